@@ -1,0 +1,1 @@
+#include "foundation/Logger.h"
