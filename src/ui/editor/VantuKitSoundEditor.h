@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/MachineDataListener.h"
+#include "processor/PanelContextIfc.h"
+#include "processor/PluginVolatileState.h"
+#include "ui/widgets/MouseWheelValueChangeEnabler.h"
+#include "ui/widgets/tabs/MyTabbedComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class VantuAudioProcessor;
+class TrackTab;
+
+// The "Kit Editor" section: fourteen tabs, "TRK 1" .. "TRK 12" (one track tab
+// each), "ANALOG FX BLOCK" and "EFFECTS". The selected tab follows the
+// device's active edit track (0..12; the device never selects "EFFECTS"), and
+// every tab change goes to the processor's volatile state; nothing here is
+// written to the device. While mouse-wheel editing of knobs is on, wheel
+// events that reach the section stay here. Message thread only.
+class VantuKitSoundEditor : public juce::Component,
+                            public MachineDataObject::Listener<int, Vantu::Settings>,
+                            public MouseWheelValueChangeEnabler,
+                            private juce::ChangeListener
+{
+public:
+    static constexpr int tabCount = 14;
+    static constexpr int effectsBlockTab = 12;
+    static constexpr int effectsTab = 13;
+    static constexpr int topStrip = 16;
+    static constexpr int tabBarDepth = 22;
+    static constexpr juce::uint32 backgroundColour = 0xFF1E1E1E;
+
+    explicit VantuKitSoundEditor (VantuAudioProcessor& processor);
+    VantuKitSoundEditor (PanelContextIfc& context, PluginVolatileState& volatileState);
+    ~VantuKitSoundEditor() override;
+
+    MyTabbedComponent& getTabs() { return *tabs; }
+    // The track tab of a track (0..11); null for any other index.
+    TrackTab* getTrackTab (int trackIndex) const;
+    bool isWheelKept() const { return wheelKept; }
+
+    // Message thread, from the data-update timer's poll: the active edit track.
+    void valueChanged (Vantu::Settings* owner, const juce::Identifier& id, int value) override;
+
+    // MouseWheelValueChangeEnabler (message thread): whether wheel events stay here.
+    void setScrollWheelEnabled (bool enabled) override { wheelKept = enabled; }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+private:
+    // Message thread, after the tab bar's current index changed.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void addTabs (PanelContextIfc& context);
+
+    PluginVolatileState& volatileState;
+    std::unique_ptr<MyTabbedComponent> tabs;
+    bool wheelKept = false;
+
+    JUCE_DECLARE_NON_COPYABLE (VantuKitSoundEditor)
+};
