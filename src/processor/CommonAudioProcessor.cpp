@@ -390,19 +390,24 @@ void CommonAudioProcessor::updateLatency (bool onAudioThread)
     const double samples = hostToDeviceTarget
                          + (streamLatency + deviceToHostTarget) * hostSampleRate.load() / DeviceAudioExchange::kDeviceRate;
     const int latency = std::max (0, static_cast<int> (std::lround (samples)));
+    pendingDeviceToHostTarget.store (deviceToHostTarget);
+    pendingLatency.store (latency);
+    // The host reads the latency on the message thread, so it is set there only; the
+    // hand-off thread passes an audio thread's on (asking which thread this is locks).
     if (onAudioThread)
-    {
-        pendingDeviceToHostTarget.store (deviceToHostTarget);
-        pendingLatency.store (latency);
         return;
-    }
-    applyLatency (latency, deviceToHostTarget);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingLatency();
+    else
+        latencyCall.trigger();
 }
 
-void CommonAudioProcessor::applyLatency (int latency, double deviceToHostTarget)
+void CommonAudioProcessor::applyPendingLatency()
 {
-    if (latency == getLatencySamples())
+    const int latency = pendingLatency.exchange (-1);
+    if (latency < 0 || latency == getLatencySamples())
         return;
+    const double deviceToHostTarget = pendingDeviceToHostTarget.load();
     setLatencySamples (latency);
     samplePublisher.setSetting (0, latency);
     samplePublisher.setSetting (2, static_cast<int> (std::lround (deviceToHostTarget * 1500.0 / DeviceAudioExchange::kDeviceRate)) + 1);
@@ -410,8 +415,8 @@ void CommonAudioProcessor::applyLatency (int latency, double deviceToHostTarget)
 
 void CommonAudioProcessor::handOffPass()
 {
-    if (const int latency = pendingLatency.exchange (-1); latency >= 0)
-        applyLatency (latency, pendingDeviceToHostTarget.load());
+    if (pendingLatency.load() >= 0)
+        latencyCall.trigger();
     keyboardMerge.showHostNotes();
     transportSync.logWarnings();
 }

@@ -4,6 +4,7 @@
 #include "engine/RemoteDeviceClient.h"
 #include "foundation/GlobalPreferences.h"
 #include "foundation/JobExecutor.h"
+#include "foundation/MessageThreadCall.h"
 #include "foundation/NotificationManager.h"
 #include "foundation/SafeChangeBroadcaster.h"
 #include "model/MachineDataUpdateTimer.h"
@@ -231,8 +232,8 @@ private:
     // Both ring sets for the stored host rate and block and the engine's block size,
     // when the host's are known.
     void configureRingSets (double ratioDeviceToHost, double ratioHostToDevice, bool onAudioThread);
-    // Tells the host and the publisher of a latency (not an audio thread).
-    void applyLatency (int latency, double deviceToHostTarget);
+    // Message thread: tells the host and the publisher of the latency updateLatency left.
+    void applyPendingLatency();
     // "AudioHandOff" thread: what the audio threads left to do.
     void handOffPass();
 
@@ -270,6 +271,7 @@ private:
     HostOutputStage outputStage { busChannelMap, samplePublisher };
     std::atomic<int> pendingLatency { -1 };
     std::atomic<double> pendingDeviceToHostTarget { 0.0 };
+    MessageThreadCall latencyCall { [this] { applyPendingLatency(); } };
     AudioThreadHandOff handOff { [this] { handOffPass(); } };
     bool deviceLayerStopped = false;
 

@@ -3,28 +3,16 @@
 #include "processor/CommonAudioProcessor.h"
 
 ProcessorNotificationSource::ProcessorNotificationSource (CommonAudioProcessor& processorToUse)
-    : processor (processorToUse), probe (std::make_unique<LinuxPowerPlanProbe>())
+    : processor (processorToUse),
+      followedClock (&processor.getClock()),
+      startMs (followedClock->nowMs()),
+      probe (std::make_unique<LinuxPowerPlanProbe>())
 {
-    followProcessorClock();
 }
 
 ProcessorNotificationSource::~ProcessorNotificationSource()
 {
     clearWeakReferences();
-}
-
-void ProcessorNotificationSource::setClock (ClockFunction newClock)
-{
-    clock = std::move (newClock);
-    followedClock = nullptr;
-    startMs = clock();
-}
-
-void ProcessorNotificationSource::followProcessorClock()
-{
-    followedClock = &processor.getClock();
-    clock = [this] { return processor.getClock().nowMs(); };
-    startMs = followedClock->nowMs();
 }
 
 void ProcessorNotificationSource::setPowerPlanProbe (std::unique_ptr<PowerPlanProbe> newProbe)
@@ -35,12 +23,13 @@ void ProcessorNotificationSource::setPowerPlanProbe (std::unique_ptr<PowerPlanPr
 double ProcessorNotificationSource::getMillisecondsSinceStart() const
 {
     // A clock given to the processor later (tests drive one) counts from when it came.
-    if (followedClock != nullptr && followedClock != &processor.getClock())
+    const Clock& now = processor.getClock();
+    if (&now != followedClock)
     {
-        followedClock = &processor.getClock();
-        startMs = followedClock->nowMs();
+        followedClock = &now;
+        startMs = now.nowMs();
     }
-    return clock() - startMs;
+    return now.nowMs() - startMs;
 }
 bool ProcessorNotificationSource::isLogicHost() const { return processor.getHostContext().host().isLogic(); }
 bool ProcessorNotificationSource::isCubaseFamilyHost() const { return processor.isHostCubaseFamily(); }

@@ -4,7 +4,6 @@
 #include "processor/ProcessorNotifications.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class Clock;
@@ -12,19 +11,16 @@ class CommonAudioProcessor;
 
 // The processor's notification inputs, read from the processor, its engine client,
 // its data worker, the plug-in state and the global preferences, and from a power
-// plan probe. Built with the processor, which it must not outlive. Tests set the
-// clock and the probe before the notifications tick.
+// plan probe. Built with the processor, which it must not outlive. Tests give the
+// processor a clock and this source a probe before the notifications tick.
 class ProcessorNotificationSource final : public ProcessorNotificationInputs
 {
 public:
-    using ClockFunction = std::function<double()>;
-
     explicit ProcessorNotificationSource (CommonAudioProcessor& processor);
     ~ProcessorNotificationSource() override;
 
-    // Message thread: the clock in milliseconds (the processor's clock unless set; the
-    // start counts from the clock's value when it is set) and the probe of the power settings.
-    void setClock (ClockFunction newClock);
+    // Message thread: the probe of the power settings. The time since the start is
+    // read from the processor's clock, counted from when that clock was given.
     void setPowerPlanProbe (std::unique_ptr<PowerPlanProbe> newProbe);
 
     double getMillisecondsSinceStart() const override;
@@ -52,10 +48,7 @@ public:
 
 private:
     CommonAudioProcessor& processor;
-    void followProcessorClock();
-
-    ClockFunction clock;
-    mutable const Clock* followedClock = nullptr;   // the processor's clock while no other is set
-    mutable double startMs = 0.0;
+    mutable const Clock* followedClock;   // the processor's clock the start was taken from
+    mutable double startMs;
     std::unique_ptr<PowerPlanProbe> probe;
 };

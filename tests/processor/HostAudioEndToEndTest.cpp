@@ -143,6 +143,24 @@ double toneFrequency (const std::vector<float>& samples, double rate)
     return (crossings - 1) * rate / (last - first);
 }
 
+// Counts the latency changes the host hears of and those heard off the message
+// thread, where hosts read the latency.
+struct LatencyThreadWatch final : juce::AudioProcessorListener
+{
+    // Any thread that changes the processor's latency.
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        ++changes;
+        offMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    std::atomic<int> changes { 0 };
+    std::atomic<int> offMessageThread { 0 };
+};
+
 class HostAudioEndToEnd : public ProcessorTest
 {
 protected:
@@ -157,6 +175,8 @@ protected:
     ~HostAudioEndToEnd() override
     {
         host.reset();
+        if (processor != nullptr)
+            processor->removeListener (&latencyWatch);
         owner.reset();
     }
 
@@ -172,6 +192,7 @@ protected:
         for (int h = 0; h < 4; ++h)
             made->getPluginState()->setAudioInputRouting (h, 3 - h);
         processor = made.get();
+        processor->addListener (&latencyWatch);
         owner = std::move (made);
         listener = std::make_unique<MarkingListener> (*processor);
         processor->getEngineClient().setDeviceListener (listener.get());
@@ -222,6 +243,7 @@ protected:
     }
 
     static constexpr std::uint16_t kStreamLatency = 100;
+    LatencyThreadWatch latencyWatch;
     std::unique_ptr<MarkingListener> listener;
     std::unique_ptr<TestHostThread> host;
 };
@@ -271,6 +293,8 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() == expectedLatency(); }, std::chrono::seconds (2)))
         << processor->getLatencySamples() << " against " << expectedLatency();
     EXPECT_EQ (processor->getSamplePublisher().getSetting (0), processor->getLatencySamples());
+    EXPECT_GT (latencyWatch.changes.load(), 0);
+    EXPECT_EQ (latencyWatch.offMessageThread.load(), 0) << "the host hears of a latency off the message thread";
 
     EXPECT_EQ (host->calls, 0u) << "processBlock";
     EXPECT_EQ (listener->calls, 0u) << "fillPluginData and audioBlockReceived";

@@ -31,6 +31,23 @@ QuickModal& show (const juce::Component& button, std::unique_ptr<juce::Component
     return callback->getBox();
 }
 
+void OpenPopup::hold (QuickModal& newBox)
+{
+    if (box.getComponent() != &newBox)
+        close();
+    box = &newBox;
+}
+
+void OpenPopup::close()
+{
+    if (auto* open = box.getComponent())
+    {
+        box = nullptr;
+        open->exitModalState (0);
+        open->setVisible (false);
+    }
+}
+
 void closeEnclosing (juce::Component& content, int result)
 {
     for (auto* parent = content.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())

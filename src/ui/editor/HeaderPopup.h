@@ -25,6 +25,24 @@ juce::Rectangle<int> areaFor (const juce::Component& button, int left, int up, i
 QuickModal& show (const juce::Component& button, std::unique_ptr<juce::Component> content, juce::Point<int> contentSize,
                   int left, int up, int width, int height);
 
+// The pop-up a header button has open: closed when the button goes (with its
+// editor), so no pop-up stays on screen without the window it belongs to.
+class OpenPopup
+{
+public:
+    OpenPopup() = default;
+    ~OpenPopup() { close(); }
+    OpenPopup (const OpenPopup&) = delete;
+    OpenPopup& operator= (const OpenPopup&) = delete;
+
+    // Message thread: keeps the box show() returned, closing one kept before.
+    void hold (QuickModal& box);
+    void close();
+
+private:
+    juce::Component::SafePointer<QuickModal> box;
+};
+
 // Ends the modal state of the first QuickModal among the component's parents
 // with the result and hides it (the modal manager then deletes it).
 void closeEnclosing (juce::Component& content, int result);

@@ -35,6 +35,6 @@ void SidechainBtn::clicked()
     close->setBounds (0, 0, getWidth(), getHeight());
     close->setColour (CorvanelColourIds::fontButtonBackgroundOff, juce::Colours::transparentBlack);
     close->margin = 4;
-    HeaderPopup::show (*this, std::make_unique<PluginRoutingComponent> (processor, std::move (close)), { 332, 210 }, 308,
-                       4, 342, 220);
+    auto window = std::make_unique<PluginRoutingComponent> (processor, std::move (close));
+    popup.hold (HeaderPopup::show (*this, std::move (window), { 332, 210 }, 308, 4, 342, 220));
 }

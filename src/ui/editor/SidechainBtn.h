@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/HeaderPopup.h"
 #include "ui/widgets/FontButton.h"
 
 class CommonAudioProcessor;
@@ -19,4 +20,5 @@ public:
 
 private:
     juce::WeakReference<CommonAudioProcessor> processor;
+    HeaderPopup::OpenPopup popup;
 };

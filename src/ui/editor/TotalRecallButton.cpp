@@ -15,6 +15,6 @@ void TotalRecallButton::clicked()
     FH_LOG (spdlog::level::info, "User clicked total recall.");
     auto tab = std::make_unique<ActionButton> (TRANS ("Total Recall"), juce::String());
     tab->setBounds (0, 0, getWidth(), getHeight());
-    HeaderPopup::show (*this, std::make_unique<TotalRecallComponent> (processor, std::move (tab)), { 292, 266 }, 236, 4,
-                       302, 276);
+    auto panel = std::make_unique<TotalRecallComponent> (processor, std::move (tab));
+    popup.hold (HeaderPopup::show (*this, std::move (panel), { 292, 266 }, 236, 4, 302, 276));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/HeaderPopup.h"
 #include "ui/widgets/ActionButton.h"
 
 class VantuAudioProcessor;
@@ -18,4 +19,5 @@ public:
 
 private:
     VantuAudioProcessor& processor;
+    HeaderPopup::OpenPopup popup;
 };

@@ -6,6 +6,7 @@
 #include "HeaderPopupTestSupport.h"
 
 #include "ui/editor/PluginRoutingComponent.h"
+#include "ui/editor/TotalRecallComponent.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
 
 namespace editortest
@@ -204,6 +205,29 @@ namespace
                                                    && findPopup<PluginRoutingComponent>() == nullptr; }))
                 << scale;
         }
+    }
+
+    // A header pop-up that is open when its editor closes goes with it, ending its
+    // modal state; the editor opened again shows none.
+    TEST_F (SidechainWindowTest, HeaderPopUpsCloseWithTheirEditor)
+    {
+        auto& h = make (plugin);
+        h.click (h.content().getSidechainButton());
+        ASSERT_TRUE (h.pumpUntil ([] { return findPopup<PluginRoutingComponent>() != nullptr; }));
+        const auto sidechainResult = watchResult (*findPopup<PluginRoutingComponent>());
+        h.click (h.content().getTotalRecallButton());
+        ASSERT_TRUE (h.pumpUntil ([] { return findPopup<TotalRecallComponent>() != nullptr; }));
+        const auto recallResult = watchResult (*findPopup<TotalRecallComponent>());
+
+        h.closeEditor();
+        EXPECT_TRUE (h.pumpUntil ([&] {
+            return findPopup<PluginRoutingComponent>() == nullptr && findPopup<TotalRecallComponent>() == nullptr
+                   && *sidechainResult == 0 && *recallResult == 0;
+        }));
+        h.openEditor();
+        h.pumpFor (std::chrono::milliseconds (50));
+        EXPECT_EQ (findPopup<PluginRoutingComponent>(), nullptr);
+        EXPECT_EQ (findPopup<TotalRecallComponent>(), nullptr);
     }
 }   // namespace
 }   // namespace editortest
