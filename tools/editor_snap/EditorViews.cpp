@@ -6,7 +6,9 @@
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/VantuKitSoundEditor.h"
+#include "model/tables/ParameterIds.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
+#include "ui/panels/fxblock/TrackRoutingPanel.h"
 #include "ui/widgets/StaticPanel.h"
 
 namespace editorsnap
@@ -51,6 +53,28 @@ namespace
         h.tick();
         return section;
     }
+    // The routing panel in a "GLOBAL TRACK ROUTING" section of the effects block's
+    // size: T2, T5 and the reverb past the block, T7 on the MIDI machine.
+    std::unique_ptr<juce::Component> trackRoutingAlone (fhtest::EditorHarness& h)
+    {
+        auto& kit = h.processor().getKit();
+        for (int t = 0; t < Vantu::Kit::numTracks; ++t)
+        {
+            fhtest::EditorHarness::showFromDevice (*kit.getSound (t), Sound_MachineType, t == 6 ? 35 : 0);
+            fhtest::EditorHarness::showFromDevice (*kit.getSound (t), Sound_AmpPrePost, t == 1 || t == 4 ? 256 : 0);
+        }
+        for (const auto* id : { &FX_DelayPrePost, &FX_ReverbPrePost, &FX_ExtInPrePost })
+            fhtest::EditorHarness::showFromDevice (kit.getFx(), *id, id == &FX_ReverbPrePost ? 256 : 0);
+        auto section = std::make_unique<Corvanel::StaticPanel>();
+        auto* panel = new TrackRoutingPanel (h.processor());
+        panel->setHue (13);
+        section->setHeading ("GLOBAL TRACK ROUTING");
+        section->setContent (panel);
+        section->setSize (554, 342);
+        h.tick();
+        return section;
+    }
+
     // The kit editor's "EFFECTS" tab with the device's global-mode mask.
     void showEffectsTab (fhtest::EditorHarness& h, int mask)
     {
@@ -70,6 +94,8 @@ const std::vector<EditorView>& editorViews()
         { "kit-editor-t10", "the kit editor on T10 (analog filter)", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 9); } },
         { "kit-editor-t12", "the kit editor on T12", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 11); } },
         { "drive-panel", "the effects block's drive panel alone", {}, {}, drivePanelAlone },
+        { "track-routing", "the effects block's routing: T2, T5 and REV past the block, T7 on the MIDI machine", {}, {},
+          trackRoutingAlone },
         { "sound-browser",
           "the \"Sound Browser\" section",
           {},
