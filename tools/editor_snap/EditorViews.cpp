@@ -93,6 +93,8 @@ const std::vector<EditorView>& editorViews()
         { "kit-editor", "the editor as it opens, on the \"Kit Editor\" section (T1)", {}, {} },
         { "kit-editor-t10", "the kit editor on T10 (analog filter)", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 9); } },
         { "kit-editor-t12", "the kit editor on T12", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 11); } },
+        { "analog-fx-block", "the kit editor's \"ANALOG FX BLOCK\" tab", {},
+          [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 12); } },
         { "drive-panel", "the effects block's drive panel alone", {}, {}, drivePanelAlone },
         { "track-routing", "the effects block's routing: T2, T5 and REV past the block, T7 on the MIDI machine", {}, {},
           trackRoutingAlone },

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int switchHue = 16;
 constexpr int rowHeight = 246;
 constexpr int delayWidth = 522;
 constexpr int inputWidth = 216;
@@ -68,6 +67,14 @@ juce::Rectangle<int> reduced (juce::Rectangle<int> r)
 {
     return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
 }
+
+std::vector<GlobalModeSwitches::Switch> switchSpecs()
+{
+    std::vector<GlobalModeSwitches::Switch> out;
+    for (const auto& spec : sectionSpecs)
+        out.push_back ({ "Global Mode", spec.bit, spec.tooltip });
+    return out;
+}
 } // namespace
 
 int FxTab::maskBit (Section section)
@@ -76,8 +83,6 @@ int FxTab::maskBit (Section section)
 }
 
 FxTab::FxTab (PanelContextIfc& context, SamplePublisher* publisher)
-    : maskId (Settings_GlobalModeMask),
-      settingsWatch (context, &context.getSettings(), [this] (const juce::Identifier& id, int v) { maskChanged (id, v); })
 {
     for (int s = 0; s < sectionCount; ++s)
     {
@@ -89,51 +94,11 @@ FxTab::FxTab (PanelContextIfc& context, SamplePublisher* publisher)
         content->setHue (spec.hue);
         section.setContent (content);
     }
-
-    for (int s = 0; s < sectionCount; ++s)
-    {
-        auto& button = switches[static_cast<size_t> (s)];
-        button.setButtonText ("Global Mode");
-        addAndMakeVisible (button);
-        button.setHue (switchHue);
-        button.vertical = false;
-        button.addListener (this);
-        button.setOpaque (false);
-        button.setColour (CorvanelColourIds::onOffBackground, juce::Colour (0x00000000));
-        button.setTooltip (juce::translate (sectionSpecs[s].tooltip));
-    }
-
+    switches.emplace (*this, context, switchSpecs());
     setOpaque (true);
-    settingsWatch.addIdentifiers ({ maskId });
 }
 
-FxTab::~FxTab()
-{
-    for (auto& button : switches)
-        button.removeListener (this);
-}
-
-void FxTab::buttonClicked (juce::Button* button)
-{
-    for (int s = 0; s < sectionCount; ++s)
-    {
-        if (button != &switches[static_cast<size_t> (s)])
-            continue;
-        const int bit = maskBit (static_cast<Section> (s));
-        maskCopy = button->getToggleState() ? (maskCopy | bit) : (maskCopy & ~bit);
-        settingsWatch.write (maskId, maskCopy);
-    }
-}
-
-void FxTab::maskChanged (const juce::Identifier& id, int value)
-{
-    if (id != maskId)
-        return;
-    maskCopy = value;
-    for (int s = 0; s < sectionCount; ++s)
-        switches[static_cast<size_t> (s)].setToggleState ((value & maskBit (static_cast<Section> (s))) != 0,
-                                                          juce::dontSendNotification);
-}
+FxTab::~FxTab() = default;
 
 void FxTab::paint (juce::Graphics& g)
 {
@@ -164,7 +129,7 @@ void FxTab::resized()
         const auto r = rects[s];
         sections[static_cast<size_t> (s)].setBounds (r);
         const int b = juce::jmin (r.getWidth(), switchRoom);
-        switches[static_cast<size_t> (s)].setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8),
+        switches->get (s).setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8),
                                                      juce::jmin (r.getHeight(), 24));
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "processor/PanelContextIfc.h"
-#include "ui/panels/engine/ValueWatch.h"
-#include "ui/widgets/LabeledOnOffButton.h"
+#include "ui/editor/GlobalModeSwitches.h"
 #include "ui/widgets/StaticPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 
 class SamplePublisher;
 
@@ -18,7 +18,7 @@ class SamplePublisher;
 // tab keep the values the device last reported; the switches follow the
 // device's mask without writing. Everything else is done by the section
 // panels. Message thread only.
-class FxTab : public juce::Component, private juce::Button::Listener
+class FxTab : public juce::Component
 {
 public:
     enum Section
@@ -38,23 +38,15 @@ public:
     static int maskBit (Section section);
 
     Corvanel::StaticPanel& getSection (Section section) { return sections[static_cast<size_t> (section)]; }
-    LabeledOnOffButton& getSwitch (Section section) { return switches[static_cast<size_t> (section)]; }
-    int getMaskCopy() const { return maskCopy; }
+    LabeledOnOffButton& getSwitch (Section section) { return switches->get (section); }
+    int getMaskCopy() const { return switches->getMaskCopy(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    // Message thread: a "Global Mode" switch was clicked.
-    void buttonClicked (juce::Button* button) override;
-    // Message thread, from the data-update timer's poll: the device's mask.
-    void maskChanged (const juce::Identifier& id, int value);
-
     std::array<Corvanel::StaticPanel, sectionCount> sections;
-    std::array<LabeledOnOffButton, sectionCount> switches;
-    int maskCopy = 0;
-    const juce::Identifier maskId;
-    ValueWatch<Vantu::Settings> settingsWatch;
+    std::optional<GlobalModeSwitches> switches;   // made after the sections, so they lie above them
 
     JUCE_DECLARE_NON_COPYABLE (FxTab)
 };

@@ -3,18 +3,9 @@
 #include "model/tables/ParameterIds.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/FxTab.h"
+#include "ui/editor/ProcessingTab.h"
 #include "ui/editor/TrackTab.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
-
-namespace
-{
-// A tab whose panels come later: it only paints the section's background.
-class EmptyTabPage : public juce::Component
-{
-public:
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (VantuKitSoundEditor::backgroundColour)); }
-};
-} // namespace
 
 VantuKitSoundEditor::VantuKitSoundEditor (VantuAudioProcessor& processor)
     : VantuKitSoundEditor (processor, processor.getVolatileState())
@@ -54,7 +45,7 @@ void VantuKitSoundEditor::addTabs (PanelContextIfc& context)
 
     for (int track = 0; track < Vantu::Kit::numTracks; ++track)
         tabs->addTab (Vantu::Kit::trackName (track), colour, new TrackTab (context, track, kit.getSound (track)));
-    tabs->addTab ("ANALOG FX BLOCK", colour, new EmptyTabPage());
+    tabs->addTab ("ANALOG FX BLOCK", colour, new ProcessingTab (context));
     tabs->addTab ("EFFECTS", colour, new FxTab (context, context.findSamplePublisher()));
 }
 

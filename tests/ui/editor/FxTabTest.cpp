@@ -2,7 +2,7 @@
 // copy that a switch writes with only its own bit changed, the switches
 // following the device's mask without a write, the layout, and the mixer's
 // meter subscriptions ending with the tab.
-#include "../panels/PanelTestSupport.h"
+#include "GlobalModeTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "processor/SamplePublisher.h"
@@ -21,11 +21,7 @@ class FxTabTest : public uitest::LookAndFeelTest
 protected:
     FxTabTest() { tab->setSize (1199, 497); }
 
-    void showMask (int mask)
-    {
-        recorder.showFromDevice (Settings_GlobalModeMask, mask);
-        context.poll();
-    }
+    void showMask (int mask) { paneltest::showMask (context, recorder, mask); }
 
     DetachedPanelContext context;
     WriteRecorder recorder { context.getSettings(), { Settings_GlobalModeMask } };
@@ -71,16 +67,10 @@ TEST_F (FxTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
     };
     for (const auto& c : cases)
     {
-        showMask (c.deviceMask);
-        recorder.clear();
+        SCOPED_TRACE (testing::Message() << "section " << c.clicked);
         auto& button = tab->getSwitch (c.clicked);
-        edit::clickThroughPeer (window, button.getBoundsInParent().getCentre(), edit::left);
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Settings_GlobalModeMask, c.written } }))
-            << "mask " << c.deviceMask << " section " << c.clicked;
+        expectSwitchClickWrites (context, recorder, window, button, c.deviceMask, c.written);
         EXPECT_EQ (button.getToggleState(), (c.written & FxTab::maskBit (c.clicked)) != 0);
-        recorder.clear();
-        context.poll();   // the written mask comes back: no second write
-        EXPECT_TRUE (recorder.writes().empty());
         EXPECT_EQ (tab->getMaskCopy(), c.written);
     }
 

@@ -1,0 +1,131 @@
+#include "ui/editor/ProcessingTab.h"
+
+#include "ui/lookandfeel/ColourIds.h"
+#include "ui/panels/fxblock/MasterOverdrivePanel.h"
+#include "ui/panels/fxblock/TrackRoutingPanel.h"
+
+namespace
+{
+constexpr int filterHue = 11;
+constexpr int ampHue = 13;
+constexpr int modulationHue = 12;
+constexpr int routingHue = 13;
+constexpr int driveHue = 14;
+
+constexpr int leftWidth = 680;
+constexpr int topRowHeight = 346;
+constexpr int driveWidth = 122;
+constexpr int modulationHeight = 150;
+constexpr int filterWidth = 280;
+constexpr int filterHeight = 496;
+constexpr int ampHeight = 496;
+constexpr int switchRoom = 97;
+constexpr int driveSwitchRoom = 54;
+constexpr int pageButtonsRoom = 80;
+
+// In the order of ProcessingTab::Switch.
+const GlobalModeSwitches::Switch switchSpecs[] = {
+    { "Global Mode", 4, "Switch between Pattern Fx Track Amp Settings or Global Fx Track Amp Settings Settings" },
+    { "Global Mode", 5, "Switch between Pattern Fx Track LFO Settings Levels or Global Fx Track LFO Settings" },
+    { "Global Mode", 3, "Switch between Pattern Fx Track Filter Settings or Global Fx Track Filter Settings" },
+    { "GM", 2, "Switch between Pattern Fx Track Syn Settings or Global Fx Track Syn Settings" },
+};
+
+corvanel::Panel* withHue (corvanel::Panel* panel, int hue)
+{
+    panel->setHue (hue);
+    return panel;
+}
+
+void showSection (juce::Component& tab, Corvanel::StaticPanel& section, const char* heading, corvanel::Panel* content)
+{
+    tab.addAndMakeVisible (section);
+    section.setHeading (juce::translate (heading));
+    section.setContent (content);
+}
+
+juce::Rectangle<int> reduced (juce::Rectangle<int> r)
+{
+    return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
+}
+
+// A switch at the right end of a heading, `room` wide with 8 to spare, `offset` left of the end.
+juce::Rectangle<int> switchBounds (juce::Rectangle<int> section, int room, int offset = 0)
+{
+    const int b = juce::jmin (section.getWidth(), room);
+    return { section.getRight() - b - offset, section.getY(), juce::jmax (0, b - 8), juce::jmin (section.getHeight(), 24) };
+}
+} // namespace
+
+int ProcessingTab::maskBit (Switch which)
+{
+    return 1 << switchSpecs[static_cast<std::size_t> (which)].bit;
+}
+
+ProcessingTab::ProcessingTab (PanelContextIfc& context)
+{
+    // The filter, amp and LFO panels of the effects block fill their sections as they come.
+    showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (new corvanel::Panel(), filterHue));
+    showSection (*this, ampSection, "AMP", withHue (new corvanel::Panel(), ampHue));
+    addAndMakeVisible (modulationSection);
+    modulationSection.setHeading (juce::translate ("MODULATION"));
+    modulationSection.addTab (juce::translate ("LFO1"), withHue (new corvanel::Panel(), modulationHue));
+    modulationSection.addTab (juce::translate ("LFO2"), withHue (new corvanel::Panel(), modulationHue));
+    modulationSection.selectFirstTab();
+    showSection (*this, routingSection, "GLOBAL TRACK ROUTING", withHue (new TrackRoutingPanel (context), routingHue));
+    showSection (*this, driveSection, "DRIVE", withHue (new MasterOverdrivePanel (context), driveHue));
+
+    switches.emplace (*this, context, std::vector<GlobalModeSwitches::Switch> (std::begin (switchSpecs), std::end (switchSpecs)));
+    setOpaque (true);
+}
+
+ProcessingTab::~ProcessingTab() = default;
+
+Corvanel::StaticPanel& ProcessingTab::getSection (Section section)
+{
+    switch (section)
+    {
+        case amp: return ampSection;
+        case modulation: return modulationSection;
+        case routing: return routingSection;
+        case drive: return driveSection;
+        case filter:
+        case sectionCount:
+        default: return filterSection;
+    }
+}
+
+void ProcessingTab::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (CorvanelColourIds::staticPanelBody));
+}
+
+void ProcessingTab::resized()
+{
+    constexpr int left = 4;
+    constexpr int top = 2;
+    const int width = juce::jmax (0, getWidth() - 8);
+    const int height = juce::jmax (0, getHeight() - 4);
+
+    const int l = juce::jmin (width, leftWidth);
+    const int r1 = juce::jmin (height, topRowHeight);
+    const int d = juce::jmin (l, driveWidth);
+    const int f = juce::jmin (width - l, filterWidth);
+
+    const auto routingArea = reduced ({ left, top, l - d, r1 });
+    const auto driveArea = reduced ({ left + l - d, top, d, r1 });
+    const auto modulationArea = reduced ({ left, top + r1, l, juce::jmin (height - r1, modulationHeight) });
+    const auto filterArea = reduced ({ left + l, top, f, filterHeight });
+    const auto ampArea = reduced ({ left + l + f, top, width - l - f, juce::jmin (height, ampHeight) });
+
+    routingSection.setBounds (routingArea);
+    driveSection.setBounds (driveArea);
+    modulationSection.setBounds (modulationArea);
+    filterSection.setBounds (filterArea);
+    ampSection.setBounds (ampArea);
+
+    switches->get (ampSwitch).setBounds (switchBounds (ampArea, switchRoom));
+    switches->get (filterSwitch).setBounds (switchBounds (filterArea, switchRoom));
+    switches->get (driveSwitch).setBounds (switchBounds (driveArea, driveSwitchRoom));
+    switches->get (modulationSwitch).setBounds (switchBounds (modulationArea, switchRoom, pageButtonsRoom));
+}
