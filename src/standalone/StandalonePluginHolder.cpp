@@ -56,6 +56,10 @@ StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse
 
 StandalonePluginHolder::~StandalonePluginHolder()
 {
+    // Settings dialogs edit this holder's device manager: any still there (open,
+    // or closed and not yet deleted) go first.
+    for (auto& dialog : settingsDialogs)
+        delete dialog.getComponent();
     stopTimer();
     stopPlaying();
     processor.reset();
@@ -174,7 +178,8 @@ void StandalonePluginHolder::showAudioSettingsDialog()
     options.useNativeTitleBar = true;
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+    std::erase_if (settingsDialogs, [] (const auto& dialog) { return dialog == nullptr; });
+    settingsDialogs.emplace_back (options.launchAsync());
 }
 
 void StandalonePluginHolder::updateNoOutputDevice()

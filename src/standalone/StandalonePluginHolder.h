@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace corvanel
 {
@@ -41,7 +42,8 @@ public:
     virtual void deletePlugin();
     void startPlaying();
     void stopPlaying();
-    // Opens the "Audio/MIDI Settings" dialog on this holder's device manager.
+    // Opens the "Audio/MIDI Settings" dialog on this holder's device manager. The
+    // dialog goes with the holder when it is still there then.
     void showAudioSettingsDialog();
     // Stores "audioSetup" and "shouldMuteInput" and detaches from the device manager.
     void saveAudioDeviceState();
@@ -107,6 +109,7 @@ private:
     bool reopening = false;
     std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> preferredSetupOptions;
     bool detached = false;
+    std::vector<juce::Component::SafePointer<juce::DialogWindow>> settingsDialogs;
 
     JUCE_DECLARE_NON_COPYABLE (StandalonePluginHolder)
 };

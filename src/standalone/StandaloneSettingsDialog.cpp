@@ -8,6 +8,9 @@ namespace
 {
 constexpr int contentWidth = 450;
 constexpr int minimumSelectorWidth = 400;
+constexpr int minimumSelectorHeight = 450;
+constexpr int selectorTopOffset = 15;
+constexpr int sizeLimit = 0x3FFFFFFF;
 constexpr float snapshotWidth = 7680.0f;
 } // namespace
 
@@ -16,19 +19,24 @@ StandalonePluginHolder::SettingsComponent::SettingsComponent (StandalonePluginHo
                                                               int numInputChannels, int numOutputChannels,
                                                               int maxBufferSize)
     : owner (holder),
-      deviceSelector (deviceManager, 0, numInputChannels, 0, numOutputChannels, true, false, true, false)
+      deviceSelector (deviceManager, numInputChannels, numOutputChannels, maxBufferSize)
 {
-    // The framework's selector offers every size the device has; the shell caps the
-    // buffer when it starts (the program's own selector will offer only sizes up to it).
-    juce::ignoreUnused (maxBufferSize);
     setOpaque (true);
-    deviceSelector.setSize (contentWidth, 400);   // lays out its rows and takes their height
+    deviceSelector.setSize (contentWidth, minimumSelectorHeight);   // lays out its rows and takes their height
     addAndMakeVisible (deviceSelector);
 }
 
-int StandalonePluginHolder::SettingsComponent::getRecommendedHeight() const
+int StandalonePluginHolder::SettingsComponent::getRecommendedHeight()
 {
-    return deviceSelector.getHeight();
+    const int row = deviceSelector.getControlRowHeight();
+    const int space = row / 4;
+    int height = 24 + row + 4 * space + row;
+    if (auto* panel = deviceSelector.getSettingsPanel())
+        height += panel->getHeight();
+    auto& midiInputs = deviceSelector.getMidiInputsList();
+    height += 24 + space
+              + midiInputs.getPreferredHeight (juce::jmin (8 * row, deviceSelector.getHeight() - row - space - selectorTopOffset));
+    return height;
 }
 
 void StandalonePluginHolder::SettingsComponent::paint (juce::Graphics& g)
@@ -38,8 +46,9 @@ void StandalonePluginHolder::SettingsComponent::paint (juce::Graphics& g)
 
 void StandalonePluginHolder::SettingsComponent::resized()
 {
-    // The selector takes its own height (it grows and shrinks with its rows).
-    deviceSelector.setBounds (0, 0, std::max (minimumSelectorWidth, getWidth()), deviceSelector.getHeight());
+    // The selector then sets its own height from its rows.
+    deviceSelector.setBounds (0, 0, juce::jmin (sizeLimit, juce::jmax (minimumSelectorWidth, getWidth())),
+                              juce::jmin (sizeLimit, juce::jmax (minimumSelectorHeight, getHeight())));
 }
 
 void StandalonePluginHolder::SettingsComponent::childBoundsChanged (juce::Component* child)

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "standalone/StandalonePluginHolder.h"
-
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "standalone/components/CorvanelAudioDeviceSelectorComponent.h"
 
 namespace corvanel
 {
-// The content of the "Audio/MIDI Settings" dialog: the device selector (the
-// framework's, with the outputs and the MIDI inputs) on an opaque ground, in a
-// viewport. Ctrl+Shift+End saves a picture of it. Message thread.
+// The content of the "Audio/MIDI Settings" dialog: the program's device
+// selector (driver type, device, output pairs, rate, buffer size up to the
+// shell's cap, MIDI inputs) on an opaque ground, in a viewport.
+// Ctrl+Shift+End saves a picture of it. Message thread.
 class StandalonePluginHolder::SettingsComponent final : public juce::Component
 {
 public:
     SettingsComponent (StandalonePluginHolder& owner, juce::AudioDeviceManager& deviceManager, int numInputChannels,
                        int numOutputChannels, int maxBufferSize);
 
-    // The height the selector lays its rows out in at the current width.
-    int getRecommendedHeight() const;
-    juce::AudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
+    // The height of the selector's rows without its top offset.
+    int getRecommendedHeight();
+    CorvanelAudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -26,7 +26,7 @@ public:
 
 private:
     StandalonePluginHolder& owner;
-    juce::AudioDeviceSelectorComponent deviceSelector;
+    CorvanelAudioDeviceSelectorComponent deviceSelector;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsComponent)
 };
