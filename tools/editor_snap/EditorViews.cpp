@@ -1,6 +1,7 @@
 #include "EditorViews.h"
 #include "HeaderToolsViews.h"
 #include "SoundBrowserViews.h"
+#include "TrackPanelViews.h"
 
 #include "foundation/NotificationManager.h"
 #include "processor/VantuAudioProcessor.h"
@@ -98,6 +99,14 @@ const std::vector<EditorView>& editorViews()
         { "drive-panel", "the effects block's drive panel alone", {}, {}, drivePanelAlone },
         { "track-routing", "the effects block's routing: T2, T5 and REV past the block, T7 on the MIDI machine", {}, {},
           trackRoutingAlone },
+        { "amp-ahd-fx-on", "T1's AMP panel alone: attack-hold-decay, routed through the effects block", {}, {},
+          [] (fhtest::EditorHarness& h) { return ampPanelAlone (h, false, true); } },
+        { "amp-ahd-fx-off", "T1's AMP panel alone: attack-hold-decay, routed past the effects block", {}, {},
+          [] (fhtest::EditorHarness& h) { return ampPanelAlone (h, false, false); } },
+        { "amp-adsr-fx-on", "T1's AMP panel alone: attack-decay-sustain-release, through the effects block", {}, {},
+          [] (fhtest::EditorHarness& h) { return ampPanelAlone (h, true, true); } },
+        { "amp-adsr-fx-off", "T1's AMP panel alone: attack-decay-sustain-release, past the effects block", {}, {},
+          [] (fhtest::EditorHarness& h) { return ampPanelAlone (h, true, false); } },
         { "sound-browser",
           "the \"Sound Browser\" section",
           {},

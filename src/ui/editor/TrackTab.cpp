@@ -3,6 +3,7 @@
 #include "model/tables/MachineTables.h"
 #include "model/tables/ParameterIds.h"
 #include "ui/lookandfeel/ColourIds.h"
+#include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
@@ -116,7 +117,10 @@ TrackTab::TrackTab (PanelContextIfc& context, int trackIndexToUse, Vantu::Sound*
     synthPanel->setHue (synthHue);
 
     buildFilterSections (context);
-    showSection (*this, amp, "AMP", emptyPanel (ampHue));
+    auto ampPanel = std::make_unique<AmpEnvelopePanel> (context, sound, trackIndex);
+    ampPanel->setParameterIds();
+    ampPanel->setHue (ampHue);
+    showSection (*this, amp, "AMP", std::move (ampPanel));
     buildModulationPages (context);
 
     addAndMakeVisible (machineSelector);

@@ -5,6 +5,7 @@
 
 #include "model/tables/ParameterIds.h"
 #include "ui/editor/TrackTab.h"
+#include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/DestinationGroups.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
@@ -277,6 +278,8 @@ TEST_P (TrackTabLayoutTest, SectionsCarryTheirHeadingsHuesAndPages)
     ASSERT_EQ (pages.size(), 7u);
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ (pages[i]->hue, 12) << i;
+
+    EXPECT_NE (dynamic_cast<AmpEnvelopePanel*> (tab->getAmpSection().getContent()), nullptr);
 
     // The MIDI pages: their slots' identifiers and the track's destination list.
     const std::pair<const juce::Identifier& (*) (int), const juce::Identifier& (*) (int)> sources[] = {

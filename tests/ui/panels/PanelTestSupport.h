@@ -122,6 +122,19 @@ protected:
     WriteRecorder recorder;
 };
 
+// A control's double-click: it shows the parameter's default and writes it.
+struct DefaultCase
+{
+    juce::Slider* control;
+    juce::Identifier id;
+    double shown;
+    int written;
+};
+
+// Moves each control off the value it should return to, double-clicks it and
+// expects that value shown and the default written, once.
+void expectDoubleClicksReturnToDefaults (WriteRecorder& recorder, const std::vector<DefaultCase>& cases);
+
 // A top-level window on the desktop, so that panels inside it are showing and
 // take clicks through its peer.
 struct ShownWindow : juce::Component
@@ -222,4 +235,17 @@ namespace edit
                                 juce::MouseInputSource::defaultOrientation, t + 2);
     }
 } // namespace edit
+
+inline void expectDoubleClicksReturnToDefaults (WriteRecorder& recorder, const std::vector<DefaultCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        c.control->setValue (c.shown > c.control->getMinimum() ? c.shown - 1.0 : c.shown + 1.0,
+                             juce::dontSendNotification);
+        recorder.clear();
+        edit::doubleClick (*c.control);
+        EXPECT_EQ (c.control->getValue(), c.shown) << c.id.toString();
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.id.toString();
+    }
+}
 } // namespace paneltest

@@ -41,7 +41,8 @@ KnobBinding::~KnobBinding()
 
 void KnobBinding::knobValueChanged (BaseKnob*, double value)
 {
-    lightKnob (knob);
+    if (lightsOnEdit())
+        lightKnob (knob);
     write (ValueMapping::toDevice (kind, value));
 }
 
@@ -62,14 +63,22 @@ void KnobBinding::fadeHighlight (float step)
 
 //==============================================================================
 UniFineKnobBinding::UniFineKnobBinding (UniHighResKnob& knobToUse, const juce::Identifier& idToUse, int offsetToUse,
-                                        ParameterWriter& writerToUse, ControlKind kindToUse)
-    : ControlBinding (idToUse, kindToUse, writerToUse), knob (knobToUse), offset (offsetToUse)
+                                        ParameterWriter& writerToUse, ControlKind kindToUse, bool truncateSumToUse)
+    : ControlBinding (idToUse, kindToUse, writerToUse),
+      knob (knobToUse),
+      offset (offsetToUse),
+      truncateSum (truncateSumToUse)
 {
-    knob.onValueChange = [this]
-    {
-        lightKnob (knob);
-        write (static_cast<int> (knob.getValue()) + offset);
+    knob.onValueChange = [this] {
+        if (lightsOnEdit())
+            lightKnob (knob);
+        write (toDevice (knob.getValue()));
     };
+}
+
+int UniFineKnobBinding::toDevice (double c) const
+{
+    return truncateSum ? static_cast<int> (c + offset) : static_cast<int> (c) + offset;
 }
 
 UniFineKnobBinding::~UniFineKnobBinding()
@@ -116,7 +125,8 @@ FineKnobBinding::~FineKnobBinding()
 
 void FineKnobBinding::knobValueChanged (BaseKnob*, double value)
 {
-    lightKnob (knob);
+    if (lightsOnEdit())
+        lightKnob (knob);
     write (ValueMapping::toDevice (kind, value));
 }
 
@@ -125,6 +135,11 @@ void FineKnobBinding::showDeviceValue (int value)
     if (knob.isBeingDragged())
         return;
     knob.setHighResValue (juce::jlimit (knob.getMinimum(), knob.getMaximum(), ValueMapping::toControl (kind, value)));
+}
+
+void FineKnobBinding::setDefaultValue (int value)
+{
+    setReturnValue (knob, ValueMapping::toControl (kind, value));
 }
 
 void FineKnobBinding::fadeHighlight (float step)
@@ -206,11 +221,21 @@ void ReverbDecayBinding::setDefaultValue (int value)
 }
 
 //==============================================================================
-SwitchBinding::SwitchBinding (LabeledOnOffButton& buttonToUse, const juce::Identifier& idToUse, OnOffThreshold thresholdToUse,
-                              ParameterWriter& writerToUse)
-    : ControlBinding (idToUse, ControlKind::onOff, writerToUse), button (buttonToUse), threshold (thresholdToUse)
+SwitchBinding::SwitchBinding (LabeledOnOffButton& buttonToUse, const juce::Identifier& idToUse,
+                              OnOffThreshold threshold, ParameterWriter& writerToUse)
+    : SwitchBinding (buttonToUse, idToUse,
+                     SwitchCoding { ValueMapping::toDevice (ControlKind::onOff, 1.0),
+                                    ValueMapping::toDevice (ControlKind::onOff, 0.0),
+                                    [threshold] (int v) { return ValueMapping::switchIsOn (threshold, v); } },
+                     writerToUse)
 {
-    button.onClick = [this] { write (ValueMapping::toDevice (ControlKind::onOff, button.getToggleState() ? 1.0 : 0.0)); };
+}
+
+SwitchBinding::SwitchBinding (LabeledOnOffButton& buttonToUse, const juce::Identifier& idToUse,
+                              SwitchCoding codingToUse, ParameterWriter& writerToUse)
+    : ControlBinding (idToUse, ControlKind::onOff, writerToUse), button (buttonToUse), coding (std::move (codingToUse))
+{
+    button.onClick = [this] { write (button.getToggleState() ? coding.on : coding.off); };
 }
 
 SwitchBinding::~SwitchBinding()
@@ -220,7 +245,32 @@ SwitchBinding::~SwitchBinding()
 
 void SwitchBinding::showDeviceValue (int value)
 {
-    button.setToggleState (ValueMapping::switchIsOn (threshold, value), juce::dontSendNotification);
+    button.setToggleState (coding.isOn != nullptr && coding.isOn (value), juce::dontSendNotification);
+}
+
+//==============================================================================
+ComboBinding::ComboBinding (juce::ComboBox& comboToUse, const juce::Identifier& idToUse, int idOffsetToUse,
+                            ParameterWriter& writerToUse)
+    : ControlBinding (idToUse, ControlKind::custom, writerToUse), combo (comboToUse), idOffset (idOffsetToUse)
+{
+    combo.addListener (this);
+}
+
+ComboBinding::~ComboBinding()
+{
+    combo.removeListener (this);
+}
+
+void ComboBinding::comboBoxChanged (juce::ComboBox*)
+{
+    if (const int itemId = combo.getSelectedId(); itemId != 0)
+        write (itemId - idOffset);
+}
+
+void ComboBinding::showDeviceValue (int value)
+{
+    // An id without an item shows no selection (getSelectedId then reads 0).
+    combo.setSelectedId (value + idOffset, juce::dontSendNotification);
 }
 
 //==============================================================================

@@ -53,6 +53,11 @@ public:
     bool opensMenu() const { return menuOnRightClick; }
     void setOpensMenu (bool shouldOpen) { menuOnRightClick = shouldOpen; }
 
+    // Whether a user edit lights the control's highlight (default yes; the
+    // knobs and dials light it on device changes either way).
+    bool lightsOnEdit() const { return lightOnUserEdit; }
+    void setLightsOnEdit (bool shouldLight) { lightOnUserEdit = shouldLight; }
+
 protected:
     void write (int value) { writer.writeFromGui (id, value); }
 
@@ -62,6 +67,7 @@ protected:
 private:
     ParameterWriter& writer;
     bool menuOnRightClick = true;
+    bool lightOnUserEdit = true;
 
     JUCE_DECLARE_NON_COPYABLE (ControlBinding)
 };
@@ -88,13 +94,14 @@ private:
 // A unipolar fine knob (UniHighResKnob) whose control value is the device
 // value less a fixed offset: user edits arrive only through its value-change
 // callback (its typed-value path calls the callback too), never as
-// knobValueChanged, and write (int) c + offset; a device value v shows v -
-// offset, clamped to the knob, except during a drag.
+// knobValueChanged, and write (int) c + offset, or (int) (c + offset) where
+// the sum is truncated (truncateSum); a device value v shows v - offset,
+// clamped to the knob, except during a drag.
 class UniFineKnobBinding : public ControlBinding
 {
 public:
     UniFineKnobBinding (UniHighResKnob& knob, const juce::Identifier& id, int offset, ParameterWriter& writer,
-                        ControlKind kind = ControlKind::fine);
+                        ControlKind kind = ControlKind::fine, bool truncateSum = false);
     ~UniFineKnobBinding() override;
 
     void showDeviceValue (int value) override;
@@ -102,9 +109,13 @@ public:
     void fadeHighlight (float step) override;
     std::vector<juce::Component*> getHitComponents() const override { return { &knob }; }
 
+    // The device value a control value c writes.
+    int toDevice (double c) const;
+
 private:
     UniHighResKnob& knob;
     const int offset;
+    const bool truncateSum;
 };
 
 // A fine tune knob: the device value is the control value plus the centre 0x4000.
@@ -124,6 +135,7 @@ public:
     ~FineKnobBinding() override;
 
     void showDeviceValue (int value) override;
+    void setDefaultValue (int value) override;
     void fadeHighlight (float step) override;
     std::vector<juce::Component*> getHitComponents() const override { return { &knob }; }
 
@@ -188,11 +200,23 @@ private:
     ReverbDecayKnob& knob;
 };
 
-// An on/off switch: a click (which has already toggled it) writes 256 or 0.
+// What an on/off switch writes when switched on and off, and which device
+// values show it on.
+struct SwitchCoding
+{
+    int on = 256;
+    int off = 0;
+    std::function<bool (int)> isOn;
+};
+
+// An on/off switch: a click (which has already toggled it) writes the
+// coding's on or off value (256 or 0 unless a coding says otherwise).
 class SwitchBinding : public ControlBinding
 {
 public:
     SwitchBinding (LabeledOnOffButton& button, const juce::Identifier& id, OnOffThreshold threshold, ParameterWriter& writer);
+    SwitchBinding (LabeledOnOffButton& button, const juce::Identifier& id, SwitchCoding coding,
+                   ParameterWriter& writer);
     ~SwitchBinding() override;
 
     void showDeviceValue (int value) override;
@@ -200,7 +224,29 @@ public:
 
 private:
     LabeledOnOffButton& button;
-    const OnOffThreshold threshold;
+    const SwitchCoding coding;
+};
+
+// A combo box of numbered items whose item id is the device value plus an
+// offset (values unshifted): a user choice writes id - offset; a device value
+// v selects the item v + offset without notification, and a value without an
+// item leaves the combo with no selection. Nothing is written while no item
+// is selected.
+class ComboBinding : public ControlBinding, private juce::ComboBox::Listener
+{
+public:
+    ComboBinding (juce::ComboBox& combo, const juce::Identifier& id, int idOffset, ParameterWriter& writer);
+    ~ComboBinding() override;
+
+    void showDeviceValue (int value) override;
+    std::vector<juce::Component*> getHitComponents() const override { return { &combo }; }
+
+private:
+    // Message thread: the user chose an item.
+    void comboBoxChanged (juce::ComboBox* changed) override;
+
+    juce::ComboBox& combo;
+    const int idOffset;
 };
 
 // A control of its own: it encodes and shows values itself; the binding writes

@@ -63,12 +63,27 @@ void ParameterPanel::start (bool withTimer)
         startTimer (fadeIntervalMs);
 }
 
+void ParameterPanel::startFadingWhileVisible (int intervalMs)
+{
+    fadeWhileVisibleMs = intervalMs;
+    if (isVisible())
+        startTimer (fadeWhileVisibleMs);
+}
+
+bool ParameterPanel::isVisibleUpToPanel (const juce::Component& component) const
+{
+    for (auto* c = &component; c != nullptr && c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+
 ControlBinding* ParameterPanel::findBindingAt (juce::Point<int> screenPosition) const
 {
     for (auto& binding : bindings)
         if (binding->opensMenu())
             for (auto* component : binding->getHitComponents())
-                if (component->getScreenBounds().contains (screenPosition))
+                if (isVisibleUpToPanel (*component) && component->getScreenBounds().contains (screenPosition))
                     return binding.get();
     return nullptr;
 }
@@ -122,6 +137,13 @@ void ParameterPanel::rereadValues()
 
 void ParameterPanel::visibilityChanged()
 {
+    if (fadeWhileVisibleMs > 0)
+    {
+        if (isVisible())
+            startTimer (fadeWhileVisibleMs);
+        else
+            stopTimer();
+    }
     if (isShowing())
         rereadValues();
 }

@@ -49,7 +49,8 @@ public:
     int getTrackIndex() const { return trackIndex; }
 
     // The binding of a control under a point in screen coordinates: the first in
-    // hit order whose component's screen bounds contain it; null when none does.
+    // hit order whose component is visible (up to the panel) and whose screen
+    // bounds contain it; null when none does.
     ControlBinding* findBindingAt (juce::Point<int> screenPosition) const;
 
     // The bindings of an identifier (compared by identity), in hit order.
@@ -74,6 +75,8 @@ public:
 
     // One step of the highlight fade, as the panel's 33 ms timer runs it.
     void fadeHighlights();
+    // Whether the highlight fade is running.
+    bool isFading() const { return isTimerRunning(); }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void visibilityChanged() override;
@@ -107,6 +110,12 @@ protected:
     // (a panel without highlights may run without the timer).
     void start (bool withTimer = true);
 
+    // For a page that fades its highlights only while it is visible: the fade
+    // runs every intervalMs while the panel is visible and stops while it is
+    // hidden (a change made meanwhile stays lit until it is shown). No right
+    // click reaches the panel.
+    void startFadingWhileVisible (int intervalMs);
+
     // The whole set of current values, as on becoming visible.
     void rereadValues();
 
@@ -115,7 +124,10 @@ protected:
 private:
     void timerCallback() override;
 
+    bool isVisibleUpToPanel (const juce::Component& component) const;
+
     const int trackIndex;
+    int fadeWhileVisibleMs = 0;   // 0: the fade runs from start() on, shown or not
     ModulationPopupMenu modulationMenu;
     std::vector<juce::Identifier> rereadList;
     std::vector<std::unique_ptr<CustomColumnControl>> ownedControls;

@@ -20,6 +20,7 @@ int toDevice (ControlKind kind, double x) noexcept
         case ControlKind::tune:    return n + centre;
         case ControlKind::fine:    return n;
         case ControlKind::onOff:   return x != 0.0 ? one : 0;
+        case ControlKind::fromOne: return (n - 1) * one;
         case ControlKind::unipolar:
         case ControlKind::list:
         case ControlKind::overdrive:
@@ -36,6 +37,7 @@ double toControl (ControlKind kind, int v) noexcept
         case ControlKind::tune:    return v - centre;
         case ControlKind::fine:    return v;
         case ControlKind::onOff:   return v != 0 ? 1.0 : 0.0;
+        case ControlKind::fromOne: return v / 256.0 + 1.0;
         case ControlKind::unipolar:
         case ControlKind::list:
         case ControlKind::overdrive:

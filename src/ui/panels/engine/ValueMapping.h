@@ -15,6 +15,7 @@ enum class ControlKind
     list,        // list knob 0..last item:    x * 256               <- v >> 8
     overdrive,   // overdrive slider 0..127:   x * 256               <- v >> 8
     onOff,       // switch:                    on 256, off 0         <- on by the family's threshold
+    fromOne,     // knob 1..128:               (x - 1) * 256         <- v / 256 + 1 (not rounded)
     custom,      // a control of its own that encodes its value itself
 };
 

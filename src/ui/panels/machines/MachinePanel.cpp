@@ -147,7 +147,8 @@ MachinePanel::BuiltColumn MachinePanel::buildColumn (const MachineColumn& column
             break;
         }
 
-        case ControlKind::fine:   // the modulation depth knobs; no machine column uses one
+        case ControlKind::fine:      // the modulation depth knobs; no machine column uses one
+        case ControlKind::fromOne:   // the portamento time; no machine column uses one
             break;
     }
 
