@@ -42,6 +42,21 @@ namespace
         h.pumpFor (100ms);
     }
 
+    // T1 with its multimode filter set at the device: type value, resonance (or gain) and frequency.
+    void showT1Filter (fhtest::EditorHarness& h, int typeValue, int resonance)
+    {
+        constexpr int frequencyObject = 60, resonanceObject = 61, typeObject = 63;
+        showKitEditorTab (h, 0);
+        if (h.hasEngine())
+        {
+            h.announce (h.project().setSoundParameter (0, typeObject, typeValue << 8));
+            h.announce (h.project().setSoundParameter (0, resonanceObject, resonance));
+            h.announce (h.project().setSoundParameter (0, frequencyObject, 0x4800));
+        }
+        h.pumpFor (300ms);
+        h.tick();
+    }
+
     // The drive panel in a "DRIVE" section of the effects block's size.
     std::unique_ptr<juce::Component> drivePanelAlone (fhtest::EditorHarness& h)
     {
@@ -93,6 +108,10 @@ const std::vector<EditorView>& editorViews()
     static const std::vector<EditorView> views {
         { "kit-editor", "the editor as it opens, on the \"Kit Editor\" section (T1)", {}, {} },
         { "kit-editor-t10", "the kit editor on T10 (analog filter)", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 9); } },
+        { "kit-editor-t1-low-pass", "T1's filters with the multimode filter in low pass", {},
+          [] (fhtest::EditorHarness& h) { showT1Filter (h, 0, 0x5000); } },
+        { "kit-editor-t1-equaliser", "T1's filters with the multimode filter as the equaliser (Q 3, gain -16)", {},
+          [] (fhtest::EditorHarness& h) { showT1Filter (h, 4, 0x3000); } },
         { "kit-editor-t12", "the kit editor on T12", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 11); } },
         { "analog-fx-block", "the kit editor's \"ANALOG FX BLOCK\" tab", {},
           [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 12); } },

@@ -7,6 +7,7 @@
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
+#include "ui/panels/track/DigitalEnvelopePanel.h"
 #include "ui/panels/track/SynthPanel.h"
 #include "ui/panels/track/TrackGroup.h"
 
@@ -169,7 +170,12 @@ void TrackTab::buildFilterSections (PanelContextIfc& context)
     baseWidth->setParameterIds (Sound_FilterBase, Sound_FilterWidth);
     baseWidth->setHue (filterHue);
     showSection (*this, baseWidthFilter, "1. BASE-WIDTH FILTER", std::move (baseWidth));
-    showSection (*this, multimodeFilter, "2. MULTIMODE FILTER", emptyPanel (filterHue));
+    auto multimode = std::make_unique<DigitalEnvelopePanel> (context, sound, trackIndex);
+    multimode->setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
+                                  Sound_FilterEnvRestart, Sound_FilterResonance, Sound_FilterFrequency,
+                                  Sound_FilterEnvDepth, Sound_DigitalFilterType, Sound_FilterEnvDelay });
+    multimode->setHue (filterHue);
+    showSection (*this, multimodeFilter, "2. MULTIMODE FILTER", std::move (multimode));
 }
 
 void TrackTab::buildModulationPages (PanelContextIfc& context)

@@ -10,6 +10,7 @@
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
+#include "ui/panels/track/DigitalEnvelopePanel.h"
 #include "ui/panels/track/SynthPanel.h"
 
 using namespace paneltest;
@@ -193,6 +194,25 @@ TEST_F (DigitalTrackTabTest, TheBaseWidthSectionHoldsItsPanel)
     recorder.showFromDevice (Sound_FilterWidth, 0x2200);
     poll();
     EXPECT_EQ (panel->getWidthBox().getValue(), 34.0);
+}
+
+TEST_F (DigitalTrackTabTest, TheMultimodeSectionHoldsItsPanel)
+{
+    auto tab = makeTab();
+    auto* panel = dynamic_cast<DigitalEnvelopePanel*> (tab->getMultimodeFilterSection().getContent());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->hue, 11);
+    EXPECT_EQ (panel->getOffButton().hue, 11);
+    EXPECT_EQ (panel->getWidth(), 276);
+    EXPECT_EQ (panel->getHeight(), 309) << "its section less the heading";
+    EXPECT_EQ (panel->getEnvelope().getBounds(), juce::Rectangle<int> (0, 154, 276, 154));
+    EXPECT_EQ (panel->getEnvelope().getGraph().getBottom(), 154 - 84 + 28) << "the drawing keeps its bottom row clear";
+    recorder.showFromDevice (Sound_DigitalFilterType, 0x300);
+    recorder.showFromDevice (Sound_FilterEnvDelay, 0x0500);
+    poll();
+    EXPECT_EQ (panel->getResonanceCaption().getText(), "Gain") << "its identifiers are set";
+    EXPECT_EQ (panel->getQBox().getValue(), 2.0);
+    EXPECT_EQ (panel->getEnvelope().getBox (FilterEnvelopeRow::delay).getValue(), 5.0);
 }
 
 TEST_F (DigitalTrackTabTest, TheDisabledMachineIsNotOfferedAndLeavesSelectorAndHost)

@@ -234,6 +234,33 @@ namespace edit
         peer->handleMouseEvent (source, at.toFloat(), juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, t + 2);
     }
+
+    // A drag by the left button across a window on the desktop, dispatched by
+    // the window's peer as a real one is: the pointer moves to from, presses,
+    // moves to to in steps and releases there. Queued messages run after each
+    // step, as they do between the events of a real drag.
+    inline void dragThroughPeer (juce::Component& window, juce::Point<float> from, juce::Point<float> to, int steps = 8)
+    {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+        {
+            ADD_FAILURE() << "the window is not on the desktop";
+            return;
+        }
+        auto t = juce::Time::currentTimeMillis();
+        const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    t += 20);
+            fhtest::pumpFor (std::chrono::milliseconds (5));
+        };
+        send (from, {});
+        send (from, left);
+        for (int i = 1; i <= steps; ++i)
+            send (from + (to - from) * ((float) i / (float) steps), left);
+        send (to, {});
+    }
 } // namespace edit
 
 inline void expectDoubleClicksReturnToDefaults (WriteRecorder& recorder, const std::vector<DefaultCase>& cases)

@@ -1,7 +1,6 @@
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 
-#include "ui/lookandfeel/ColourIds.h"
-#include "ui/lookandfeel/HuePalette.h"
+#include "ui/panels/track/FilterPanelParts.h"
 
 #include <algorithm>
 
@@ -24,35 +23,22 @@ int AnalogEnvelopePanel::valueOfTypeId (int typeId)
     return found == filterTypes.end() ? 7 : (int) (found - filterTypes.begin());
 }
 
+std::array<FilterPanelParts::Column, 3> AnalogEnvelopePanel::columns()
+{
+    return { { { frequency, frequencyCaption, frequencyBar, "Sets the cutoff frequency of the multi-mode filter." },
+               { resonance, resonanceCaption, resonanceBar, FilterPanelParts::resonanceHelp },
+               { depth, depthCaption, depthBar, FilterPanelParts::depthHelp } } };
+}
+
 AnalogEnvelopePanel::AnalogEnvelopePanel (PanelContextIfc& context, MachineDataObject* sound, int trackIndex)
     : ParameterPanel (context, sound, trackIndex), envelope (analogEnvelope, *this)
 {
     addAndMakeVisible (envelope);
 
-    const struct
+    for (const auto& column : columns())
     {
-        HighResultionTextBoxSlider& box;
-        SmallLabel& caption;
-        ModulationSlider& bar;
-        const char* help;
-    } columns[] = {
-        { frequency, frequencyCaption, frequencyBar, "Sets the cutoff frequency of the multi-mode filter." },
-        { resonance, resonanceCaption, resonanceBar,
-          "Sets the filter resonance. Resonance produces a peak in the spectrum at the cutoff frequency. The bandstop "
-          "filter mode produces a notch." },
-        { depth, depthCaption, depthBar,
-          "Sets the amount of cutoff frequency modulation from the filter envelope. The knob is bipolar and allows "
-          "both negative and positive modulation depth." },
-    };
-    for (const auto& column : columns)
-    {
+        FilterPanelParts::addColumn (*this, column, *this);
         column.box.boxWidthMode = 2;
-        column.box.setTooltip (juce::translate (column.help));
-        column.box.addListener (this);
-        addAndMakeVisible (column.box);
-        addAndMakeVisible (column.bar);
-        column.caption.setJustificationType (juce::Justification::centredTop);
-        addAndMakeVisible (column.caption);
     }
     depth.setRange (-16384.0, 16128.0, 0.01);
     depthBar.setRange (-64.0, 63.0);
@@ -63,9 +49,7 @@ AnalogEnvelopePanel::AnalogEnvelopePanel (PanelContextIfc& context, MachineDataO
     typeSelector.addChangeListener (this);
     addAndMakeVisible (typeSelector);
 
-    title.setJustificationType (juce::Justification::centredBottom);
-    title.setColour (CorvanelColourIds::smallLabelText, HuePalette::shades (11).bright);
-    addAndMakeVisible (title);
+    FilterPanelParts::addTitle (*this, title);
 }
 
 AnalogEnvelopePanel::~AnalogEnvelopePanel()
@@ -91,12 +75,7 @@ void AnalogEnvelopePanel::setParameterIds (const std::array<juce::Identifier, 10
     envelope.setIdentifier (Row::reset, ids[9]);
 
     releaseBindings();
-    auto rowBinding = [this] (Row::Field field) {
-        addBinding (std::make_unique<PanelFunctionBinding> (
-            envelope.getIdentifier (field), std::vector<juce::Component*> { &envelope.getHitComponent (field) },
-            [this, field] (int v) { envelope.showDeviceValue (field, v); },
-            [this, field] (int d) { envelope.setDefaultValue (field, d); }, *this));
-    };
+    auto rowBinding = [this] (Row::Field field) { addBinding (envelope.makeBinding (field)); };
     auto boxBinding = [this] (const juce::Identifier& id, juce::Component* hit, std::function<void (int)> show,
                               std::function<void (int)> useDefault) {
         addBinding (std::make_unique<PanelFunctionBinding> (
@@ -205,15 +184,11 @@ void AnalogEnvelopePanel::resized()
     display.setBounds (16, 56, w - 32, juce::jmax (0, h - 120));
 
     const int x0 = (w - 204) / 2;
-    HighResultionTextBoxSlider* boxes[] = { &frequency, &resonance, &depth };
-    SmallLabel* captions[] = { &frequencyCaption, &resonanceCaption, &depthCaption };
-    ModulationSlider* bars[] = { &frequencyBar, &resonanceBar, &depthBar };
+    const auto all = columns();
     for (int i = 0; i < 3; ++i)
     {
         const int x = x0 + 68 * i;
-        captions[i]->setBounds (x, h - 56, 68, 12);
-        boxes[i]->setBounds (x, h - 44, 68, 28);
-        bars[i]->setBounds (x + 9, h - 20, 50, 8);
+        FilterPanelParts::placeColumn (all[(size_t) i], x, 68, h - 56, x + 9, 50, h - 20);
     }
     envelope.setBounds (0, fullHeight - h, w, h);
 }

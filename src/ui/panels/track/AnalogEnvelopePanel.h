@@ -2,6 +2,7 @@
 
 #include "ui/panels/engine/ParameterPanel.h"
 #include "ui/panels/track/FilterEnvelopeRow.h"
+#include "ui/panels/track/FilterPanelParts.h"
 #include "ui/widgets/graphs/MultimodeFilterComponent.h"
 #include "ui/widgets/selectors/Selectors.h"
 
@@ -53,6 +54,8 @@ private:
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
     void showType (int value);
+    // Frequency, resonance and envelope depth, left to right.
+    std::array<FilterPanelParts::Column, 3> columns();
 
     juce::Identifier frequencyId, resonanceId, depthId, typeId;
     FilterEnvelopeRow envelope;

@@ -1,8 +1,7 @@
 #include "ui/panels/track/BaseWidthFilterPanel.h"
 
-#include "ui/lookandfeel/ColourIds.h"
-#include "ui/lookandfeel/HuePalette.h"
 #include "ui/panels/track/FilterEnvelopeRow.h"
+#include "ui/panels/track/FilterPanelParts.h"
 
 BaseWidthFilterPanel::BaseWidthFilterPanel (PanelContextIfc& context, MachineDataObject* sound, int trackIndex)
     : ParameterPanel (context, sound, trackIndex)
@@ -32,9 +31,7 @@ BaseWidthFilterPanel::BaseWidthFilterPanel (PanelContextIfc& context, MachineDat
         addAndMakeVisible (column.box);
         addAndMakeVisible (column.bar);
     }
-    title.setJustificationType (juce::Justification::centredBottom);
-    title.setColour (CorvanelColourIds::smallLabelText, HuePalette::shades (11).bright);
-    addAndMakeVisible (title);
+    FilterPanelParts::addTitle (*this, title);
 }
 
 BaseWidthFilterPanel::~BaseWidthFilterPanel()

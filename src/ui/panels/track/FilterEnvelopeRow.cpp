@@ -109,6 +109,14 @@ juce::Component& FilterEnvelopeRow::getHitComponent (Field field)
     return boxes[(size_t) field];
 }
 
+std::unique_ptr<ControlBinding> FilterEnvelopeRow::makeBinding (Field field)
+{
+    return std::make_unique<PanelFunctionBinding> (
+        getIdentifier (field), std::vector<juce::Component*> { &getHitComponent (field) },
+        [this, field] (int v) { showDeviceValue (field, v); }, [this, field] (int d) { setDefaultValue (field, d); },
+        writer);
+}
+
 void FilterEnvelopeRow::write (Field field, int value)
 {
     writer.writeFromGui (ids[(size_t) field], value);

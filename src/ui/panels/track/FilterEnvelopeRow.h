@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 // The filter envelope of the filter panels, as one row: its title, the
 // envelope drawing with five draggable points, and the delay, attack, decay,
@@ -60,6 +61,9 @@ public:
     void setDefaultValue (Field field, int value);
     // What a right click on the field hits: its value box, or the reset toggle.
     juce::Component& getHitComponent (Field field);
+    // The owning panel's binding of a field: device values and the default
+    // reach the row; a right click on the field's box or toggle opens its menu.
+    std::unique_ptr<ControlBinding> makeBinding (Field field);
 
     TextBoxSlider& getBox (Field field) { return boxes[(size_t) field]; }
     ModulationSlider& getBar (Field field) { return bars[(size_t) field]; }

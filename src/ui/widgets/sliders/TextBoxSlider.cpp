@@ -19,8 +19,16 @@ void TextBoxSlider::setDisabledText (juce::String text)
     repaint();
 }
 
+bool TextBoxSlider::isShownEnabled() const
+{
+    auto* parent = getParentComponent();
+    return isEnabled() && (parent == nullptr || parent->isEnabled());
+}
+
 juce::String TextBoxSlider::getDisplayText()
 {
+    if (! isShownEnabled() && disabledText.isNotEmpty())
+        return disabledText;
     auto text = getTextFromValue (getValue());
     if (getMinimum() < 0.0 && getValue() >= 0.0)
         text = "+" + text;
@@ -47,18 +55,11 @@ void TextBoxSlider::paint (juce::Graphics& g)
     g.drawLine (x + (float) b, y, x + (float) b, y + 12.0f, 1.0f);
     g.drawLine (x + (float) b + 0.5f, y + 12.0f, x + (float) b - 3.0f, y + 12.0f, 1.0f);
 
-    auto* parent = getParentComponent();
-    const bool enabled = isEnabled() && (parent == nullptr || parent->isEnabled());
-    g.setColour (enabled ? shades.bright : shades.dark);
-
-    if (! enabled && disabledText.isNotEmpty())
-    {
-        g.drawText (disabledText, getLocalBounds(), juce::Justification::centred, true);
-        return;
-    }
+    g.setColour (isShownEnabled() ? shades.bright : shades.dark);
 
     const auto text = getDisplayText();
-    if (iconFunction == nullptr)
+    const bool showsDisabledText = ! isShownEnabled() && disabledText.isNotEmpty();
+    if (iconFunction == nullptr || showsDisabledText)
     {
         g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
         return;

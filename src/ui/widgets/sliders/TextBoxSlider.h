@@ -18,8 +18,9 @@ public:
     // Text shown instead of the value while disabled (empty: the value).
     void setDisabledText (juce::String text);
 
-    // The text the box shows: the value text, "+" in front of values of 0
-    // and more when the range minimum is negative.
+    // The text the box shows: the disabled text while the box or its parent
+    // is disabled, else the value text, "+" in front of values of 0 and more
+    // when the range minimum is negative.
     juce::String getDisplayText();
 
     // Width of the box: 24 (0), 32 (1), else 48.
@@ -30,6 +31,8 @@ public:
     int boxWidthMode = 0;
 
 private:
+    bool isShownEnabled() const;
+
     juce::String disabledText;
     IconFunction iconFunction;
 };

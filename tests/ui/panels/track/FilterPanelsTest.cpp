@@ -4,7 +4,7 @@
 // filter-type map both ways, the infinite toggles, the defaults, right-click
 // targets and the layouts at the sizes the track tab gives.
 #include "../PanelTestSupport.h"
-#include "../modulation/MenuTestSupport.h"
+#include "FilterTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
@@ -176,23 +176,14 @@ TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
 
 TEST_F (AnalogFilterTest, DoubleClicksReturnToTheDefaults)
 {
-    struct Case { juce::Slider* box; juce::Identifier id; double shown; int written; };
-    const Case cases[] = {
+    filtertest::expectDoubleClickDefaults (recorder, {
         { &row.getBox (Row::attack), Sound_FilterAttack, (double) (defaultOf (Sound_FilterAttack) >> 8),
           (defaultOf (Sound_FilterAttack) >> 8) << 8 },
         { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
           defaultOf (Sound_FilterFrequency) },
         { &panel.getDepthBox(), Sound_FilterEnvDepth, (double) (defaultOf (Sound_FilterEnvDepth) - 0x4000),
           defaultOf (Sound_FilterEnvDepth) },
-    };
-    for (const auto& c : cases)
-    {
-        c.box->setValue (c.shown > c.box->getMinimum() ? c.shown - 1.0 : c.shown + 1.0, juce::dontSendNotification);
-        recorder.clear();
-        edit::doubleClick (*c.box);
-        EXPECT_EQ (c.box->getValue(), c.shown) << c.id.toString();
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.id.toString();
-    }
+    });
 }
 
 TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
@@ -200,11 +191,7 @@ TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
     ShownWindow window;
     window.setSize (276, 468);
     window.addAndMakeVisible (panel);
-    menutest::ScopedModalStep step;
-    const auto centre = [&] (juce::Component& c) { return window.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
-
-    struct Case { juce::Component* on; juce::Identifier opens; const char* what; };
-    const Case cases[] = {
+    filtertest::expectMenuTargets (window, panel, {
         { &row.getBox (Row::attack), Sound_FilterAttack, "attack" },
         { &row.getBox (Row::release), Sound_FilterRelease, "release" },
         { &panel.getResonanceBox(), Sound_FilterResonance, "resonance" },
@@ -215,19 +202,10 @@ TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
         { &row.getGraph(), {}, "graph" },
         { &panel.getDisplay(), {}, "display" },
         { &panel.getTypeSelector(), {}, "selector" },
-    };
-    for (const auto& c : cases)
-    {
-        step.shown.clear();
-        edit::clickThroughPeer (window, centre (*c.on), edit::right);
-        ASSERT_EQ (step.shown.size(), c.opens.isValid() ? 1u : 0u) << c.what;
-        if (c.opens.isValid())
-        {
-            EXPECT_EQ (panel.getModulationMenu().getParameterId(), c.opens) << c.what;
-        }
-    }
-    step.shown.clear();
-    edit::clickThroughPeer (window, centre (row.getBox (Row::attack)), edit::left);
+    });
+    menutest::ScopedModalStep step;
+    auto& attack = row.getBox (Row::attack);
+    edit::clickThroughPeer (window, window.getLocalPoint (&attack, attack.getLocalBounds().getCentre()), edit::left);
     EXPECT_TRUE (step.shown.empty()) << "a left click opens nothing";
     window.removeChildComponent (&panel);
 }
@@ -306,20 +284,10 @@ TEST_F (BaseWidthFilterTest, RightClicksAndLayout)
     ShownWindow window;
     window.setSize (276, 128);
     window.addAndMakeVisible (panel);
-    menutest::ScopedModalStep step;
-    const auto centre = [&] (juce::Component& c) { return window.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
-    struct Case { juce::Component* on; juce::Identifier opens; };
-    for (const auto& c : { Case { &panel.getBaseBox(), Sound_FilterBase }, Case { &panel.getWidthBox(), Sound_FilterWidth },
-                           Case { &panel.getDrawing(), {} }, Case { &panel.getBaseCaption(), {} } })
-    {
-        step.shown.clear();
-        edit::clickThroughPeer (window, centre (*c.on), edit::right);
-        ASSERT_EQ (step.shown.size(), c.opens.isValid() ? 1u : 0u) << c.on->getName();
-        if (c.opens.isValid())
-        {
-            EXPECT_EQ (panel.getModulationMenu().getParameterId(), c.opens);
-        }
-    }
+    filtertest::expectMenuTargets (window, panel, { { &panel.getBaseBox(), Sound_FilterBase, "base" },
+                                                    { &panel.getWidthBox(), Sound_FilterWidth, "width" },
+                                                    { &panel.getDrawing(), {}, "drawing" },
+                                                    { &panel.getBaseCaption(), {}, "caption" } });
     window.removeChildComponent (&panel);
 }
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// Checks the track filter panels' tests share: double-click defaults and
+// right-click targets.
+#include "../PanelTestSupport.h"
+#include "../modulation/MenuTestSupport.h"
+
+#include <vector>
+
+namespace filtertest
+{
+struct DefaultCase
+{
+    juce::Slider* box;
+    juce::Identifier id;
+    double shown;   // the box's value at the default
+    int written;
+};
+
+// Each box moved off its default, then double-clicked: it shows the default and writes it once.
+inline void expectDoubleClickDefaults (paneltest::WriteRecorder& recorder, const std::vector<DefaultCase>& cases)
+{
+    using paneltest::Write;
+    for (const auto& c : cases)
+    {
+        c.box->setValue (c.shown > c.box->getMinimum() ? c.shown - 1.0 : c.shown + 1.0, juce::dontSendNotification);
+        recorder.clear();
+        paneltest::edit::doubleClick (*c.box);
+        EXPECT_EQ (c.box->getValue(), c.shown) << c.id.toString();
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.id.toString();
+    }
+}
+
+struct MenuCase
+{
+    juce::Component* on;
+    juce::Identifier opens;   // invalid: no menu opens
+    const char* what;
+};
+
+// A right click through the window's peer on the centre of each component
+// opens the panel's parameter menu for its identifier, or nothing.
+inline void expectMenuTargets (juce::Component& window, ParameterPanel& panel, const std::vector<MenuCase>& cases)
+{
+    menutest::ScopedModalStep step;
+    for (const auto& c : cases)
+    {
+        step.shown.clear();
+        paneltest::edit::clickThroughPeer (window, window.getLocalPoint (c.on, c.on->getLocalBounds().getCentre()),
+                                           paneltest::edit::right);
+        ASSERT_EQ (step.shown.size(), c.opens.isValid() ? 1u : 0u) << c.what;
+        if (c.opens.isValid())
+        {
+            EXPECT_EQ (panel.getModulationMenu().getParameterId(), c.opens) << c.what;
+        }
+    }
+}
+} // namespace filtertest
