@@ -1,5 +1,6 @@
 #include "processor/PluginLog.h"
 
+#include "foundation/ApplicationVersion.h"
 #include "foundation/Logger.h"
 
 juce::String pluginLogFileName (const juce::String& processorName, juce::PluginHostType::HostType hostType)
@@ -13,7 +14,7 @@ void openPluginLogFile (const GlobalPreferencesIfc& preferences, const juce::Str
     CorvanelLogger::initialise (readLoggerSettings (preferences),
                                 pluginLogFileName (processorName, context.hostType).toStdString());
     FH_LOG (spdlog::level::info, "Logger created for {} {} plugin. Fernhollow version: {}", processorName.toStdString(),
-            wrapperName.toStdString(), FH_VERSION_STRING);
+            wrapperName.toStdString(), kApplicationVersion);
     FH_LOG (spdlog::level::info, "{}", getSystemDescription());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ApplicationPreferences.h"
+#include "foundation/ApplicationVersion.h"
 #include "foundation/CrashHandlers.h"
 #include "foundation/StandaloneSettingsFile.h"
 #include "standalone/StandaloneFilterWindow.h"
@@ -22,7 +23,7 @@ class StandaloneFilterApp : public juce::JUCEApplication
 {
 public:
     static constexpr const char* kName = "Kolvane";
-    static constexpr const char* kVersion = "2.1.5.4";
+    static constexpr const char* kVersion = kApplicationVersion;
     static constexpr int kMaxBufferSize = 512;
 
     StandaloneFilterApp();

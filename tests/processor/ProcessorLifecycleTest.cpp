@@ -177,7 +177,7 @@ TEST_F (ProcessorTest, APluginLogIsOpenedOnlyOutsideTheStandaloneWrapper)
         EXPECT_EQ (file.getFileName(), pluginLogFileName ("Kolvane", juce::PluginHostType::Reason)
                                            .upToLastOccurrenceOf (".", false, false) + "_1.log");
         const auto text = file.loadFileAsString();
-        EXPECT_TRUE (text.contains ("Logger created for Kolvane VST3 plugin. Fernhollow version: " FH_VERSION_STRING)) << text;
+        EXPECT_TRUE (text.contains ("Logger created for Kolvane VST3 plugin. Fernhollow version: 2.1.5.4")) << text;
         EXPECT_TRUE (text.contains ("About to shutdown. Goodbye!")) << text;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/FooterBar.h"
 
+#include "foundation/ApplicationVersion.h"
 #include "foundation/NotificationManager.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
@@ -29,7 +30,7 @@ FooterBar::FooterBar (NotificationManager& managerToUse)
     versionLabel.setFont (CorvanelFonts::atPoints (CorvanelFonts::text45, 12.0f));
     versionLabel.setJustificationType (juce::Justification::centred);
     versionLabel.setColour (CorvanelColourIds::smallLabelText, lineColour);
-    versionLabel.setText ("Version " + juce::String (FH_VERSION_STRING), juce::dontSendNotification);
+    versionLabel.setText ("Version " + juce::String (kApplicationVersion), juce::dontSendNotification);
     addAndMakeVisible (versionLabel);
 
     startTimer (tooltipIntervalMs);

@@ -60,7 +60,7 @@ namespace
         EXPECT_EQ (footer().getVersionLabel().getBounds(), R (973, 0, 100, 40));
         EXPECT_EQ (footer().getNotificationView().getBounds(), R (12, 0, 773, 40));
         EXPECT_EQ (footer().getHelpLabel().getBounds(), R (12, 4, 773, 36));
-        EXPECT_TRUE (footer().getVersionLabel().getText().startsWith ("Version "));
+        EXPECT_EQ (footer().getVersionLabel().getText(), "Version 2.1.5.4") << "the application's version";
     }
 
     // An error, a warning and an info: buttons in severity order at x 12, 68, 124,
