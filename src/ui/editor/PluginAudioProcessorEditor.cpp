@@ -22,10 +22,11 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (VantuAudioProcessor& pro
     // The sample publisher runs for the processor's whole life; the editor
     // neither starts nor stops it.
 
-    if (vantu.getGlobalPreferences()->getDisableOpenGL())
+    // The context is attached after the first paint (paintOverChildren): making it
+    // takes a good part of the program's start-up, which the window need not wait for.
+    openGLWanted = ! vantu.getGlobalPreferences()->getDisableOpenGL();
+    if (! openGLWanted)
         FH_LOG (spdlog::level::info, "OpenGL is disabled.");
-    else
-        openGLContext.attachTo (*this);
 
     const int height = getBaseHeight();
     setResizable (false, false);
@@ -72,6 +73,18 @@ void PluginAudioProcessorEditor::updateSize()
 void PluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (0x2000100));
+}
+
+void PluginAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    if (! openGLWanted || openGLAttachRequested.exchange (true))
+        return;
+    // Not while painting: the context is attached from the message loop, once the
+    // window's first picture is on the screen.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] {
+        if (editor != nullptr && ! editor->openGLContext.isAttached())
+            editor->openGLContext.attachTo (*editor);
+    });
 }
 
 void PluginAudioProcessorEditor::resized()

@@ -8,13 +8,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <atomic>
 #include <memory>
 
 class VantuAudioProcessor;
 
 // The processor's editor: installs the program's look and feel, owns the main
 // content, runs the data-update timer that drives every value listener of the
-// GUI, renders through OpenGL unless "DisableOpenGL" is set, keeps its aspect,
+// GUI, renders through OpenGL unless "DisableOpenGL" is set (the context is
+// attached once the editor has been painted on the screen, so the window shows
+// without waiting for the context to come up), keeps its aspect,
 // scales the content by the plug-in state's "UIScale", saves a picture of
 // itself on Ctrl+Shift+End and closes open pop-up menus and call-out boxes
 // when its place on the screen changes. Message thread only.
@@ -35,6 +38,9 @@ public:
     ~PluginAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    // Message thread while the editor paints in software; on the OpenGL context's
+    // thread, under the message lock, once the context is attached.
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
@@ -60,6 +66,8 @@ private:
     std::unique_ptr<LookAndFeelCorvanel> lookAndFeel;
     std::unique_ptr<MainContentComponent> content;
     juce::OpenGLContext openGLContext;
+    bool openGLWanted = false;
+    std::atomic<bool> openGLAttachRequested { false };
     juce::Rectangle<int> lastScreenBounds;
     bool screenBoundsKnown = false;
 };

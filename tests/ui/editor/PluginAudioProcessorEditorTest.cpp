@@ -155,7 +155,8 @@ TEST_F (EditorTest, MovingTheWindowClosesPopUpsAtTheNextTick)
 }
 
 // "DisableOpenGL" (the harness's default) paints in software and says so; without it the
-// editor attaches its OpenGL context, which comes up under the test display's GLX.
+// editor attaches its OpenGL context once it has been painted on the screen, and the
+// context comes up under the test display's GLX.
 TEST_F (EditorTest, OpenGLFollowsThePreference)
 {
     {
@@ -169,7 +170,7 @@ TEST_F (EditorTest, OpenGLFollowsThePreference)
     options.openGL = true;
     auto& h = make (options);
     EXPECT_EQ (log.count ("OpenGL is disabled."), 0);
-    EXPECT_TRUE (h.editor().getOpenGLContext().isAttached());
+    EXPECT_TRUE (h.pumpUntil ([&] { return h.editor().getOpenGLContext().isAttached(); }, 10s));
     // The context's own thread runs once the native context exists, and paints the editor.
     auto ran = std::make_shared<std::atomic<bool>> (false);
     h.editor().getOpenGLContext().executeOnGLThread ([ran] (juce::OpenGLContext& c) { *ran = c.isActive(); }, false);
