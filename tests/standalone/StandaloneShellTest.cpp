@@ -127,6 +127,21 @@ TEST_F (ShellTest, TheWindowHoldsTheRealEditorWhichFindsTheWindow)
 
 // A scale chosen in the editor's header resizes the window around the editor, which
 // keeps its aspect; the user cannot pull the window to another shape.
+// The window opens without waiting for the editor's OpenGL context: the context is
+// attached once the window has been painted, and then comes up.
+TEST_F (ShellTest, TheEditorAttachesOpenGLOnlyAfterTheWindowShows)
+{
+    openWindow();
+    auto* editor = dynamic_cast<PluginAudioProcessorEditor*> (content().getEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_FALSE (editor->getOpenGLContext().isAttached()) << "not while the window opens";
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return editor->getOpenGLContext().isAttached(); }, 5000ms));
+    auto ran = std::make_shared<std::atomic<bool>> (false);
+    editor->getOpenGLContext().executeOnGLThread ([ran] (juce::OpenGLContext& c) { *ran = c.isActive(); }, false);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ran->load(); }, 10000ms));
+}
+
 TEST_F (ShellTest, TheWindowFollowsTheEditorsScale)
 {
     openWindow();
@@ -220,6 +235,56 @@ TEST_F (ShellTest, TheSettingsFileKeepsTheAudioSetupMuteFlagAndWindowPosition)
     EXPECT_TRUE (settings().getBoolValue ("shouldMuteInput"));
     EXPECT_EQ (settings().getXmlValue ("audioSetup")->getIntAttribute ("audioDeviceBufferSize"), 480);
     EXPECT_FALSE (settings().containsKey ("lastStateFile"));
+}
+
+// While "shouldMuteInput" is on, the processor hears silence instead of the device
+// input and the outputs keep playing: the device input's tone, routed from the first
+// sidechain pair to the device's main inputs, reaches the engine only while the flag
+// is off. The flag starts from the settings file and follows the value while the
+// device runs.
+TEST_F (ShellTest, AMutedInputFeedsTheProcessorSilenceWhileTheOutputsPlay)
+{
+    settings().setValue ("shouldMuteInput", true);
+    openWindow ("rate=48000,block=256,inputs=2,tone=440");
+    EXPECT_TRUE (holder().getShouldMuteInputValue().getValue());
+    auto setup = deviceManager().getAudioDeviceSetup();
+    setup.inputDeviceName = setup.outputDeviceName;
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels = 3;
+    ASSERT_TRUE (deviceManager().setAudioDeviceSetup (setup, true).isEmpty());
+    ASSERT_EQ (deviceManager().getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 2);
+    ASSERT_TRUE (waitForDeviceStream());
+    auto& stream = *engine->openDevice (kUid)->audio;
+    // The first sidechain pair feeds the device's main inputs.
+    processor().getPluginState()->setAudioInputRouting (0, 0);
+    processor().getPluginState()->setAudioInputRouting (1, 1);
+
+    for (const bool muted : { true, false, true })
+    {
+        holder().getShouldMuteInputValue() = muted;
+        fhtest::pumpFor (300ms);   // blocks from before the change have reached the engine
+        stream.clearAnswers();
+        const auto blocksBefore = blocksRun();
+        fhtest::pumpFor (1500ms);
+        EXPECT_GT (blocksRun(), blocksBefore + 50) << "the device keeps playing";
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto heard = stream.deviceInput (channel);
+            ASSERT_GT (heard.size(), 24000u) << "muted " << muted;
+            float peak = 0.0f;
+            for (const float sample : heard)
+                peak = std::max (peak, std::abs (sample));
+            if (muted)
+            {
+                EXPECT_EQ (peak, 0.0f) << "channel " << channel;
+            }
+            else
+            {
+                // The virtual device's input tone peaks at 0.1.
+                EXPECT_NEAR (peak, 0.1f, 0.03f) << "channel " << channel;
+            }
+        }
+    }
 }
 
 TEST_F (ShellTest, AStoredBufferAboveTheCapIsResetWithALogLine)
