@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SerialReads.h"
 #include "model/storage/StorageData.h"
 #include "model/storage/TransferRecords.h"
 
@@ -114,11 +115,17 @@ struct SoundPoolListingClient
     virtual ~SoundPoolListingClient() = default;
     virtual void soundPoolListingReceived (const FhAsyncSoundPoolListing& listing) = 0;
 };
+// Listings follow each other quickly (a drop of several sounds asks after
+// each of them); they are read one after the other, so the last one applied
+// is never older than one applied before it.
 class UpdateSoundPoolListingAsync : public UpdateJob<SoundPoolListingClient>
 {
 public:
     using UpdateJob::UpdateJob;
     void start();   // "UpdateSoundPool"
+
+private:
+    std::shared_ptr<SerialReads> serial = std::make_shared<SerialReads>();
 };
 
 struct SoundBankListingClient
@@ -126,11 +133,15 @@ struct SoundBankListingClient
     virtual ~SoundBankListingClient() = default;
     virtual void soundBankListingReceived (const FhAsyncSoundBankListing& listing) = 0;
 };
+// As the pool listing, bank by bank.
 class UpdateSoundLibraryBankListingAsync : public UpdateJob<SoundBankListingClient>
 {
 public:
     using UpdateJob::UpdateJob;
     void start (int bank);   // "UpdateSoundLibrary"
+
+private:
+    std::shared_ptr<SerialReads> serial = std::make_shared<SerialReads>();
 };
 
 struct PatternSettingsClient

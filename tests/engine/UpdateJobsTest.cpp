@@ -188,3 +188,34 @@ TEST_F (UpdateJobsAgainstEmulator, AbandonedImageReadReportsFailureAndLeavesTheE
     std::this_thread::sleep_for (300ms);
     EXPECT_FALSE (clients.contains ("kit FUTURE"));
 }
+
+// Requests of a listing while one is read: the answers are applied in the order
+// the device gave them and the last one applied is the newest, however late the
+// first answer comes.
+TEST_F (UpdateJobsAgainstEmulator, ListingRequestsDuringAReadAreReadOnceAfterIt)
+{
+    FhAsyncSoundBankListing bank {};
+    bank.entries[0].number = 768;
+    loop.responder.setRecord (AsyncDataType::soundBankListing, 3, Vantu::writeSoundBankListing (bank));
+    loop.responder.setLateDelay (300ms);
+    loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::late);
+
+    Vantu::UpdateSoundLibraryBankListingAsync library (&pool, &loop.worker, &clients);
+    library.start (3);
+    ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() == 1; }, 5000ms));
+
+    // The device changes the bank while its first answer is on the way; four more requests follow.
+    bank.entries[0].number = 769;
+    loop.responder.setRecord (AsyncDataType::soundBankListing, 3, Vantu::writeSoundBankListing (bank));
+    for (int i = 0; i < 4; ++i)
+        library.start (3);
+
+    ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 5000ms));
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (clients.log, (std::vector<std::string> { "bank 768", "bank 769" }));
+    EXPECT_EQ (loop.reads().size(), 2u);
+
+    // Once idle, a request reads at once again.
+    library.start (3);
+    EXPECT_TRUE (waitUntil ([&] { return clients.size() == 3; }, 5000ms));
+}
