@@ -16,3 +16,14 @@ inline std::optional<int> activeTrackToLoadInto (const Vantu::Settings& settings
         return std::nullopt;
     return track;
 }
+
+// Double-click and Return in a sound browser table: a used row goes to
+// load (track) for the active edit track, when there is one.
+template <typename Load>
+void loadIntoActiveTrack (const Vantu::Settings& settings, bool rowUsed, Load&& load)
+{
+    if (! rowUsed)
+        return;
+    if (const auto track = activeTrackToLoadInto (settings))
+        load (*track);
+}

@@ -5,9 +5,9 @@
 #include "processor/LibraryRemovalQuestion.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/ActiveEditTrack.h"
+#include "ui/editor/BrowserTableLook.h"
 #include "ui/editor/SoundDragItem.h"
 #include "ui/editor/TableDropRow.h"
-#include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/widgets/selectors/TagButtons.h"
 
@@ -18,19 +18,6 @@ int clampSlot (int slot)
     return juce::jlimit (0, SoundListing::maxListedSlot, slot);
 }
 
-struct Column
-{
-    int id;
-    const char* title;
-    int width;
-};
-
-const Column columns[] = {
-    { SoundExplorerTable::bankColumn, "Bank", 50 },
-    { SoundExplorerTable::nameColumn, "Name", 260 },
-    { SoundExplorerTable::tagsColumn, "Tags", 294 },
-    { SoundExplorerTable::protectColumn, "WP", 50 },
-};
 } // namespace
 
 SoundExplorerTable::SoundExplorerTable (VantuAudioProcessor& processorToUse)
@@ -43,18 +30,16 @@ SoundExplorerTable::SoundExplorerTable (VantuAudioProcessor& processorToUse)
     updateRows();
     processor.getDeviceInterface().getSoundLibrary().addChangeListener (this);
 
-    for (const auto& c : columns)
-        getHeader().addColumn (c.title, c.id, c.width, c.width, c.width, juce::TableHeaderComponent::visible);
-    setRowHeight (rowHeight);
+    BrowserTable::setUpColumns (*this,
+                                { { bankColumn, "Bank", 50 }, { nameColumn, "Name", 260 }, { tagsColumn, "Tags", 294 }, { protectColumn, "WP", 50 } },
+                                rowHeight);
     getViewport()->setSingleStepSizes (rowHeight, rowHeight);
     updateContent();
     setMultipleSelectionEnabled (true);
-    getViewport()->addMouseListener (&rowMouse, true);
 }
 
 SoundExplorerTable::~SoundExplorerTable()
 {
-    getViewport()->removeMouseListener (&rowMouse);
     processor.getDeviceInterface().getSoundLibrary().removeChangeListener (this);
     addLoadItems = nullptr;
     filterEntries = nullptr;
@@ -100,14 +85,8 @@ int SoundExplorerTable::getNumRows()
 
 void SoundExplorerTable::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
 {
-    int colourId = row % 2 == 0 ? CorvanelColourIds::libraryRowEven : CorvanelColourIds::libraryRowOdd;
-    if (selected)
-        colourId = CorvanelColourIds::libraryRowSelected;
-    else if (row == dropRow)
-        colourId = isRow (row) && (rows[(size_t) row].used || rows[(size_t) row].writeProtected)
-                       ? CorvanelColourIds::libraryRowDropRefused
-                       : CorvanelColourIds::libraryRowSelected;
-    g.fillAll (findColour (colourId));
+    const bool refused = isRow (row) && (rows[(size_t) row].used || rows[(size_t) row].writeProtected);
+    BrowserTable::paintRowBackground (g, *this, row, selected, row == dropRow, refused);
 }
 
 void SoundExplorerTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
@@ -122,8 +101,7 @@ void SoundExplorerTable::paintCell (juce::Graphics& g, int row, int columnId, in
         regularFont = CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f);
         fontsMade = true;
     }
-    g.setColour (findColour (selected || row == dropRow ? CorvanelColourIds::libraryTextSelected
-                                                        : CorvanelColourIds::libraryText));
+    g.setColour (findColour (BrowserTable::textColourId (selected || row == dropRow)));
 
     if (columnId == protectColumn)
     {
@@ -173,10 +151,8 @@ juce::Component* SoundExplorerTable::refreshComponentForCell (int, int, bool, ju
 
 void SoundExplorerTable::cellDoubleClicked (int row, int, const juce::MouseEvent& event)
 {
-    // Two quick right clicks open the menu twice; they load nothing.
-    if (event.mods.isRightButtonDown())
-        return;
-    loadRowIntoActiveTrack (row);
+    if (BrowserTable::doubleClickLoads (event))
+        loadRowIntoActiveTrack (row);
 }
 
 void SoundExplorerTable::returnKeyPressed (int lastRowSelected)
@@ -186,10 +162,12 @@ void SoundExplorerTable::returnKeyPressed (int lastRowSelected)
 
 void SoundExplorerTable::loadRowIntoActiveTrack (int row)
 {
-    if (! isRow (row) || ! rows[(size_t) row].used)
+    if (! isRow (row))
         return;
-    if (const auto track = activeTrackToLoadInto (processor.getDeviceInterface().getSettings()))
-        processor.getDeviceInterface().getSoundLibrary().getOwner()->loadSound (*track, clampSlot (rows[(size_t) row].slot));
+    const int slot = clampSlot (rows[(size_t) row].slot);
+    auto& device = processor.getDeviceInterface();
+    loadIntoActiveTrack (device.getSettings(), rows[(size_t) row].used,
+                         [&] (int track) { device.getSoundLibrary().getOwner()->loadSound (track, slot); });
 }
 
 void SoundExplorerTable::addTrackItems (juce::PopupMenu& menu, const std::function<bool (int)>& allowed)
@@ -244,12 +222,6 @@ void SoundExplorerTable::showLoadMenu()
                                              if (safe != nullptr)
                                                  safe->applyLoadMenuChoice (slot, choice);
                                          });
-}
-
-void SoundExplorerTable::RowMouse::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isRightButtonDown())
-        table.showLoadMenu();
 }
 
 void SoundExplorerTable::deleteKeyPressed (int lastRowSelected)

@@ -2,6 +2,7 @@
 
 #include "foundation/SafeChangeBroadcaster.h"
 #include "model/SoundListingEntries.h"
+#include "ui/editor/BrowserTableLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -109,15 +110,6 @@ public:
     std::function<void (int, std::vector<SoundLibraryEntry>&)> filterEntries;
 
 private:
-    // Right-button presses on the rows (the list's viewport and everything in it).
-    struct RowMouse : juce::MouseListener
-    {
-        explicit RowMouse (SoundExplorerTable& t) : table (t) {}
-        // Message thread.
-        void mouseDown (const juce::MouseEvent& event) override;
-        SoundExplorerTable& table;
-    };
-
     bool isRow (int row) const noexcept { return row >= 0 && row < static_cast<int> (rows.size()); }
     void confirmRemoveSound (int slot);
     void confirmRemoveSelected (const juce::SparseSet<int>& selection);
@@ -126,7 +118,8 @@ private:
 
     VantuAudioProcessor& processor;
     std::vector<LibraryRow> rows;
-    RowMouse rowMouse { *this };
+    // Right-button presses on the rows open the load menu.
+    BrowserTable::RowMenuMouse rowMouse { *this, [this] { showLoadMenu(); } };
     juce::Font boldFont, regularFont;
     bool fontsMade = false;
 };

@@ -2,6 +2,7 @@
 
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/ActiveEditTrack.h"
+#include "ui/editor/BrowserTableLook.h"
 #include "ui/editor/SoundDragItem.h"
 #include "ui/editor/TableDropRow.h"
 #include "ui/lookandfeel/ColourIds.h"
@@ -9,30 +10,13 @@
 #include "ui/widgets/FontButton.h"
 #include "ui/widgets/selectors/TagButtons.h"
 
-namespace
-{
-struct Column
-{
-    int id;
-    const char* title;
-    int width;
-};
-
-const Column columns[] = {
-    { SoundSlotsTable::slotColumn, "Slot", 46 },
-    { SoundSlotsTable::nameColumn, "Name", 190 },
-    { SoundSlotsTable::tagsColumn, "Tags", 186 },
-    { SoundSlotsTable::trashColumn, "", 40 },
-};
-} // namespace
-
 SoundSlotsTable::SoundSlotsTable (VantuAudioProcessor& processorToUse)
     : juce::TableListBox ({}, nullptr), processor (processorToUse), rows (numRows)
 {
     setModel (this);
-    for (const auto& c : columns)
-        getHeader().addColumn (c.title, c.id, c.width, c.width, c.width, juce::TableHeaderComponent::visible);
-    setRowHeight (rowHeight);
+    BrowserTable::setUpColumns (*this,
+                                { { slotColumn, "Slot", 46 }, { nameColumn, "Name", 190 }, { tagsColumn, "Tags", 186 }, { trashColumn, "", 40 } },
+                                rowHeight);
     setMultipleSelectionEnabled (true);
 
     for (int i = 0; i < numRows; ++i)
@@ -41,7 +25,6 @@ SoundSlotsTable::SoundSlotsTable (VantuAudioProcessor& processorToUse)
     auto& device = processor.getDeviceInterface();
     device.getSoundPool().addChangeListener (this);
     device.getSettings().addChangeListener (this);
-    getViewport()->addMouseListener (&rowMouse, true);
     // Every listener of the pool, this table included, reads the listing that is already there.
     device.getSoundPool().sendChangeMessage ({});
 }
@@ -49,7 +32,6 @@ SoundSlotsTable::SoundSlotsTable (VantuAudioProcessor& processorToUse)
 SoundSlotsTable::~SoundSlotsTable()
 {
     cancelPendingUpdate();
-    getViewport()->removeMouseListener (&rowMouse);
     auto& device = processor.getDeviceInterface();
     device.getSettings().removeChangeListener (this);
     device.getSoundPool().removeChangeListener (this);
@@ -79,10 +61,7 @@ int SoundSlotsTable::getNumRows()
 
 void SoundSlotsTable::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
 {
-    int colourId = row % 2 == 0 ? CorvanelColourIds::libraryRowEven : CorvanelColourIds::libraryRowOdd;
-    if (selected || row == dropRow)
-        colourId = CorvanelColourIds::libraryRowSelected;
-    g.fillAll (findColour (colourId));
+    BrowserTable::paintRowBackground (g, *this, row, selected, row == dropRow);
 }
 
 juce::String SoundSlotsTable::getCellText (int row, int columnId) const
@@ -109,8 +88,7 @@ void SoundSlotsTable::paintCell (juce::Graphics& g, int row, int columnId, int w
         fontMade = true;
     }
     g.setFont (font);
-    g.setColour (findColour (selected || row == dropRow ? CorvanelColourIds::libraryTextSelected
-                                                        : CorvanelColourIds::libraryText));
+    g.setColour (findColour (BrowserTable::textColourId (selected || row == dropRow)));
     if (columnId == slotColumn)
         g.drawText (getCellText (row, columnId), 0, 0, juce::jmax (width - 8, 0), height, juce::Justification::centredRight, true);
     else
@@ -161,10 +139,8 @@ void SoundSlotsTable::buttonClicked (juce::Button* button)
 
 void SoundSlotsTable::cellDoubleClicked (int row, int, const juce::MouseEvent& event)
 {
-    // Two quick right clicks open the menu twice; they load nothing.
-    if (event.mods.isRightButtonDown())
-        return;
-    loadSlotIntoActiveTrack (row);
+    if (BrowserTable::doubleClickLoads (event))
+        loadSlotIntoActiveTrack (row);
 }
 
 void SoundSlotsTable::returnKeyPressed (int lastRowSelected)
@@ -174,10 +150,12 @@ void SoundSlotsTable::returnKeyPressed (int lastRowSelected)
 
 void SoundSlotsTable::loadSlotIntoActiveTrack (int row)
 {
-    if (! isRow (row) || ! rows[(size_t) row].used)
+    if (! isRow (row))
         return;
-    if (const auto track = activeTrackToLoadInto (processor.getDeviceInterface().getSettings()))
-        processor.getDeviceInterface().getSoundPool().getOwner()->loadSound (*track, static_cast<int> (rows[(size_t) row].position));
+    const int position = static_cast<int> (rows[(size_t) row].position);
+    auto& device = processor.getDeviceInterface();
+    loadIntoActiveTrack (device.getSettings(), rows[(size_t) row].used,
+                         [&] (int track) { device.getSoundPool().getOwner()->loadSound (track, position); });
 }
 
 juce::PopupMenu SoundSlotsTable::buildLoadMenu()
@@ -205,12 +183,6 @@ void SoundSlotsTable::showLoadMenu()
                                        if (safe != nullptr)
                                            safe->applyLoadMenuChoice (choice);
                                    });
-}
-
-void SoundSlotsTable::RowMouse::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isRightButtonDown())
-        table.showLoadMenu();
 }
 
 juce::var SoundSlotsTable::getDragSourceDescription (const juce::SparseSet<int>& selectedRows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "ui/editor/BrowserTableLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,15 +93,6 @@ public:
     int dropRow = -1;
 
 private:
-    // Right-button presses on the rows (the list's viewport and everything in it).
-    struct RowMouse : juce::MouseListener
-    {
-        explicit RowMouse (SoundSlotsTable& t) : table (t) {}
-        // Message thread.
-        void mouseDown (const juce::MouseEvent& event) override;
-        SoundSlotsTable& table;
-    };
-
     bool isRow (int row) const noexcept { return row >= 0 && row < numRows; }
     void dropLibraryItems (const juce::var& description);
     void dropTrack (const juce::var& description);
@@ -108,7 +100,8 @@ private:
     VantuAudioProcessor& processor;
     std::vector<SlotRow> rows;
     juce::var pendingDrop;
-    RowMouse rowMouse { *this };
+    // Right-button presses on the rows open the load menu.
+    BrowserTable::RowMenuMouse rowMouse { *this, [this] { showLoadMenu(); } };
     juce::Font font;
     bool fontMade = false;
 };
