@@ -276,6 +276,9 @@ std::vector<DeviceNotification> VirtualProject::apply (const RecordedTransaction
         case 0x10:
             return applyWrite (t);
         case 0x42:
+            if (t.header.subType == sound)
+                return applyClearSound (t);
+            return applyStorageCommand (t);
         case 0x43:
         case 0x44:
         case 0x45:
@@ -452,6 +455,23 @@ VirtualProject::Notifications VirtualProject::changeMachineType (int track, int 
                 clampTo (params::soundSlotRange (slot, machineType), s.words[static_cast<std::size_t> (*w)]));
     log (LogLevel::info, "project: track " + std::to_string (track + 1) + " runs " + params::machineDisplayName (machineType));
     return { { sound, static_cast<std::uint16_t> (track), 0, 0 } };
+}
+
+VirtualProject::Notifications VirtualProject::applyClearSound (const RecordedTransaction& t)
+{
+    const int track = t.header.argument;
+    if (! t.payload.empty() || track >= numTracks)
+    {
+        log (LogLevel::warn, "project: clear of track " + std::to_string (track) + " with "
+                                 + std::to_string (t.payload.size()) + " payload bytes ignored");
+        return {};
+    }
+    // The track keeps its machine; everything else starts again from the machine's defaults.
+    auto& s = kitRecord.sounds[static_cast<std::size_t> (track)];
+    s = makeDefaultSound (s.setup.machineType, clearedSoundName, 0);
+    s.setup.track = static_cast<std::uint16_t> (track);
+    log (LogLevel::info, "project: track " + std::to_string (track + 1) + " cleared");
+    return { { sound, static_cast<std::uint16_t> (track), 0, 0 }, { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
 }
 
 VirtualProject::Notifications VirtualProject::applyStorageCommand (const RecordedTransaction& t)
@@ -716,6 +736,15 @@ std::vector<DeviceNotification> VirtualProject::renameSound (int track, const st
         return {};
     std::lock_guard<std::mutex> sl (lock);
     kitRecord.sounds[static_cast<std::size_t> (track)].setup.name = name.substr (0, 16);
+    return { { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
+}
+
+std::vector<DeviceNotification> VirtualProject::setSoundTags (int track, std::uint32_t tags)
+{
+    if (track < 0 || track >= numTracks)
+        return {};
+    std::lock_guard<std::mutex> sl (lock);
+    kitRecord.sounds[static_cast<std::size_t> (track)].setup.tags = tags;
     return { { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
 }
 

@@ -64,6 +64,9 @@ public:
         patternSettings = 37,
     };
 
+    // The name a cleared track's sound gets.
+    static constexpr const char* clearedSoundName = "INIT";
+
     // A drum kit with a few synths, some pool entries and a partly filled library.
     VirtualProject();
 
@@ -72,7 +75,8 @@ public:
     std::optional<Bytes> readRecord (std::uint8_t dataType, std::uint16_t index) const;
 
     // A transaction from the program: parameter and record writes (0x10), sound
-    // pool and library commands (0x42 to 0x45) and total-recall commands (0x50).
+    // pool and library commands (0x42 to 0x45), the clearing of a track's sound
+    // (0x42 with sub-type 4) and total-recall commands (0x50).
     // Returns what the device announces in answer. Malformed or unknown
     // transactions are logged and change nothing; reads are not handled here.
     std::vector<DeviceNotification> apply (const RecordedTransaction& transaction);
@@ -88,6 +92,8 @@ public:
     std::vector<DeviceNotification> setGlobalModeMask (int mask);
     std::vector<DeviceNotification> setSoundParameter (int track, int objectId, int value);
     std::vector<DeviceNotification> renameSound (int track, const std::string& name);
+    // The sound's tag mask (bit i: tag i).
+    std::vector<DeviceNotification> setSoundTags (int track, std::uint32_t tags);
     // source: velocity, pitch bend, mod wheel, breath, aftertouch (0..4); slot A..D
     // (0..3); destination: the byte the setup record stores.
     std::vector<DeviceNotification> setModulationDestination (int track, int source, int slot, int destination);
@@ -146,6 +152,8 @@ private:
                                        std::uint16_t value);
     Notifications applySoundSetupWrite (const Bytes& payload);
     Notifications applyStorageCommand (const RecordedTransaction& t);
+    // Header-only command 0x42 with sub-type 4: the track (argument) back to its machine's defaults.
+    Notifications applyClearSound (const RecordedTransaction& t);
     Notifications applyTotalRecallCommand (const Bytes& payload);
 
     bool storeSoundWord (int track, int objectId, int value);

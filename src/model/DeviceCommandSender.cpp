@@ -67,6 +67,17 @@ bool DeviceCommandSender::removeSound (Area area, int index)
                                                      (std::uint16_t) index);
 }
 
+bool DeviceCommandSender::clearSound (int track)
+{
+    if (! isValidTrack (track))
+    {
+        FH_LOG (spdlog::level::err, "Sound clearing not sent: track {} does not exist", track);
+        return false;
+    }
+    return ioProcessor.getChannel1().sendHeaderOnly (ioProcessor.takeSequenceNumber(), clearSoundSubType,
+                                                     (std::uint16_t) track);
+}
+
 void DeviceCommandSender::sendTotalRecallCommand (const TotalRecallCommand& command)
 {
     const auto id = (std::uint32_t) command.sessionId;

@@ -9,7 +9,7 @@ class AsyncIoProcessor;
 
 namespace Vantu
 {
-// Sends the sound pool, sound library and total-recall commands and the project image on channel 1 of
+// Sends the sound pool, sound library, sound clearing and total-recall commands and the project image on channel 1 of
 // the I/O processor, each with the next number of its sequence counter. Any
 // thread; channel 1 keeps whole transactions apart. Commands naming a track,
 // pool position or library slot that does not exist are logged and not sent.
@@ -23,6 +23,9 @@ public:
         soundLibrary = 32
     };
 
+    // The sub-type of the header-only command that clears a track's sound.
+    static constexpr std::uint8_t clearSoundSubType = 4;
+
     explicit DeviceCommandSender (AsyncIoProcessor& ioProcessorToUse) : ioProcessor (ioProcessorToUse) {}
 
     // True when the transaction was written.
@@ -30,6 +33,9 @@ public:
     bool loadSound (Area area, int track, int index);
     bool copySound (Area sourceArea, int sourceIndex, int destinationIndex);
     bool removeSound (Area area, int index);
+    // Resets a track's sound (0..11) to its machine's default settings: the
+    // header-only command with sub-type 4 and the track as its argument.
+    bool clearSound (int track);
 
     // The result is not reported (the device answers with a new state).
     void sendTotalRecallCommand (const TotalRecallCommand& command);

@@ -56,6 +56,9 @@ public:
     void stopDataObjectThreads();
 
     void sendTotalRecallCommand (const TotalRecallCommand& command) { commands.sendTotalRecallCommand (command); }
+    // Any thread: resets a track's sound (0..11) to its machine's defaults; true
+    // when the command was written (the device then announces the new sound).
+    bool clearSound (int track) { return commands.clearSound (track); }
     // The plug-in's project image to the device (any thread); true when written.
     bool sendProjectImage (const juce::MemoryBlock& image) { return commands.sendProjectImage (image.getData(), image.getSize()); }
 

@@ -135,6 +135,8 @@ TEST (VirtualProjectChanges, ParameterWritesThatNameNothingAreLoggedAndIgnored)
         { "library load of slot 2048", transaction (0x43, VirtualProject::soundLibrary, 0, words32 (2048, 0)) },
         { "pool removal of position 128", transaction (0x42, VirtualProject::soundPool, 128, {}) },
         { "removal with a payload", transaction (0x42, VirtualProject::soundPool, 0, words32 (0, 0)) },
+        { "clear of track 13", transaction (0x42, VirtualProject::sound, 12, {}) },
+        { "clear with a payload", transaction (0x42, VirtualProject::sound, 0, words32 (0, 0)) },
         { "copy to pool position 128", transaction (0x45, VirtualProject::soundLibrary, 0, words32 (0, 128)) },
         { "load of an empty position", transaction (0x43, VirtualProject::soundPool, 0, words32 (1, 0)) },
         { "total-recall command of 4 bytes", transaction (0x50, 0, 0, Bytes (4, 4)) },
@@ -224,6 +226,28 @@ TEST (VirtualProjectChanges, PoolAndLibraryCommandsMoveSounds)
     EXPECT_TRUE (project.apply (transaction (0x43, VirtualProject::soundLibrary, 0, words32 (2047, 8))).empty());
     EXPECT_EQ (project.getSound (8).setup.machineType, 8);
     EXPECT_EQ (log.count(), 1u);
+}
+
+TEST (VirtualProjectChanges, ClearingATrackKeepsItsMachineAndRestoresItsDefaults)
+{
+    VirtualProject project;
+    project.renameSound (9, "HAT SHAPED");
+    EXPECT_EQ (project.setSoundTags (9, 0x80000005u), (std::vector<N> { { VirtualProject::soundSetup, 9, 0, 0 } }));
+    EXPECT_EQ (project.getSound (9).setup.tags, 0x80000005u);
+    project.setSoundParameter (9, filterFrequency, 1234);
+    const auto before = project.getSound (9);
+    const auto defaults = makeDefaultSound (before.setup.machineType, VirtualProject::clearedSoundName, 0);
+
+    EXPECT_EQ (project.apply (transaction (0x42, VirtualProject::sound, 9, {})),
+               (std::vector<N> { { VirtualProject::sound, 9, 0, 0 }, { VirtualProject::soundSetup, 9, 0, 0 } }));
+    const auto cleared = project.getSound (9);
+    EXPECT_EQ (cleared.setup.machineType, before.setup.machineType);
+    EXPECT_EQ (cleared.setup.name, VirtualProject::clearedSoundName);
+    EXPECT_EQ (cleared.setup.tags, 0u);
+    EXPECT_EQ (cleared.setup.track, 9);
+    EXPECT_EQ (cleared.words, defaults.words);
+    // The other tracks keep their sounds.
+    EXPECT_EQ (project.getSound (8).setup.name, VirtualProject().getSound (8).setup.name);
 }
 
 TEST (VirtualProjectChanges, TotalRecallCommandsMoveTheSession)

@@ -48,6 +48,8 @@ TEST_F (DeviceCommandsToEmulator, PoolAndLibraryCommandsCarryTheirAreaAndWords)
         { "pool to library", [] (auto& s) { return s.copySound (Area::soundPool, 5, 1000); }, 0x45, 30, 0, { 0, 0, 0, 5, 0, 0, 0x03, 0xE8 } },
         { "library to pool", [] (auto& s) { return s.copySound (Area::soundLibrary, 1000, 5); }, 0x45, 32, 0, { 0, 0, 0x03, 0xE8, 0, 0, 0, 5 } },
         { "library remove", [] (auto& s) { return s.removeSound (Area::soundLibrary, 2047); }, 0x42, 32, 2047, {} },
+        { "clear T1", [] (auto& s) { return s.clearSound (0); }, 0x42, 4, 0, {} },
+        { "clear T12", [] (auto& s) { return s.clearSound (11); }, 0x42, 4, 11, {} },
     };
 
     for (const auto& c : cases)
@@ -95,7 +97,9 @@ TEST_F (DeviceCommandsToEmulator, CommandsForTracksPositionsOrSlotsThatDoNotExis
     EXPECT_FALSE (sender.copySound (Area::soundLibrary, 0, 128));
     EXPECT_FALSE (sender.removeSound (Area::soundLibrary, -5));
     EXPECT_FALSE (sender.removeSound (Area::soundPool, 128));
-    EXPECT_EQ (log.count ("does not exist"), 8);
+    EXPECT_FALSE (sender.clearSound (12));
+    EXPECT_FALSE (sender.clearSound (-1));
+    EXPECT_EQ (log.count ("does not exist"), 10);
 
     // The next valid command is the first thing the emulator sees.
     EXPECT_TRUE (sender.removeSound (Area::soundPool, 127));
@@ -115,6 +119,7 @@ TEST (DeviceCommandsWithoutConnection, FailedSendsReportFalse)
     transport.failNext (1000);
     EXPECT_FALSE (sender.saveSound (Area::soundPool, 0, 0));
     EXPECT_FALSE (sender.removeSound (Area::soundLibrary, 3));
+    EXPECT_FALSE (sender.clearSound (3));
     sender.sendTotalRecallCommand ({});   // not reported, must not throw
     EXPECT_TRUE (transport.sent().empty());
 }

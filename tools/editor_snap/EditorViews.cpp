@@ -1,5 +1,6 @@
 #include "EditorViews.h"
 #include "HeaderToolsViews.h"
+#include "PresetsViews.h"
 #include "SoundBrowserViews.h"
 #include "TrackPanelViews.h"
 
@@ -156,6 +157,11 @@ const std::vector<EditorView>& editorViews()
           showBrowserDropColours },
         { "sound-browser-delete-question", "three sounds selected and Delete pressed: the question in the footer", {},
           showBrowserDeleteQuestion },
+        { "presets-page", "T3's \"Presets\" page: the sound's name, its tags and the three buttons", {}, showPresetsPage },
+        { "presets-load-menu", "the \"Presets\" page with the library menu of \"Load...\" open", {}, showPresetsLoadMenu,
+          editorWithMenus },
+        { "presets-save-callout", "the \"Save...\" call-out: the two saves and the tag buttons", {}, showPresetsSaveCallOut },
+        { "presets-saved-to-pool", "a save into the pool and its message in the footer", {}, showPresetsSavedToPool },
         { "pads-band", "the twelve track pads in the band, pad T3 held", openPadsBand, showPadsBand },
         { "keyboard-band", "the on-screen keyboard in the band, on TRK 3's channel with two keys held",
           openKeyboardBand, showKeyboardBand },

@@ -2,9 +2,11 @@
 
 #include "model/tables/MachineTables.h"
 #include "model/tables/ParameterIds.h"
+#include "processor/CommonAudioProcessor.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
+#include "ui/panels/presets/SoundNamePanel.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
 #include "ui/panels/track/DigitalEnvelopePanel.h"
@@ -140,10 +142,20 @@ TrackTab::~TrackTab()
     machineSelector.removeListener (this);
 }
 
-std::vector<TrackTab::Page> TrackTab::createSoundSettingsPages (PanelContextIfc&, int)
+std::vector<TrackTab::Page> TrackTab::createSoundSettingsPages (PanelContextIfc& context, int trackIndex)
 {
     std::vector<Page> pages;
-    pages.emplace_back ("Presets", emptyPanel());
+    // The presets need the device's library, pool and commands: only a processor has them.
+    if (auto* processor = dynamic_cast<CommonAudioProcessor*> (&context))
+    {
+        auto presets = std::make_unique<SoundNamePanel> (*processor, trackIndex);
+        presets->setNameIdentifier (Sound_Name);
+        pages.emplace_back ("Presets", std::move (presets));
+    }
+    else
+    {
+        pages.emplace_back ("Presets", emptyPanel());
+    }
     pages.emplace_back ("Portamento", emptyPanel());
     pages.emplace_back ("Other", emptyPanel());
     return pages;

@@ -33,6 +33,8 @@ public:
     using Page = std::pair<juce::String, std::unique_ptr<corvanel::Panel>>;
 
     // The three pages of "SOUND SETTINGS": "Presets", "Portamento", "Other".
+    // "Presets" is the sound name page when the context is a processor (it
+    // needs the device's library, pool and commands), else an empty page.
     static std::vector<Page> createSoundSettingsPages (PanelContextIfc& context, int trackIndex);
 
     // Fills the selector with the machines of the track's group, in its order.

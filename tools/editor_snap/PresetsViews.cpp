@@ -1,0 +1,100 @@
+#include "PresetsViews.h"
+
+#include "processor/SynthPluginState.h"
+#include "processor/VantuAudioProcessor.h"
+#include "ui/editor/MainContentComponent.h"
+#include "ui/editor/PluginAudioProcessorEditor.h"
+#include "ui/editor/TrackTab.h"
+#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/panels/presets/SoundNamePanel.h"
+#include "ui/widgets/modal/CustomCallOutBox.h"
+
+namespace editorsnap
+{
+namespace
+{
+    using namespace std::chrono_literals;
+    constexpr int track = 2;
+
+    SoundNamePanel* presetsPage (fhtest::EditorHarness& h)
+    {
+        auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
+        return h.find<SoundNamePanel> (kit.getTrackTab (track));
+    }
+}   // namespace
+
+void showPresetsPage (fhtest::EditorHarness& h)
+{
+    // The editor's first position check closes every pop-up: have it before any opens.
+    h.editor().timerCallback();
+    auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
+    if (auto* button = kit.getTabs().getTabbedButtonBar().getTabButton (track))
+        h.click (*button);
+    if (h.hasEngine())
+    {
+        h.announce (h.project().renameSound (track, "GLASS PERC"));
+        h.announce (h.project().setSoundTags (track, 0x80000208u));
+    }
+    h.pumpFor (300ms);
+    h.tick();
+    h.pumpFor (100ms);
+}
+
+void showPresetsLoadMenu (fhtest::EditorHarness& h)
+{
+    showPresetsPage (h);
+    if (auto* page = presetsPage (h))
+    {
+        h.click (page->loadButton);
+        h.pumpUntil ([&h] { return h.isMenuOpen(); }, 2000ms);
+        h.pumpFor (200ms);
+    }
+}
+
+void showPresetsSaveCallOut (fhtest::EditorHarness& h)
+{
+    showPresetsPage (h);
+    if (auto* page = presetsPage (h))
+    {
+        h.click (page->saveButton);
+        h.pumpFor (200ms);
+        h.tick();
+        h.pumpFor (100ms);
+    }
+}
+
+void showPresetsSavedToPool (fhtest::EditorHarness& h)
+{
+    showPresetsSaveCallOut (h);
+    if (auto* box = h.find<CustomCallOutBox>())
+        if (auto* panel = h.find<TagPanel> (box))
+        {
+            h.click (panel->poolButton);
+            h.pumpFor (300ms);
+        }
+}
+
+std::unique_ptr<juce::Component> editorWithMenus (fhtest::EditorHarness& h)
+{
+    auto picture = h.snapshot();
+    {
+        juce::Graphics g (picture);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* window = desktop.getComponent (i);
+            if (window == nullptr || ! window->isVisible() || window->getName() != "menu")
+                continue;
+            const auto menu = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+            g.drawImageAt (menu, window->getScreenX() - h.editor().getScreenX(), window->getScreenY() - h.editor().getScreenY());
+        }
+    }
+    // Pictured at the editor's scale again: the component has the content's units.
+    const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0f;
+    auto component = std::make_unique<juce::ImageComponent>();
+    component->setImage (picture, juce::RectanglePlacement::stretchToFit);
+    component->setSize (juce::roundToInt ((float) picture.getWidth() / scale), juce::roundToInt ((float) picture.getHeight() / scale));
+    h.closeModalPopups();
+    return component;
+}
+}   // namespace editorsnap
