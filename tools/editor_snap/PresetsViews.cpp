@@ -27,6 +27,9 @@ void showPresetsPage (fhtest::EditorHarness& h)
 {
     // The editor's first position check closes every pop-up: have it before any opens.
     h.editor().timerCallback();
+    // The first poll brings the device's active edit track's tab to the front: have it before choosing T3.
+    h.tick();
+    h.pumpFor (50ms);
     auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
     if (auto* button = kit.getTabs().getTabbedButtonBar().getTabButton (track))
         h.click (*button);

@@ -2,7 +2,6 @@
 
 #include "foundation/Notification.h"
 #include "model/tables/ParameterIds.h"
-#include "processor/CommonAudioProcessor.h"
 #include "ui/panels/presets/SaveTargets.h"
 
 namespace
@@ -14,7 +13,8 @@ Vantu::Sound* soundOfTrack (Vantu::Kit& kit, int trackIndex)
 } // namespace
 
 TagPanel::TagPanel (CommonAudioProcessor& processorToUse, int trackIndexToUse)
-    : MachineDataObject::Listener<int, Vantu::Sound> (&processorToUse, soundOfTrack (processorToUse.getDeviceInterface().getKit(), trackIndexToUse), {}),
+    : WeakUpdateTimerLink (processorToUse),
+      MachineDataObject::Listener<int, Vantu::Sound> (static_cast<WeakUpdateTimerLink*> (this), soundOfTrack (processorToUse.getDeviceInterface().getKit(), trackIndexToUse), {}),
       processor (&processorToUse),
       trackIndex (trackIndexToUse)
 {

@@ -3,6 +3,7 @@
 #include "foundation/SafeChangeBroadcaster.h"
 #include "model/MachineDataListener.h"
 #include "model/Sound.h"
+#include "processor/CommonAudioProcessor.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/selectors/TagButtons.h"
@@ -11,7 +12,22 @@
 
 #include <functional>
 
-class CommonAudioProcessor;
+// The processor's data-update timer for as long as the processor exists. The
+// tag panel of a call-out box is deleted by the modal manager, possibly after
+// the editor and its processor have gone; its listener then has no timer to
+// leave. A base listed before the listener, so it outlives it. Message thread.
+class WeakUpdateTimerLink : public MachineDataUpdateTimer::Provider
+{
+public:
+    explicit WeakUpdateTimerLink (CommonAudioProcessor& p) : linked (&p) {}
+    MachineDataUpdateTimer* getMachineDataUpdateTimer() override
+    {
+        return linked != nullptr ? linked->getMachineDataUpdateTimer() : nullptr;
+    }
+
+private:
+    juce::WeakReference<CommonAudioProcessor> linked;
+};
 
 // The tags of one track's sound, and its two saves: into the first free
 // position of the project's sound pool or of the device's sound library. Each
@@ -20,6 +36,7 @@ class CommonAudioProcessor;
 // only set the buttons, and are announced with an empty change message (the
 // sound name panel shows them as text). Message thread only.
 class TagPanel : public corvanel::Panel,
+                 private WeakUpdateTimerLink,
                  public MachineDataObject::Listener<int, Vantu::Sound>,
                  public SafeChangeListener,
                  public SafeChangeBroadcaster,

@@ -34,7 +34,11 @@ protected:
         h->tick();
     }
 
-    void TearDown() override { h->closeModalPopups(); }
+    void TearDown() override
+    {
+        if (h != nullptr)
+            h->closeModalPopups();
+    }
 
     // The transactions of a kind the program sent since the mark.
     std::vector<fhemu::RecordedTransaction> sent (std::size_t mark, std::uint8_t command, int subType = -1)
@@ -194,6 +198,20 @@ TEST_F (PresetsPage, SaveOpensItsCallOutOnTheMainContentPointingAtTheButton)
     // Without a main content there is nothing to show it on.
     SoundNamePanel alone (h->processor(), track);
     EXPECT_EQ (alone.showSavePanel(), nullptr);
+}
+
+// The call-out's panel is deleted by the modal manager, which may be after the
+// editor and the processor have gone: it must not reach for them then.
+TEST_F (PresetsPage, AnOpenSaveCallOutOutlivesItsProcessorWithoutHarm)
+{
+    h->click (page->saveButton);
+    juce::Component::SafePointer<juce::Component> box (h->find<CustomCallOutBox>());
+    ASSERT_NE (box, nullptr);
+    page = nullptr;
+    harness.reset();
+    h = nullptr;
+    fhtest::pumpFor (300ms);
+    EXPECT_EQ (box, nullptr);
 }
 
 //==============================================================================
