@@ -1,11 +1,14 @@
 #include "ui/editor/ProcessingTab.h"
 
 #include "ui/lookandfeel/ColourIds.h"
+#include "model/Kit.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
+#include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
 
 namespace
 {
+constexpr int effectsTrack = Vantu::Kit::numTracks;
 constexpr int filterHue = 11;
 constexpr int ampHue = 13;
 constexpr int modulationHue = 12;
@@ -64,9 +67,11 @@ int ProcessingTab::maskBit (Switch which)
 
 ProcessingTab::ProcessingTab (PanelContextIfc& context)
 {
-    // The filter, amp and LFO panels of the effects block fill their sections as they come.
+    // The filter and LFO panels of the effects block fill their sections as they come.
     showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (new corvanel::Panel(), filterHue));
-    showSection (*this, ampSection, "AMP", withHue (new corvanel::Panel(), ampHue));
+    auto* ampPanel = new ProcessingAmpEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
+    ampPanel->setParameterIds();
+    showSection (*this, ampSection, "AMP", withHue (ampPanel, ampHue));
     addAndMakeVisible (modulationSection);
     modulationSection.setHeading (juce::translate ("MODULATION"));
     modulationSection.addTab (juce::translate ("LFO1"), withHue (new corvanel::Panel(), modulationHue));

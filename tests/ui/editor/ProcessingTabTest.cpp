@@ -7,6 +7,7 @@
 #include "model/tables/ParameterIds.h"
 #include "ui/editor/ProcessingTab.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
+#include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
 
 using namespace paneltest;
@@ -99,6 +100,7 @@ TEST_F (ProcessingTabTest, SectionsSwitchesAndTheirLayout)
     }
     EXPECT_NE (dynamic_cast<TrackRoutingPanel*> (tab->getSection (ProcessingTab::routing).getContent()), nullptr);
     EXPECT_NE (dynamic_cast<MasterOverdrivePanel*> (tab->getSection (ProcessingTab::drive).getContent()), nullptr);
+    EXPECT_NE (dynamic_cast<ProcessingAmpEnvelopePanel*> (tab->getSection (ProcessingTab::amp).getContent()), nullptr);
 
     struct SwitchCase { ProcessingTab::Switch which; const char* text; int bit; juce::Rectangle<int> bounds; const char* tooltip; };
     const SwitchCase switches[] = {

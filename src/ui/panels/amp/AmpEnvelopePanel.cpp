@@ -119,23 +119,11 @@ AmpEnvelopePanel::~AmpEnvelopePanel()
 
 void AmpEnvelopePanel::setParameterIds()
 {
-    const std::pair<Row::Field, const juce::Identifier*> rowIds[] = {
-        { Row::attack, &Sound_AmpAttack },   { Row::hold, &Sound_AmpHold },       { Row::decay, &Sound_AmpDecay },
-        { Row::sustain, &Sound_AmpSustain }, { Row::release, &Sound_AmpRelease }, { Row::mode, &Sound_AmpMode },
-        { Row::reset, &Sound_EnvReset },
-    };
-    for (const auto& [field, id] : rowIds)
-        envelope.setIdentifier (field, *id);
+    envelope.setIdentifiers ({ Sound_AmpAttack, Sound_AmpHold, Sound_AmpDecay, Sound_AmpSustain, Sound_AmpRelease,
+                               Sound_AmpMode, Sound_EnvReset });
 
     releaseBindings();
-    auto rowBinding = [this] (Row::Field field) {
-        auto* hit = envelope.getHitComponent (field);
-        addBinding (std::make_unique<PanelFunctionBinding> (
-            envelope.getIdentifier (field),
-            hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {},
-            [this, field] (int v) { envelope.showDeviceValue (field, v); },
-            [this, field] (int d) { envelope.setDefaultValue (field, d); }, *this));
-    };
+    auto rowBinding = [this] (Row::Field field) { addBinding (envelope.makeBinding (field, *this)); };
 
     // In the order a right click tests them; hidden controls are passed over.
     rowBinding (Row::attack);

@@ -126,6 +126,15 @@ AmpEnvelopeRow::~AmpEnvelopeRow()
         box.removeListener (this);
 }
 
+std::unique_ptr<ControlBinding> AmpEnvelopeRow::makeBinding (Field field, ParameterWriter& panelWriter)
+{
+    auto* hit = getHitComponent (field);
+    return std::make_unique<PanelFunctionBinding> (
+        getIdentifier (field), hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {},
+        [this, field] (int v) { showDeviceValue (field, v); }, [this, field] (int d) { setDefaultValue (field, d); },
+        panelWriter);
+}
+
 juce::Component* AmpEnvelopeRow::getHitComponent (Field field)
 {
     return field < numTimes ? &boxes[(size_t) field] : nullptr;

@@ -73,6 +73,11 @@ public:
     ~AmpEnvelopeRow() override;
 
     void setIdentifier (Field field, const juce::Identifier& id) { ids[(size_t) field] = id; }
+    // Every field's identifier, in Field order.
+    void setIdentifiers (const std::array<juce::Identifier, numFields>& fieldIds) { ids = fieldIds; }
+    // The panel's binding of a field: device values and the default go to the
+    // row; a right click hits the field's value box (nothing for mode and reset).
+    std::unique_ptr<ControlBinding> makeBinding (Field field, ParameterWriter& panelWriter);
     const juce::Identifier& getIdentifier (Field field) const { return ids[(size_t) field]; }
 
     // A device value of a field, shown without writing.
