@@ -77,6 +77,7 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
             GlobalPreferences preferences (true, false);
             preferences.setLogLevel ("info");
             preferences.setLogFlushLevel ("trace");
+            preferences.setDisableOpenGL (state.range (0) == 0);
         }
         const auto logFolder = config.getChildFile ("Corvanel Fernhollow");
         auto* const previousOpen = session.openDevice (uid);
@@ -120,5 +121,12 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
     state.counters["rss_MB"] = lastRss;
     session.stop();
 }
-BENCHMARK (BM_StandaloneStartsToItsWindow)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+// opengl:1 renders the editor through OpenGL (the default), opengl:0 with "DisableOpenGL".
+BENCHMARK (BM_StandaloneStartsToItsWindow)
+    ->ArgName ("opengl")
+    ->Arg (1)
+    ->Arg (0)
+    ->Unit (benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations (3);
 } // namespace
