@@ -5,6 +5,8 @@
 // and channel rises.
 #include "ShellFixture.h"
 
+#include "model/tables/ParameterIds.h"
+#include "processor/VantuAudioProcessor.h"
 #include "ui/editor/FxTab.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/VantuKitSoundEditor.h"
@@ -38,6 +40,14 @@ protected:
         auto* editor = dynamic_cast<PluginAudioProcessorEditor*> (content().getEditor());
         EXPECT_NE (editor, nullptr);
         auto& kit = dynamic_cast<VantuKitSoundEditor&> (editor->getContent().getSection (MainContentComponent::kitEditorSection));
+        // The device's active edit track chooses the tab once the settings are read;
+        // the EFFECTS tab is chosen after that, as a user would.
+        auto& vantu = dynamic_cast<VantuAudioProcessor&> (processor());
+        EXPECT_TRUE (fhtest::pumpUntil ([&] {
+            int track = -1;
+            return vantu.getSettings().getValue (Settings_ActiveEditTrack, track) && kit.getTabs().getCurrentTabIndex() == track;
+        }, 20000ms));
+        fhtest::pumpFor (200ms);
         kit.getTabs().setCurrentTabIndex (VantuKitSoundEditor::effectsTab);
         auto& tab = dynamic_cast<FxTab&> (*kit.getTabs().getTabContentComponent (VantuKitSoundEditor::effectsTab));
         return dynamic_cast<MixerPanel&> (*tab.getSection (FxTab::mixer).getContent());
