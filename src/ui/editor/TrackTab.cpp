@@ -5,6 +5,7 @@
 #include "processor/CommonAudioProcessor.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
+#include "ui/panels/modulation/LfoPanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/presets/SoundNamePanel.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
@@ -195,8 +196,20 @@ void TrackTab::buildModulationPages (PanelContextIfc& context)
     const bool digitalTrack = trackGroup (trackIndex) == 2;
 
     modulation.setHeading (juce::translate ("MODULATION"));
-    modulation.addTab (juce::translate ("LFO1"), emptyPanel (modulationHue).release());
-    modulation.addTab (juce::translate ("LFO2"), emptyPanel (modulationHue).release());
+    const juce::Identifier* lfoIds[2][8] = {
+        { &Sound_Lfo1Speed, &Sound_Lfo1Mult, &Sound_Lfo1Fade, &Sound_Lfo1Trig, &Sound_Lfo1Start, &Sound_Lfo1Waveform,
+          &Sound_Lfo1Dest, &Sound_Lfo1Depth },
+        { &Sound_Lfo2Speed, &Sound_Lfo2Mult, &Sound_Lfo2Fade, &Sound_Lfo2Trig, &Sound_Lfo2Start, &Sound_Lfo2Waveform,
+          &Sound_Lfo2Dest, &Sound_Lfo2Depth },
+    };
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        const auto& ids = lfoIds[lfo];
+        auto page = std::make_unique<LfoPanel> (context, sound, LfoPanel::lfoIndexFor (trackIndex, lfo), trackIndex);
+        page->setParameterIds (*ids[0], *ids[1], *ids[2], *ids[3], *ids[4], *ids[5], *ids[6], *ids[7]);
+        page->setHue (modulationHue);
+        modulation.addTab (juce::translate (lfo == 0 ? "LFO1" : "LFO2"), page.release());
+    }
 
     for (const auto& spec : modulationTabSpecs())
     {

@@ -7,6 +7,7 @@
 #include "ui/editor/TrackTab.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/DestinationGroups.h"
+#include "ui/panels/modulation/LfoPanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
@@ -299,6 +300,16 @@ TEST_P (TrackTabLayoutTest, SectionsCarryTheirHeadingsHuesAndPages)
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ (pages[i]->hue, 12) << i;
 
+    // The LFO pages: LFO indexes by track group, the LFO's own identifiers.
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto* page = dynamic_cast<LfoPanel*> (pages[(size_t) lfo].get());
+        ASSERT_NE (page, nullptr) << lfo;
+        EXPECT_EQ (page->getLfoIndex(), (analog ? 2 : 0) + lfo);
+        EXPECT_EQ (page->getDestinationBox().getKind(), (analog ? 2 : 0) + lfo);
+        EXPECT_EQ (page->getDestinationBox().getDestinationId(), lfo == 0 ? Sound_Lfo1Dest : Sound_Lfo2Dest);
+        EXPECT_EQ (page->getGlobalMode(), nullptr);
+    }
     EXPECT_NE (dynamic_cast<AmpEnvelopePanel*> (tab->getAmpSection().getContent()), nullptr);
 
     // The MIDI pages: their slots' identifiers and the track's destination list.
