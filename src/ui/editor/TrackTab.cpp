@@ -8,6 +8,8 @@
 #include "ui/panels/modulation/LfoPanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/presets/SoundNamePanel.h"
+#include "ui/panels/soundsetup/OtherPanel.h"
+#include "ui/panels/soundsetup/PortamentoPanel.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
 #include "ui/panels/track/DigitalEnvelopePanel.h"
@@ -157,8 +159,8 @@ std::vector<TrackTab::Page> TrackTab::createSoundSettingsPages (PanelContextIfc&
     {
         pages.emplace_back ("Presets", emptyPanel());
     }
-    pages.emplace_back ("Portamento", emptyPanel());
-    pages.emplace_back ("Other", emptyPanel());
+    pages.emplace_back ("Portamento", std::make_unique<PortamentoPanel> (context, trackIndex));
+    pages.emplace_back ("Other", std::make_unique<OtherPanel> (context, trackIndex));
     return pages;
 }
 

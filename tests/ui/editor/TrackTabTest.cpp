@@ -11,6 +11,8 @@
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
 #include "ui/panels/track/BaseWidthFilterPanel.h"
+#include "ui/panels/soundsetup/OtherPanel.h"
+#include "ui/panels/soundsetup/PortamentoPanel.h"
 #include "ui/panels/track/DigitalEnvelopePanel.h"
 #include "ui/panels/track/SynthPanel.h"
 
@@ -310,6 +312,11 @@ TEST_P (TrackTabLayoutTest, SectionsCarryTheirHeadingsHuesAndPages)
         EXPECT_EQ (page->getDestinationBox().getDestinationId(), lfo == 0 ? Sound_Lfo1Dest : Sound_Lfo2Dest);
         EXPECT_EQ (page->getGlobalMode(), nullptr);
     }
+    const auto& settingsPages = tab->getSoundSettingsSection().getPages();
+    ASSERT_EQ (settingsPages.size(), 3u);
+    EXPECT_NE (dynamic_cast<PortamentoPanel*> (settingsPages[1].get()), nullptr);
+    EXPECT_NE (dynamic_cast<OtherPanel*> (settingsPages[2].get()), nullptr);
+    EXPECT_EQ (settingsPages[1]->hue, 14);
     EXPECT_NE (dynamic_cast<AmpEnvelopePanel*> (tab->getAmpSection().getContent()), nullptr);
 
     // The MIDI pages: their slots' identifiers and the track's destination list.
