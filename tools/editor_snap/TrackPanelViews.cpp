@@ -51,8 +51,11 @@ void showTrackPage (fhtest::EditorHarness& h, int track, const juce::String& pag
         h.click (*button);
     h.tick();
     if (auto* tab = kit.getTrackTab (track))
-        if (auto* page = h.findByText (pageText, tab))
-            h.click (*page);
+        for (auto* set : { &tab->getSoundSettingsSection(), &tab->getModulationSection() })
+            for (auto* button : set->getButtons().buttons)
+                if (button->getButtonText() == pageText)
+                    button->triggerClick();
+    h.pumpFor (100ms);
     h.tick();
     h.pumpFor (100ms);
 }
