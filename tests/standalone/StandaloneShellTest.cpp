@@ -453,3 +453,47 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
         }
     }
 }
+
+// The header's instrument selector against the engine: its choice reaches the
+// plug-in state, and the engine client closes and opens what the state names.
+TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
+{
+    constexpr std::uint64_t secondUid = 0x77;
+    engine->addDevice ({ secondUid, 30, "Second Kolvane", 125, 0, 0 }, false);
+    openWindow();
+    auto* editor = dynamic_cast<PluginAudioProcessorEditor*> (content().getEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& selector = editor->getContent().getDeviceSelector();
+    auto& box = selector.getComboBox();
+    auto& state = *processor().getPluginState();
+    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (253, 8, 234, 16));
+    const auto chosenUid = [&] { return static_cast<std::uint64_t> (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0)); };
+
+    // Automatic selection chose one of the two; the box shows it.
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor().getEngineClient().isDeviceOpen() && chosenUid() != 0; }, 20000ms));
+    const auto first = chosenUid();
+    const auto other = first == kUid ? secondUid : kUid;
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return box.getSelectedId() > 0 && box.getSelectedId() < 1001; }, 5000ms));
+    EXPECT_EQ (selector.getUidOfItem (box.getSelectedId()), first);
+
+    // Off with automatic selection, then "Unpair": the client closes the device.
+    box.setSelectedId (YetAnotherDeviceSelector::autoSelectItemId, juce::sendNotificationSync);
+    box.setSelectedId (YetAnotherDeviceSelector::unpairItemId, juce::sendNotificationSync);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! processor().getEngineClient().isDeviceOpen(); }, 10000ms));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return box.getText() == "Please select device!"; }, 2000ms));
+    EXPECT_EQ (state.getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
+
+    // The other device's row: the client opens it.
+    int otherRow = 0;
+    for (int id = 1; id < 10; ++id)
+        if (selector.getUidOfItem (id) == other)
+            otherRow = id;
+    ASSERT_GT (otherRow, 0);
+    box.setSelectedId (otherRow, juce::sendNotificationSync);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] {
+        auto* open = engine->openDevice (other);
+        return open != nullptr && processor().getEngineClient().isDeviceOpen();
+    }, 20000ms));
+    EXPECT_EQ (chosenUid(), other);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return box.getText() == (other == kUid ? "Kolvane" : "Second Kolvane"); }, 2000ms));
+}

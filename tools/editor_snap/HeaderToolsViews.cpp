@@ -2,6 +2,7 @@
 
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
+#include "standalone/components/YetAnotherDeviceSelector.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/PluginRoutingComponent.h"
 #include "ui/editor/PluginAudioProcessorEditor.h"
@@ -56,12 +57,17 @@ void openInPlugin (fhtest::EditorHarness::Options& o)
 
 namespace
 {
-    QuickModal* openPopup()
+    // The header pop-up that shows: a quick modal or an open drop-down menu.
+    juce::Component* openPopup()
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<QuickModal*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
-                return box;
+        {
+            auto* window = desktop.getComponent (i);
+            const bool popup = dynamic_cast<QuickModal*> (window) != nullptr || window->getName() == "menu";
+            if (popup && window->isVisible())
+                return window;
+        }
         return nullptr;
     }
 
@@ -98,6 +104,23 @@ void showTotalRecallPanelWithData (fhtest::EditorHarness& h)
     h.pumpFor (100ms);
 }
 
+void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen)
+{
+    // Beside the virtual Kolvane: one streaming to another program and one without a name.
+    h.engine().addDevice ({ 0x51, 30, "Kolvane Studio B", 125, 0, 1 }, true);
+    h.engine().addDevice ({ 0x52, 30, "", 125, 0, 0 }, true);
+    auto& selector = h.content().getDeviceSelector();
+    h.pumpUntil ([&selector] { return selector.getUidOfItem (3) != 0; }, 5000ms);
+    auto& box = selector.getComboBox();
+    if (! deviceChosen)
+    {
+        box.setSelectedId (YetAnotherDeviceSelector::autoSelectItemId, juce::sendNotificationSync);
+        box.setSelectedId (YetAnotherDeviceSelector::unpairItemId, juce::sendNotificationSync);
+        h.pumpUntil ([&box] { return box.getText() == "Please select device!"; }, 5000ms);
+    }
+    h.pumpFor (100ms);
+}
+
 std::unique_ptr<juce::Component> editorWithPopup (fhtest::EditorHarness& h)
 {
     auto picture = h.snapshot();
@@ -115,6 +138,14 @@ std::unique_ptr<juce::Component> editorWithPopup (fhtest::EditorHarness& h)
                         juce::roundToInt ((float) picture.getHeight() / scale));
     h.closeModalPopups();
     return component;
+}
+
+std::unique_ptr<juce::Component> editorWithOpenSelector (fhtest::EditorHarness& h)
+{
+    // Pictured at once: a menu of a window without keyboard focus (the test
+    // display has no window manager) closes on the next message-loop turn.
+    h.content().getDeviceSelector().getComboBox().showPopup();
+    return editorWithPopup (h);
 }
 
 std::unique_ptr<juce::Component> sidechainWindowWithoutBuses (fhtest::EditorHarness&)

@@ -22,6 +22,11 @@ void showSidechainWindow (fhtest::EditorHarness& h);
 void showTotalRecallPanel (fhtest::EditorHarness& h);
 // The panel, then "ENABLE NOW": the device's session active and its image stored.
 void showTotalRecallPanelWithData (fhtest::EditorHarness& h);
+// Three devices for the header's instrument selector (one busy, one unnamed):
+// the virtual Kolvane chosen, or nothing chosen and automatic selection off.
+void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen);
+// The editor's picture with the instrument selector's menu opened just before.
+std::unique_ptr<juce::Component> editorWithOpenSelector (fhtest::EditorHarness& h);
 // The editor's picture with the open header pop-up drawn where it shows on the screen.
 std::unique_ptr<juce::Component> editorWithPopup (fhtest::EditorHarness& h);
 // The routing window alone without a processor that offers input buses.

@@ -37,6 +37,7 @@ MainContentComponent::MainContentComponent (VantuAudioProcessor& processorToUse)
       totalRecallButton (processorToUse),
       sidechainButton (juce::WeakReference<CommonAudioProcessor> (&processorToUse)),
       syncSettings (*processorToUse.getPluginState()),
+      deviceSelector (*processorToUse.getPluginState(), *processorToUse.getEngineClient().getDeviceList()),
       footer (processorToUse.getNotificationManager()),
       pads (processorToUse.getKeyboardState(), processorToUse),
       keyboard (processorToUse.getKeyboardState())
@@ -51,6 +52,7 @@ MainContentComponent::MainContentComponent (VantuAudioProcessor& processorToUse)
     if (standalone)
         colourStandaloneWindow();
 
+    deviceSelector.setColour (CorvanelColourIds::actionButtonFillOff, headerColour);
     addAndMakeVisible (deviceSelector);
 
     addSection (makeKitEditorSection (processor), "KitSoundEditor");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "standalone/components/YetAnotherDeviceSelector.h"
 #include "ui/editor/FernhollowWelcomeScreen.h"
 #include "ui/editor/FooterBar.h"
 #include "ui/editor/HeaderSyncSettings.h"
@@ -67,7 +68,7 @@ public:
     TotalRecallButton& getTotalRecallButton() { return totalRecallButton; }
     SidechainBtn& getSidechainButton() { return sidechainButton; }
     LogoPart& getLogo() { return logo; }
-    juce::Component& getDeviceSelector() { return deviceSelector; }
+    YetAnotherDeviceSelector& getDeviceSelector() { return deviceSelector; }
     juce::Component& getCaptureButton() { return captureButton; }
     CorvanelMidiKeyboardComponent& getKeyboard() { return keyboard; }
     MidiPadsComponent& getPads() { return pads; }
@@ -106,12 +107,11 @@ private:
     std::vector<MainTabComponent*> sections;   // owned by sectionStack
     TotalRecallButton totalRecallButton;
     SidechainBtn sidechainButton;
-    // The instrument selector and the capture button of the standalone user
-    // interface take these places once they exist.
+    // The capture button of the standalone user interface takes this place once it exists.
     ReservedPlace captureButton { "AudioCaptureControlPanelButton" };
     std::unique_ptr<FontButton> keyboardToggle, padsToggle;
     HeaderSyncSettings syncSettings;
-    ReservedPlace deviceSelector { "YetAnotherDeviceSelector" };
+    YetAnotherDeviceSelector deviceSelector;
     FooterBar footer;
     MidiPadsComponent pads;
     CorvanelMidiKeyboardComponent keyboard;
