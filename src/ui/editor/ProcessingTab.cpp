@@ -1,7 +1,9 @@
 #include "ui/editor/ProcessingTab.h"
 
-#include "ui/lookandfeel/ColourIds.h"
 #include "model/Kit.h"
+#include "model/tables/ParameterIds.h"
+#include "ui/lookandfeel/ColourIds.h"
+#include "ui/panels/fxblock/MasterAnalogEnvelopePanel.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
@@ -67,8 +69,11 @@ int ProcessingTab::maskBit (Switch which)
 
 ProcessingTab::ProcessingTab (PanelContextIfc& context)
 {
-    // The filter and LFO panels of the effects block fill their sections as they come.
-    showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (new corvanel::Panel(), filterHue));
+    // The LFO panels of the effects block fill their section as they come.
+    auto* filter = new MasterAnalogEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
+    filter->setParameterIds ({ FX_FilterAttack, FX_FilterDecay, FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart,
+                               FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth, FX_FilterType, FX_FilterEnvDelay });
+    showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (filter, filterHue));
     auto* ampPanel = new ProcessingAmpEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
     ampPanel->setParameterIds();
     showSection (*this, ampSection, "AMP", withHue (ampPanel, ampHue));

@@ -7,29 +7,23 @@ namespace
 {
 constexpr int paletteEntry = 11;
 
-struct TimeColumn
-{
-    const char* caption;
-    const char* help;   // null: the row's configured sustain text
-    int captionX, captionWidth, boxX, boxWidth, barX;
+// delay, attack, decay, sustain, release: caption and help (null: the row's configured sustain text)
+const char* const timeCaptions[FilterEnvelopeRow::numTimes][2] = {
+    { "Delay", "Sets the filter envelope delay time." },
+    { "A", "Sets the filter envelope attack time." },
+    { "D", "Sets the filter envelope decay time." },
+    { "S", nullptr },
+    { "R", "Sets the filter envelope release time." },
 };
-
-// delay, attack, decay, sustain, release
-const TimeColumn timeColumns[FilterEnvelopeRow::numTimes] = {
-    { "Delay", "Sets the filter envelope delay time.", 12, 36, 12, 36, 18 },
-    { "A", "Sets the filter envelope attack time.", 48, 30, 48, 30, 51 },
-    { "D", "Sets the filter envelope decay time.", 106, 38, 111, 28, 113 },
-    { "S", nullptr, 164, 36, 164, 36, 170 },
-    { "R", "Sets the filter envelope release time.", 196, 46, 205, 28, 207 },
-};
-
-// The toggles' columns: decay "Inf", release "Inf", "Reset" (caption x and width, toggle x).
-struct ToggleColumn
-{
-    int captionX, captionWidth, toggleX;
-};
-const ToggleColumn toggleColumns[3] = { { 144, 20, 146 }, { 238, 20, 240 }, { 78, 28, 84 } };
 } // namespace
+
+const FilterEnvelopeRow::BottomRow FilterEnvelopeRow::trackBottomRow {
+    { { 12, 36, 12, 36, 18 }, { 48, 30, 48, 30, 51 }, { 106, 38, 111, 28, 113 }, { 164, 36, 164, 36, 170 },
+      { 196, 46, 205, 28, 207 } },
+    { { 144, 20, 146 }, { 238, 20, 240 }, { 78, 28, 84 } },
+    3,
+    9,
+};
 
 FilterEnvelopeRow::FilterEnvelopeRow (const Config& configToUse, ParameterWriter& writerToUse)
     : config (configToUse), writer (writerToUse), title (juce::translate (configToUse.title))
@@ -47,13 +41,13 @@ FilterEnvelopeRow::FilterEnvelopeRow (const Config& configToUse, ParameterWriter
 
     for (int i = 0; i < numTimes; ++i)
     {
-        const auto& column = timeColumns[i];
+        const auto* help = timeCaptions[i][1];
         auto& box = boxes[(size_t) i];
-        box.setTooltip (juce::translate (column.help != nullptr ? column.help : config.sustainHelp));
+        box.setTooltip (juce::translate (help != nullptr ? help : config.sustainHelp));
         box.addListener (this);
         addAndMakeVisible (box);
         addAndMakeVisible (bars[(size_t) i]);
-        captions[(size_t) i].setText (juce::translate (column.caption), juce::dontSendNotification);
+        captions[(size_t) i].setText (juce::translate (timeCaptions[i][0]), juce::dontSendNotification);
     }
     captions[reset].setText (juce::translate ("Reset"), juce::dontSendNotification);
     for (auto field : { decay, release })
@@ -85,11 +79,13 @@ FilterEnvelopeRow::FilterEnvelopeRow (const Config& configToUse, ParameterWriter
     title.setColour (CorvanelColourIds::smallLabelText, shades.bright);
     addAndMakeVisible (title);
 
-    for (auto& dash : dashes)
+    for (size_t i = 0; i < dashes.size(); ++i)
     {
+        auto& dash = dashes[i];
         dash.setColour (RectangleWidget::colourId, shades.dark);
         dash.setOpaque (true);
-        addAndMakeVisible (dash);
+        addChildComponent (dash);
+        dash.setVisible ((int) i < config.bottomRow->dashCount);
         dash.toBack();
     }
     for (auto field : { release, decay, attack })
@@ -263,20 +259,21 @@ void FilterEnvelopeRow::resized()
     const int boxY = captionY + 12;
     const int barY = captionY + 32;
     const int toggleY = captionY + 18;
+    const auto& layout = *config.bottomRow;
     for (int i = 0; i < numTimes; ++i)
     {
-        const auto& column = timeColumns[i];
-        captions[(size_t) i].setBounds (column.captionX, captionY, column.captionWidth, 12);
-        boxes[(size_t) i].setBounds (column.boxX, boxY, column.boxWidth, 20);
-        bars[(size_t) i].setBounds (column.barX, barY, 24, 8);
+        const auto* place = layout.times[i];
+        captions[(size_t) i].setBounds (place[0], captionY, place[1], 12);
+        boxes[(size_t) i].setBounds (place[2], boxY, place[3], 20);
+        bars[(size_t) i].setBounds (place[4], barY, 24, 8);
     }
     SmallLabel* toggleCaptions[3] = { &decayInfiniteCaption, &releaseInfiniteCaption, &captions[reset] };
     LabeledOnOffButton* toggles[3] = { &decayInfinite, &releaseInfinite, &resetToggle };
     for (size_t i = 0; i < 3; ++i)
     {
-        const auto& column = toggleColumns[i];
-        toggleCaptions[i]->setBounds (column.captionX, captionY, column.captionWidth, 12);
-        toggles[i]->setBounds (column.toggleX, toggleY, 16, 8);
-        dashes[i].setBounds (column.toggleX - 9, toggleY + 4, 16, 1);
+        const auto* place = layout.toggles[i];
+        toggleCaptions[i]->setBounds (place[0], captionY, place[1], 12);
+        toggles[i]->setBounds (place[2], toggleY, 16, 8);
+        dashes[i].setBounds (place[2] - layout.dashLead, toggleY + 4, 16, 1);
     }
 }

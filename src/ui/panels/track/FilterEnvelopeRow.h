@@ -37,6 +37,21 @@ public:
     };
     static constexpr int numTimes = 5;   // delay .. release have a value box
 
+    // Where the bottom row's parts lie: per time (delay .. release) the
+    // caption's x and width, the box's x and width and the bar's x; per toggle
+    // (decay "Inf", release "Inf", "Reset") the caption's x and width and the
+    // toggle's x; how many dashes show (beside the toggles in that order) and
+    // how far left of its toggle a dash starts.
+    struct BottomRow
+    {
+        int times[numTimes][5];
+        int toggles[3][3];
+        int dashCount;
+        int dashLead;
+    };
+    // The track tabs' row: delay, attack, "Reset", decay, "Inf", sustain, release, "Inf".
+    static const BottomRow trackBottomRow;
+
     // What differs between the panels that use the row.
     struct Config
     {
@@ -47,6 +62,7 @@ public:
         int graphTop;                // the drawing's top in the row
         int graphShorter;            // the drawing is this much less high than the row
         int bottomLift;              // the bottom captions' distance from the row's foot
+        const BottomRow* bottomRow = &trackBottomRow;
     };
 
     FilterEnvelopeRow (const Config& config, ParameterWriter& writer);
@@ -68,6 +84,7 @@ public:
     TextBoxSlider& getBox (Field field) { return boxes[(size_t) field]; }
     ModulationSlider& getBar (Field field) { return bars[(size_t) field]; }
     SmallLabel& getCaption (Field field) { return captions[(size_t) field]; }
+    SmallLabel& getInfiniteCaption (Field field) { return field == decay ? decayInfiniteCaption : releaseInfiniteCaption; }
     LabeledOnOffButton& getInfiniteToggle (Field field) { return field == decay ? decayInfinite : releaseInfinite; }
     LabeledOnOffButton& getResetToggle() { return resetToggle; }
     InfiniteTimeState& getTimeState (Field field) { return field == decay ? decayState : releaseState; }
