@@ -176,6 +176,7 @@ namespace
         for (const int scale : { 120, 140 })
         {
             auto& h = make (plugin, [scale] (SynthPluginState& s) { s.setIntProperty (PluginStateIds::uiScale, scale); });
+            h.editor().timerCallback();   // the first position check counts as a move: have it before the pop-up
             auto& button = h.content().getSidechainButton();
             h.click (button);
             PluginRoutingComponent* window = nullptr;
@@ -212,6 +213,7 @@ namespace
     TEST_F (SidechainWindowTest, HeaderPopUpsCloseWithTheirEditor)
     {
         auto& h = make (plugin);
+        h.editor().timerCallback();   // the first position check counts as a move: have it before the pop-ups
         h.click (h.content().getSidechainButton());
         ASSERT_TRUE (h.pumpUntil ([] { return findPopup<PluginRoutingComponent>() != nullptr; }));
         const auto sidechainResult = watchResult (*findPopup<PluginRoutingComponent>());

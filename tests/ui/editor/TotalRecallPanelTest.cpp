@@ -35,6 +35,8 @@ namespace
                 if (state)
                     state (s);
             });
+            // The editor's first position check counts as a move and closes pop-ups: have it first.
+            h.editor().timerCallback();
             return h;
         }
 
