@@ -14,8 +14,10 @@ namespace gallery
 {
 namespace
 {
-constexpr int panelWidth = 840;
-constexpr int panelHeight = 110;
+// The size the track page's SYNTH section gives a machine panel in the editor
+// (its 640-pixel column less the section's frame, heading and margins).
+constexpr int panelWidth = 620;
+constexpr int panelHeight = 182;
 
 // The first track that may run the type (T9 when none may).
 int trackFor (int machineType)

@@ -1,6 +1,7 @@
 #include "ui/panels/machines/MachinePanel.h"
 
 #include "model/tables/IdentifierLists.h"
+#include "ui/panels/machines/CaptionSpreading.h"
 #include "ui/widgets/formatters/ValueFormatters.h"
 #include "ui/widgets/knobs/ListKnob.h"
 
@@ -214,4 +215,22 @@ void MachinePanel::resized()
 
         x += w;
     }
+
+    spreadCaptionsApart();
+}
+
+void MachinePanel::spreadCaptionsApart()
+{
+    std::vector<SmallLabel*> captions;
+    std::vector<CaptionLine> lines;
+    for (const auto& built : columns)
+        if (built.caption != nullptr)
+        {
+            captions.push_back (built.caption);
+            lines.push_back ({ built.caption->getBounds(), built.caption->getFont().getStringWidthFloat (built.caption->getText()) });
+        }
+
+    const auto spread = spreadCaptions (lines, getWidth(), captionGap);
+    for (size_t i = 0; i < captions.size(); ++i)
+        captions[i]->setBounds (spread[i]);
 }

@@ -17,6 +17,8 @@ public:
     static constexpr int captionHeight = 20;
     static constexpr int knobHeight = 54;
     static constexpr int tallControlHeight = 57;   // tune knobs and the overdrive slider
+    // The least room between two neighbouring captions' texts, about two word spaces.
+    static constexpr float captionGap = 6.0f;
 
     MachinePanel (PanelContextIfc& context, int trackIndex, const MachinePanelTable& table);
     ~MachinePanel() override;
@@ -41,6 +43,9 @@ private:
     BuiltColumn buildColumn (const MachineColumn& column);
     void configureKnob (BaseKnob& knob, const MachineColumn& column);
     int controlHeightOf (const MachineColumn& column) const;
+    // After the columns' own layout: captions whose text would be cut or run
+    // into a neighbour's are widened or moved apart (CaptionSpreading.h).
+    void spreadCaptionsApart();
 
     const MachinePanelTable& table;
     const MachineFamily& family;

@@ -697,6 +697,33 @@ TEST_P (MachinePanelConformance, ARightClickOpensTheMenuOfTheControlsParameterAn
     }
 }
 
+// At the size the editor's SYNTH section gives a panel, every caption shows
+// whole (a caption wider than its bounds is cut with an ellipsis) and no two
+// neighbouring captions run into each other.
+TEST_P (MachinePanelConformance, CaptionsShowWholeAndApartAtTheEditorsSize)
+{
+    ASSERT_NE (panel, nullptr);
+    constexpr int minimumGap = 6;
+    panel->setBounds (0, 0, 620, 182);
+
+    struct Drawn { juce::String text; float left, right; };
+    std::vector<Drawn> drawn;
+    for (size_t i = 0; i < panel->getTable().columns.size(); ++i)
+    {
+        const auto* caption = panel->getCaption (i);
+        if (caption == nullptr)
+            continue;
+        const auto bounds = caption->getBounds();
+        const float textWidth = caption->getFont().getStringWidthFloat (caption->getText());
+        EXPECT_LE (textWidth, (float) bounds.getWidth()) << "\"" << caption->getText() << "\" is cut: " << bounds.toString();
+        const float left = (float) bounds.getX() + ((float) bounds.getWidth() - textWidth) / 2.0f;
+        drawn.push_back ({ caption->getText(), left, left + textWidth });
+    }
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GE (drawn[i].left - drawn[i - 1].right, (float) minimumGap)
+            << "\"" << drawn[i - 1].text << "\" and \"" << drawn[i].text << "\" run together";
+}
+
 TEST_P (MachinePanelConformance, APanelDestroyedWhileItsMenuIsOpenIsNotTouchedAfterwards)
 {
     ASSERT_NE (panel, nullptr);
