@@ -11,6 +11,9 @@
 #include "ui/panels/machines/MachinePanelFactory.h"
 #include "ui/panels/machines/controls/SelectorControls.h"
 #include "ui/panels/machines/controls/TransientControl.h"
+#include "ui/lookandfeel/CorvanelFonts.h"
+
+#include <typeindex>
 
 using namespace paneltest;
 
@@ -252,16 +255,20 @@ struct RowCase
     juce::Identifier id;
     std::vector<const char*> texts;
     const char* help;
+    std::type_index buttonClass;
 };
 
 std::vector<RowCase> rowCases()
 {
     return {
         { "ModulationType", 11, drumTrack, 4, Sound_BdPlasticModulationType, { "0", "1" },
-          "The first (A) is linear Frequency Modula- tion between the oscillators. The second (B) is FM combined with ring modulation." },
+          "The first (A) is linear Frequency Modula- tion between the oscillators. The second (B) is FM combined with ring modulation.",
+          typeid (ColorfulActionButton) },
         { "RideType", 30, cymbalTrack, 1, Sound_CyRideType, { "A", "B", "C", "D" },
-          "Selects different sets of fundamental oscillator frequencies, as well as different inter-oscillator logical interaction." },
-        { "Polarity", 33, drumTrack, 2, Sound_ImpulsePolarity, { "4", "5" }, "Sets the polarity, positive or negative." },
+          "Selects different sets of fundamental oscillator frequencies, as well as different inter-oscillator logical interaction.",
+          typeid (ActionButton) },
+        { "Polarity", 33, drumTrack, 2, Sound_ImpulsePolarity, { "4", "5" }, "Sets the polarity, positive or negative.",
+          typeid (FontActionButton) },
     };
 }
 
@@ -291,8 +298,15 @@ TEST_P (ButtonRows, ButtonsTextsTooltipsAndAFreshRowLightsTheFirst)
     auto& r = partOf<ButtonRowSelector> (*fresh, GetParam().column);
     ASSERT_EQ (r.getNumButtons(), static_cast<int> (GetParam().texts.size()));
     EXPECT_EQ (r.selectedIndex, 0);
+    const auto iconFont = getFontCorvanel (20.0f);
     for (int i = 0; i < r.getNumButtons(); ++i)
     {
+        EXPECT_EQ (std::type_index (typeid (r.getButton (i))), GetParam().buttonClass) << i;
+        if (auto* glyph = dynamic_cast<FontActionButton*> (&r.getButton (i)))
+        {
+            EXPECT_EQ (glyph->font.getTypefaceName(), iconFont.getTypefaceName()) << "drawn in the icon font";
+            EXPECT_EQ (glyph->font.getHeight(), iconFont.getHeight());
+        }
         EXPECT_EQ (r.getButton (i).getButtonText(), GetParam().texts[static_cast<size_t> (i)]);
         EXPECT_EQ (r.getButton (i).getToggleState(), i == 0);
         EXPECT_EQ (r.getButton (i).getRadioGroupId(), 1);
@@ -410,6 +424,42 @@ TEST_F (SelectorPanels, RightClicksWhereControlsOverlapOrShareAParameter)
         pump();
         ASSERT_EQ (dismiss.shown.size(), 1u);
         EXPECT_EQ (panel->getModulationMenu().getParameterId(), c.expected);
+    }
+}
+
+// A right click on a waveform button that is not lit opens the waveform's menu;
+// it neither lights that button nor writes it.
+TEST_F (SelectorPanels, ARightClickOnAWaveformButtonOpensTheMenuAndChoosesNothing)
+{
+    struct Case { int type; size_t part; juce::Identifier id; int device; int lit; int clicked; };
+    const Case cases[] = {
+        { 8, 0, Sound_BdHardWaveform, 0x0100, 1, 2 },      { 8, 0, Sound_BdHardWaveform, 0x0000, 0, 1 },
+        { 9, 0, Sound_BdClassicWaveform, 0x0200, 2, 0 },   { 13, 1, Sound_BdSharpWaveform, 0x0700, 3, 4 },
+        { 13, 1, Sound_BdSharpWaveform, 0x0000, 0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString() + " button " + juce::String (c.clicked));
+        auto panel = build (c.type);
+        ASSERT_NE (panel, nullptr);
+        ShownWindow window;
+        window.addAndMakeVisible (*panel);
+        auto& selector = partOf<BassDrumWaveformButtons> (*panel, 4, c.part);
+        freshFromDevice (c.id, c.device);
+        pump();
+        recorder.clear();
+        ASSERT_EQ (selector.getSelectedIndex(), c.lit);
+
+        menutest::ScopedModalStep dismiss ([] { return 0; });
+        auto& button = *selector.buttons.at (static_cast<size_t> (c.clicked));
+        edit::clickThroughPeer (window, window.getLocalPoint (&button, button.getLocalBounds().getCentre()), edit::right);
+        pump();
+
+        ASSERT_EQ (dismiss.shown.size(), 1u);
+        EXPECT_EQ (panel->getModulationMenu().getParameterId(), c.id);
+        EXPECT_EQ (selector.getSelectedIndex(), c.lit) << "a right click lights nothing";
+        EXPECT_TRUE (recorder.writes().empty()) << "a right click writes nothing";
     }
 }
 
