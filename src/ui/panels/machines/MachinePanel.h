@@ -17,7 +17,8 @@ public:
     static constexpr int captionHeight = 20;
     static constexpr int knobHeight = 54;
     static constexpr int tallControlHeight = 57;   // tune knobs and the overdrive slider
-    // The least room between two neighbouring captions' texts, about two word spaces.
+    // The least room between two neighbouring captions' texts, so that they
+    // read as two captions rather than one line.
     static constexpr float captionGap = 6.0f;
 
     MachinePanel (PanelContextIfc& context, int trackIndex, const MachinePanelTable& table);
