@@ -43,40 +43,65 @@ namespace
 class EditorHarness::MenuWatcher : private juce::Timer
 {
 public:
-    explicit MenuWatcher (juce::String text) : itemText (std::move (text)) { startTimer (10); }
+    // path: the titles of the submenus to open, then the item to pick; empty to dismiss.
+    explicit MenuWatcher (juce::StringArray path) : itemPath (std::move (path)) { startTimer (10); }
 
     bool done = false;
 
 private:
+    // Message thread, every 10 ms until the pick is over.
     void timerCallback() override
     {
         auto& desktop = juce::Desktop::getInstance();
+        std::vector<juce::Component*> windows;   // the newest (a submenu) first
         for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* window = desktop.getComponent (i); isMenuWindow (window))
+                windows.push_back (window);
+        if (windows.empty())
+            return;
+
+        if (itemPath.isEmpty())
         {
-            auto* window = desktop.getComponent (i);
-            if (! isMenuWindow (window))
-                continue;
-            stopTimer();
-            done = true;
-            if (itemText.isEmpty())
-            {
-                juce::PopupMenu::dismissAllActiveMenus();
-                return;
-            }
-            for (auto* child : window->getChildren())
-                if (accessibleTitle (*child) == itemText)
-                {
-                    // The item's own press action: what a click on it does,
-                    // without the menu's pointer polling and focus checks.
-                    child->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
-                    return;
-                }
-            juce::PopupMenu::dismissAllActiveMenus();   // no such item: nothing is picked
+            finish();
             return;
         }
+
+        const auto& text = itemPath[step];
+        for (auto* window : windows)
+            for (auto* child : window->getChildren())
+                if (accessibleTitle (*child) == text)
+                {
+                    // The item's own actions: what a click on it does, without
+                    // the menu's pointer polling and focus checks.
+                    const auto& actions = child->getAccessibilityHandler()->getActions();
+                    if (step + 1 < itemPath.size())
+                    {
+                        actions.invoke (juce::AccessibilityActionType::showMenu);
+                        ++step;
+                        ticksWaiting = 0;
+                        return;
+                    }
+                    stopTimer();
+                    done = true;
+                    actions.invoke (juce::AccessibilityActionType::press);
+                    return;
+                }
+
+        // No such item (a submenu gets a moment to open): nothing is picked.
+        if (step == 0 || ++ticksWaiting > 50)
+            finish();
     }
 
-    const juce::String itemText;
+    void finish()
+    {
+        stopTimer();
+        done = true;
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    const juce::StringArray itemPath;
+    int step = 0;
+    int ticksWaiting = 0;
 };
 
 EditorHarness::EditorHarness() : EditorHarness (Options())
@@ -413,7 +438,12 @@ void EditorHarness::moveWindowTo (juce::Point<int> topLeft)
 
 void EditorHarness::pickFromNextMenu (const juce::String& itemText)
 {
-    menuWatcher = std::make_unique<MenuWatcher> (itemText);
+    menuWatcher = std::make_unique<MenuWatcher> (itemText.isEmpty() ? juce::StringArray() : juce::StringArray (itemText));
+}
+
+void EditorHarness::pickFromNextSubMenu (const juce::StringArray& itemPath)
+{
+    menuWatcher = std::make_unique<MenuWatcher> (itemPath);
 }
 
 bool EditorHarness::menuPickDone() const

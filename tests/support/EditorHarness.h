@@ -173,6 +173,9 @@ public:
     // or, with an empty text, is dismissed; a text it lacks dismisses it too. Call before the action that opens the
     // menu; works inside synchronous (modal) shows too. Returns once armed.
     void pickFromNextMenu (const juce::String& itemText);
+    // The same for an item of a submenu: the titles of the submenus to open in
+    // turn, then the item's text, e.g. { "Filter", "Filter Frequency" }.
+    void pickFromNextSubMenu (const juce::StringArray& itemPath);
     // Whether the armed pick has happened.
     bool menuPickDone() const;
     // The texts of the items of the menu that is open now (empty when none).
