@@ -180,10 +180,7 @@ namespace
     // word maps to the slot.
     std::uint8_t storageWordOfSlot (int slot)
     {
-        for (std::size_t k = 0; k < indexTables::sound.size(); ++k)
-            if (indexTables::sound[k] == slot)
-                return static_cast<std::uint8_t> (k);
-        return 0;
+        return static_cast<std::uint8_t> (indexTables::destinationOf (indexTables::sound, slot));
     }
 
     const juce::Identifier idName ("Sound_Name"), idTags ("Sound_Tags"), idMachineType ("Sound_MachineType"),

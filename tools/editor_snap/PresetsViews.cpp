@@ -79,17 +79,32 @@ void showPresetsSavedToPool (fhtest::EditorHarness& h)
 
 std::unique_ptr<juce::Component> editorWithMenus (fhtest::EditorHarness& h)
 {
-    auto picture = h.snapshot();
+    const auto editorPicture = h.snapshot();
+    const auto origin = h.editor().getScreenPosition();
+
+    // Each menu window where it shows on the screen: menus take the scale of
+    // the component they open from, which their transform holds.
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> menus;
+    auto area = editorPicture.getBounds();   // grows to hold menus that open beyond the editor's window
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible() && window->getName() == "menu")
+        {
+            const auto shown = window->localAreaToGlobal (window->getLocalBounds()) - origin;
+            menus.emplace_back (window, shown);
+            area = area.getUnion (shown);
+        }
+
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
     {
         juce::Graphics g (picture);
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (editorPicture, -area.getX(), -area.getY());
+        for (const auto& [window, shown] : menus)
         {
-            auto* window = desktop.getComponent (i);
-            if (window == nullptr || ! window->isVisible() || window->getName() != "menu")
-                continue;
-            const auto menu = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-            g.drawImageAt (menu, window->getScreenX() - h.editor().getScreenX(), window->getScreenY() - h.editor().getScreenY());
+            const float menuScale = (float) shown.getWidth() / (float) juce::jmax (1, window->getWidth());
+            const auto menu = window->createComponentSnapshot (window->getLocalBounds(), true, menuScale);
+            g.drawImageAt (menu, shown.getX() - area.getX(), shown.getY() - area.getY());
         }
     }
     // Pictured at the editor's scale again: the component has the content's units.

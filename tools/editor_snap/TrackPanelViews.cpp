@@ -1,12 +1,14 @@
 #include "TrackPanelViews.h"
 
 #include "model/Kit.h"
+#include "model/storage/StorageIndexTables.h"
 #include "model/tables/ParameterIds.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/TrackTab.h"
 #include "ui/editor/VantuKitSoundEditor.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
+#include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/widgets/StaticPanel.h"
 
 namespace editorsnap
@@ -58,5 +60,64 @@ void showTrackPage (fhtest::EditorHarness& h, int track, const juce::String& pag
     h.pumpFor (100ms);
     h.tick();
     h.pumpFor (100ms);
+}
+
+namespace
+{
+    ModulationTabContent* frontModulationPage (fhtest::EditorHarness& h, int track)
+    {
+        auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
+        auto* tab = kit.getTrackTab (track);
+        if (tab == nullptr)
+            return nullptr;
+        auto& section = tab->getModulationSection();
+        const auto index = (size_t) section.currentIndex;
+        return index < section.getPages().size() ? dynamic_cast<ModulationTabContent*> (section.getPages()[index].get()) : nullptr;
+    }
+}   // namespace
+
+void showVelocityPage (fhtest::EditorHarness& h, int track)
+{
+    // Slot 1 on the machine's second parameter, 2 on the filter frequency, 3 on
+    // nothing, 4 on the amp volume, at four depths.
+    constexpr int targets[] { 18, 28, 0, 48 };
+    constexpr int depths[] { 12800, -6400, 0, 32512 };
+    if (h.hasEngine())
+        for (int slot = 0; slot < 4; ++slot)
+            h.announce (h.project().setModulationDestination (track, 0, slot, Vantu::indexTables::destinationOf (Vantu::indexTables::sound, targets[slot])));
+    h.pumpFor (300ms);
+    h.tick();
+    // The depths after the setup records that the announcements made the program read.
+    auto& sound = *h.processor().getKit().getSound (track);
+    for (int slot = 0; slot < 4; ++slot)
+        fhtest::EditorHarness::showFromDevice (sound, Vantu::Sound::velocityDepthId (slot), depths[slot]);
+    showTrackPage (h, track, "VELOCITY");
+    // The knobs lit by the device values have faded.
+    h.pumpFor (1200ms);
+    h.tick();
+}
+
+void showVelocityBoxMenu (fhtest::EditorHarness& h, int track)
+{
+    showVelocityPage (h, track);
+    auto* page = frontModulationPage (h, track);
+    if (page == nullptr)
+        return;
+    h.click (page->getDestinationBox (1).getComboBox());
+    h.pumpUntil ([&h] { return h.isMenuOpen(); }, 2000ms);
+    h.pumpFor (100ms);
+
+    // The ticked group's submenu open beside it, as under the mouse.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->getName() == "menu" && window->isShowing())
+        {
+            for (auto* child : window->getChildren())
+                if (auto* handler = child->getAccessibilityHandler();
+                    handler != nullptr && handler->getCurrentState().isCheckable() && handler->getCurrentState().isExpandable())
+                    handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+            break;
+        }
+    h.pumpFor (200ms);
 }
 }   // namespace editorsnap

@@ -33,4 +33,15 @@ constexpr int slotOf (const std::array<std::int8_t, N>& table, int destination)
 {
     return destination >= 0 && destination < int (N) ? table[std::size_t (destination)] : 0;
 }
+
+// The inverse: the destination number (storage-order word) of a slot; 0 when
+// no word maps to the slot.
+template <std::size_t N>
+constexpr int destinationOf (const std::array<std::int8_t, N>& table, int slot)
+{
+    for (std::size_t k = 0; k < N; ++k)
+        if (table[k] == slot)
+            return int (k);
+    return 0;
+}
 } // namespace Vantu::indexTables

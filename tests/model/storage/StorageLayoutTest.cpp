@@ -1,5 +1,6 @@
 #include "model/storage/RecordLayouts.h"
 #include "model/storage/StorageContainers.h"
+#include "model/storage/StorageIndexTables.h"
 #include "model/storage/ProjectSettingsStorage.h"
 #include "model/storage/TransferRecords.h"
 
@@ -91,4 +92,20 @@ TEST (StorageLayout, TransferPlansCoverTheirRecordsWhole)
     EXPECT_TRUE (uncoveredBytes (layout::soundSetupPlan(), 96).empty());
     EXPECT_TRUE (uncoveredBytes (layout::soundListingPlan (128), 3072).empty());
     EXPECT_TRUE (uncoveredBytes (layout::soundListingPlan (256), 6144).empty());
+}
+
+TEST (StorageIndexTables, DestinationOfInvertsSlotOfAndGivesZeroForAnUnmappedSlot)
+{
+    auto roundTrips = [] (const auto& table) {
+        for (int d = 0; d < int (table.size()); ++d)
+            if (Vantu::indexTables::destinationOf (table, Vantu::indexTables::slotOf (table, d)) != d)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (roundTrips (Vantu::indexTables::sound));
+    EXPECT_TRUE (roundTrips (Vantu::indexTables::fx));
+    EXPECT_TRUE (roundTrips (Vantu::indexTables::midi));
+    EXPECT_EQ (Vantu::indexTables::destinationOf (Vantu::indexTables::sound, 36), 53);
+    EXPECT_EQ (Vantu::indexTables::destinationOf (Vantu::indexTables::fx, 26), 0);   // no effects word holds slot 26
+    EXPECT_EQ (Vantu::indexTables::destinationOf (Vantu::indexTables::sound, -1), 0);
 }

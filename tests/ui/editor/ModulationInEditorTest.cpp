@@ -30,13 +30,7 @@ namespace
     enum Source { velocity = 0, pitchBend = 1, modWheel = 2, breath = 3, aftertouch = 4 };
 
     // The byte a sound setup record stores for a destination index.
-    int byteOf (int destinationIndex)
-    {
-        for (int b = 0; b < 256; ++b)
-            if (Vantu::indexTables::slotOf (Vantu::indexTables::sound, b) == destinationIndex)
-                return b;
-        return -1;
-    }
+    int byteOf (int destinationIndex) { return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, destinationIndex); }
 
     class ModulationInEditor : public EditorTest
     {

@@ -19,13 +19,7 @@ constexpr int track = 0;                     // T1
 constexpr int filterFrequencyIndex = 28;     // Sound_FilterFrequency's destination index
 
 // The byte a sound setup record stores for the filter frequency.
-int filterFrequencyByte()
-{
-    for (int b = 0; b < 256; ++b)
-        if (Vantu::indexTables::slotOf (Vantu::indexTables::sound, b) == filterFrequencyIndex)
-            return b;
-    return -1;
-}
+int filterFrequencyByte() { return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, filterFrequencyIndex); }
 
 class ModulationEndToEnd : public paneltest::PanelOnProcessorTest
 {
