@@ -140,3 +140,35 @@ TEST_F (ModulationTabContentTest, ATinyPageKeepsTheKnobSizeAndShrinksTheLabels)
     EXPECT_EQ (page->getDestinationLabel (0).getHeight(), 2);
     EXPECT_EQ (page->getDepthLabel (3).getHeight(), 2);
 }
+
+TEST_F (ModulationTabContentTest, DoubleClickAndAltClickReturnADepthToZero)
+{
+    for (const bool alt : { false, true })
+    {
+        fromDevice (Sound_VelocityADepth, 5000);
+        recorder.clear();
+        auto& knob = page->getDepthKnob (0);
+        if (alt)
+            paneltest::edit::altClick (knob);
+        else
+            paneltest::edit::doubleClick (knob);
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_VelocityADepth, 0 } })) << alt;
+        EXPECT_EQ (textOf (knob), "0.00") << alt;
+        poll();   // the written 0 is reported before the device's next value
+
+    }
+}
+
+TEST_F (ModulationTabContentTest, TheDepthKnobsFollowTheWheelPreference)
+{
+    poll();
+    setWheelPreference (false);
+    for (int slot = 0; slot < 4; ++slot)
+        paneltest::edit::wheel (page->getDepthKnob (slot), 0.5f);
+    EXPECT_TRUE (recorder.writes().empty());
+
+    setWheelPreference (true);
+    paneltest::edit::wheel (page->getDepthKnob (3), 0.5f);
+    ASSERT_EQ (recorder.writes().size(), 1u);
+    EXPECT_EQ (recorder.writes()[0].id, Sound_VelocityDDepth);
+}
