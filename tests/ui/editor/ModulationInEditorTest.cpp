@@ -183,13 +183,34 @@ namespace
         EXPECT_EQ (destinationAtDevice (breath, 2), byteOf (19));
     }
 
-    // A depth typed into its knob reaches the device's slot as the value written.
-    TEST_F (ModulationInEditor, ATypedDepthReachesTheDevice)
+    // A depth typed into a knob of each page reaches the device's slot of that
+    // page's source as the value written.
+    TEST_F (ModulationInEditor, TypedDepthsReachTheDeviceInTheirSourceAndSlot)
     {
-        auto& knob = showPage ("AFTERTOUCH").getDepthKnob (2);
-        waitForEchoHold (Vantu::Sound::aftertouchDepthId (2));
-        knob.getOwnLabel().setText ("-2", juce::sendNotificationSync);
-        EXPECT_TRUE (h->pumpUntil ([&] { return depthAtDevice (aftertouch, 2) == -512; })) << depthAtDevice (aftertouch, 2);
+        struct Case
+        {
+            const char* page;
+            Source source;
+            int slot;
+            const char* typed;
+            int value;
+        };
+        const std::vector<Case> cases {
+            { "PITCH BEND", pitchBend, 1, "3", 770 },     // the knob's typed value adds 1/100 of a step
+            { "VELOCITY", velocity, 3, "-1.5", -384 },
+            { "MOD WHEEL", modWheel, 0, "127", 32512 },
+            { "BREATH", breath, 2, "-128", -32768 },
+            { "AFTERTOUCH", aftertouch, 2, "-2", -512 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.page);
+            auto& knob = showPage (c.page).getDepthKnob (c.slot);
+            ASSERT_TRUE (fhtest::EditorHarness::isShowing (knob));
+            waitForEchoHold (Vantu::Sound::modulationDepthId (c.source, c.slot));
+            knob.getOwnLabel().setText (c.typed, juce::sendNotificationSync);
+            EXPECT_TRUE (h->pumpUntil ([&] { return depthAtDevice (c.source, c.slot) == c.value; })) << depthAtDevice (c.source, c.slot);
+        }
     }
 }   // namespace
 }   // namespace editortest
