@@ -7,6 +7,7 @@
 #include "ui/panels/modulation/ModulationTabContent.h"
 
 #include "ui/panels/PanelTestSupport.h"
+#include "ui/panels/modulation/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,34 @@ TEST_F (ModulationTabContentTest, TheDepthKnobsFollowTheWheelPreference)
     paneltest::edit::wheel (page->getDepthKnob (3), 0.5f);
     ASSERT_EQ (recorder.writes().size(), 1u);
     EXPECT_EQ (recorder.writes()[0].id, Sound_VelocityDDepth);
+}
+
+// The page lies on its section's body: it paints nothing of its own, and a
+// right click on it opens no menu (only the boxes' own menus open, on any click).
+TEST_F (ModulationTabContentTest, DrawsNoBackgroundAndOpensNoMenuOnARightClick)
+{
+    EXPECT_FALSE (page->isOpaque());
+    juce::Image image (juce::Image::RGB, 800, 400, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::red);
+        page->paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (uitest::pixel (image, 200, 150), 0xffff0000u);   // between slot 1's box and slot 2's caption
+    EXPECT_EQ (uitest::pixel (image, 4, 4), 0xffff0000u);       // the margin
+
+    paneltest::ShownWindow window;
+    window.setSize (800, 400);
+    window.addAndMakeVisible (*page);
+    poll();
+    recorder.clear();
+    menutest::ScopedModalStep step;
+    for (juce::Component* c : { static_cast<juce::Component*> (&page->getDepthKnob (0)), static_cast<juce::Component*> (&page->getDepthLabel (1)),
+                                static_cast<juce::Component*> (&page->getDestinationLabel (2)), static_cast<juce::Component*> (page.get()) })
+        paneltest::edit::clickThroughPeer (window, window.getLocalPoint (c, c->getLocalBounds().getCentre()), paneltest::edit::right);
+    pump();
+    EXPECT_TRUE (step.shown.empty());
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (recorder.writes().empty());
+    window.removeChildComponent (page.get());
 }
