@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 
 #include <algorithm>
+#include <utility>
 
 MachineDataUpdateTimer::MachineDataUpdateTimer() = default;
 
@@ -15,6 +16,8 @@ void MachineDataUpdateTimer::addClient (Client* client)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     clients.push_back (client);
+    if (addedSink != nullptr)
+        addedSink->push_back (client);
 }
 
 void MachineDataUpdateTimer::removeClient (Client* client)
@@ -27,6 +30,12 @@ bool MachineDataUpdateTimer::isClient (Client* client)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return std::find (clients.begin(), clients.end(), client) != clients.end();
+}
+
+std::vector<MachineDataUpdateTimer::Client*> MachineDataUpdateTimer::copyClients()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return clients;
 }
 
 void MachineDataUpdateTimer::setProcessor (const Processor* newProcessor)
@@ -54,15 +63,30 @@ void MachineDataUpdateTimer::timerCallback()
         stop();
     }
 
-    std::vector<Client*> copy;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        copy = clients;
-    }
-
     // A client may be removed (and destroyed) by an earlier client's update:
     // each one is looked up again just before it is called.
-    for (auto* client : copy)
+    for (auto* client : copyClients())
+        if (isClient (client))
+            client->update();
+}
+
+void MachineDataUpdateTimer::pollClientsAddedBy (const std::function<void()>& build)
+{
+    std::vector<Client*> added;
+    {
+        std::vector<Client*>* outer = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            outer = std::exchange (addedSink, &added);
+        }
+        const juce::ScopeGuard restore { [this, outer] {
+            const std::lock_guard<std::mutex> lock (mutex);
+            addedSink = outer;
+        } };
+        build();
+    }
+
+    for (auto* client : added)
         if (isClient (client))
             client->update();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -71,10 +72,17 @@ public:
     // Message thread: one tick.
     void timerCallback() override;
 
+    // Message thread: runs build, then polls at once every client that build
+    // added, so components built between ticks show the current values before
+    // they are first painted rather than a tick later.
+    void pollClientsAddedBy (const std::function<void()>& build);
+
 private:
     bool isClient (Client* client);
+    std::vector<Client*> copyClients();
 
     std::vector<Client*> clients;
+    std::vector<Client*>* addedSink = nullptr;   // collects addClient while pollClientsAddedBy builds
     const Processor* processor = nullptr;
     std::mutex mutex;
 

@@ -210,3 +210,45 @@ TEST_F (DataListenerTest, StopTakesTheTimerDown)
     timer().stop();
     EXPECT_FALSE (timer().isTimerRunning());
 }
+
+// Listeners built between ticks report at once; the clients that were there
+// before are not polled, a client built and destroyed inside is skipped, and
+// a later tick polls everyone as usual.
+TEST_F (DataListenerTest, ClientsBuiltBetweenTicksArePolledAtOnce)
+{
+    IntListener earlier (&processor, &object, { aId });
+    tick();
+    earlier.take();
+    object.setValueFromMachine (aId, 12, false);
+    object.setValueFromMachine (cId, 40, false);
+
+    std::unique_ptr<IntListener> built;
+    timer().pollClientsAddedBy ([&] {
+        built = std::make_unique<IntListener> (&processor, &object, std::vector<juce::Identifier> { aId, cId });
+        IntListener gone (&processor, &object, { aId });
+        gone.onChange = [] { ADD_FAILURE() << "a destroyed client is polled"; };
+    });
+    EXPECT_EQ (built->take(), (Ints { { aId, 12 }, { cId, 40 } }));
+    EXPECT_TRUE (earlier.take().empty()) << "clients that were there before wait for the tick";
+
+    // Nested builds: each polls its own.
+    std::unique_ptr<IntListener> inner, outer;
+    timer().pollClientsAddedBy ([&] {
+        outer = std::make_unique<IntListener> (&processor, &object, std::vector<juce::Identifier> { cId });
+        timer().pollClientsAddedBy ([&] {
+            inner = std::make_unique<IntListener> (&processor, &object, std::vector<juce::Identifier> { aId });
+        });
+        EXPECT_EQ (inner->take(), (Ints { { aId, 12 } }));
+    });
+    EXPECT_EQ (outer->take(), (Ints { { cId, 40 } }));
+
+    // Clients added after the build are not collected any more.
+    IntListener later (&processor, &object, { aId });
+    timer().pollClientsAddedBy ([] {});
+    EXPECT_TRUE (later.take().empty());
+
+    tick();
+    EXPECT_EQ (earlier.take(), (Ints { { aId, 12 } }));
+    EXPECT_EQ (later.take(), (Ints { { aId, 12 } }));
+    EXPECT_TRUE (built->take().empty());
+}

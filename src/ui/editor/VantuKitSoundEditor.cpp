@@ -12,8 +12,9 @@ VantuKitSoundEditor::VantuKitSoundEditor (VantuAudioProcessor& processor)
 {
 }
 
-VantuKitSoundEditor::VantuKitSoundEditor (PanelContextIfc& context, PluginVolatileState& volatileStateToUse)
-    : MachineDataObject::Listener<int, Vantu::Settings> (&context.getUpdateTimerProvider(), &context.getSettings(), {}),
+VantuKitSoundEditor::VantuKitSoundEditor (PanelContextIfc& contextToUse, PluginVolatileState& volatileStateToUse)
+    : MachineDataObject::Listener<int, Vantu::Settings> (&contextToUse.getUpdateTimerProvider(), &contextToUse.getSettings(), {}),
+      context (contextToUse),
       volatileState (volatileStateToUse),
       tabs (std::make_unique<MyTabbedComponent>())
 {
@@ -22,7 +23,7 @@ VantuKitSoundEditor::VantuKitSoundEditor (PanelContextIfc& context, PluginVolati
     // Only the program's look and feel gets the tabs; under any other the
     // section stays empty.
     if (dynamic_cast<LookAndFeelCorvanel*> (&getLookAndFeel()) != nullptr)
-        addTabs (context);
+        addTabs();
 
     tabs->setTabBarDepth (tabBarDepth);
     tabs->getTabbedButtonBar().addChangeListener (this);
@@ -37,16 +38,43 @@ VantuKitSoundEditor::~VantuKitSoundEditor()
     tabs.reset();
 }
 
-void VantuKitSoundEditor::addTabs (PanelContextIfc& context)
+void VantuKitSoundEditor::addTabs()
 {
     auto& lookAndFeel = dynamic_cast<LookAndFeelCorvanel&> (getLookAndFeel());
     const auto colour = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
-    auto& kit = context.getKit();
 
+    // The first tab added is shown, and so built, at once.
     for (int track = 0; track < Vantu::Kit::numTracks; ++track)
-        tabs->addTab (Vantu::Kit::trackName (track), colour, new TrackTab (context, track, kit.getSound (track)));
+        tabs->addTab (Vantu::Kit::trackName (track), colour, [this, track] { return buildTrackTab (track); });
     tabs->addTab ("ANALOG FX BLOCK", colour, new ProcessingTab (context));
     tabs->addTab ("EFFECTS", colour, new FxTab (context, context.findSamplePublisher()));
+
+    // The first poll selects the device's active edit track: its tab is ready by then.
+    int activeTrack = -1;
+    if (context.getSettings().getValue (Settings_ActiveEditTrack, activeTrack)
+        && juce::isPositiveAndBelow (activeTrack, Vantu::Kit::numTracks))
+        tabs->buildTabContent (activeTrack);
+}
+
+std::unique_ptr<juce::Component> VantuKitSoundEditor::buildTrackTab (int trackIndex)
+{
+    std::unique_ptr<juce::Component> tab;
+    const auto area = tabs->getContentArea();
+    const auto build = [&] {
+        tab = std::make_unique<TrackTab> (context, trackIndex, context.getKit().getSound (trackIndex));
+        tab->setBounds (area);
+    };
+
+    // Built once the section is laid out (a click, the device's active edit
+    // track): its listeners report the current values at once, to the laid-out
+    // panels, so the tab never shows a default for a tick. Built before that
+    // (while the editor opens), the first tick reports them after the layout.
+    auto* timer = context.getUpdateTimerProvider().getMachineDataUpdateTimer();
+    if (timer != nullptr && ! area.isEmpty())
+        timer->pollClientsAddedBy (build);
+    else
+        build();
+    return tab;
 }
 
 TrackTab* VantuKitSoundEditor::getTrackTab (int trackIndex) const

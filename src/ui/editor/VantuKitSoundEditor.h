@@ -14,7 +14,9 @@ class VantuAudioProcessor;
 class TrackTab;
 
 // The "Kit Editor" section: fourteen tabs, "TRK 1" .. "TRK 12" (one track tab
-// each), "ANALOG FX BLOCK" and "EFFECTS". The selected tab follows the
+// each), "ANALOG FX BLOCK" and "EFFECTS". A track tab is built when it is
+// first shown (the first tab and the device's active edit track's at once),
+// and its panels show the device's current values from then on. The selected tab follows the
 // device's active edit track (0..12; the device never selects "EFFECTS"), and
 // every tab change goes to the processor's volatile state; nothing here is
 // written to the device. The main content's first section: while mouse-wheel
@@ -37,7 +39,8 @@ public:
     ~VantuKitSoundEditor() override;
 
     MyTabbedComponent& getTabs() { return *tabs; }
-    // The track tab of a track (0..11); null for any other index.
+    // The track tab of a track (0..11); null for any other index and for a
+    // track whose tab has not been shown yet.
     TrackTab* getTrackTab (int trackIndex) const;
     // The selected tab (0..11 are the tracks), which a return from the sound
     // browser selects as the volatile state's track.
@@ -54,8 +57,11 @@ private:
     // Message thread, after the tab bar's current index changed.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    void addTabs (PanelContextIfc& context);
+    void addTabs();
+    // Message thread: builds a track's tab and gives its panels the current values.
+    std::unique_ptr<juce::Component> buildTrackTab (int trackIndex);
 
+    PanelContextIfc& context;
     PluginVolatileState& volatileState;
     std::unique_ptr<MyTabbedComponent> tabs;
 

@@ -8,6 +8,7 @@
 #include "model/tables/ParameterIds.h"
 #include "ui/editor/TrackTab.h"
 #include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/panels/track/SynthPanel.h"
 
 using namespace paneltest;
 
@@ -25,6 +26,23 @@ protected:
         pump();
     }
 
+    // A track tab is built when it is first shown: shows it, as a tab click does.
+    TrackTab* showTrackTab (VantuKitSoundEditor& kit, int track)
+    {
+        kit.getTabs().getTabbedButtonBar().setCurrentTabIndex (track);
+        return kit.getTrackTab (track);
+    }
+
+    // The track tabs built so far.
+    static std::vector<int> builtTrackTabs (const VantuKitSoundEditor& kit)
+    {
+        std::vector<int> built;
+        for (int track = 0; track < 12; ++track)
+            if (kit.getTrackTab (track) != nullptr)
+                built.push_back (track);
+        return built;
+    }
+
     PluginVolatileState volatileState;
     menutest::KitValueRecorder kitValues { context.getKit() };
     VantuKitSoundEditor editor { context, volatileState };
@@ -35,12 +53,15 @@ TEST_F (KitEditorTest, HasFourteenTabsOnTheTrackSoundsBelowAStrip)
 {
     EXPECT_EQ (bar.getTabNames(), juce::StringArray ({ "TRK 1", "TRK 2", "TRK 3", "TRK 4", "TRK 5", "TRK 6", "TRK 7", "TRK 8",
                                                        "TRK 9", "TRK 10", "TRK 11", "TRK 12", "ANALOG FX BLOCK", "EFFECTS" }));
+    EXPECT_EQ (bar.getCurrentTabIndex(), 0) << "the first tab added is selected";
     for (int track = 0; track < 12; ++track)
     {
-        auto* tab = editor.getTrackTab (track);
+        auto* tab = showTrackTab (editor, track);
         ASSERT_NE (tab, nullptr) << track;
         EXPECT_EQ (tab->getTrackIndex(), track);
+        EXPECT_EQ (editor.getTabs().getCurrentContentComponent(), tab) << track;
     }
+    bar.setCurrentTabIndex (0);
     EXPECT_EQ (editor.getTrackTab (12), nullptr);
     EXPECT_EQ (editor.getTrackTab (-1), nullptr);
     EXPECT_NE (editor.getTabs().getTabContentComponent (12), nullptr);
@@ -54,7 +75,56 @@ TEST_F (KitEditorTest, HasFourteenTabsOnTheTrackSoundsBelowAStrip)
     const auto background = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ (bar.getTabBackgroundColour (i), background) << i;
-    EXPECT_EQ (bar.getCurrentTabIndex(), 0) << "the first tab added is selected";
+}
+
+// A track tab is built when it is first shown (the device's active edit
+// track's while the section opens); one shown after the section was laid out
+// reads the device's current values at once, before any poll, and building
+// writes nothing to the device.
+TEST_F (KitEditorTest, BuildsEachTrackTabWhenFirstShownWithTheDevicesValues)
+{
+    EXPECT_EQ (builtTrackTabs (editor), std::vector<int> ({ 0 })) << "only the tab shown";
+
+    auto& settings = context.getSettings();
+    settings.setValueFromMachine (Settings_ActiveEditTrack, 7, false);
+    struct Machine { int track; int type; };
+    // SY Bits, SY Swarm, Bass Drum Silky, Open Hihat Metallic.
+    const Machine machines[] = { { 7, 37 }, { 4, 38 }, { 9, 12 }, { 11, 27 } };
+    for (const auto& m : machines)
+        context.getKit().getSound (m.track)->setValueFromMachine (Sound_MachineType, m.type, false);
+    const menutest::KitValueRecorder before (context.getKit());
+
+    PluginVolatileState state;
+    VantuKitSoundEditor second (context, state);
+    EXPECT_EQ (builtTrackTabs (second), std::vector<int> ({ 0, 7 })) << "the first tab and the active edit track's";
+    second.setSize (1201, 536);
+    EXPECT_EQ (second.getTrackTab (7)->getBounds(), second.getTabs().getContentArea());
+    // Built before the section was laid out: the first poll brings the values, as it does to the tab in front.
+    EXPECT_EQ (second.getTrackTab (7)->getMachineSelector().getSelectedId(), 0);
+    poll();
+    EXPECT_EQ (second.getTrackTab (7)->getMachineSelector().getSelectedId(), 38);
+    EXPECT_EQ (second.getTrackTab (7)->getSynthPanel().getCurrentMachineType(), 37);
+    EXPECT_EQ (second.getTabs().getCurrentTabIndex(), 7);
+    second.getTabs().getTabbedButtonBar().setCurrentTabIndex (0);
+
+    for (const auto& m : machines)
+    {
+        auto* tab = showTrackTab (second, m.track);
+        ASSERT_NE (tab, nullptr) << m.track;
+        EXPECT_EQ (tab->getBounds(), second.getTabs().getContentArea()) << m.track;
+        EXPECT_EQ (tab->getMachineSelector().getSelectedId(), m.type + 1) << m.track;
+        EXPECT_EQ (tab->getShownMachine(), m.type) << m.track;
+        EXPECT_EQ (tab->getSynthPanel().getCurrentMachineType(), m.type) << m.track;
+    }
+    EXPECT_EQ (builtTrackTabs (second), std::vector<int> ({ 0, 4, 7, 9, 11 }));
+
+    auto* shown = second.getTrackTab (4);
+    second.getTabs().getTabbedButtonBar().setCurrentTabIndex (0);
+    EXPECT_EQ (showTrackTab (second, 4), shown) << "a tab is built once";
+
+    poll();
+    pump();
+    EXPECT_TRUE (before.writes().empty()) << "building a tab writes nothing";
 }
 
 TEST_F (KitEditorTest, TheDevicesActiveEditTrackChoosesTheTabUpToTheEffectsBlock)

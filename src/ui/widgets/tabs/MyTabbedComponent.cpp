@@ -1,5 +1,7 @@
 #include "ui/widgets/tabs/MyTabbedComponent.h"
 
+#include <utility>
+
 // The bar of the component: forwards its hooks to the component.
 class MyTabbedComponent::ButtonBar : public MyTabbedButtonBar
 {
@@ -36,10 +38,41 @@ MyTabBarButton* MyTabbedComponent::createTabButton (const juce::String& name, in
 void MyTabbedComponent::addTab (const juce::String& name, juce::Colour colour, juce::Component* content)
 {
     contentComponents.add (content);
+    contentFactories.emplace_back();
     if (content != nullptr)
         content->getProperties().set (deleteByTabCompProperty, true);
     tabs->addTab (name, colour);
     resized();
+}
+
+void MyTabbedComponent::addTab (const juce::String& name, juce::Colour colour, ContentFactory createContent)
+{
+    // Stored before the bar learns of the tab: the first tab added is shown at once.
+    contentComponents.add (nullptr);
+    contentFactories.push_back (std::move (createContent));
+    tabs->addTab (name, colour);
+    resized();
+}
+
+juce::Component* MyTabbedComponent::buildTabContent (int index)
+{
+    if (! juce::isPositiveAndBelow (index, contentComponents.size()))
+        return nullptr;
+    if (auto* built = contentComponents.getReference (index).get())
+        return built;
+
+    auto& factory = contentFactories[static_cast<size_t> (index)];
+    if (factory == nullptr)
+        return nullptr;
+    const auto create = std::exchange (factory, nullptr);
+    auto* content = create().release();
+    if (content == nullptr)
+        return nullptr;
+
+    content->getProperties().set (deleteByTabCompProperty, true);
+    content->setBounds (getContentArea());
+    contentComponents.set (index, content);
+    return content;
 }
 
 void MyTabbedComponent::clearTabs()
@@ -58,6 +91,7 @@ void MyTabbedComponent::clearTabs()
             if (static_cast<bool> (c->getProperties()[deleteByTabCompProperty]))
                 delete c;
     contentComponents.clear();
+    contentFactories.clear();
 }
 
 juce::Component* MyTabbedComponent::getTabContentComponent (int index) const
@@ -67,7 +101,7 @@ juce::Component* MyTabbedComponent::getTabContentComponent (int index) const
 
 void MyTabbedComponent::changeCallback (int newIndex, const juce::String& newName)
 {
-    auto* c = getTabContentComponent (newIndex);
+    auto* c = buildTabContent (newIndex);
     if (c != panelComponent.get())
     {
         if (panelComponent != nullptr)

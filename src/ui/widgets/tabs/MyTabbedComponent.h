@@ -2,8 +2,14 @@
 
 #include "ui/widgets/tabs/MyTabbedButtonBar.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 // A row of tabs above one content component at a time. The component owns
-// its contents from addTab on. Message thread only.
+// its contents from addTab on; a tab added with a factory gets its content
+// when it is first shown (or built through buildTabContent). Message thread
+// only.
 class MyTabbedComponent : public juce::Component
 {
 public:
@@ -14,14 +20,21 @@ public:
     virtual void popupMenuClickOnTab (int index, const juce::String& name);
     virtual MyTabBarButton* createTabButton (const juce::String& name, int index);
 
+    using ContentFactory = std::function<std::unique_ptr<juce::Component>()>;
+
     void addTab (const juce::String& name, juce::Colour colour, juce::Component* content);
+    // A tab whose content createContent makes when the tab is first shown.
+    void addTab (const juce::String& name, juce::Colour colour, ContentFactory createContent);
     void clearTabs();
 
     MyTabbedButtonBar& getTabbedButtonBar() { return *tabs; }
     int getNumTabs() const { return tabs->getNumTabs(); }
     int getCurrentTabIndex() const { return tabs->getCurrentTabIndex(); }
     void setCurrentTabIndex (int index) { tabs->setCurrentTabIndex (index); }
+    // Null for a tab whose content is not built yet.
     juce::Component* getTabContentComponent (int index) const;
+    // The tab's content, built now when it was still waiting to be shown.
+    juce::Component* buildTabContent (int index);
     juce::Component* getCurrentContentComponent() const { return panelComponent.get(); }
 
     void setTabBackgroundColour (int index, juce::Colour colour) { tabs->setTabBackgroundColour (index, colour); }
@@ -49,6 +62,7 @@ private:
 
     std::unique_ptr<MyTabbedButtonBar> tabs;
     juce::Array<juce::WeakReference<juce::Component>> contentComponents;
+    std::vector<ContentFactory> contentFactories;   // per tab; empty once built or for a plain tab
     juce::WeakReference<juce::Component> panelComponent;
     int tabDepth = 30;
     int outlineThickness = 1;
