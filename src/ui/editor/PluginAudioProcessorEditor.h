@@ -50,6 +50,10 @@ public:
     // The unscaled height: 612, or 672 with the keyboard or pads band open.
     int getBaseHeight() const;
 
+    // Whether the heap memory freed after the context's first frame has been
+    // handed back to the system (any thread).
+    bool hasReleasedDriverMemory() const { return driverMemoryReleased.load(); }
+
     // juce::Timer (message thread, every second): closes pop-up menus and
     // call-out boxes when the editor's screen rectangle changed (the first
     // tick counts as a change). Public for tests.
@@ -59,6 +63,9 @@ public:
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
 
 private:
+    // Render thread, from a frame painted through the context.
+    void releaseDriverMemoryAfterFirstFrame();
+
     // SafeChangeListener (message thread): every plug-in state change resizes.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
@@ -68,6 +75,8 @@ private:
     juce::OpenGLContext openGLContext;
     bool openGLWanted = false;
     std::atomic<bool> openGLAttachRequested { false };
+    std::atomic<bool> driverMemoryReleaseRequested { false };
+    std::atomic<bool> driverMemoryReleased { false };
     juce::Rectangle<int> lastScreenBounds;
     bool screenBoundsKnown = false;
 };

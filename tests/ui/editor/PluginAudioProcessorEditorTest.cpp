@@ -177,6 +177,11 @@ TEST_F (EditorTest, OpenGLFollowsThePreference)
     EXPECT_TRUE (h.pumpUntil ([&] { return ran->load(); }, 10s));
     h.editor().repaint();
     h.pumpFor (200ms);
+    // After the first frame through the context, what the driver freed is handed back, once.
+    EXPECT_TRUE (h.pumpUntil ([&] { return h.editor().hasReleasedDriverMemory(); }, 10s));
+    h.editor().repaint();
+    h.pumpFor (200ms);
+    EXPECT_EQ (log.count ("Heap memory freed after the first OpenGL frame"), 1);
 }
 } // namespace
 }   // namespace editortest
