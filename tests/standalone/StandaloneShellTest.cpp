@@ -306,6 +306,23 @@ TEST_F (ShellTest, AStoredBufferAboveTheCapIsResetWithALogLine)
     EXPECT_EQ (settings().getXmlValue ("audioSetup")->getIntAttribute ("audioDeviceBufferSize"), 512);
 }
 
+// A stored processor state that is not a well-formed block (a byte count its text
+// cannot hold, a count so large that decoding it would take gigabytes, no count at
+// all) is logged and not loaded; the program starts with the processor's defaults.
+TEST_F (ShellTest, AStoredStateThatIsNotAValidBlockIsLoggedAndStartUpContinues)
+{
+    for (const auto* stored : { "12.AAAA", "2000000000.AAAA", "AAAA", "" })
+    {
+        const fhtest::ScopedLogCapture log;
+        settings().setValue ("filterState", juce::String (stored));
+        openWindow();
+        ASSERT_NE (content().getEditor(), nullptr) << stored;
+        EXPECT_EQ (log.count ("The stored plug-in state is not a valid block"), juce::String (stored).isEmpty() ? 0 : 1)
+            << stored;
+        closeWindow();
+    }
+}
+
 TEST_F (ShellTest, AStoppedDeviceIsOpenedAgainButADeviceClosedOnPurposeStaysClosed)
 {
     openWindow();
