@@ -67,6 +67,7 @@ TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQ
     ASSERT_EQ (logs.size(), 1);
     const auto log = logs[0].loadFileAsString();
     EXPECT_TRUE (log.contains ("Fernhollow version: 2.1.5.4"));
+    EXPECT_TRUE (log.contains ("Process priority class set to realtime"));
     EXPECT_TRUE (log.contains ("Main window is showing"));
     EXPECT_TRUE (log.contains ("About to shutdown. Goodbye!"));
     const auto settings = juce::parseXML (root.getChildFile ("Standalone/Kolvane.settings"));
