@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/StandalonePluginHolder.h"
+#include "standalone/components/StandaloneSettingsSource.h"
 #include "ui/editor/StandaloneWindowIfc.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,9 +14,11 @@ namespace corvanel
 // no output device is open, an "Options" button in the title bar (and Ctrl+",")
 // that opens the "Audio/MIDI Settings" dialog, and its position kept in the
 // settings file. The editor finds it as the standalone window and gives it and
-// the button its accent colour. Owns the plug-in holder. Message thread.
+// the button its accent colour; the capture window finds the settings file
+// through it. Owns the plug-in holder. Message thread.
 class StandaloneFilterWindow : public juce::DocumentWindow,
                               public StandaloneWindowIfc,
+                              public StandaloneSettingsSource,
                               public juce::Button::Listener,
                               public juce::ApplicationCommandTarget
 {
@@ -43,6 +46,12 @@ public:
     // StandaloneWindowIfc
     juce::ResizableWindow& getMainWindow() override { return *this; }
     juce::Button* getOptionsButton() override { return &optionsButton; }
+
+    // StandaloneSettingsSource: the settings the plug-in holder uses.
+    juce::PropertySet* getStandaloneSettings() override
+    {
+        return pluginHolder != nullptr ? &pluginHolder->getSettings() : nullptr;
+    }
 
     // juce::Button::Listener
     void buttonClicked (juce::Button* button) override;

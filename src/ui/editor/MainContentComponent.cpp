@@ -36,6 +36,7 @@ MainContentComponent::MainContentComponent (VantuAudioProcessor& processorToUse)
       standalone (processorToUse.wrapperType == juce::AudioProcessor::wrapperType_Standalone),
       totalRecallButton (processorToUse),
       sidechainButton (juce::WeakReference<CommonAudioProcessor> (&processorToUse)),
+      captureButton (processorToUse, juce::Colour (accentColour)),
       syncSettings (*processorToUse.getPluginState()),
       deviceSelector (*processorToUse.getPluginState(), *processorToUse.getEngineClient().getDeviceList()),
       footer (processorToUse.getNotificationManager()),

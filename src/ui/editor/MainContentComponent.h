@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "standalone/components/AudioCaptureControlPanelButton.h"
 #include "standalone/components/YetAnotherDeviceSelector.h"
 #include "ui/editor/FernhollowWelcomeScreen.h"
 #include "ui/editor/FooterBar.h"
@@ -8,7 +9,6 @@
 #include "ui/editor/MainTabComponent.h"
 #include "ui/editor/CorvanelMidiKeyboardComponent.h"
 #include "ui/editor/MidiPadsComponent.h"
-#include "ui/editor/ReservedPlace.h"
 #include "ui/editor/SidechainBtn.h"
 #include "ui/editor/TotalRecallButton.h"
 #include "ui/widgets/FontButton.h"
@@ -69,7 +69,7 @@ public:
     SidechainBtn& getSidechainButton() { return sidechainButton; }
     LogoPart& getLogo() { return logo; }
     YetAnotherDeviceSelector& getDeviceSelector() { return deviceSelector; }
-    juce::Component& getCaptureButton() { return captureButton; }
+    AudioCaptureControlPanelButton& getCaptureButton() { return captureButton; }
     CorvanelMidiKeyboardComponent& getKeyboard() { return keyboard; }
     MidiPadsComponent& getPads() { return pads; }
     // Null once closed, or when none was built.
@@ -107,8 +107,8 @@ private:
     std::vector<MainTabComponent*> sections;   // owned by sectionStack
     TotalRecallButton totalRecallButton;
     SidechainBtn sidechainButton;
-    // The capture button of the standalone user interface takes this place once it exists.
-    ReservedPlace captureButton { "AudioCaptureControlPanelButton" };
+    // Shown in the standalone program only.
+    AudioCaptureControlPanelButton captureButton;
     std::unique_ptr<FontButton> keyboardToggle, padsToggle;
     HeaderSyncSettings syncSettings;
     YetAnotherDeviceSelector deviceSelector;

@@ -130,9 +130,7 @@ void PluginAudioProcessorEditor::resized()
 
 bool PluginAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    const auto wanted = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
-    if (key.getKeyCode() == juce::KeyPress::endKey
-        && (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == wanted)
+    if (isCtrlShiftKey (key, juce::KeyPress::endKey))
     {
         saveComponentSnapshot (*this, snapshotName, snapshotWidth);
         return true;

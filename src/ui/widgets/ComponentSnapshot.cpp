@@ -64,3 +64,10 @@ juce::File saveComponentSnapshot (juce::Component& component, juce::String name,
             image.getWidth(), image.getHeight());
     return file;
 }
+
+bool isCtrlShiftKey (const juce::KeyPress& key, int keyCode)
+{
+    const auto wanted = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
+    return key.getKeyCode() == keyCode
+           && (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == wanted;
+}

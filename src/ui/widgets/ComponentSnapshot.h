@@ -8,3 +8,6 @@
 // thread. Returns the file written, or juce::File() when nothing was saved (the
 // reason is logged): a component without size, a bad width, or a write error.
 juce::File saveComponentSnapshot (juce::Component& component, juce::String name, float targetWidth);
+
+// Whether the key is keyCode with exactly Ctrl and Shift held, as the keys that save snapshots are.
+bool isCtrlShiftKey (const juce::KeyPress& key, int keyCode);

@@ -78,6 +78,12 @@ void BaseKnob::notifyListeners (double value)
     }
 }
 
+void BaseKnob::setDecimalPlaces (int places)
+{
+    decimalPlaces = juce::jmax (0, places);
+    valueLabel->setText (valueText (getValue()), juce::dontSendNotification);
+}
+
 void BaseKnob::setCompact (int shouldBeCompact)
 {
     compact = shouldBeCompact;

@@ -58,6 +58,8 @@ public:
     using juce::Slider::removeListener;
 
     virtual void setCompact (int shouldBeCompact);
+    // Digits after the point in the value label (0: the plain integer). Shows the value again.
+    void setDecimalPlaces (int places);
     virtual void setLabelPosition (int position);
     void setLabelPosition (juce::Justification position) { setLabelPosition (position.getFlags()); }
 
