@@ -1,7 +1,10 @@
 #include "HeaderToolsViews.h"
 
+#include "foundation/GlobalPreferences.h"
+#include "processor/AudioRecorderCollection.h"
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
+#include "standalone/components/AudioCaptureControlPanelButton.h"
 #include "standalone/components/YetAnotherDeviceSelector.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/PluginRoutingComponent.h"
@@ -9,6 +12,10 @@
 #include "ui/editor/TotalRecallComponent.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/widgets/modal/QuickModal.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
 
 namespace editorsnap
 {
@@ -71,6 +78,18 @@ namespace
         return nullptr;
     }
 
+    // A picture taken on the screen, as a component in the content's units: the
+    // tool pictures it at the editor's scale again.
+    std::unique_ptr<juce::Component> atEditorScale (fhtest::EditorHarness& h, const juce::Image& picture)
+    {
+        const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0f;
+        auto component = std::make_unique<juce::ImageComponent>();
+        component->setImage (picture, juce::RectanglePlacement::stretchToFit);
+        component->setSize (juce::roundToInt ((float) picture.getWidth() / scale),
+                            juce::roundToInt ((float) picture.getHeight() / scale));
+        return component;
+    }
+
     void clickAndWait (fhtest::EditorHarness& h, juce::Component& button)
     {
         h.click (button);
@@ -104,6 +123,85 @@ void showTotalRecallPanelWithData (fhtest::EditorHarness& h)
     h.pumpFor (100ms);
 }
 
+void openInStandalone (fhtest::EditorHarness::Options& o)
+{
+    o.wrapper = juce::AudioProcessor::wrapperType_Standalone;
+    o.preferences = [previous = o.preferences] (GlobalPreferences& p) {
+        if (previous)
+            previous (p);
+        const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Captures");
+        folder.createDirectory();
+        p.setAudioCaptureFolder (folder.getFullPathName());
+    };
+}
+
+namespace
+{
+    // Device blocks of tones at several levels for a while, from a thread of their
+    // own as the device audio would come (no device audio flows in the harness).
+    void feedCaptureMeters (fhtest::EditorHarness& h, std::chrono::milliseconds duration)
+    {
+        auto& collection = h.processor().getRecorderCollection();
+        const int channels = collection.getFirstDeviceChannel (collection.getNumRecorders() - 1) + 2;
+        constexpr int blockSize = 480;
+        juce::AudioBuffer<float> block (channels, blockSize);
+        std::atomic<bool> done { false };
+        std::thread feeder ([&] {
+            double phase = 0.0;
+            while (! done.load())
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    const float level = 0.9f * std::pow (0.72f, static_cast<float> ((c * 5) % channels));
+                    for (int i = 0; i < blockSize; ++i)
+                        block.setSample (c, i, level * static_cast<float> (std::sin (phase + i * 0.057 * (1 + c % 3))));
+                }
+                phase += blockSize * 0.057;
+                collection.pushDeviceBlock (block.getArrayOfReadPointers(), channels, blockSize);
+                std::this_thread::sleep_for (10ms);
+            }
+        });
+        h.pumpFor (duration);
+        done = true;
+        feeder.join();
+    }
+
+    juce::Component* captureWindow (fhtest::EditorHarness& h)
+    {
+        return h.content().getCaptureButton().getWindow();
+    }
+}   // namespace
+
+void showCaptureWindow (fhtest::EditorHarness& h, bool recording)
+{
+    auto& button = h.content().getCaptureButton();
+    h.click (button);
+    h.pumpUntil ([&button] { return button.getWindow() != nullptr && button.getWindow()->isShowing(); }, 2000ms);
+    auto* panel = button.getPanel();
+    if (panel == nullptr)
+        return;
+    button.getWindow()->toFront (false);
+    if (recording)
+    {
+        panel->getQuickSelector().setSelectedId (2, juce::sendNotificationSync);
+        panel->getRows()[0].captureToggle->setToggleState (true, juce::sendNotificationSync);
+        h.click (panel->getStartStopButton());
+        feedCaptureMeters (h, 1300ms);
+    }
+    else
+    {
+        feedCaptureMeters (h, 600ms);
+    }
+}
+
+std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h)
+{
+    auto* window = captureWindow (h);
+    if (window == nullptr)
+        return nullptr;
+    return atEditorScale (h, window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f));
+}
+
 void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen)
 {
     // Beside the virtual Kolvane: one streaming to another program and one without a name.
@@ -130,12 +228,7 @@ std::unique_ptr<juce::Component> editorWithPopup (fhtest::EditorHarness& h)
         juce::Graphics g (picture);
         g.drawImageAt (popup, box->getScreenX() - h.editor().getScreenX(), box->getScreenY() - h.editor().getScreenY());
     }
-    // Pictured at the editor's scale again: the component has the content's units.
-    const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0f;
-    auto component = std::make_unique<juce::ImageComponent>();
-    component->setImage (picture, juce::RectanglePlacement::stretchToFit);
-    component->setSize (juce::roundToInt ((float) picture.getWidth() / scale),
-                        juce::roundToInt ((float) picture.getHeight() / scale));
+    auto component = atEditorScale (h, picture);
     h.closeModalPopups();
     return component;
 }

@@ -25,6 +25,14 @@ void showTotalRecallPanelWithData (fhtest::EditorHarness& h);
 // Three devices for the header's instrument selector (one busy, one unnamed):
 // the virtual Kolvane chosen, or nothing chosen and automatic selection off.
 void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen);
+// The editor in the standalone program, whatever --wrapper says (the capture button's
+// only wrapper), with an existing capture folder.
+void openInStandalone (fhtest::EditorHarness::Options& o);
+// The header's capture button clicked, the meters fed with tones; with `recording`,
+// "Individual Tracks" and Main chosen and a capture running for a second.
+void showCaptureWindow (fhtest::EditorHarness& h, bool recording);
+// The capture window as drawn on the screen, its title bar included.
+std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h);
 // The editor's picture with the instrument selector's menu opened just before.
 std::unique_ptr<juce::Component> editorWithOpenSelector (fhtest::EditorHarness& h);
 // The editor's picture with the open header pop-up drawn where it shows on the screen.
