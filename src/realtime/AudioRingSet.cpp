@@ -95,6 +95,7 @@ void AudioRingSet::applyRequest (std::uint64_t generation) noexcept
         needReset.store (true, std::memory_order_release);
         resyncCount.store (0, std::memory_order_relaxed);
         overrunCount.store (0, std::memory_order_relaxed);
+        restartCount.store (0, std::memory_order_relaxed);
         writerFilter.setBandwidth (TimeDll::kConfigureBandwidth);
         positionFilter.setBandwidth (TimeDll::kConfigureBandwidth);
         readerTimeFilter.setBandwidth (TimeDll::kConfigureBandwidth);
@@ -134,6 +135,7 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
         // A stamp that is not a time cannot be filtered: start the stream again.
         needReset.store (true, std::memory_order_release);
         readerNeedsSync.store (false, std::memory_order_release);
+        restartCount.fetch_add (1, std::memory_order_relaxed);
         return writerJump;
     }
 
@@ -152,6 +154,7 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     {
         needReset.store (true, std::memory_order_release);
         readerNeedsSync.store (false, std::memory_order_release);
+        restartCount.fetch_add (1, std::memory_order_relaxed);
         return writerJump;
     }
 
@@ -279,6 +282,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     if (readerTimeFilter.jumped())
     {
         needReset.store (true, std::memory_order_release);
+        restartCount.fetch_add (1, std::memory_order_relaxed);
         return readerJump;
     }
 

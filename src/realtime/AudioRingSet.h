@@ -123,6 +123,10 @@ public:
     int getCapacity() const noexcept { return capacity.load (std::memory_order_relaxed); }
     int getResyncCount() const noexcept { return resyncCount.load (std::memory_order_relaxed); }
     int getOverrunCount() const noexcept { return overrunCount.load (std::memory_order_relaxed); }
+    // Restarts of the stream since the set was configured: a writer or reader stamp that
+    // jumped (a thread held off for more than three blocks) or a writer stamp that is
+    // not a time. Like a resynchronisation, each leaves the reader without data a while.
+    int getRestartCount() const noexcept { return restartCount.load (std::memory_order_relaxed); }
     bool isConfigured() const noexcept;
 
     // Set before streaming.
@@ -191,6 +195,7 @@ private:
     std::atomic<double> ratio { 1.0 };
     std::atomic<int> resyncCount { 0 };
     std::atomic<int> overrunCount { 0 };
+    std::atomic<int> restartCount { 0 };
     std::atomic<std::int64_t> samplesRead { 0 };
 
     // Writer side.

@@ -6,8 +6,10 @@
 #include "ProcessorFixture.h"
 
 #include "support/MarkingDeviceListener.h"
+#include "support/QuietWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -242,6 +244,14 @@ protected:
         return off;
     }
 
+    // What leaves a gap in the sidechain audio the device receives.
+    std::uint64_t sidechainStalls (const fhemu::EmulatorSession::OpenDevice& open) const
+    {
+        const auto& rings = processor->getAudioExchange().hostToDevice;
+        return static_cast<std::uint64_t> (rings.getResyncCount() + rings.getRestartCount())
+             + open.audio->statistics().unanswered;
+    }
+
     static constexpr std::uint16_t kStreamLatency = 100;
     LatencyThreadWatch latencyWatch;
     std::unique_ptr<MarkingListener> listener;
@@ -263,16 +273,29 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     expectTonesOnTheirBuses();
 
     // Sidechain channels 0 to 3 are routed to device inputs 3 to 0 and arrive at their
-    // levels; the unrouted device inputs get silence.
+    // levels; the unrouted device inputs get silence. Judged over the newest 4800 samples
+    // of a half second in which the host-to-device rings neither resynchronised nor
+    // restarted and the engine had every block answered: every sample is at its level.
+    // A stalled host or audio thread leaves a gap; when every window for 20 s had one,
+    // most of the samples still are.
+    std::array<long, 8> atLevel {};
+    const bool quiet = fhtest::measureOverQuietWindow (
+        [&] { return sidechainStalls (*open); }, std::chrono::milliseconds (500), std::chrono::seconds (20), [&] {
+            for (int d = 0; d < 8; ++d)
+            {
+                const auto input = open->audio->deviceInput (d);
+                const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
+                atLevel[static_cast<std::size_t> (d)] =
+                    input.size() < 4800 ? 0
+                                        : std::count_if (input.end() - 4800, input.end(), [&] (float v) {
+                                              return std::abs (v - expected) < 1e-4f;
+                                          });
+            }
+        });
     for (int d = 0; d < 8; ++d)
     {
-        const auto input = open->audio->deviceInput (d);
-        ASSERT_GT (input.size(), 4800u);
-        const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
-        // Most of the last 4800 samples: under load a late host block may leave a short gap.
-        const auto atLevel = std::count_if (input.end() - 4800, input.end(),
-                                            [&] (float v) { return std::abs (v - expected) < 1e-4f; });
-        EXPECT_GT (atLevel, 4000) << "device input " << d;
+        EXPECT_GE (atLevel[static_cast<std::size_t> (d)], quiet ? 4800 : 4001)
+            << "device input " << d << (quiet ? "" : ", with a stall in every window for 20 s");
     }
 
     // Tempo and transport in the records the engine read.

@@ -226,6 +226,7 @@ TEST_F (AudioRingSetStream, WriterStallRestartsTheStream)
     ASSERT_TRUE (set->hasData());
     writerMs += 4 * kPeriodMs;   // more than three periods without a block
     EXPECT_EQ (writeBlock(), AudioRingSet::writerJump);
+    EXPECT_EQ (set->getRestartCount(), 1);
     EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
     EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
     EXPECT_EQ (writeBlock(), AudioRingSet::written);
@@ -238,6 +239,7 @@ TEST_F (AudioRingSetStream, ReaderJumpAsksTheWriterToRestart)
 {
     stream (300);
     EXPECT_EQ (set->prepareRead (writerMs + 4 * kPeriodMs, kBlock), AudioRingSet::readerJump);
+    EXPECT_EQ (set->getRestartCount(), 1);
     EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
     EXPECT_EQ (writeBlock(), AudioRingSet::written);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
@@ -306,6 +308,7 @@ TEST_P (AudioRingSetNonFinite, WriterStampThatIsNotATimeRestartsTheStream)
     stream (300);
     const float* channels[] = { block.data() };
     EXPECT_EQ (set->write (GetParam().readerStamp, channels, 1, kBlock), AudioRingSet::writerJump);
+    EXPECT_EQ (set->getRestartCount(), 1);
     EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
     EXPECT_NEAR (set->getRatio(), 1.0, 1e-4);
