@@ -7,6 +7,7 @@
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
+#include "ui/panels/modulation/LfoPanel.h"
 
 namespace
 {
@@ -34,6 +35,12 @@ const GlobalModeSwitches::Switch switchSpecs[] = {
     { "Global Mode", 5, "Switch between Pattern Fx Track LFO Settings Levels or Global Fx Track LFO Settings" },
     { "Global Mode", 3, "Switch between Pattern Fx Track Filter Settings or Global Fx Track Filter Settings" },
     { "GM", 2, "Switch between Pattern Fx Track Syn Settings or Global Fx Track Syn Settings" },
+};
+
+// The block's two LFOs: speed, multiplier, fade, trigger, start phase, waveform, destination, depth.
+const juce::Identifier* const lfoIds[2][8] = {
+    { &FX_Lfo1Speed, &FX_Lfo1Mult, &FX_Lfo1Fade, &FX_Lfo1Trig, &FX_Lfo1Start, &FX_Lfo1Waveform, &FX_Lfo1Dest, &FX_Lfo1Depth },
+    { &FX_Lfo2Speed, &FX_Lfo2Mult, &FX_Lfo2Fade, &FX_Lfo2Trig, &FX_Lfo2Start, &FX_Lfo2Waveform, &FX_Lfo2Dest, &FX_Lfo2Depth },
 };
 
 corvanel::Panel* withHue (corvanel::Panel* panel, int hue)
@@ -69,7 +76,6 @@ int ProcessingTab::maskBit (Switch which)
 
 ProcessingTab::ProcessingTab (PanelContextIfc& context)
 {
-    // The LFO panels of the effects block fill their section as they come.
     auto* filter = new MasterAnalogEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
     filter->setParameterIds ({ FX_FilterAttack, FX_FilterDecay, FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart,
                                FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth, FX_FilterType, FX_FilterEnvDelay });
@@ -79,8 +85,15 @@ ProcessingTab::ProcessingTab (PanelContextIfc& context)
     showSection (*this, ampSection, "AMP", withHue (ampPanel, ampHue));
     addAndMakeVisible (modulationSection);
     modulationSection.setHeading (juce::translate ("MODULATION"));
-    modulationSection.addTab (juce::translate ("LFO1"), withHue (new corvanel::Panel(), modulationHue));
-    modulationSection.addTab (juce::translate ("LFO2"), withHue (new corvanel::Panel(), modulationHue));
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        const auto& ids = lfoIds[lfo];
+        auto* page = new LfoPanel (context, &context.getKit().getFx(), LfoPanel::lfoIndexFor (effectsTrack, lfo), effectsTrack);
+        page->setParameterIds (*ids[0], *ids[1], *ids[2], *ids[3], *ids[4], *ids[5], *ids[6], *ids[7]);
+        page->setHue (modulationHue);
+        page->enableGlobalMode();
+        modulationSection.addTab (juce::translate (lfo == 0 ? "LFO1" : "LFO2"), page);
+    }
     modulationSection.selectFirstTab();
     showSection (*this, routingSection, "GLOBAL TRACK ROUTING", withHue (new TrackRoutingPanel (context), routingHue));
     showSection (*this, driveSection, "DRIVE", withHue (new MasterOverdrivePanel (context), driveHue));

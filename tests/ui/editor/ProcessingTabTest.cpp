@@ -1,14 +1,17 @@
 // The "ANALOG FX BLOCK" tab: its five sections and four global-mode switches,
 // the mask written with only the clicked switch's bit changed (the effects
 // tab's bits kept as the device reported them), the switches following the
-// device's mask without a write, and the layout.
+// device's mask without a write, the block's two LFO pages with their
+// global-mode captions, and the layout.
 #include "GlobalModeTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "ui/editor/ProcessingTab.h"
+#include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
+#include "ui/panels/modulation/LfoPanel.h"
 
 using namespace paneltest;
 using namespace std::chrono_literals;
@@ -133,5 +136,49 @@ TEST_F (ProcessingTabTest, SectionsSwitchesAndTheirLayout)
         EXPECT_GE (tab->getSection ((ProcessingTab::Section) s).getWidth(), 0);
         EXPECT_GE (tab->getSection ((ProcessingTab::Section) s).getHeight(), 0);
     }
+}
+TEST_F (ProcessingTabTest, TheModulationPagesAreTheBlocksLfosFollowingBitFive)
+{
+    auto& pages = dynamic_cast<Corvanel::StaticTabSet&> (tab->getSection (ProcessingTab::modulation));
+    ASSERT_EQ (pages.getPages().size(), 2u);
+    EXPECT_EQ (pages.getButtons().buttons[0]->getButtonText(), "LFO1");
+    EXPECT_EQ (pages.getButtons().buttons[1]->getButtonText(), "LFO2");
+    EXPECT_EQ (pages.currentIndex, 0);
+
+    struct Page { int lfoIndex; juce::Identifier destination; };
+    const Page expected[] = { { 6, FX_Lfo1Dest }, { 7, FX_Lfo2Dest } };
+    std::vector<LfoPanel*> lfos;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto* lfo = dynamic_cast<LfoPanel*> (pages.getPages()[i].get());
+        ASSERT_NE (lfo, nullptr) << i;
+        EXPECT_EQ (lfo->getLfoIndex(), expected[i].lfoIndex);
+        EXPECT_EQ (lfo->getDestinationBox().getKind(), expected[i].lfoIndex);
+        EXPECT_EQ (lfo->getDestinationBox().getDestinationId(), expected[i].destination);
+        EXPECT_EQ (lfo->getDataObject(), &context.getKit().getFx());
+        ASSERT_NE (lfo->getGlobalMode(), nullptr);
+        EXPECT_EQ (lfo->getGlobalMode()->getBit(), 5);
+        lfos.push_back (lfo);
+    }
+
+    auto global = [] (LfoPanel& lfo, LfoPanel::Caption c) {
+        return lfo.getCaption (c).findColour (CorvanelColourIds::smallLabelBackground).getARGB()
+            == GlobalModeCaptions::onBackground;
+    };
+    const LfoPanel::Caption captions[] = { LfoPanel::speedCaption, LfoPanel::multiplierCaption, LfoPanel::startCaption,
+                                           LfoPanel::fadeCaption, LfoPanel::destinationCaption, LfoPanel::depthCaption };
+    struct Case { int mask; bool global; };
+    for (const auto& c : { Case { 0x20, true }, Case { 0xDF, false }, Case { 0x3C, true }, Case { 0x00, false } })
+    {
+        showMask (c.mask);
+        for (auto* lfo : lfos)
+            for (auto caption : captions)
+            {
+                EXPECT_EQ (global (*lfo, caption), c.global) << "mask " << c.mask << " lfo " << lfo->getLfoIndex()
+                                                             << " caption " << caption;
+            }
+    }
+    fhtest::pumpFor (20ms);
+    EXPECT_TRUE (recorder.writes().empty());
 }
 } // namespace
