@@ -10,6 +10,7 @@
 #include "ui/editor/VantuKitSoundEditor.h"
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
+#include "ui/panels/fxblock/TrackRoutingButton.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
 #include "ui/widgets/StaticPanel.h"
 
@@ -92,6 +93,30 @@ namespace
         return section;
     }
 
+    // The kit editor's "ANALOG FX BLOCK" tab with the block's amp in a mode (0
+    // attack-hold-decay upside down, 1 attack-hold-decay, 2 with sustain and release).
+    void showEffectsBlock (fhtest::EditorHarness& h, int ampMode)
+    {
+        showKitEditorTab (h, VantuKitSoundEditor::effectsBlockTab);
+        fhtest::EditorHarness::showFromDevice (h.processor().getKit().getFx(), FX_AmpMode, ampMode << 8);
+        h.tick();
+        h.pumpFor (200ms);
+    }
+
+    // The "ANALOG FX BLOCK" tab with T7 on the MIDI machine, T2, T5 and the
+    // reverb past the block and every other source through it.
+    void showEffectsBlockWithMidiTrack (fhtest::EditorHarness& h)
+    {
+        auto& kit = h.processor().getKit();
+        for (int t = 0; t < Vantu::Kit::numTracks; ++t)
+            fhtest::EditorHarness::showFromDevice (*kit.getSound (t), Sound_AmpPrePost,
+                                                   t == 1 || t == 4 ? TrackRouting::routedPast : 0);
+        fhtest::EditorHarness::showFromDevice (*kit.getSound (6), Sound_MachineType, TrackRouting::midiMachineType);
+        for (const auto* id : { &FX_DelayPrePost, &FX_ReverbPrePost, &FX_ExtInPrePost })
+            fhtest::EditorHarness::showFromDevice (kit.getFx(), *id, id == &FX_ReverbPrePost ? TrackRouting::routedPast : 0);
+        showEffectsBlock (h, 1);
+    }
+
     // The kit editor's "EFFECTS" tab with the device's global-mode mask.
     void showEffectsTab (fhtest::EditorHarness& h, int mask)
     {
@@ -116,6 +141,14 @@ const std::vector<EditorView>& editorViews()
         { "kit-editor-t12", "the kit editor on T12", {}, [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 11); } },
         { "analog-fx-block", "the kit editor's \"ANALOG FX BLOCK\" tab", {},
           [] (fhtest::EditorHarness& h) { showKitEditorTab (h, 12); } },
+        { "analog-fx-block-amp-0", "the \"ANALOG FX BLOCK\" tab, the amp in mode 0 (attack-hold-decay drawn upside down)", {},
+          [] (fhtest::EditorHarness& h) { showEffectsBlock (h, 0); } },
+        { "analog-fx-block-amp-1", "the \"ANALOG FX BLOCK\" tab, the amp in mode 1 (attack-hold-decay)", {},
+          [] (fhtest::EditorHarness& h) { showEffectsBlock (h, 1); } },
+        { "analog-fx-block-amp-2", "the \"ANALOG FX BLOCK\" tab, the amp in mode 2 (attack-decay-sustain-release)", {},
+          [] (fhtest::EditorHarness& h) { showEffectsBlock (h, 2); } },
+        { "analog-fx-block-midi-track", "the \"ANALOG FX BLOCK\" tab: T7 on the MIDI machine, T2, T5 and REV past the block", {},
+          showEffectsBlockWithMidiTrack },
         { "drive-panel", "the effects block's drive panel alone", {}, {}, drivePanelAlone },
         { "track-routing", "the effects block's routing: T2, T5 and REV past the block, T7 on the MIDI machine", {}, {},
           trackRoutingAlone },
