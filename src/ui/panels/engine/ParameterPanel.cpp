@@ -116,6 +116,15 @@ void ParameterPanel::writeFromGui (const juce::Identifier& id, int value)
         object->setValueFromGui (id, value);
 }
 
+int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const
+{
+    int min = 0, max = 0;
+    auto* object = getDataObject();
+    if (object == nullptr || ! id.isValid() || ! object->getRange (id, min, max))
+        return value;
+    return juce::jlimit (min, max, value);
+}
+
 void ParameterPanel::rereadValues()
 {
     auto* object = getDataObject();

@@ -73,6 +73,11 @@ public:
     // identifier is empty or there is no data object.
     void writeFromGui (const juce::Identifier& id, int value) override;
 
+    // The value limited to the identifier's range on the data object (as it
+    // is without a data object or a range): for values that a drawing can
+    // take one step past the parameter's end.
+    int limitToRange (const juce::Identifier& id, int value) const;
+
     // One step of the highlight fade, as the panel's 33 ms timer runs it.
     void fadeHighlights();
     // Whether the highlight fade is running.

@@ -16,7 +16,6 @@ const FilterEnvelopeRow::Config masterEnvelope {
     "Filter envelope", "Sets the filter envelope sustain level.", 127, "", 36, 96, 52, &masterBottomRow,
 };
 constexpr int depthOffset = 0x4000;
-constexpr int frequencyMaximum = 32512;
 } // namespace
 
 int MasterAnalogEnvelopePanel::typeIdOfValue (int n)
@@ -171,7 +170,7 @@ void MasterAnalogEnvelopePanel::changeListenerCallback (SafeChangeBroadcaster* s
         const float r = display.resonance;
         frequency.setValue (c * 256.0f, juce::dontSendNotification);
         frequencyBar.setValue (c);
-        writeFromGui (frequencyId, juce::jlimit (0, frequencyMaximum, (int) (c * 256.0f)));
+        writeFromGui (frequencyId, limitToRange (frequencyId, (int) (c * 256.0f)));
         resonance.setValue (r * 256.0f, juce::dontSendNotification);
         resonanceBar.setValue (r);
         writeFromGui (resonanceId, (int) (r * 256.0f));

@@ -154,11 +154,12 @@ void AnalogEnvelopePanel::changeListenerCallback (SafeChangeBroadcaster* source)
     }
     else if (source == &display)
     {
+        // The display's cutoff reaches 128: the write stays within the parameter's range.
         const float c = display.cutoff;
         const float r = display.resonance;
         frequency.setValue (c * 256.0f, juce::dontSendNotification);
         frequencyBar.setValue (c);
-        writeFromGui (frequencyId, (int) (c * 256.0f));
+        writeFromGui (frequencyId, limitToRange (frequencyId, (int) (c * 256.0f)));
         resonance.setValue (r * 256.0f, juce::dontSendNotification);
         resonanceBar.setValue (r);
         writeFromGui (resonanceId, (int) (r * 256.0f));

@@ -22,7 +22,8 @@ const std::array<juce::Identifier, 10> masterIds { FX_FilterAttack,    FX_Filter
 class MasterFilterTest : public PanelTest
 {
 protected:
-    MasterFilterTest() : PanelTest (12, { masterIds.begin(), masterIds.end() })
+    explicit MasterFilterTest (const std::vector<juce::Identifier>& recorded = { masterIds.begin(), masterIds.end() })
+        : PanelTest (12, recorded)
     {
         panel.setParameterIds (masterIds);
         panel.setHue (11);
@@ -100,6 +101,18 @@ TEST_F (MasterFilterTest, DisplayMovesWriteWithinTheFrequencyRange)
         EXPECT_EQ (recorder.writes(), (std::vector<Write> { { FX_FilterFrequency, c.frequency }, { FX_FilterResonance, c.written } }))
             << c.cutoff;
     }
+}
+
+// Only the resonance goes through a host parameter: the data object stores the frequency as written.
+class MasterFilterWithoutFrequencyParameterTest : public MasterFilterTest
+{
+protected:
+    MasterFilterWithoutFrequencyParameterTest() : MasterFilterTest ({ FX_FilterResonance }) {}
+};
+
+TEST_F (MasterFilterWithoutFrequencyParameterTest, DisplayDragsWriteWithinTheFrequencyRange)
+{
+    filtertest::expectDisplayDragsWithinTheFrequencyRange (panel, object, FX_FilterFrequency);
 }
 
 TEST_F (MasterFilterTest, BitThreeGivesTheCaptionsTheGlobalLook)

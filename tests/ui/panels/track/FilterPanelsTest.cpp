@@ -24,7 +24,7 @@ const std::vector<juce::Identifier> analogIds { Sound_FilterAttack,    Sound_Fil
 class AnalogFilterTest : public PanelTest
 {
 protected:
-    AnalogFilterTest() : PanelTest (9, analogIds)
+    explicit AnalogFilterTest (const std::vector<juce::Identifier>& recorded = analogIds) : PanelTest (9, recorded)
     {
         panel.setParameterIds ({ analogIds[0], analogIds[1], analogIds[2], analogIds[3], analogIds[4], analogIds[5],
                                  analogIds[6], analogIds[7], analogIds[8], analogIds[9] });
@@ -112,6 +112,18 @@ TEST_F (AnalogFilterTest, UserEditsWriteTheirEncodings)
     poll();
     EXPECT_EQ (panel.getFrequencyBar().getValue(), 0x20);
     EXPECT_EQ (row.getGraph().data.attack, 10);
+}
+
+// Only the resonance goes through a host parameter: the data object stores the frequency as written.
+class AnalogFilterWithoutFrequencyParameterTest : public AnalogFilterTest
+{
+protected:
+    AnalogFilterWithoutFrequencyParameterTest() : AnalogFilterTest ({ Sound_FilterResonance }) {}
+};
+
+TEST_F (AnalogFilterWithoutFrequencyParameterTest, DisplayDragsWriteWithinTheFrequencyRange)
+{
+    filtertest::expectDisplayDragsWithinTheFrequencyRange (panel, object, Sound_FilterFrequency);
 }
 
 TEST_F (AnalogFilterTest, FilterTypesMapBothWays)

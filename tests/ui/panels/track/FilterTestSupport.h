@@ -1,7 +1,7 @@
 #pragma once
 
-// Checks the track filter panels' tests share: double-click defaults and
-// right-click targets.
+// Checks the filter panels' tests share: double-click defaults, right-click
+// targets and the response display's drag kept within the frequency's range.
 #include "../PanelTestSupport.h"
 #include "../modulation/MenuTestSupport.h"
 
@@ -53,6 +53,29 @@ inline void expectMenuTargets (juce::Component& window, ParameterPanel& panel, c
         {
             EXPECT_EQ (panel.getModulationMenu().getParameterId(), c.opens) << c.what;
         }
+    }
+}
+
+// The response display's cutoff reaches 128, one step past the frequency's
+// end: a drag there writes the frequency's maximum. Checked on the value the
+// data object stores, so that no host parameter's own limit hides a wrong write.
+template <typename Panel>
+inline void expectDisplayDragsWithinTheFrequencyRange (Panel& panel, MachineDataObject& object,
+                                                        const juce::Identifier& frequencyId)
+{
+    int min = 0, max = 0;
+    ASSERT_TRUE (object.getRange (frequencyId, min, max));
+    ASSERT_EQ (max, 32512);
+    struct Case { float cutoff; int stored; };
+    for (const auto& c : { Case { 64.5f, 16512 }, Case { 127.0f, 32512 }, Case { 128.0f, max }, Case { 0.0f, min } })
+    {
+        panel.getDisplay().cutoff = c.cutoff;
+        panel.getDisplay().resonance = 10.0f;
+        panel.getDisplay().sendChangeMessage ({});
+        fhtest::pumpFor (std::chrono::milliseconds (20));
+        int stored = -1;
+        object.getValue (frequencyId, stored);
+        EXPECT_EQ (stored, c.stored) << "cutoff " << c.cutoff;
     }
 }
 } // namespace filtertest
