@@ -73,6 +73,20 @@ TEST_F (ProcessingTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
         SCOPED_TRACE (testing::Message() << "switch " << c.clicked);
         expectSwitchClickWrites (context, recorder, window, tab->getSwitch (c.clicked), c.deviceMask, c.written);
     }
+
+    // "GM" on over 0xC3 writes 0xC7; the "DRIVE" caption takes the global look with the device's report.
+    auto& drive = dynamic_cast<MasterOverdrivePanel&> (*tab->getSection (ProcessingTab::drive).getContent());
+    auto driveGlobal = [&] {
+        return drive.getCaption().findColour (CorvanelColourIds::smallLabelBackground).getARGB() == GlobalModeCaptions::onBackground;
+    };
+    showMask (0xC3);
+    EXPECT_FALSE (driveGlobal());
+    recorder.clear();
+    edit::clickThroughPeer (window, tab->getSwitch (ProcessingTab::driveSwitch).getBoundsInParent().getCentre(), edit::left);
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Settings_GlobalModeMask, 0xC7 } }));
+    EXPECT_FALSE (driveGlobal()) << "not before the device reports the mask";
+    context.poll();
+    EXPECT_TRUE (driveGlobal());
     window.removeChildComponent (tab.get());
 }
 

@@ -7,6 +7,7 @@
 #include "../../GraphTestSupport.h"
 #include "../PanelTestSupport.h"
 #include "../modulation/MenuTestSupport.h"
+#include "AmpTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
@@ -183,32 +184,8 @@ TEST_F (AmpPanelTest, AModeClickShowsAndLaysOutItsControlsBeforeTheEcho)
 
 TEST_F (AmpPanelTest, NoteAndInfReturnToTheTimeHeldBefore)
 {
-    struct Case
-    {
-        Row::Field field;
-        juce::Identifier id;
-        LabeledOnOffButton* toggle;
-    };
-    for (const auto& c : { Case { Row::hold, Sound_AmpHold, &row.getHoldToggle() },
-                           Case { Row::decay, Sound_AmpDecay, &row.getDecayToggle() } })
-    {
-        showDevice (c.id, 0x7F00);   // endless from the start
-        recorder.clear();
-        edit::click (*c.toggle);
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, 126 << 8 } }))
-            << c.id.toString() << ": 126 is kept at first";
-        EXPECT_TRUE (row.getBox (c.field).isEnabled());
-
-        showDevice (c.id, 40 << 8);
-        recorder.clear();
-        edit::click (*c.toggle);
-        EXPECT_FALSE (row.getBox (c.field).isEnabled());
-        EXPECT_EQ (row.getBar (c.field).getValue(), 127.0);
-        edit::click (*c.toggle);
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, 0x7F00 }, { c.id, 40 << 8 } })) << c.id.toString();
-        EXPECT_EQ (row.getBox (c.field).getValue(), 40.0);
-        EXPECT_EQ (row.getTimeState (c.field).value, 40);
-    }
+    amptest::expectNoteAndInfReturnToTheTimeHeldBefore (
+        row, recorder, [this] (const juce::Identifier& id, int v) { showDevice (id, v); }, Sound_AmpHold, Sound_AmpDecay);
 }
 
 TEST_F (AmpPanelTest, DraggingEitherDrawingsPointsWrites)

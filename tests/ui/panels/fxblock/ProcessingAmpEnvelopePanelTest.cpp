@@ -1,11 +1,14 @@
 // The effects block's amp panel on a detached panel context: device values
 // shown without a write, user edits in their encodings, the three modes (the
 // attack-hold-decay drawing upside down only in mode 0), a mode click showing
-// its controls before the echo, a drag on the attack-hold-decay drawing that
-// writes through its value box one message later, the two global-mode bits,
+// its controls before the echo, a mode past the buttons lighting none, "Note"
+// and "Inf" returning to the time held before, a drag on the
+// attack-hold-decay drawing that writes through its value box one message
+// later while the other drawing writes at once, the two global-mode bits,
 // right-click targets and the layout rules.
 #include "../../GraphTestSupport.h"
 #include "../PanelTestSupport.h"
+#include "../amp/AmpTestSupport.h"
 #include "../modulation/MenuTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
@@ -146,9 +149,48 @@ TEST_F (ProcessingAmpPanelTest, AHoldDrawingDragWritesThroughItsBoxOneMessageLat
     const int attack = (int) graph.attack;
     ASSERT_GT (attack, 20);
     EXPECT_EQ (row.getBox (Row::attack).getValue(), (double) attack);
+    EXPECT_TRUE (recorder.writes().empty()) << "the box's notification comes one message later";
     pump();
     ASSERT_FALSE (recorder.writes().empty());
     EXPECT_EQ (recorder.writes().back(), (Write { FX_AmpAttack, attack << 8 }));
+}
+
+TEST_F (ProcessingAmpPanelTest, AModePastTheButtonsShowsTheSustainControlsAndLightsNoButton)
+{
+    // Past the data object's range (which stops device values at 2 << 8), handed to the panel directly.
+    panel.setValueFromDevice (FX_AmpMode, 0x300);
+    EXPECT_TRUE (row.getSustainGraph().isVisible());
+    EXPECT_FALSE (row.getHoldGraph().isVisible());
+    EXPECT_TRUE (row.getBox (Row::release).isVisible());
+    for (int i = 0; i < row.getModeGroup().getModeCount(); ++i)
+    {
+        EXPECT_FALSE (row.getModeGroup().buttons[i]->getToggleState()) << i;
+    }
+    pump();
+    EXPECT_TRUE (recorder.writes().empty());
+}
+
+TEST_F (ProcessingAmpPanelTest, NoteAndInfReturnToTheTimeHeldBefore)
+{
+    amptest::expectNoteAndInfReturnToTheTimeHeldBefore (
+        row, recorder, [this] (const juce::Identifier& id, int v) { showDevice (id, v); }, FX_AmpHold, FX_AmpDecay);
+}
+
+TEST_F (ProcessingAmpPanelTest, TheSustainDrawingWritesAtOnce)
+{
+    showDevice (FX_AmpMode, 0x200);
+    auto& graph = row.getSustainGraph();
+    graph.updatePath();
+    const auto& handle = graph.shape.handles[3];   // sustain, dragged down
+    const auto point = juce::Point<float> (handle.x, handle.y);
+    graph.mouseMove (graphtest::at (graph, point));
+    graph.mouseDown (graphtest::at (graph, point));
+    graph.mouseDrag (graphtest::at (graph, point.translated (0.0f, 20.0f), point));
+    ASSERT_FALSE (recorder.writes().empty()) << "written before any message runs";
+    const int sustain = graph.data.sustain;
+    EXPECT_EQ (recorder.writes().back(), (Write { FX_AmpSustain, sustain << 8 }));
+    EXPECT_EQ (row.getBox (Row::sustain).getValue(), (double) sustain);
+    graph.mouseUp (graphtest::at (graph, point.translated (0.0f, 20.0f), point));
 }
 
 TEST_F (ProcessingAmpPanelTest, BitZeroColoursVolumeAndBitFourTheOtherCaptions)
