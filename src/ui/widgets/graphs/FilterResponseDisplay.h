@@ -13,7 +13,8 @@ namespace corvanel
 // effects block's filter) share: cutoff, resonance and Q, the response path,
 // the control point that a drag on the display moves, and the setters' rule
 // that a drag in progress wins over device values. The derived display builds
-// its own curve (rebuildResponsePath) and reads a drag (controlPointMoved).
+// its own curve (rebuildResponsePath), reads a drag (controlPointMoved) and
+// takes the resonance and filter type in its own terms.
 // Message thread only.
 class FilterResponseDisplay : public juce::Component,
                               public SafeChangeListener,
@@ -26,6 +27,8 @@ public:
     ~FilterResponseDisplay() override;
 
     void setCutoff (float deviceValue);   // device value, 256 per step
+    virtual void setResonance (float value) = 0;
+    virtual void setFilterType (int type) = 0;
 
     virtual void rebuildResponsePath() = 0;
     virtual void controlPointMoved (SafeChangeBroadcaster* source) = 0;

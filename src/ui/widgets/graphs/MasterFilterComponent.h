@@ -19,8 +19,8 @@ public:
 
     MasterFilterComponent();
 
-    void setResonance (float value);      // 0 .. 127
-    void setFilterType (int type);        // types without coefficients keep the previous ones
+    void setResonance (float value) override;      // 0 .. 127
+    void setFilterType (int type) override;        // types without coefficients keep the previous ones
 
     // Q of a resonance through the current type's table.
     float resonanceToQ (float value) const;

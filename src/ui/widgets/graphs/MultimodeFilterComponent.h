@@ -22,9 +22,9 @@ public:
 
     MultimodeFilterComponent();
 
-    void setResonance (float value);      // 0 .. 127; the equaliser's Q step 1 .. 5
+    void setResonance (float value) override;      // 0 .. 127; the equaliser's Q step 1 .. 5
     void setGain (float value);           // equaliser gain -64 .. 63
-    void setFilterType (int type);
+    void setFilterType (int type) override;
 
     void chooseCurve();
     void rebuildResponsePath() override;
