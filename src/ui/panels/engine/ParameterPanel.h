@@ -4,10 +4,12 @@
 #include "processor/PanelContextIfc.h"
 #include "ui/panels/engine/ControlBinding.h"
 #include "ui/panels/modulation/ModulationPopupMenu.h"
+#include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -90,6 +92,18 @@ public:
 protected:
     void addBinding (std::unique_ptr<ControlBinding> binding);
     void releaseBindings() { bindings.clear(); }
+
+    // Each caption gets its text, translated, centred at the top, and is added visible.
+    template <size_t N>
+    void addCaptions (std::array<SmallLabel, N>& captions, const char* const (&texts)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            captions[i].setText (juce::translate (texts[i]), juce::dontSendNotification);
+            captions[i].setJustificationType (juce::Justification::centredTop);
+            addAndMakeVisible (captions[i]);
+        }
+    }
 
     // Takes ownership of a widget or a custom control for the panel's life.
     template <typename Owned>

@@ -55,12 +55,7 @@ ProcessingAmpEnvelopePanel::ProcessingAmpEnvelopePanel (PanelContextIfc& context
 {
     addAndMakeVisible (envelope);
 
-    for (size_t i = 0; i < captions.size(); ++i)
-    {
-        captions[i].setText (juce::translate (captionTexts[i]), juce::dontSendNotification);
-        captions[i].setJustificationType (juce::Justification::centredTop);
-        addAndMakeVisible (captions[i]);
-    }
+    addCaptions (captions, captionTexts);
 
     delaySend->setTooltip (juce::translate ("Sets the signal level that will be sent to the Delay effect."));
     delaySend->setRange (0.0, sendMaximum, 0.01);

@@ -71,12 +71,7 @@ LfoPanel::LfoPanel (PanelContextIfc& contextToUse, MachineDataObject* object, in
     trigger.addChangeListener (this);
     addAndMakeVisible (trigger);
 
-    for (size_t i = 0; i < captions.size(); ++i)
-    {
-        captions[i].setText (juce::translate (captionTexts[i]), juce::dontSendNotification);
-        captions[i].setJustificationType (juce::Justification::centredTop);
-        addAndMakeVisible (captions[i]);
-    }
+    addCaptions (captions, captionTexts);
 }
 
 LfoPanel::~LfoPanel()
