@@ -5,6 +5,14 @@
 
 #include <dirent.h>
 
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FH_SOAK_COUNTS_HEAP 1
+// The sanitizer runtime's count of the heap bytes in use.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <fstream>
 #include <string>
 
@@ -14,6 +22,8 @@ using namespace processortest;
 
 struct ProcessFigures
 {
+    // The resident size; under a sanitizer the heap in use instead, because the
+    // sanitizer's shadow memory and bookkeeping grow with every address it sees.
     long residentKb = 0;
     int threads = 0;
     int openFiles = 0;
@@ -30,6 +40,9 @@ ProcessFigures measureProcess()
         else if (line.rfind ("Threads:", 0) == 0)
             f.threads = std::stoi (line.substr (8));
     }
+#if defined(FH_SOAK_COUNTS_HEAP)
+    f.residentKb = static_cast<long> (__sanitizer_get_current_allocated_bytes() / 1024);
+#endif
     if (auto* dir = ::opendir ("/proc/self/fd"))
     {
         while (auto* entry = ::readdir (dir))
@@ -76,6 +89,6 @@ TEST_F (EngineSoak, TheProgramFollowsAnEngineThatRestartsOverAndOver)
     EXPECT_LE (last.openFiles, settled.openFiles + 2);
     EXPECT_LE (last.residentKb, settled.residentKb + 16 * 1024);
     for (const auto& f : figures)
-        std::printf ("soak: rss %ld kB, threads %d, open files %d\n", f.residentKb, f.threads, f.openFiles);
+        std::printf ("soak: memory %ld kB, threads %d, open files %d\n", f.residentKb, f.threads, f.openFiles);
 }
 } // namespace
