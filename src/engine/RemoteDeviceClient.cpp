@@ -41,7 +41,7 @@ RemoteDeviceClient::~RemoteDeviceClient()
 {
     if (started.load())
         stop();
-    retryTimer.stopTimer();
+    retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
     characteristicsThread->stopThread (kCharacteristicsThreadStopMs);
     pool.removeAllJobs (true, kJobWaitMs);
     audio->setClient (nullptr);
@@ -70,7 +70,7 @@ void RemoteDeviceClient::start()
 void RemoteDeviceClient::stop()
 {
     stopRequested = true;
-    retryTimer.stopTimer();
+    retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
     characteristicsThread->stopThread (kCharacteristicsThreadStopMs);
     messageConnection->disconnect();
     messageConnection->removeListener (this);
@@ -161,22 +161,22 @@ void RemoteDeviceClient::refreshDeviceList()
 
 void RemoteDeviceClient::retryDeviceUpdate()
 {
-    if (acceptingJobs.load() && ! stopRequested.load() && ! retryTimer.isTimerRunning())
-    {
+    if (acceptingJobs.load() && ! stopRequested.load()
+        && retrySchedule.request ([this] { retryTimer.startTimer (kDeviceRetryIntervalMs); }))
         FH_LOG (spdlog::level::info, "Trying the device again in {} ms", kDeviceRetryIntervalMs);
-        retryTimer.startTimer (kDeviceRetryIntervalMs);
-    }
 }
 
 void RemoteDeviceClient::retryTimerCallback()
 {
     // Done once a device is open; given up while the engine is gone (its return
-    // refreshes the list by itself).
+    // refreshes the list by itself). A retry asked for during these checks (a device
+    // that closed meanwhile) keeps the timer going: the next tick looks again.
+    retrySchedule.beginTick();
     const bool engineThere = messageConnection != nullptr
                           && messageConnection->getProtocolVersion() == kPluginProtocolVersion;
     if (! acceptingJobs.load() || stopRequested.load() || ! engineThere || isDeviceOpen())
     {
-        retryTimer.stopTimer();
+        retrySchedule.finishIfIdle ([this] { retryTimer.stopTimer(); });
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "engine/IpcAudioConnectionSignalling.h"
 #include "engine/IpcConnectionAsyncData.h"
 #include "engine/RemoteIpcMessageConnectionIfc.h"
+#include "engine/RetrySchedule.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "foundation/InternalThread.h"
 #include "foundation/SafeChangeBroadcaster.h"
@@ -163,6 +164,7 @@ private:
         RemoteDeviceClient& client;
     };
     RetryTimer retryTimer { *this };
+    RetrySchedule retrySchedule;   // whether retryTimer runs: asked for by jobs, ended by its callback
     std::atomic<bool> retryJobQueued { false };
 
     std::atomic<int> pendingCharacteristics { 0 };
