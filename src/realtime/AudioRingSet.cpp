@@ -10,6 +10,22 @@
 namespace
 {
 constexpr std::size_t kStride = RingConfiguration::kMaxCapacity;
+
+// Writes a block into a ring from first on, wrapping to its start after headCount
+// samples; a null source writes silence. The reader may meet this copy: the rings are
+// lossy (scripts/tsan.supp names this function for that reason).
+void copyIntoRing (float* ring, std::uint32_t first, const float* source, std::uint32_t headCount,
+                   std::uint32_t tailCount) noexcept
+{
+    if (source == nullptr)
+    {
+        std::memset (ring + first, 0, sizeof (float) * headCount);
+        std::memset (ring, 0, sizeof (float) * tailCount);
+        return;
+    }
+    std::memcpy (ring + first, source, sizeof (float) * headCount);
+    std::memcpy (ring, source + headCount, sizeof (float) * tailCount);
+}
 } // namespace
 
 AudioRingSet::AudioRingSet()
@@ -170,16 +186,8 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     const int channelsWritten = std::clamp (numChannels, 0, kChannels);
     for (int c = 0; c < channelsWritten; ++c)
     {
-        float* dest = ring (c);
         const float* source = channels != nullptr ? channels[c] : nullptr;
-        if (source == nullptr)
-        {
-            std::memset (dest + first, 0, sizeof (float) * headCount);
-            std::memset (dest, 0, sizeof (float) * tailCount);
-            continue;
-        }
-        std::memcpy (dest + first, source + skip, sizeof (float) * headCount);
-        std::memcpy (dest, source + skip + headCount, sizeof (float) * tailCount);
+        copyIntoRing (ring (c), first, source != nullptr ? source + skip : nullptr, headCount, tailCount);
     }
 
     const auto end = start + n;
