@@ -18,6 +18,9 @@ class SyncModeProcessor : public VantuAudioProcessor
 {
 public:
     using VantuAudioProcessor::VantuAudioProcessor;
+    // As the most derived class, stops the engine client before its own part goes: the
+    // audio thread calls into the processor until then.
+    ~SyncModeProcessor() override { stopDeviceLayer(); }
     int getSyncMode() const override { return mode.load(); }
     std::atomic<int> mode { 0 };
 };
