@@ -67,6 +67,11 @@ struct RecordingListener : public FhAsyncDataWorker::Listener
     std::vector<Entry> seen;
 };
 
+// The deadline of tests whose read must be answered before it is sent again: an
+// answer later than this (a loaded machine, a sanitizer build) would meet a read
+// already sent again under a new number and be dropped as a late one.
+constexpr double kAnswerMargin = 0.5;
+
 ReceivedTransaction transactionOn (int channel, std::uint32_t sequence, std::uint8_t command)
 {
     ReceivedTransaction t;
@@ -170,7 +175,7 @@ TEST_F (WorkerTest, DeviceThatStaysBusyIsAskedBeyondFourTimes)
 
 TEST_F (WorkerTest, RefusedReadIsSentAgainAtItsDeadline)
 {
-    loop.worker.setResponseTimeout (0.1);
+    loop.worker.setResponseTimeout (kAnswerMargin);
     loop.responder.pushBehaviour (Behaviour::refuse);
     startReady();
     auto future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
@@ -213,7 +218,7 @@ TEST_F (WorkerTest, LateAnswerToAnEarlierTransmissionIsDroppedSilently)
 
 TEST_F (WorkerTest, AlienBusyAndWrongTypeAreLogged)
 {
-    loop.worker.setResponseTimeout (0.1);
+    loop.worker.setResponseTimeout (kAnswerMargin);
     loop.responder.pushBehaviour (Behaviour::wrongType);
     startReady();
 
@@ -373,7 +378,7 @@ TEST_F (WorkerTest, CompressedAnswerThatCannotBeDecodedIsAskedAgainAndNeverZeroe
     const Case cases[] { { Behaviour::corruptCompressed, "Read answer of type=13 could not be decompressed" },
                          { Behaviour::emptyCompressed, "Could not handle response data!" } };
 
-    loop.worker.setResponseTimeout (0.1);
+    loop.worker.setResponseTimeout (kAnswerMargin);
     startReady();
     for (const auto& c : cases)
     {
