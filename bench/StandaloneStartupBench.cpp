@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -62,7 +63,7 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
     }
     const auto port = std::to_string (session.getMessagePort());
 
-    double lastRss = 0.0;
+    double largestRss = 0.0;   // the largest of the iterations
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -107,7 +108,7 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
             return open != nullptr && open != previousOpen && open->dataServer.received().numTransactions() >= 36;
         });
         std::this_thread::sleep_for (std::chrono::milliseconds (1500));
-        lastRss = residentMegabytes (pid);
+        largestRss = std::max (largestRss, residentMegabytes (pid));
         ::kill (pid, SIGTERM);
         ::waitpid (pid, nullptr, 0);
         home.deleteRecursively();
@@ -118,7 +119,7 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    state.counters["rss_MB"] = lastRss;
+    state.counters["rss_MB"] = largestRss;
     session.stop();
 }
 // opengl:1 renders the editor through OpenGL (the default), opengl:0 with "DisableOpenGL".

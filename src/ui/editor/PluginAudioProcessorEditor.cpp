@@ -1,9 +1,9 @@
 #include "ui/editor/PluginAudioProcessorEditor.h"
 
 #include "foundation/Logger.h"
-#include "platform/HeapRelease.h"
 #include "processor/PluginEditorFactory.h"
 #include "processor/VantuAudioProcessor.h"
+#include "ui/editor/DriverMemoryRelease.h"
 #include "ui/widgets/ComponentSnapshot.h"
 #include "ui/widgets/modal/ModalDismissal.h"
 
@@ -42,6 +42,7 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     stopTimer();
     if (openGLContext.isAttached())
         openGLContext.detach();
+    driverMemoryRelease.reset();
     vantu.getPluginState()->removeChangeListener (this);
     vantu.getMachineDataUpdateTimer()->stop();
     content.reset();
@@ -80,41 +81,21 @@ void PluginAudioProcessorEditor::paintOverChildren (juce::Graphics&)
 {
     if (! openGLWanted)
         return;
-    if (juce::OpenGLContext::getCurrentContext() == &openGLContext)
-    {
-        releaseDriverMemoryAfterFirstFrame();
-        return;
-    }
-    if (openGLAttachRequested.exchange (true))
+    if (juce::OpenGLContext::getCurrentContext() == &openGLContext || openGLAttachRequested.exchange (true))
         return;
     // Not while painting: the context is attached from the message loop, once the
     // window's first picture is on the screen.
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] {
-        if (editor != nullptr && ! editor->openGLContext.isAttached())
-            editor->openGLContext.attachTo (*editor);
+        if (editor == nullptr || editor->openGLContext.isAttached())
+            return;
+        editor->driverMemoryRelease = std::make_unique<DriverMemoryRelease>();
+        editor->openGLContext.attachTo (*editor);
     });
 }
 
-void PluginAudioProcessorEditor::releaseDriverMemoryAfterFirstFrame()
+int PluginAudioProcessorEditor::getDriverMemoryReleaseCount() const
 {
-    // The first frame through the context builds the renderer's shader programs.
-    // A software driver frees most of what it used to compile them, but that
-    // memory stays resident in the render thread's heap arena (some 18 MB with
-    // Mesa's llvmpipe). It is handed back once, at the start of the next frame,
-    // when the first one has been drawn and swapped.
-    if (driverMemoryReleaseRequested.exchange (true))
-        return;
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] {
-        if (editor == nullptr || ! editor->openGLContext.isAttached())
-            return;
-        // The editor's destructor detaches the context, which runs pending jobs first.
-        editor->openGLContext.executeOnGLThread ([done = &editor->driverMemoryReleased] (juce::OpenGLContext&) {
-            const bool released = releaseFreeHeapMemory();
-            FH_LOG (spdlog::level::debug, "Heap memory freed after the first OpenGL frame {}.",
-                    released ? "was handed back to the system" : "was not held");
-            *done = true;
-        }, false);
-    });
+    return driverMemoryRelease != nullptr ? driverMemoryRelease->getReleaseCount() : 0;
 }
 
 void PluginAudioProcessorEditor::resized()

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class DriverMemoryRelease;
 class VantuAudioProcessor;
 
 // The processor's editor: installs the program's look and feel, owns the main
@@ -50,9 +51,9 @@ public:
     // The unscaled height: 612, or 672 with the keyboard or pads band open.
     int getBaseHeight() const;
 
-    // Whether the heap memory freed after the context's first frame has been
-    // handed back to the system (any thread).
-    bool hasReleasedDriverMemory() const { return driverMemoryReleased.load(); }
+    // How many times the heap memory that the OpenGL driver freed has been
+    // handed back to the system (see DriverMemoryRelease).
+    int getDriverMemoryReleaseCount() const;
 
     // juce::Timer (message thread, every second): closes pop-up menus and
     // call-out boxes when the editor's screen rectangle changed (the first
@@ -63,9 +64,6 @@ public:
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
 
 private:
-    // Render thread, from a frame painted through the context.
-    void releaseDriverMemoryAfterFirstFrame();
-
     // SafeChangeListener (message thread): every plug-in state change resizes.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
@@ -75,8 +73,7 @@ private:
     juce::OpenGLContext openGLContext;
     bool openGLWanted = false;
     std::atomic<bool> openGLAttachRequested { false };
-    std::atomic<bool> driverMemoryReleaseRequested { false };
-    std::atomic<bool> driverMemoryReleased { false };
+    std::unique_ptr<DriverMemoryRelease> driverMemoryRelease;
     juce::Rectangle<int> lastScreenBounds;
     bool screenBoundsKnown = false;
 };

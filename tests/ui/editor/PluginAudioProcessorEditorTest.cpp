@@ -175,13 +175,9 @@ TEST_F (EditorTest, OpenGLFollowsThePreference)
     auto ran = std::make_shared<std::atomic<bool>> (false);
     h.editor().getOpenGLContext().executeOnGLThread ([ran] (juce::OpenGLContext& c) { *ran = c.isActive(); }, false);
     EXPECT_TRUE (h.pumpUntil ([&] { return ran->load(); }, 10s));
-    h.editor().repaint();
-    h.pumpFor (200ms);
-    // After the first frame through the context, what the driver freed is handed back, once.
-    EXPECT_TRUE (h.pumpUntil ([&] { return h.editor().hasReleasedDriverMemory(); }, 10s));
-    h.editor().repaint();
-    h.pumpFor (200ms);
-    EXPECT_EQ (log.count ("Heap memory freed after the first OpenGL frame"), 1);
+    // What the driver freed after compiling for the first frame is handed back.
+    EXPECT_TRUE (h.pumpUntil ([&] { return h.editor().getDriverMemoryReleaseCount() > 0; }, 10s));
+    EXPECT_GE (log.count ("Freed heap memory handed back"), 1);
 }
 } // namespace
 }   // namespace editortest
