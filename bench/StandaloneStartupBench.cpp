@@ -63,7 +63,8 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
     }
     const auto port = std::to_string (session.getMessagePort());
 
-    double largestRss = 0.0;   // the largest of the iterations
+    double largestRss = 0.0;   // settled, the largest of the iterations
+    double peakRss = 0.0;      // the highest reading of any iteration
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -102,12 +103,19 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
         state.SetIterationTime (seconds);
 
         state.PauseTiming();
-        // The device open and its model read: the 36 reads answered, and a moment to settle.
+        // The device open and its model read: the 36 reads answered. The OpenGL driver
+        // still compiles for the filled kit, and what it freed is handed back within
+        // half a second of that: the resident memory is read for three seconds, its
+        // highest reading kept apart, and the last one taken as the settled figure.
         const bool filled = bench::pumpUntil ([&] {
             auto* open = session.openDevice (uid);
             return open != nullptr && open != previousOpen && open->dataServer.received().numTransactions() >= 36;
         });
-        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+        for (int reading = 0; reading < 30; ++reading)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            peakRss = std::max (peakRss, residentMegabytes (pid));
+        }
         largestRss = std::max (largestRss, residentMegabytes (pid));
         ::kill (pid, SIGTERM);
         ::waitpid (pid, nullptr, 0);
@@ -120,6 +128,7 @@ void BM_StandaloneStartsToItsWindow (benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["rss_MB"] = largestRss;
+    state.counters["peak_rss_MB"] = peakRss;
     session.stop();
 }
 // opengl:1 renders the editor through OpenGL (the default), opengl:0 with "DisableOpenGL".
