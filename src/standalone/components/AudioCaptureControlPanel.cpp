@@ -269,6 +269,8 @@ void AudioCaptureControlPanel::buildRows()
 
         row.monitorToggle = std::make_unique<LabeledOnOffButton> (juce::String());
         row.monitorToggle->setHue (controlHue);
+        // Upright: the row's 16-pixel-wide box would cut a lying switch at both ends.
+        row.monitorToggle->vertical = true;
         if (i < static_cast<int> (processor.getBusChannelMap().size()))
             row.monitorToggle->setToggleState (processor.isBusMonitored (i), juce::dontSendNotification);
         addAndMakeVisible (*row.monitorToggle);
@@ -276,6 +278,7 @@ void AudioCaptureControlPanel::buildRows()
 
         row.captureToggle = std::make_unique<LabeledOnOffButton> (juce::String());
         row.captureToggle->setHue (controlHue);
+        row.captureToggle->vertical = true;
         row.captureToggle->setToggleState (i == 0, juce::dontSendNotification);
         addAndMakeVisible (*row.captureToggle);
         row.captureToggle->addListener (this);

@@ -487,6 +487,9 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
         EXPECT_EQ (row.groupLabel->getHeight(), 24);
         EXPECT_EQ (row.monitorToggle->getBounds().withX (0), juce::Rectangle<int> (0, 230, 16, 28));
         EXPECT_EQ (row.captureToggle->getBounds().withX (0), juce::Rectangle<int> (0, 262, 16, 28));
+        // The switches stand upright, whole inside their narrow boxes.
+        for (const auto* toggle : { row.monitorToggle.get(), row.captureToggle.get() })
+            EXPECT_TRUE (toggle->getLocalBounds().contains (toggle->getTrackBounds())) << toggle->getTrackBounds().toString();
         for (const auto& channel : row.channels)
         {
             const auto m = channel.meter->getBounds();
