@@ -162,9 +162,11 @@ void TotalRecallComponent::buttonClicked (juce::Button* button)
         }
         const auto id = newSessionId (juce::Time::currentTimeMillis());
         FH_LOG (spdlog::level::info, "Total recall: a new session {} is offered to the device.", id);
-        device.sendTotalRecallCommand ({ Command::newSession, id });
+        // Both before the offer goes out: the data worker may take the device's
+        // acceptance (state 6) at once, and moves on to the requested state then.
         manager->setPendingState (TotalRecallSessionState::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC);
         state->setIntProperty (PluginStateIds::totalRecallSessionId, id);
+        device.sendTotalRecallCommand ({ Command::newSession, id });
     }
     else if (button == &disableButton)
     {
