@@ -20,6 +20,14 @@ namespace
     }
 } // namespace
 
+void defineEnvironmentDefaults()
+{
+    if (const auto home = getEnv ("HOME"); home && ! getEnv ("XDG_CONFIG_HOME"))
+        ::setenv ("XDG_CONFIG_HOME", (*home + "/.config").c_str(), 0);
+    if (! getEnv ("TMPDIR"))
+        ::setenv ("TMPDIR", "/tmp", 0);
+}
+
 ScopedTempHome::ScopedTempHome()
 {
     root = juce::File::createTempFile ("fh-home");

@@ -16,6 +16,13 @@ namespace fhtest
 {
 // Points HOME, XDG_CONFIG_HOME and TMPDIR at a fresh temporary folder for the
 // lifetime of the object, and puts the previous values back afterwards.
+// Gives XDG_CONFIG_HOME and TMPDIR their usual values ($HOME/.config, /tmp) where the
+// environment has none. Called by a program's main before any thread starts: a
+// ScopedTempHome then only replaces values. Adding a variable makes the C library
+// reallocate the environment and free the old one, which a getenv on another thread
+// (the windowing and font libraries read theirs at any time) may still be reading.
+void defineEnvironmentDefaults();
+
 class ScopedTempHome
 {
 public:

@@ -6,6 +6,7 @@
 // It runs in a temporary HOME of its own. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/editor_snap/fh_editor_snap --all shots
 #include "EditorViews.h"
+#include "support/TestEnvironment.h"
 
 #include "processor/SynthPluginState.h"
 
@@ -75,6 +76,9 @@ bool writeView (const editorsnap::EditorView& view, const Settings& settings, ju
 
 int main (int argc, char** argv)
 {
+    // Every view makes its own temporary home: with the variables defined first,
+    // each only replaces their values.
+    fhtest::defineEnvironmentDefaults();
     Settings settings;
     bool list = false;
     for (int i = 1; i < argc; ++i)

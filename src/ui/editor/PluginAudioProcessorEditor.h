@@ -59,6 +59,8 @@ public:
     // call-out boxes when the editor's screen rectangle changed (the first
     // tick counts as a change). Public for tests.
     void timerCallback() override;
+    // Stops the ticks, for tests that drive timerCallback themselves.
+    void stopPositionChecks() { stopTimer(); }
 
     MainContentComponent& getContent() { return *content; }
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }

@@ -127,7 +127,8 @@ TEST_F (EditorTest, CtrlShiftEndSavesAPictureOfTheEditor)
 TEST_F (EditorTest, MovingTheWindowClosesPopUpsAtTheNextTick)
 {
     auto& h = make (plugin);
-    h.editor().timerCallback();   // the first tick counts as a move
+    h.editor().stopPositionChecks();   // only this test's ticks, so none falls between its steps
+    h.editor().timerCallback();        // the first tick counts as a move
 
     juce::PopupMenu menu;
     menu.addItem (1, "One");
