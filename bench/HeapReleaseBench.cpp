@@ -6,11 +6,10 @@
 // whatever ran before) around it.
 #include "platform/HeapRelease.h"
 #include "platform/HeapReleaseOnGrowth.h"
+#include "support/FreedBurst.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -23,20 +22,7 @@ void BM_HandBackAFreedBurst (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::thread worker ([&] {
-            std::vector<char*> all;
-            for (int i = 0; i < blocks; ++i)
-            {
-                auto* block = static_cast<char*> (::operator new (blockSize));
-                std::memset (block, 1, blockSize);
-                all.push_back (block);
-            }
-            kept.push_back (all.back());
-            all.pop_back();
-            for (auto* block : all)
-                ::operator delete (block);
-        });
-        worker.join();
+        kept.push_back (fhtest::freeABurstOnAnotherThread (blockSize, blocks));
         state.ResumeTiming();
         benchmark::DoNotOptimize (releaseFreeHeapMemory());
     }

@@ -2,7 +2,7 @@
 
 #include "platform/HeapRelease.h"
 
-#include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include <unistd.h>

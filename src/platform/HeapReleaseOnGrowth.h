@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <utility>
 
 // Resident memory of this process in bytes (0 where it cannot be read).
 std::size_t residentMemoryBytes();
