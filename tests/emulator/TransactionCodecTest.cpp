@@ -97,7 +97,7 @@ TEST (EmulatorCodec, ReportsEveryInconsistencyWithoutRepairingIt)
         { "chunk running past its frame", []
           {
               auto c = encodeChunks (sample (10)).front();
-              c.resize (c.size() - 1);
+              c.pop_back();
               return std::vector<Bytes> { c };
           },
           "crosses the end of the frame" },
