@@ -2,6 +2,7 @@
 // its own arena, behind a block it still holds, stays resident until released.
 #include "platform/HeapRelease.h"
 #include "support/FreedBurst.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@ long residentAnonymousKb()
 
 TEST (HeapRelease, FreedPagesOfAnotherThreadsArenaLeaveTheProcess)
 {
+#if defined(FH_SANITIZER_OWNS_HEAP)
+    GTEST_SKIP() << "the sanitizer's allocator owns the heap; the C library's has nothing to hand back";
+#endif
     constexpr std::size_t blockSize = 64 * 1024;   // below the allocator's own mapping threshold
     constexpr int blocks = 512;                     // 32 MiB
     // Like a renderer thread that compiles and frees: everything but the last block goes.

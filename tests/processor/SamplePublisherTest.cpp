@@ -179,21 +179,26 @@ TEST_F (SamplePublisherTest, ASecondSubscriptionMovesTheSubscriberAndAnExpiredOn
 {
     auto moving = subscribe (1, 0, 1);
     ASSERT_TRUE (publisher.addSubscriber (4, 1, moving));
-    ASSERT_TRUE (waitFor ([&] { return publisher.getNumSources (1) == 1; }));
+    // Requests are handled in order: once a later subscription's source shows, the
+    // move has been made (the count of sources alone stays 1 across the move).
+    auto later = subscribe (5, 0, 2);
     const auto block = ramp (100, 1.0f);
     publisher.publish (1, 1, 0, block.data(), 100);   // the old source is gone
     publisher.publish (1, 4, 1, block.data(), 100);
-    ASSERT_TRUE (waitFor ([&] { return moving->samples().size() == 100; }));
+    ASSERT_TRUE (waitFor ([&] { return moving->samples().size() >= 100; }));
+    std::this_thread::sleep_for (50ms);
+    EXPECT_EQ (moving->samples().size(), 100u);
 
     // A meter destroyed without unsubscribing: no more deliveries, its source goes.
-    auto gone = subscribe (6, 0, 2);
+    auto gone = subscribe (6, 0, 3);
     std::weak_ptr<RecordingSubscriber> watch = gone;
     gone.reset();
     EXPECT_TRUE (watch.expired());
     publisher.publish (1, 6, 0, block.data(), 100);
-    ASSERT_TRUE (waitFor ([&] { return publisher.getNumSources (1) == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return publisher.getNumSources (1) == 2; }));
 
     EXPECT_TRUE (publisher.removeSubscriber (moving));
+    EXPECT_TRUE (publisher.removeSubscriber (later));
     ASSERT_TRUE (waitFor ([&] { return publisher.getNumSources (1) == 0; }));
 }
 

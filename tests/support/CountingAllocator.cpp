@@ -7,19 +7,12 @@
 // sanitizer, whose runtime owns the heap, the sanitizer's allocation hooks count
 // instead.
 #include "support/AudioThreadChecks.h"
+#include "support/SanitizerBuild.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define FH_SANITIZER_OWNS_HEAP 1
-#elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-        #define FH_SANITIZER_OWNS_HEAP 1
-    #endif
-#endif
 
 using fhtest::detail::CountedCall;
 using fhtest::detail::noteCall;

@@ -314,7 +314,11 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getPulseValue() > 0.3f; }, 3000ms));
     EXPECT_NE (p.getRows()[0].channels[0].background->getFill().colour, before);
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getStartStopButton().getButtonText() == "Stop (00:01)"; }, 3000ms));
+    // A second into the capture (a stalled message loop may show 00:02 first).
+    ASSERT_TRUE (fhtest::pumpUntil ([&] {
+        const auto text = p.getStartStopButton().getButtonText();
+        return text.startsWith ("Stop (00:0") && text != "Stop (00:00)";
+    }, 5000ms)) << p.getStartStopButton().getButtonText();
     click (p.getStartStopButton());
     EXPECT_FALSE (collection.isRecording());
     EXPECT_EQ (p.getStartStopButton().getButtonText(), "Start Capture");

@@ -1,4 +1,5 @@
 #include "support/AudioThreadChecks.h"
+#include "support/SanitizerBuild.h"
 
 #include <juce_core/juce_core.h>
 
@@ -71,7 +72,11 @@ std::vector<CountCase> countCases()
               std::free (p);
               return calls;
           },
+#if defined(FH_SANITIZER_OWNS_HEAP)
+          heapCalls (2) },   // the sanitizer's hooks see a new block and the old one freed
+#else
           heapCalls (1) },
+#endif
         { "LongString", [] { return callsOnAudioThread ([] { std::string s (200, 'x'); keep (s.data()); }); }, heapCalls (2) },
         { "VectorPushBack", [] { return callsOnAudioThread ([] { std::vector<int> v; v.push_back (1); keep (v.data()); }); }, heapCalls (2) },
         { "JuceString", [] { return callsOnAudioThread ([] { juce::String s ("a text longer than any small buffer"); keep (s.toRawUTF8()); }); }, heapCalls (2) },
