@@ -211,6 +211,10 @@ void EditorHarness::openEditor()
         },
         2000ms);
     fhtest::pumpFor (30ms);
+    // The editor's first position check counts as a move and closes open pop-ups. It is
+    // had now, before a test opens any, so that the editor's own first tick, a second
+    // later, finds nothing to close in a test that a slow build has not finished by then.
+    editorComponent->timerCallback();
 }
 
 void EditorHarness::closeEditor()
