@@ -1,6 +1,7 @@
 #include "ui/widgets/ComponentSnapshot.h"
 #include "support/TestEnvironment.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -72,9 +73,10 @@ TEST_F (ComponentSnapshotTest, ImageIsTheSmallestIntegerSizeHoldingTheScaledComp
         float target;
         int expectedWidth, expectedHeight;
     } cases[] = {
-        { 768, 40, 7680.0f, 7680, 400 },  // the editor's shortcut: ten times in both directions
-        { 3, 2, 10.0f, 10, 7 },           // 6.67 rounds up
-        { 200, 100, 50.0f, 50, 25 },      // smaller than shown
+        { 768, 40, 7680.0f, 7680, 400 },    // the editor's shortcut: ten times in both directions
+        { 3, 2, 10.0f, 10, 7 },             // 6.67 rounds up
+        { 200, 100, 50.0f, 50, 25 },        // smaller than shown
+        { 103, 50, 7680.0f, 7680, 3729 },   // 7680 / 103 scales back to 7680.0005
     };
 
     for (const auto& c : cases)
@@ -87,6 +89,22 @@ TEST_F (ComponentSnapshotTest, ImageIsTheSmallestIntegerSizeHoldingTheScaledComp
         EXPECT_EQ (image.getHeight(), c.expectedHeight) << c.width;
         file.deleteFile();
     }
+}
+
+// Single-precision scaling puts the right edge of many widths a hair above the
+// target (103 x (7680 / 103) = 7680.0005): the picture is still exactly as wide as asked.
+TEST (ComponentSnapshotArea, AnEdgeAHairAboveAnIntegerAddsNoPixel)
+{
+    for (int width = 50; width < 4000; ++width)
+    {
+        const float scale = 7680.0f / (float) width;
+        const auto area = snapshotImageArea (width, 10, scale);
+        ASSERT_EQ (area.getWidth(), 7680) << width;
+        ASSERT_EQ (area.getHeight(), (int) std::ceil (10.0 * 7680.0 / width - 0.001)) << width;
+    }
+    // A real fraction still rounds up, and a picture is at least one pixel.
+    EXPECT_EQ (snapshotImageArea (3, 2, 10.0f / 3.0f).getHeight(), 7);
+    EXPECT_EQ (snapshotImageArea (200, 1, 0.25f).getHeight(), 1);
 }
 
 TEST_F (ComponentSnapshotTest, NothingIsSavedForAnEmptyComponentABadWidthOrAMissingFolder)

@@ -9,10 +9,19 @@ namespace
 {
 constexpr int pngBufferSize = 16384;
 
+constexpr double edgeTolerance = 0.001;
+
+// An edge this close to an integer is that integer.
+double snapEdge (double edge)
+{
+    const auto nearest = std::round (edge);
+    return std::abs (edge - nearest) < edgeTolerance ? nearest : edge;
+}
+
 juce::Image renderAtScale (juce::Component& component, float scale)
 {
     const auto transform = juce::AffineTransform::scale (scale);
-    const auto area = component.getLocalBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer();
+    const auto area = snapshotImageArea (component.getWidth(), component.getHeight(), scale);
 
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::NativeImageType());
     juce::Graphics g (image);
@@ -21,6 +30,17 @@ juce::Image renderAtScale (juce::Component& component, float scale)
     return image;
 }
 } // namespace
+
+juce::Rectangle<int> snapshotImageArea (int width, int height, float scale)
+{
+    const auto scaled
+        = juce::Rectangle<float> ((float) width, (float) height).transformedBy (juce::AffineTransform::scale (scale));
+    const auto left = std::floor (snapEdge (scaled.getX()));
+    const auto top = std::floor (snapEdge (scaled.getY()));
+    const auto right = std::ceil (snapEdge (scaled.getRight()));
+    const auto bottom = std::ceil (snapEdge (scaled.getBottom()));
+    return { (int) left, (int) top, (int) (right - left), (int) (bottom - top) };
+}
 
 juce::File saveComponentSnapshot (juce::Component& component, juce::String name, float targetWidth)
 {

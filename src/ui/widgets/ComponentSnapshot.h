@@ -9,5 +9,11 @@
 // reason is logged): a component without size, a bad width, or a write error.
 juce::File saveComponentSnapshot (juce::Component& component, juce::String name, float targetWidth);
 
+// The picture's pixel area for a component of the given size drawn at scale: the
+// smallest integer rectangle holding the scaled bounds, where an edge within
+// 1/1000 pixel of an integer counts as that integer (single-precision scaling
+// lands a hair above it, which would add a pixel column).
+juce::Rectangle<int> snapshotImageArea (int width, int height, float scale);
+
 // Whether the key is keyCode with exactly Ctrl and Shift held, as the keys that save snapshots are.
 bool isCtrlShiftKey (const juce::KeyPress& key, int keyCode);
