@@ -167,7 +167,8 @@ void StandalonePluginHolder::saveAudioDeviceState()
 void StandalonePluginHolder::showAudioSettingsDialog()
 {
     auto content = std::make_unique<SettingsViewportWrapper> (*this, deviceManager, 0, 2, *maxBufferSize);
-    content->setSize (500, content->getSettingsComponent().getRecommendedHeight());
+    const int contentHeight = content->getSettingsComponent().getRecommendedHeight();
+    content->setSize (settingsDialogWidth, contentHeight);
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = TRANS ("Audio/MIDI Settings");
@@ -179,7 +180,13 @@ void StandalonePluginHolder::showAudioSettingsDialog()
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
     std::erase_if (settingsDialogs, [] (const auto& dialog) { return dialog == nullptr; });
-    settingsDialogs.emplace_back (options.launchAsync());
+    auto* dialog = options.launchAsync();
+    // The window sizes itself around the content while it still has its resizable
+    // border, then drops the border for the native title bar: the content would
+    // come out wider by the border. Size it again now that the frame is final.
+    if (dialog != nullptr)
+        dialog->setContentComponentSize (settingsDialogWidth, contentHeight);
+    settingsDialogs.emplace_back (dialog);
 }
 
 void StandalonePluginHolder::updateNoOutputDevice()

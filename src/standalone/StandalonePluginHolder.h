@@ -27,6 +27,8 @@ class StandalonePluginHolder : public juce::AudioIODeviceCallback,
 public:
     // How long a stopped device waits before it is opened again, and again.
     static constexpr int kReopenIntervalMs = 4000;
+    // The width of the "Audio/MIDI Settings" dialog's content.
+    static constexpr int settingsDialogWidth = 500;
 
     StandalonePluginHolder (juce::PropertySet* settings, const juce::String& preferredDefaultDeviceName,
                             const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,

@@ -172,7 +172,7 @@ TEST_F (ShellTest, OptionsButtonOnMouseDownAndCtrlCommaOpenTheSettingsDialog)
     EXPECT_EQ (openDialog()->getName(), "Audio/MIDI Settings");
     auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (openDialog()->getContentComponent());
     ASSERT_NE (wrapper, nullptr);
-    EXPECT_GE (wrapper->getWidth(), 500);
+    EXPECT_EQ (wrapper->getWidth(), corvanel::StandalonePluginHolder::settingsDialogWidth);
     EXPECT_GE (wrapper->getHeight(), wrapper->getSettingsComponent().getRecommendedHeight());
     EXPECT_GT (wrapper->getSettingsComponent().getRecommendedHeight(), 100);
     closeDialogs();
