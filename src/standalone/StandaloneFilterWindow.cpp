@@ -1,6 +1,8 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "foundation/Logger.h"
 #include "foundation/StandaloneSettingsFile.h"
+#include "standalone/WindowPlacement.h"
 
 namespace corvanel
 {
@@ -35,7 +37,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     const int x = settings->getIntValue (StandaloneSettingsFile::Keys::windowX, kCentred);
     const int y = settings->getIntValue (StandaloneSettingsFile::Keys::windowY, kCentred);
-    if (x == kCentred || y == kCentred)
+    if (x == kCentred || y == kCentred || ! storedPositionIsReachable (x, y))
         centreWithSize (getWidth(), getHeight());
     else if (auto* constrainer = getConstrainer())
         constrainer->setBoundsForComponent (this, { x, y, getWidth(), getHeight() }, false, false, false, false);
@@ -43,6 +45,19 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         setBounds (x, y, getWidth(), getHeight());
 
     addKeyListener (commandManager.getKeyMappings());
+}
+
+bool StandaloneFilterWindow::storedPositionIsReachable (int x, int y) const
+{
+    juce::Array<juce::Rectangle<int>> screens;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        screens.add (display.userArea);
+    const int titleBarHeight = juce::jmax (getTitleBarHeight(), 20);
+    const bool reachable = titleBarIsReachable ({ x, y, getWidth(), titleBarHeight }, screens);
+    if (! reachable)
+        FH_LOG (spdlog::level::info, "The stored window position {}, {} is off the screens; the window is centred", x,
+                y);
+    return reachable;
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()

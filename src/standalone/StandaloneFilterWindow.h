@@ -65,6 +65,9 @@ public:
     class MainContentComponent;
 
 private:
+    // Whether a window at the stored position would show enough of its title bar to be moved.
+    bool storedPositionIsReachable (int x, int y) const;
+
     juce::ApplicationCommandManager commandManager;
     juce::TextButton optionsButton { "Options" };
     std::unique_ptr<StandalonePluginHolder> pluginHolder;

@@ -237,6 +237,22 @@ TEST_F (ShellTest, TheSettingsFileKeepsTheAudioSetupMuteFlagAndWindowPosition)
     EXPECT_FALSE (settings().containsKey ("lastStateFile"));
 }
 
+// A stored position that leaves only a sliver of the title bar on the screens (a
+// screen that went away, a window dragged almost off the edge) is not restored:
+// the window opens centred and stores its new position.
+TEST_F (ShellTest, AStoredPositionAlmostOffTheScreensOpensTheWindowCentred)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    settings().setValue ("windowX", screen.getRight() - 16);
+    settings().setValue ("windowY", screen.getY() + 50);
+    openWindow ("rate=48000,block=256");
+    EXPECT_NEAR (window->getBounds().getCentreX(), screen.getCentreX(), 2);
+    const auto centred = window->getPosition();
+    closeWindow();
+    EXPECT_EQ (settings().getIntValue ("windowX"), centred.x);
+    EXPECT_EQ (settings().getIntValue ("windowY"), centred.y);
+}
+
 // While "shouldMuteInput" is on, the processor hears silence instead of the device
 // input and the outputs keep playing: the device input's tone, routed from the first
 // sidechain pair to the device's main inputs, reaches the engine only while the flag
