@@ -4,6 +4,7 @@
 
 #include <spdlog/async.h>
 #include <spdlog/sinks/null_sink.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -26,6 +27,28 @@ namespace
     {
         const std::lock_guard<std::mutex> lock (currentFileMutex);
         currentFile = f;
+    }
+
+    // The logger that holds lines until the program's own logger starts, and its sink.
+    std::shared_ptr<spdlog::logger> earlyLogger;
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> earlySink;
+
+    // Whether gLogger is the program's logger rather than absent or the early one.
+    bool hasProgramLogger()
+    {
+        const auto current = std::atomic_load (&gLogger);
+        return current != nullptr && current != earlyLogger;
+    }
+
+    // Writes the held lines into the logger that replaced the early one.
+    void writeEarlyLines (spdlog::logger& logger)
+    {
+        if (earlySink == nullptr)
+            return;
+        for (const auto& line : earlySink->last_raw())
+            logger.log (line.time, line.source, line.level, line.payload);
+        earlyLogger.reset();
+        earlySink.reset();
     }
 
     // A log file belongs to one process: the first process to open it takes an
@@ -68,9 +91,19 @@ std::string fileStem (std::string_view fileName)
     return std::string (dot == std::string_view::npos ? fileName : fileName.substr (0, dot));
 }
 
+void holdEarlyLines()
+{
+    if (std::atomic_load (&gLogger) != nullptr)
+        return;
+    earlySink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt> (earlyLineCapacity);
+    earlyLogger = std::make_shared<spdlog::logger> (std::string (loggerName) + "_early", earlySink);
+    earlyLogger->set_level (spdlog::level::trace);
+    std::atomic_store (&gLogger, earlyLogger);
+}
+
 void createNullLogger()
 {
-    if (gLogger != nullptr)
+    if (hasProgramLogger())
         return;
 
     auto logger = std::make_shared<spdlog::logger> (loggerName, std::make_shared<spdlog::sinks::null_sink_mt>());
@@ -140,7 +173,7 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
 
 void initialise (const LoggerSettings& settings, std::string_view fileName)
 {
-    if (gLogger != nullptr)
+    if (hasProgramLogger())
         return;
 
     const auto stem = fileStem (fileName);
@@ -152,6 +185,7 @@ void initialise (const LoggerSettings& settings, std::string_view fileName)
         try
         {
             createLogger (settings, folder, makeLogFileName (stem, n));
+            writeEarlyLines (*std::atomic_load (&gLogger));
             return;
         }
         catch (...)
@@ -160,12 +194,21 @@ void initialise (const LoggerSettings& settings, std::string_view fileName)
     }
 
     createNullLogger();
+    writeEarlyLines (*std::atomic_load (&gLogger));
 }
 
 void shutdown()
 {
     if (gLogger == nullptr)
         return;
+    if (! hasProgramLogger())
+    {
+        // Only held lines, and no log file was ever opened for them.
+        std::atomic_store (&gLogger, std::shared_ptr<spdlog::logger>());
+        earlyLogger.reset();
+        earlySink.reset();
+        return;
+    }
 
     auto logger = std::atomic_exchange (&gLogger, std::shared_ptr<spdlog::logger>());
     logger->flush();

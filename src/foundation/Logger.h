@@ -40,7 +40,14 @@ namespace CorvanelLogger
     };
 
     // Sets up gLogger once; a second call while it exists does nothing. Never throws.
+    // Lines held by holdEarlyLines are written first, in order, with their own times.
     void initialise (const LoggerSettings& settings, std::string_view fileName);
+
+    // Until initialise runs, keeps the last lines logged (up to earlyLineCapacity)
+    // so that what a program logs while it reads the settings that open its log
+    // file is not lost. Does nothing while a logger exists.
+    inline constexpr std::size_t earlyLineCapacity = 256;
+    void holdEarlyLines();
 
     // Flushes, resets gLogger and drops the registry entry. Does nothing without a logger.
     void shutdown();

@@ -27,8 +27,16 @@ juce::File& StandaloneFilterApp::screenshotFolder()
     return folder;
 }
 
+// The settings files are read before the log file opens (its settings come from the
+// global preferences): what they log meanwhile is held and written once it runs.
+static std::unique_ptr<StandaloneSettingsFile> openSettingsFileHoldingLogLines()
+{
+    CorvanelLogger::holdEarlyLines();
+    return std::make_unique<StandaloneSettingsFile> (StandaloneFilterApp::kName);
+}
+
 StandaloneFilterApp::StandaloneFilterApp()
-    : appProperties (std::make_unique<StandaloneSettingsFile> (kName)),
+    : appProperties (openSettingsFileHoldingLogLines()),
       applicationPreferences (std::make_unique<ApplicationPreferences> (kName))
 {
     crashHandlers.install();

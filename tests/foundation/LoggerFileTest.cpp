@@ -270,3 +270,39 @@ TEST_F (LoggerFileTest, ASecondInitialiseKeepsTheFirstLogger)
     EXPECT_EQ (CorvanelLogger::currentLogFile().getFileName(), "one_1.log");
     EXPECT_FALSE (logFolder().getChildFile ("two_1.log").exists());
 }
+
+// What a program logs while it reads the settings that open its log file (an
+// unreadable settings file, an unusable log setting) is held and written first,
+// in order and at the configured level; without a log file it is simply dropped.
+TEST_F (LoggerFileTest, LinesHeldBeforeTheLogOpensAreWrittenFirst)
+{
+    CorvanelLogger::holdEarlyLines();
+    FH_LOG (spdlog::level::warn, "settings file {} cannot be read", "Kolvane.settings");
+    FH_LOG (spdlog::level::debug, "below the level");
+    FH_LOG (spdlog::level::info, "early info");
+
+    LoggerSettings settings;
+    settings.level = spdlog::level::info;
+    CorvanelLogger::initialise (settings, "early.log");
+    FH_LOG (spdlog::level::info, "after the start");
+    const auto file = CorvanelLogger::currentLogFile();
+    EXPECT_EQ (file.getFileName(), "early_1.log");
+    CorvanelLogger::shutdown();
+
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 3) << file.loadFileAsString();
+    EXPECT_TRUE (lines[0].endsWith ("warning settings file Kolvane.settings cannot be read")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith ("info early info")) << lines[1];
+    EXPECT_TRUE (lines[2].endsWith ("info after the start")) << lines[2];
+
+    // Held lines with no log opened afterwards leave nothing behind.
+    CorvanelLogger::holdEarlyLines();
+    FH_LOG (spdlog::level::err, "never written");
+    CorvanelLogger::shutdown();
+    EXPECT_EQ (gLogger, nullptr);
+    CorvanelLogger::initialise (settings, "later.log");
+    const auto later = CorvanelLogger::currentLogFile();
+    CorvanelLogger::shutdown();
+    EXPECT_FALSE (later.loadFileAsString().contains ("never written"));
+}

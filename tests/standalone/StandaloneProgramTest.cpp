@@ -80,6 +80,37 @@ TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQ
         EXPECT_TRUE (keys.contains (key)) << key << " in " << keys.joinIntoString (", ");
 }
 
+// The settings files are read before the log file opens: what they report then
+// (a settings file that cannot be read, an unusable log setting) still reaches the log.
+TEST_F (StandaloneProgram, WhatTheSettingsFilesReportBeforeTheLogOpensIsLogged)
+{
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    const auto root = tempHome.appDataRoot();
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    ASSERT_TRUE (root.getChildFile ("Global.settings")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"LogLevel\" val=\"info\"/>\n"
+                                       "  <VALUE name=\"LogNumFiles\" val=\"lots\"/>\n</PROPERTIES>\n"));
+    const auto settingsFile = root.getChildFile ("Standalone/Kolvane.settings");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES><VALUE name="));
+
+    const auto folder = tempHome.home().getChildFile ("shots");
+    ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", folder.getFullPathName().toStdString(), "--port",
+                              std::to_string (engine->getMessagePort()) });
+    ASSERT_TRUE (program.isStarted());
+    EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
+
+    const auto logs = root.findChildFiles (juce::File::findFiles, false, "Kolvane_standalone*.log");
+    ASSERT_EQ (logs.size(), 1);
+    const auto log = logs[0].loadFileAsString();
+    EXPECT_TRUE (log.contains ("The settings file " + settingsFile.getFullPathName() + " cannot be read")) << log;
+    EXPECT_TRUE (log.contains ("\"LogNumFiles\"") && log.contains ("unusable value \"lots\"")) << log;
+    // Held lines come first, then the program's own start.
+    EXPECT_LT (log.indexOf ("cannot be read"), log.indexOf ("Fernhollow version:"));
+    EXPECT_TRUE (settingsFile.getSiblingFile ("Kolvane.settings.corrupt").existsAsFile());
+}
+
 TEST_F (StandaloneProgram, WithoutADisplayItSaysSoAndEnds)
 {
     const ScopedEnvironment noDisplay ("DISPLAY", "");
