@@ -1,6 +1,7 @@
 #include "engine/AsyncIoProcessor.h"
 
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
 AsyncIoProcessor::~AsyncIoProcessor()
 {
     // The owner stops the thread first; this only makes sure.
-    stopThread (5000);
+    ThreadStop::stop (*this, 5000);
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #include "engine/CorvanelInterProcessConnection.h"
 
+#include "engine/EngineLimits.h"
 #include "engine/EngineMessages.h"
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -136,7 +138,7 @@ void CorvanelInterProcessConnection::disconnect()
         ending->signalThreadShouldExit();
         if (closing != nullptr && closing->getRawSocketHandle() >= 0)
             ::shutdown (closing->getRawSocketHandle(), SHUT_RDWR);
-        ending->stopThread (-1);
+        ThreadStop::stop (*ending, EngineLimits::connectionStopTimeoutMs);
     }
     if (closing != nullptr)
         closing->close();

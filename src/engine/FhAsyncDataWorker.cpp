@@ -1,6 +1,7 @@
 #include "engine/FhAsyncDataWorker.h"
 
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 
 #include <chrono>
 
@@ -11,8 +12,8 @@ FhAsyncDataWorker::FhAsyncDataWorker (IpcAsyncOutputStream::AsyncInterface* tran
 
 FhAsyncDataWorker::~FhAsyncDataWorker()
 {
-    stopThread (5000);
-    ioProcessor.stopThread (5000);
+    ThreadStop::stop (*this, 5000);
+    ThreadStop::stop (ioProcessor, 5000);
     // The lists go with the members: every unanswered future reports a broken promise.
 }
 

@@ -1,6 +1,7 @@
 #include "engine/IpcSocketConnection.h"
 
 #include "engine/EngineLimits.h"
+#include "foundation/ThreadStop.h"
 
 IpcSocketConnection::IpcSocketConnection (const juce::String& threadName, std::unique_ptr<IpcSocket> s)
     : juce::Thread (threadName), socket (std::move (s))
@@ -31,7 +32,7 @@ void IpcSocketConnection::stop()
     socket->close();
 
     if (juce::Thread::getCurrentThreadId() != getThreadId())
-        stopThread (EngineLimits::connectionStopTimeoutMs);
+        ThreadStop::stop (*this, EngineLimits::connectionStopTimeoutMs);
 
     // The next connection may be lost again.
     lossReported = false;

@@ -2,6 +2,7 @@
 
 #include "engine/Job.h"
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 #include "platform/ThreadPriority.h"
 #include "foundation/JobExecutor.h"
 
@@ -42,8 +43,8 @@ RemoteDeviceClient::~RemoteDeviceClient()
     if (started.load())
         stop();
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
-    characteristicsThread->stopThread (kCharacteristicsThreadStopMs);
-    pool.removeAllJobs (true, kJobWaitMs);
+    ThreadStop::stop (*characteristicsThread, kCharacteristicsThreadStopMs);
+    ThreadStop::drainPool (pool, "RemoteDeviceClient jobs", kJobWaitMs);
     audio->setClient (nullptr);
     asyncData->setClient (nullptr);
     audio.reset();
@@ -71,7 +72,7 @@ void RemoteDeviceClient::stop()
 {
     stopRequested = true;
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
-    characteristicsThread->stopThread (kCharacteristicsThreadStopMs);
+    ThreadStop::stop (*characteristicsThread, kCharacteristicsThreadStopMs);
     messageConnection->disconnect();
     messageConnection->removeListener (this);
     {

@@ -1,6 +1,13 @@
 #include "foundation/InternalThread.h"
 
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
+
+namespace
+{
+// How long a thread its owner forgot to stop may take before a warning names it.
+constexpr int kUnstoppedWarningMs = 5000;
+}   // namespace
 
 InternalThread::InternalThread (const std::string& threadName, std::function<void()> bodyToRun)
     : juce::Thread (juce::String (threadName)), body (std::move (bodyToRun))
@@ -11,12 +18,7 @@ InternalThread::~InternalThread()
 {
     // Owners stop the thread first; should one forget, the body must not be
     // released under a running thread, so stop it here before letting go of it.
-    if (isThreadRunning())
-    {
-        signalThreadShouldExit();
-        notify();
-        waitForThreadToExit (-1);
-    }
+    ThreadStop::stop (*this, kUnstoppedWarningMs);
 
     body = nullptr;
 }

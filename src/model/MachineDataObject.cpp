@@ -3,6 +3,7 @@
 #include "engine/ParameterSink.h"
 #include "foundation/InternalThread.h"
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 #include "model/HostParameter.h"
 #include "platform/ThreadPriority.h"
 #include "model/DeviceText.h"
@@ -398,9 +399,7 @@ void MachineDataObject::startTransmitThread()
 
 void MachineDataObject::stopTransmitThread (int timeoutMs)
 {
-    transmitThread->signalThreadShouldExit();
-    transmitThread->notify();
-    transmitThread->stopThread (timeoutMs);
+    ThreadStop::stop (*transmitThread, timeoutMs);
 }
 
 bool MachineDataObject::isTransmitThreadRunning() const

@@ -134,6 +134,7 @@ bool AudioRecorder::start (const juce::int64& startTimeMs)
 
     auto writer = std::make_shared<Writer> (std::move (fileWriter), thread, numChannels, sampleRate, kBufferSize);
     writer->setDataReceiver (this);
+    writer->setFlushInterval (static_cast<int> (sampleRate) * kFlushSeconds);
 
     const std::lock_guard<std::mutex> lock (writersMutex);
     retirePreparedLocked();

@@ -31,6 +31,9 @@ class AudioRecorder final : public juce::AudioFormatWriter::ThreadedWriter::Inco
 public:
     static constexpr int kBitsPerSample = 24;
     static constexpr int kBufferSize = corvanel::ThreadedWriterNoNotify::kDefaultBufferSize;
+    // A capture's file gets its header rewritten after every second of audio, so a
+    // program that is killed leaves a readable file missing at most its last second.
+    static constexpr int kFlushSeconds = 1;
     // How long start waits for an earlier writer of the same file to close it.
     static constexpr int kReleaseWaitMs = 3000;
 

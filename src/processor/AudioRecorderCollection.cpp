@@ -1,5 +1,6 @@
 #include "processor/AudioRecorderCollection.h"
 
+#include "foundation/ThreadStop.h"
 #include "platform/ThreadPriority.h"
 #include "processor/CommonAudioProcessor.h"
 
@@ -48,7 +49,7 @@ AudioRecorderCollection::~AudioRecorderCollection()
 {
     for (auto& entry : recorders)
         entry.recorder.reset();
-    thread.stopThread (kThreadStopMs);
+    ThreadStop::stop (thread, kThreadStopMs);
 }
 
 AudioRecorder* AudioRecorderCollection::getRecorder (int bus) const noexcept

@@ -1,5 +1,7 @@
 #include "processor/AudioThreadHandOff.h"
 
+#include "foundation/ThreadStop.h"
+
 AudioThreadHandOff::AudioThreadHandOff (std::function<void()> work) : juce::Thread ("AudioHandOff"), pass (std::move (work))
 {
 }
@@ -16,7 +18,7 @@ void AudioThreadHandOff::start()
 
 void AudioThreadHandOff::stop()
 {
-    stopThread (kStopTimeoutMs);
+    ThreadStop::stop (*this, kStopTimeoutMs);
 }
 
 void AudioThreadHandOff::run()

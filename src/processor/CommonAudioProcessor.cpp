@@ -1,6 +1,7 @@
 #include "processor/CommonAudioProcessor.h"
 
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
 #include "model/tables/ParameterTable.h"
 #include "platform/ThreadPriority.h"
 #include "processor/AudioRecorderCollection.h"
@@ -84,8 +85,8 @@ CommonAudioProcessor::~CommonAudioProcessor()
 
     updateTimer.setProcessor (nullptr);
     handOff.stop();
-    worker.stopThread (kWorkerStopMs);
-    worker.getIoProcessor().stopThread (kWorkerStopMs);
+    ThreadStop::stop (worker, kWorkerStopMs);
+    ThreadStop::stop (worker.getIoProcessor(), kWorkerStopMs);
     stopStream();
     pluginState->removeChangeListener (this);
     preferences->removeListener (this);

@@ -1,6 +1,7 @@
 #include "processor/ProcessorJobPool.h"
 
 #include "engine/Job.h"
+#include "foundation/ThreadStop.h"
 
 ProcessorJobPool::ProcessorJobPool (int numThreads)
     : pool (numThreads)
@@ -10,7 +11,7 @@ ProcessorJobPool::ProcessorJobPool (int numThreads)
 ProcessorJobPool::~ProcessorJobPool()
 {
     accepting = false;
-    pool.removeAllJobs (true, 5000);
+    ThreadStop::drainPool (pool, "ProcessorJobPool", 5000);
 }
 
 bool ProcessorJobPool::addJob (const std::string& name, JobFunction function)

@@ -1,5 +1,7 @@
 #include "processor/SamplePublisher.h"
 
+#include "foundation/ThreadStop.h"
+
 #include <mutex>
 
 namespace
@@ -17,7 +19,7 @@ SamplePublisher::SamplePublisher() : juce::Thread ("SamplePublisher"), scratch (
 
 SamplePublisher::~SamplePublisher()
 {
-    stopThread (kStopTimeoutMs);
+    ThreadStop::stop (*this, kStopTimeoutMs);
 }
 
 void SamplePublisher::publish (int row, int key1, int key2, const float* samples, int numSamples) noexcept

@@ -2,10 +2,17 @@
 
 #include "foundation/GlobalPreferences.h"
 #include "foundation/Logger.h"
+#include "foundation/ThreadStop.h"
+#include "platform/TerminationSignals.h"
 #include "standalone/ScreenshotRun.h"
 #include "ui/editor/PluginAudioProcessorEditor.h"
 
+#include <chrono>
+#include <cstring>
 #include <optional>
+#include <utility>
+
+#include <unistd.h>
 
 namespace corvanel
 {
@@ -69,6 +76,17 @@ void StandaloneFilterApp::initialise (const juce::String&)
     FH_LOG (spdlog::level::info, "Standalone settings file: {}",
             appProperties->getFile().getFullPathName().toStdString());
 
+    // Replaces the framework's SIGINT handler, which quits without closing modal components.
+    signalPipe = TerminationSignals::install();
+    if (signalPipe >= 0)
+        juce::LinuxEventLoop::registerFdCallback (signalPipe, [this] (int) {
+            // Message thread.
+            if (const int signal = TerminationSignals::takeSignal(); signal != 0)
+                quitOnSignal (signal);
+        });
+    else
+        FH_LOG (spdlog::level::err, "The termination signals cannot be caught; they end the program at once");
+
     installPluginEditor();
     mainWindow.reset();
     mainWindow.reset (createWindow());
@@ -87,6 +105,11 @@ StandaloneFilterWindow* StandaloneFilterApp::createWindow()
 
 void StandaloneFilterApp::shutdown()
 {
+    if (signalPipe >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (signalPipe);
+    ThreadStop::beginQuit (std::chrono::milliseconds (kQuitThreadLimitMs),
+                           [this] (const std::string&) { endWithoutOverdueThread(); });
+
     screenshotRun.reset();
     mainWindow.reset();
     if (! appProperties->saveIfNeeded())
@@ -94,6 +117,27 @@ void StandaloneFilterApp::shutdown()
                 appProperties->getFile().getFullPathName().toStdString());
     FH_LOG (spdlog::level::info, "Standalone program ends");
     CorvanelLogger::shutdown();
+    ThreadStop::endQuit();
+}
+
+void StandaloneFilterApp::quitOnSignal (int signal)
+{
+    if (std::exchange (quittingOnSignal, true))
+        return;
+    FH_LOG (spdlog::level::info, "Signal {} ({}) received: the program quits", signal, ::strsignal (signal));
+    if (mainWindow != nullptr)
+        mainWindow->storeProcessorState();
+    systemRequestedQuit();
+}
+
+void StandaloneFilterApp::endWithoutOverdueThread()
+{
+    if (! appProperties->saveIfNeeded())
+        FH_LOG (spdlog::level::err, "The standalone settings file {} could not be saved",
+                appProperties->getFile().getFullPathName().toStdString());
+    FH_LOG (spdlog::level::err, "Standalone program ends without its last threads");
+    CorvanelLogger::shutdown();
+    ::_exit (kOverdueQuitStatus);
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

@@ -25,6 +25,10 @@ public:
     static constexpr const char* kName = "Kolvane";
     static constexpr const char* kVersion = kApplicationVersion;
     static constexpr int kMaxBufferSize = 512;
+    // How long the quit waits for any one thread before it ends the process without it.
+    static constexpr int kQuitThreadLimitMs = 30000;
+    // The exit status of a quit that had to leave a thread behind.
+    static constexpr int kOverdueQuitStatus = 3;
 
     StandaloneFilterApp();
     ~StandaloneFilterApp() override;
@@ -48,11 +52,18 @@ public:
     StandaloneSettingsFile& getSettingsFile() noexcept { return *appProperties; }
 
 private:
+    // Message thread: SIGTERM, SIGINT or SIGHUP came; the program quits as by its close button.
+    void quitOnSignal (int signal);
+    // The waiting thread: a thread outlasted the quit's limit; saves, flushes the log and ends the process.
+    [[noreturn]] void endWithoutOverdueThread();
+
     std::unique_ptr<StandaloneSettingsFile> appProperties;
     int maxBufferSize = 1024;
     std::unique_ptr<ApplicationPreferences> applicationPreferences;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     CrashHandlers crashHandlers;
     std::unique_ptr<ScreenshotRun> screenshotRun;
+    int signalPipe = -1;
+    bool quittingOnSignal = false;
 };
 } // namespace corvanel

@@ -73,13 +73,18 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 
 void StandaloneFilterWindow::closeButtonPressed()
 {
+    storeProcessorState();
+    juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneFilterWindow::storeProcessorState()
+{
     if (auto* processor = pluginHolder->getProcessor())
     {
         juce::MemoryBlock state;
         processor->getStateInformation (state);   // runs the total-recall sync
         pluginHolder->getSettings().setValue (StandaloneSettingsFile::Keys::filterState, state.toBase64Encoding());
     }
-    juce::JUCEApplicationBase::quit();
 }
 
 void StandaloneFilterWindow::resized()

@@ -41,6 +41,8 @@ public:
 
     // Stores the processor's state under "filterState", then asks the application to quit.
     void closeButtonPressed() override;
+    // What the close button stores before it quits (a quit on a signal stores it too).
+    void storeProcessorState();
     void resized() override;
 
     // StandaloneWindowIfc

@@ -1,5 +1,8 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
+#include "foundation/ThreadStop.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +17,9 @@ constexpr float tonePeak = 0.1f;
 // rate as a real one does; only after a stall this long (a suspended machine) does it
 // start its clock afresh instead of calling back in a burst.
 constexpr double maxSecondsBehind = 1.0;
+// The recording's writer holds this much audio while its thread is busy elsewhere.
+constexpr int recordingBufferSeconds = 4;
+constexpr int recordingStopWarningMs = 5000;
 
 // One setting of the environment text: its key, and how it is applied (false: out of range).
 struct OptionSetting
@@ -250,9 +256,19 @@ juce::String VirtualAudioDeviceType::Device::open (const juce::BigInteger& input
         {
             juce::WavAudioFormat wav;
             const auto channels = static_cast<unsigned int> (options.numOutputChannels);
-            recording.reset (wav.createWriterFor (stream.get(), sampleRate, channels, 24, {}, 0));
-            if (recording != nullptr)
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (stream.get(), sampleRate, channels, 24, {}, 0));
+            if (writer != nullptr)
+            {
                 stream.release();   // the writer owns it now
+                recordingThread = std::make_unique<juce::TimeSliceThread> ("VirtualDeviceRecording");
+                recordingThread->startThread();
+                const int rate = static_cast<int> (sampleRate);
+                recording = std::make_unique<ThreadedWriterNoNotify> (
+                    std::move (writer), *recordingThread, options.numOutputChannels, sampleRate,
+                    std::max (rate * recordingBufferSeconds, 4 * bufferSize));
+                recording->setFlushInterval (rate);
+            }
         }
     }
 
@@ -268,7 +284,10 @@ void VirtualAudioDeviceType::Device::close()
     if (! opened)
         return;
     opened = false;
-    recording.reset();   // completes the WAV header
+    recording.reset();   // writes what is left and completes the WAV header
+    if (recordingThread != nullptr)
+        ThreadStop::stop (*recordingThread, recordingStopWarningMs);
+    recordingThread.reset();
     type.deviceClosed (this);
 }
 
@@ -369,7 +388,7 @@ void VirtualAudioDeviceType::Device::run()
         callback->audioDeviceIOCallbackWithContext (inputs.data(), static_cast<int> (inputs.size()), outputs.data(),
                                                     static_cast<int> (outputs.size()), bufferSize, context);
         if (recording != nullptr)
-            recording->writeFromFloatArrays (allOutputs.data(), numOutputs, bufferSize);
+            recording->write (allOutputs.data(), bufferSize);
 
         ++block;
         ++blocksRun;

@@ -3,6 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "processor/ThreadedWriterNoNotify.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -157,7 +159,10 @@ private:
     int bufferSize = 0;
     juce::BigInteger activeInputs, activeOutputs;
     juce::AudioBuffer<float> inputBuffer, outputBuffer;
-    std::unique_ptr<juce::AudioFormatWriter> recording;
+    // The "wav" recording: the device's thread hands its blocks to the writer's
+    // thread, which writes the file and rewrites its header every second.
+    std::unique_ptr<juce::TimeSliceThread> recordingThread;
+    std::unique_ptr<ThreadedWriterNoNotify> recording;
     juce::AudioIODeviceCallback* callback = nullptr;
     std::atomic<bool> running { false };
     std::atomic<bool> keepRunning { false };

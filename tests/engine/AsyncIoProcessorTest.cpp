@@ -3,6 +3,7 @@
 #include "EngineLoopback.h"
 #include "FakeTransport.h"
 
+#include "foundation/ThreadStop.h"
 #include "support/TestEnvironment.h"
 
 #include <thread>
@@ -190,7 +191,7 @@ TEST (ProcessorRetries, AFailingConnectionNeverDuplicatesOrGarblesParameterWrite
 
     processor.startThread();
     ASSERT_TRUE (waitUntil ([&] { return transport.sent().size() >= 2; }));
-    processor.stopThread (5000);
+    ThreadStop::stop (processor, 5000);
 
     std::vector<int> seen (45, 0);
     for (const auto& frame : transport.sent())
@@ -222,7 +223,7 @@ TEST (ProcessorRetries, ChangesGivenUpAfterFailedFlushesAreNotSentLater)
 
     ASSERT_TRUE (processor.pushParameterChange (5, 0, { 0, 2, 2 }));
     ASSERT_TRUE (waitUntil ([&] { return ! transport.sent().empty(); }));
-    processor.stopThread (5000);
+    ThreadStop::stop (processor, 5000);
 
     const auto frames = transport.sent();
     ASSERT_EQ (frames.size(), 1u);

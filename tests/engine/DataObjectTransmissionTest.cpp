@@ -4,6 +4,7 @@
 // values stored without being sent back.
 #include "WorkerLoopback.h"
 
+#include "foundation/ThreadStop.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/storage/WireFactories.h"
@@ -133,7 +134,7 @@ TEST_F (DataObjectWire, NotificationIsStoredWithoutBeingSentBack)
     ASSERT_TRUE (waitUntil ([&] { return kit.getSound (4)->getValue (juce::Identifier ("Sound_FilterFrequency"), value) && value == 99; }));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (numWrites(), 0u);
-    loop.worker.stopThread (5000);
+    ThreadStop::stop (loop.worker, 5000);
     loop.worker.removeListener (&router);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/FhAsyncDataWorker.h"
 #include "engine/IpcConnectionAsyncData.h"
 #include "engine/IpcSocket.h"
+#include "foundation/ThreadStop.h"
 
 #include <memory>
 #include <vector>
@@ -41,8 +42,8 @@ public:
     ~DeviceLink()
     {
         connection.stop();
-        worker.stopThread (5000);
-        worker.getIoProcessor().stopThread (5000);
+        ThreadStop::stop (worker, 5000);
+        ThreadStop::stop (worker.getIoProcessor(), 5000);
     }
 
     // The worker runs before the socket connects, as in the program: data that

@@ -1,5 +1,6 @@
 #include "WorkerLoopback.h"
 
+#include "foundation/ThreadStop.h"
 #include "model/VantuInterface.h"
 #include "model/storage/RecordWriters.h"
 #include "processor/DeviceOpenSequence.h"
@@ -66,7 +67,7 @@ protected:
     void TearDown() override
     {
         pool.shutdown (5000);
-        loop.worker.stopThread (5000);   // it calls the device interface without a lock
+        ThreadStop::stop (loop.worker, 5000);   // it calls the device interface without a lock
         device.stopDataObjectThreads();
     }
 

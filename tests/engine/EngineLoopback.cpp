@@ -1,5 +1,6 @@
 #include "EngineLoopback.h"
 
+#include "foundation/ThreadStop.h"
 #include "engine/EngineLimits.h"
 
 #include <thread>
@@ -32,7 +33,7 @@ Loopback::~Loopback()
 {
     connection.removeListener (&connectionListener);
     connection.stop();
-    processor.stopThread (5000);
+    ThreadStop::stop (processor, 5000);
 }
 
 bool Loopback::connect()

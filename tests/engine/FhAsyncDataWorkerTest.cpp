@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "WorkerLoopback.h"
 
+#include "foundation/ThreadStop.h"
 #include "model/storage/RecordReadTraits.h"
 #include "model/storage/StorageUpgrade.h"
 
@@ -276,7 +277,7 @@ TEST_F (WorkerTest, NotificationsReachEveryListenerInHostOrder)
     EXPECT_EQ (e.data.index, 2);
     EXPECT_EQ (e.data.objectId, 0x013C);
     EXPECT_EQ (e.data.value, 0x1234);
-    loop.worker.stopThread (5000);
+    ThreadStop::stop (loop.worker, 5000);
     loop.worker.removeListener (&a);
     loop.worker.removeListener (&b);
 }

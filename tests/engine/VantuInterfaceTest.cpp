@@ -2,6 +2,7 @@
 
 #include "EmulatorRecords.h"
 
+#include "foundation/ThreadStop.h"
 #include "model/VantuInterface.h"
 #include "processor/ProcessorJobPool.h"
 #include "support/TestEnvironment.h"
@@ -31,7 +32,7 @@ protected:
     void TearDown() override
     {
         pool.shutdown (5000);
-        loop.worker.stopThread (5000);
+        ThreadStop::stop (loop.worker, 5000);
     }
 
     bool readSeen (int type, int index)

@@ -6,6 +6,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/FhAsyncDataWorker.h"
+#include "foundation/ThreadStop.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/VantuInterface.h"
 #include "processor/DeviceOpenSequence.h"
@@ -35,8 +36,8 @@ public:
         updateTimer.stop();
         pool.shutdown (5000);
         device.stopDataObjectThreads();
-        worker.stopThread (5000);
-        worker.getIoProcessor().stopThread (5000);
+        ThreadStop::stop (worker, 5000);
+        ThreadStop::stop (worker.getIoProcessor(), 5000);
     }
 
     // Test thread: the data objects transmit, then the whole device is read.

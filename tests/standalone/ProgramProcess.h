@@ -84,12 +84,28 @@ public:
     }
 
     // Sends SIGINT and waits (up to timeoutMs) for the child to end; its exit code, or -1.
-    int interruptAndWait (int timeoutMs)
+    int interruptAndWait (int timeoutMs) { return signalAndWait (SIGINT, timeoutMs); }
+
+    // Sends the signal and waits (up to timeoutMs) for the child to end; its exit
+    // code, or -1 (also when the signal ended it).
+    int signalAndWait (int signal, int timeoutMs)
     {
         if (pid <= 0)
             return -1;
-        ::kill (pid, SIGINT);
+        ::kill (pid, signal);
         return waitForExit (timeoutMs);
+    }
+
+    // Whether the child still runs.
+    bool isRunning()
+    {
+        if (pid <= 0 || exited)
+            return false;
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) != pid)
+            return true;
+        exited = true;
+        return false;
     }
 
     // Waits (up to timeoutMs) for the child to end by itself; its exit code, or -1.

@@ -1,6 +1,7 @@
 // The program of this build as a child process on the virtual audio device against
 // the engine emulator in this process: the screenshot command starts it, pictures
 // its window and settings dialog and quits it cleanly.
+#include "EngineForProgram.h"
 #include "ProgramProcess.h"
 #include "ShellFixture.h"
 
@@ -10,21 +11,7 @@ using namespace standalonetest;
 
 namespace
 {
-class StandaloneProgram : public fhtest::AppTest
-{
-protected:
-    StandaloneProgram()
-    {
-        fhemu::EmulatorSession::Settings settings;
-        settings.messagePort = 0;
-        engine = std::make_unique<fhemu::EmulatorSession> (settings);
-        if (engine->start())
-            engine->addDevice (fhemu::EmulatorSession::virtualKolvane (0x5ca1), false);
-    }
-    ~StandaloneProgram() override { engine->stop(); }
-
-    std::unique_ptr<fhemu::EmulatorSession> engine;
-};
+using StandaloneProgram = EngineForProgram;
 } // namespace
 
 TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQuits)

@@ -3,6 +3,7 @@
 // device manager.
 #include "DeviceSelectorTestSupport.h"
 
+#include "foundation/ThreadStop.h"
 #include "standalone/components/ChannelPairRules.h"
 #include "ui/lookandfeel/ColourIds.h"
 
@@ -253,6 +254,6 @@ TEST_F (SelectorTest, MidiInputsAreFetchedFromAWorkerThroughTheMessageThread)
     } asking;
     asking.startThread();
     std::this_thread::sleep_for (150ms);
-    EXPECT_TRUE (asking.stopThread (2000));
+    ThreadStop::stop (asking, 2000);
     EXPECT_TRUE (asking.result.isEmpty());
 }

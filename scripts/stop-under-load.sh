@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the tests whose device stops and quits once ended in a forced thread kill,
+# each RUNS times (default 20), while a busy loop keeps every core busy. Not part
+# of the CI run: it takes a while and loads the whole machine.
+# Expects a finished build (BUILD_DIR, default build). Prints one line per test
+# with its passes and failures, then the aborts and forced kills seen; exits
+# non-zero when any run failed, aborted or killed a thread.
+# Optional: BUILD_DIR, RUNS, BUSY (number of busy loops, default: the cores).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${BUILD_DIR:-build}
+runs=${RUNS:-20}
+busy=${BUSY:-$(nproc)}
+logs=$(mktemp -d)
+
+tests=(
+  "standalone_tests ShellTest.AStoppedDeviceIsOpenedAgainButADeviceClosedOnPurposeStaysClosed"
+  "standalone_tests ShellTest.TheSettingsFileKeepsTheAudioSetupMuteFlagAndWindowPosition"
+  "ui_tests BandTest.HostNotesWhilePadsArePressed"
+  "ui_tests Combinations/SoundExplorerFilters.ListOnlyMatchingSlotsInSlotOrder/BankGKick"
+)
+
+busy_pids=()
+for ((i = 0; i < busy; ++i)); do
+  (while :; do :; done) &
+  busy_pids+=($!)
+done
+trap 'kill "${busy_pids[@]}" 2>/dev/null' EXIT
+
+failed=0
+for entry in "${tests[@]}"; do
+  read -r program filter <<<"$entry"
+  passes=0
+  failures=0
+  for ((run = 1; run <= runs; ++run)); do
+    log="$logs/$(echo "$filter" | tr '/.' '__')-$run.log"
+    if xvfb-run -a -s "-screen 0 1920x1200x24" "$build_dir/tests/$program" --gtest_filter="$filter" >"$log" 2>&1; then
+      passes=$((passes + 1))
+    else
+      failures=$((failures + 1))
+      echo "  failed: $filter run $run (status $?), log $log"
+    fi
+  done
+  echo "$filter: $passes passed, $failures failed"
+  [ "$failures" -eq 0 ] || failed=1
+done
+
+aborts=$(grep -l "terminate called\|Aborted\|core dumped" "$logs"/*.log 2>/dev/null | wc -l)
+kills=$(grep -l "killing thread by force" "$logs"/*.log 2>/dev/null | wc -l)
+echo "runs with an abort: $aborts; runs with a forced thread kill: $kills (logs in $logs)"
+[ "$aborts" -eq 0 ] && [ "$kills" -eq 0 ] || failed=1
+exit "$failed"

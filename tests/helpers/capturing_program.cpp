@@ -1,0 +1,70 @@
+// The standalone program as a user runs it, with one step more: once the engine
+// streams the device's audio, it presses the start button of the audio capture
+// panel, so that tests can end the program in the middle of a capture.
+// Options: --port N (the engine's message port). Prints "capturing" once the
+// panel has started the capture.
+#include "processor/AudioRecorderCollection.h"
+#include "processor/CommonAudioProcessor.h"
+#include "standalone/StandaloneFilterApp.h"
+#include "standalone/StandalonePluginHolder.h"
+#include "standalone/components/AudioCaptureControlPanel.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+class CapturingApp final : public corvanel::StandaloneFilterApp, private juce::Timer
+{
+public:
+    void initialise (const juce::String& commandLine) override
+    {
+        StandaloneFilterApp::initialise (commandLine);
+        startTimer (50);
+    }
+
+    void shutdown() override
+    {
+        stopTimer();
+        panel.reset();
+        StandaloneFilterApp::shutdown();
+    }
+
+private:
+    // Message thread.
+    void timerCallback() override
+    {
+        auto* processor = dynamic_cast<CommonAudioProcessor*> (getMainWindow()->getPluginHolder().getProcessor());
+        if (processor == nullptr)
+            return;
+        if (panel == nullptr)
+        {
+            if (! processor->getEngineClient().isDeviceOpen())
+                return;
+            panel = std::make_unique<AudioCaptureControlPanel> (*processor);
+            panel->getStartStopButton().triggerClick();
+            return;
+        }
+        if (processor->getRecorderCollection().isRecording())
+        {
+            stopTimer();
+            std::printf ("capturing\n");
+            std::fflush (stdout);
+        }
+    }
+
+    std::unique_ptr<AudioCaptureControlPanel> panel;
+};
+}   // namespace
+
+int main (int argc, char** argv)
+{
+    std::signal (SIGPIPE, SIG_IGN);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--port")
+            corvanel::StandalonePluginHolder::engineClientOptions().messagePort
+                = juce::String (argv[i + 1]).getIntValue();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new CapturingApp(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

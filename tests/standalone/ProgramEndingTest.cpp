@@ -1,0 +1,211 @@
+// The program of this build ended from outside in the middle of a capture, on the
+// virtual audio device (recording what it plays) against the engine emulator in
+// this process: a termination signal quits it as its close button does, a kill
+// leaves capture files whose headers cover what was written up to the last second.
+#include "EngineForProgram.h"
+#include "ProgramProcess.h"
+#include "ShellFixture.h"
+#include "WavHeader.h"
+
+#include "foundation/GlobalPreferences.h"
+
+#include <csignal>
+#include <map>
+
+using namespace standalonetest;
+
+namespace
+{
+class ProgramEnding : public EngineForProgram
+{
+protected:
+    ProgramEnding()
+    {
+        captures.createDirectory();
+        {
+            GlobalPreferences preferences (true, false);
+            preferences.setLogLevel ("info");
+            preferences.setAudioCaptureFolder (captures.getFullPathName());
+        }
+        // Two buses captured: the main (stereo) and the first track (mono).
+        StandaloneSettingsFile stored ("Kolvane");
+        stored.getSettings().setValue (StandaloneSettingsFile::Keys::captureBus + "0", true);
+        stored.getSettings().setValue (StandaloneSettingsFile::Keys::captureBus + "1", true);
+        stored.saveIfNeeded();
+        settingsFile = stored.getFile();
+    }
+    // The capturing program on the virtual device that records what it plays.
+    std::unique_ptr<ProgramProcess> startCapturing()
+    {
+        const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable,
+                                              "wav=" + played.getFullPathName());
+        return std::make_unique<ProgramProcess> (
+            std::vector<std::string> { fhtest::helperProgram ("capturing_program").getFullPathName().toStdString(),
+                                       "--port", std::to_string (engine->getMessagePort()) });
+    }
+
+    juce::Array<juce::File> captureFiles() const
+    {
+        return captures.findChildFiles (juce::File::findFiles, false, "*.wav");
+    }
+
+    // Waits until the program says it captures and both capture files and the
+    // device's recording have headers that count some audio.
+    bool waitForCapturedAudio (ProgramProcess& program)
+    {
+        return waitFor (
+            [&] {
+                if (! program.hasLine ("capturing") || captureFiles().size() != 2)
+                    return false;
+                for (const auto& file : allRecordings())
+                {
+                    const auto header = WavHeader::read (file);
+                    if (! header.has_value() || header->dataSize == 0)
+                        return false;
+                }
+                return true;
+            },
+            std::chrono::seconds (60));
+    }
+
+    juce::Array<juce::File> allRecordings() const
+    {
+        auto files = captureFiles();
+        files.add (played);
+        return files;
+    }
+
+    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            juce::Thread::sleep (20);
+        }
+        return true;
+    }
+
+    juce::String logText() const
+    {
+        const auto logs = tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false,
+                                                                 "Kolvane_standalone*.log");
+        return logs.size() == 1 ? logs[0].loadFileAsString() : juce::String();
+    }
+
+    static std::optional<std::int64_t> readableLength (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return std::nullopt;
+        return reader->lengthInSamples;
+    }
+
+    juce::File captures { tempHome.home().getChildFile ("captures") };
+    juce::File played { tempHome.home().getChildFile ("played.wav") };
+    juce::File settingsFile;
+};
+
+struct SignalCase
+{
+    const char* name;
+    int signal;
+};
+
+class ProgramEndingOnSignal : public ProgramEnding, public ::testing::WithParamInterface<SignalCase>
+{
+};
+}   // namespace
+
+TEST_P (ProgramEndingOnSignal, QuitsAsByTheCloseButtonAndCompletesEveryRecording)
+{
+    const auto signal = GetParam().signal;
+    const auto storedBefore = settingsFile.getLastModificationTime();
+    auto program = startCapturing();
+    ASSERT_TRUE (program->isStarted());
+    ASSERT_TRUE (waitForCapturedAudio (*program)) << program->output();
+
+    EXPECT_EQ (program->signalAndWait (signal, 60000), 0) << program->output();
+
+    const auto log = logText();
+    EXPECT_TRUE (log.contains ("Signal " + juce::String (signal) + " (")) << log;
+    for (const auto* line : { "About to shutdown. Goodbye!", "Standalone program ends" })
+        EXPECT_TRUE (log.contains (line)) << line << " in\n" << log;
+    EXPECT_FALSE (log.contains ("has not ended")) << log;
+
+    EXPECT_GT (settingsFile.getLastModificationTime(), storedBefore);
+    const auto settings = juce::parseXML (settingsFile);
+    ASSERT_NE (settings, nullptr);
+    juce::StringArray keys;
+    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+        keys.add (value->getStringAttribute ("name"));
+    for (const auto* key : { "filterState", "shouldMuteInput", "windowX", "windowY" })
+        EXPECT_TRUE (keys.contains (key)) << key << " in " << keys.joinIntoString (", ");
+
+    const auto files = allRecordings();
+    ASSERT_EQ (files.size(), 3);
+    for (const auto& file : files)
+    {
+        const auto header = WavHeader::read (file);
+        ASSERT_TRUE (header.has_value()) << file.getFullPathName();
+        EXPECT_TRUE (header->agreesWithLength())
+            << file.getFullPathName() << ": data " << header->dataSize << " of a file of " << header->fileLength;
+        EXPECT_TRUE (header->holdsWholeFrames()) << file.getFullPathName();
+        const auto length = readableLength (file);
+        ASSERT_TRUE (length.has_value()) << file.getFullPathName();
+        EXPECT_EQ (*length, header->dataSize / header->frameBytes()) << file.getFullPathName();
+        EXPECT_GT (*length, 0) << file.getFullPathName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, ProgramEndingOnSignal,
+                          ::testing::Values (SignalCase { "Term", SIGTERM }, SignalCase { "Interrupt", SIGINT },
+                                             SignalCase { "HangUp", SIGHUP }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (ProgramEnding, AKilledCaptureKeepsEveryFileReadableUpToItsLastHeaderUpdate)
+{
+    auto program = startCapturing();
+    ASSERT_TRUE (program->isStarted());
+    ASSERT_TRUE (waitForCapturedAudio (*program)) << program->output();
+
+    // The data sizes each header has shown, until one has been rewritten twice.
+    std::map<juce::String, std::vector<std::uint32_t>> seen;
+    const bool updatedTwice = waitFor (
+        [&] {
+            bool twice = false;
+            for (const auto& file : allRecordings())
+            {
+                const auto header = WavHeader::read (file);
+                if (! header.has_value())
+                    continue;
+                auto& sizes = seen[file.getFullPathName()];
+                if (sizes.empty() || sizes.back() != header->dataSize)
+                    sizes.push_back (header->dataSize);
+                twice = twice || (file != played && sizes.size() >= 3);
+            }
+            return twice;
+        },
+        std::chrono::seconds (30));
+    ASSERT_TRUE (updatedTwice);
+
+    ASSERT_EQ (program->signalAndWait (SIGKILL, 30000), -1);
+    ASSERT_FALSE (program->isRunning());
+
+    for (const auto& file : allRecordings())
+    {
+        const auto header = WavHeader::read (file);
+        ASSERT_TRUE (header.has_value()) << file.getFullPathName();
+        const auto& sizes = seen[file.getFullPathName()];
+        ASSERT_FALSE (sizes.empty()) << file.getFullPathName();
+        EXPECT_GE (header->dataSize, sizes.back()) << file.getFullPathName();
+        EXPECT_TRUE (header->holdsWholeFrames()) << file.getFullPathName() << ": " << header->dataSize;
+        EXPECT_TRUE (header->fitsInFile()) << file.getFullPathName();
+        const auto length = readableLength (file);
+        ASSERT_TRUE (length.has_value()) << file.getFullPathName();
+        EXPECT_EQ (*length, header->dataSize / header->frameBytes()) << file.getFullPathName();
+    }
+}
