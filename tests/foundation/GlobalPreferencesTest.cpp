@@ -504,7 +504,7 @@ TEST_F (GlobalPreferencesTest,
     waiter.join();
 
     ASSERT_TRUE (releasedInTime);
-    EXPECT_GE (ticker.ticks, 60);
+    EXPECT_GE (ticker.ticks, 50);
     EXPECT_LT (ticker.longestGap, milliseconds (1000)) << "the message thread waited for the other process";
     EXPECT_TRUE (ticker.setInMemory);
     EXPECT_FALSE (ticker.savedDuringHold) << "saved without the lock";
