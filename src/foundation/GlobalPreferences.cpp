@@ -33,8 +33,8 @@ GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int in
 
 GlobalPreferences::~GlobalPreferences()
 {
-    // A pass waits for the lock file at most lockWaitMs: the reload is waited
-    // for, never killed.
+    // A pass stops waiting for the lock file when the thread is asked to end:
+    // the reload is waited for, never killed.
     signalThreadShouldExit();
     notify();
     if (! waitForThreadToExit (1000))
@@ -189,7 +189,8 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     looked = true;
     readCommonFileOnce();
 
-    const auto outcome = fileLock.take (waitMs);
+    // The reload thread stops waiting when it is asked to end.
+    const auto outcome = fileLock.take (waitMs, [this] { return getCurrentThread() == this && threadShouldExit(); });
     reportLock (outcome);
     if (outcome != FileLock::Outcome::taken)
         return PassResult::lockNotHad;

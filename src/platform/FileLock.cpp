@@ -64,7 +64,7 @@ int FileLock::open()
     return -1;
 }
 
-FileLock::Outcome FileLock::take (int waitMs)
+FileLock::Outcome FileLock::take (int waitMs, const std::function<bool()>& stopWaiting)
 {
     if (isHeld())
         return Outcome::taken;
@@ -92,7 +92,7 @@ FileLock::Outcome FileLock::take (int waitMs)
         }
 
         const auto now = std::chrono::steady_clock::now();
-        if (error == EWOULDBLOCK && now >= deadline)
+        if (error == EWOULDBLOCK && (now >= deadline || (stopWaiting && stopWaiting())))
         {
             ::close (fd);
             return Outcome::busy;

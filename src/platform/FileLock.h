@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // A lock shared by the processes of one user, held on a lock file of theirs
 // (an advisory flock). Each object opens the file for itself, so two objects
 // exclude each other within one process too, and a child process never
@@ -27,7 +29,8 @@ public:
     ~FileLock();   // releases a held lock
 
     // Tries for up to waitMs milliseconds (0: once); already held gives taken.
-    Outcome take (int waitMs);
+    // stopWaiting, when given, is asked between tries: true ends the wait (busy).
+    Outcome take (int waitMs, const std::function<bool()>& stopWaiting = {});
     void release();
     bool isHeld() const { return descriptor >= 0; }
 

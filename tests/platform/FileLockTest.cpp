@@ -42,6 +42,9 @@ TEST_F (FileLockTest, OneHolderAtATimeAndAWaitThatEndsWhenTheTimeIsUp)
     EXPECT_EQ (second.take (300), FileLock::Outcome::busy);
     EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (300)) << "waited its time";
     EXPECT_FALSE (second.isHeld());
+    int asked = 0;
+    EXPECT_EQ (second.take (60000, [&] { return ++asked == 3; }), FileLock::Outcome::busy) << "a wait given up";
+    EXPECT_EQ (asked, 3);
 
     first.release();
     EXPECT_EQ (second.take (0), FileLock::Outcome::taken);
