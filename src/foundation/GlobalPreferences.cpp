@@ -1,70 +1,31 @@
 #include "foundation/GlobalPreferences.h"
 
+#include "foundation/SettingsFileContents.h"
+
+#include <optional>
+
 namespace keys = GlobalPreferenceKeys;
 
 namespace
 {
-// One inter-process lock for the whole process, with a process-wide mutex in
-// front of it. The framework's lock is a POSIX record lock: it does not keep two
-// users within one process apart, and closing one of them would drop the other's
-// lock, so every file access of every instance goes through here.
-struct SharedFileLock
-{
-    std::recursive_mutex mutex;
-    juce::InterProcessLock processLock { GlobalPreferences::processLockName };
-};
-
-SharedFileLock& sharedFileLock()
-{
-    static auto* lock = new SharedFileLock();   // never destroyed: usable until the process ends
-    return *lock;
-}
-
-// Held around every load and save of the settings files.
-class FileAccess
-{
-public:
-    FileAccess() : guard (sharedFileLock().mutex), locked (sharedFileLock().processLock.enter (-1)) {}
-    ~FileAccess()
-    {
-        if (locked)
-            sharedFileLock().processLock.exit();
-    }
-    bool isLocked() const { return locked; }
-
-private:
-    std::lock_guard<std::recursive_mutex> guard;
-    bool locked;
-};
-
-juce::PropertiesFile::Options fileOptions (bool readOnly)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Global";
-    options.filenameSuffix = "settings";
-    options.folderName = AppDataPaths::familyFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = readOnly;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = readOnly;
-    options.millisecondsBeforeSaving = 0;   // every change is written at once
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = &sharedFileLock().processLock;
-    return options;
-}
-
 // The initial snapshot: what the watched keys are compared with the first time.
 const juce::StringArray initialSnapshot { "128", "100", "100", "1", "0", "1", "1", "1", "0", "0", "", "0" };
+
+std::string pathOf (const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
 } // namespace
 
 GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int interval, GlobalPreferencesFiles f)
     : juce::Thread ("ReloadGlobalPreferences"),
       files (std::move (f)),
       reloadIntervalMs (interval),
-      snapshot (initialSnapshot)
+      snapshot (initialSnapshot),
+      fileLock (files.lock)
 {
-    if (reloadNow)
-        reload();
+    if (reloadNow && hasUserFile())
+        synchronise (firstLoadWaitMs, true);
 
     if (startWatching)
         startThread();
@@ -72,8 +33,8 @@ GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int in
 
 GlobalPreferences::~GlobalPreferences()
 {
-    // The reload may wait for another process's file lock: it is waited for,
-    // never killed, since it holds the preferences lock while it runs.
+    // A pass stops waiting for the lock file when the thread is asked to end:
+    // the reload is waited for, never killed.
     signalThreadShouldExit();
     notify();
     if (! waitForThreadToExit (1000))
@@ -84,10 +45,21 @@ GlobalPreferences::~GlobalPreferences()
 
     sliderMouseWheelUpdater.cancelPendingUpdate();
 
-    const juce::ScopedLock sl (preferencesLock);
-    FileAccess access;
-    userFile.reset();     // a pending change is saved here
-    commonFile.reset();
+    bool pending = false;
+    {
+        const juce::ScopedLock sl (preferencesLock);
+        pending = ! unsaved.empty();
+    }
+
+    if (pending && ! synchronise (finalSaveWaitMs, true))
+    {
+        const juce::ScopedLock sl (preferencesLock);
+        juce::StringArray names;
+        for (const auto& change : unsaved)
+            names.add (change.first);
+        FH_LOG (spdlog::level::err, "The changes of {} to {} are lost: the file could not be saved.",
+                names.joinIntoString (", ").toStdString(), pathOf (files.user));
+    }
 }
 
 void GlobalPreferences::run()
@@ -99,7 +71,7 @@ void GlobalPreferences::run()
         if (threadShouldExit())
             break;
 
-        reload();
+        synchronise (lockWaitMs, true);
     }
 }
 
@@ -120,99 +92,217 @@ void GlobalPreferences::removeListener (GlobalPreferencesIfc::Listener* listener
 //==============================================================================
 void GlobalPreferences::reportOnce (const juce::String& problem, const juce::String& text) const
 {
+    const juce::ScopedLock sl (preferencesLock);
     if (reported.insert (problem).second)
         FH_LOG (spdlog::level::warn, "{}", text.toStdString());
 }
 
-std::unique_ptr<juce::PropertiesFile> GlobalPreferences::load (const juce::File& file, bool readOnly) const
+void GlobalPreferences::reportLock (FileLock::Outcome outcome)
 {
-    auto properties = std::make_unique<juce::PropertiesFile> (file, fileOptions (readOnly));
+    if (outcome == lastLockOutcome)
+        return;
 
-    if (file.exists() && ! properties->isValidFile())
+    lastLockOutcome = outcome;
+
+    switch (outcome)
     {
-        const auto stamp = FileStamp::of (file);
-        reportOnce ("unreadable " + file.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds)
-                        + " " + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
-                    "The settings file " + file.getFullPathName()
-                        + " cannot be read (not a settings file, or cut short); using the defaults"
-                        + (readOnly ? juce::String() : juce::String (" and leaving the file as it is until a value is set")) + ".");
-
-        // Whatever the framework managed to read before it gave up is not trusted.
-        properties->getAllProperties().clear();
+        case FileLock::Outcome::busy:
+            FH_LOG (spdlog::level::warn,
+                    "The lock {} of the global preferences is held by another process; the values in memory are used, "
+                    "and changes are kept and saved once the lock is free.",
+                    pathOf (files.lock));
+            break;
+        case FileLock::Outcome::unusable:
+            FH_LOG (spdlog::level::err,
+                    "The lock file {} of the global preferences cannot be used ({}); the values in memory are used, "
+                    "and {} is neither read nor written until it can be.",
+                    pathOf (files.lock), fileLock.problem().toStdString(), pathOf (files.user));
+            break;
+        case FileLock::Outcome::taken:
+            FH_LOG (spdlog::level::info, "The lock {} of the global preferences is free again.", pathOf (files.lock));
+            break;
     }
-
-    return properties;
 }
 
-bool GlobalPreferences::ensureOpen() const
+void GlobalPreferences::readCommonFileOnce()
 {
-    if (userFile != nullptr)
-        return true;
+    if (commonRead)
+        return;
 
-    if (files.user == juce::File())
-        return false;
+    commonRead = true;
+    auto contents = SettingsFileContents::read (files.common);
+    if (! contents.readable)
+        reportOnce ("unreadable " + files.common.getFullPathName(),
+                    "The settings file " + files.common.getFullPathName()
+                        + " cannot be read (not a settings file, or cut short); using the defaults.");
 
-    FileAccess access;
-    userFile = load (files.user, false);
-    userFileUnreadable = files.user.exists() && ! userFile->isValidFile();
-    commonFile = load (files.common, true);
-    return true;
-}
-
-bool GlobalPreferences::rereadIfChangedOnDisk()
-{
-    const auto stamp = FileStamp::of (files.user);
-    if (stamp == lastSeen)
-        return false;
-
-    lastSeen = stamp;
-
-    if (userFile->needsToBeSaved())
-    {
-        // A change that could not be written: the file on disk now wins.
-        FH_LOG (spdlog::level::warn, "Unsaved changes to {} are replaced by the file on disk.",
-                files.user.getFullPathName().toStdString());
-        userFile->setNeedsToBeSaved (false);
-    }
-
-    userFile = load (files.user, false);
-    userFileUnreadable = files.user.exists() && ! userFile->isValidFile();
-    return true;
+    const juce::ScopedLock sl (preferencesLock);
+    commonValues = contents.values;
 }
 
 void GlobalPreferences::keepCopyOfUnreadableFile()
 {
-    if (! userFileUnreadable || ! files.user.existsAsFile() || files.user.getSize() == 0)
+    if (! files.user.existsAsFile() || files.user.getSize() == 0)
         return;
 
     const auto copy = files.user.getSiblingFile (files.user.getFileName() + ".corrupt");
 
     if (files.user.copyFileTo (copy))
         FH_LOG (spdlog::level::warn, "Kept a copy of the unreadable {} as {} before saving over it.",
-                files.user.getFullPathName().toStdString(), copy.getFullPathName().toStdString());
+                pathOf (files.user), pathOf (copy));
     else
-        FH_LOG (spdlog::level::err, "Failed to keep a copy of the unreadable {}.", files.user.getFullPathName().toStdString());
+        FH_LOG (spdlog::level::err, "Failed to keep a copy of the unreadable {}.", pathOf (files.user));
+}
+
+bool GlobalPreferences::synchronise (int waitMs, bool waitForOtherPass)
+{
+    if (! hasUserFile())
+        return false;
+
+    for (;;)
+    {
+        std::unique_lock<std::mutex> pass (passMutex, std::defer_lock);
+        if (waitForOtherPass)
+            pass.lock();
+        else if (! pass.try_lock())
+            return false;   // the pass under way looks for the caller's change when it ends
+
+        const auto result = synchroniseOnce (waitMs);
+        pass.unlock();
+
+        if (result == PassResult::lockNotHad)
+            return false;
+
+        // Outside the pass: a listener may set a value, which may start a pass.
+        const juce::ScopedLock sl (preferencesLock);
+        if (result == PassResult::read)
+            updateSnapshot();
+
+        // A change made while the pass ran whose setter found the pass under way.
+        if (unsaved.empty() || saveFailed)
+            return true;
+    }
+}
+
+GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
+{
+    looked = true;
+    readCommonFileOnce();
+
+    // The reload thread stops waiting when it is asked to end.
+    const auto outcome = fileLock.take (waitMs, [this] { return getCurrentThread() == this && threadShouldExit(); });
+    reportLock (outcome);
+    if (outcome != FileLock::Outcome::taken)
+        return PassResult::lockNotHad;
+
+    // Under the lock file only: read the file if another process changed it.
+    const auto stamp = FileStamp::of (files.user);
+    std::optional<SettingsFileContents> loaded;
+    if (! userRead || stamp != lastSeen)
+    {
+        loaded = SettingsFileContents::read (files.user);
+        if (! loaded->readable)
+            reportOnce ("unreadable " + files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds)
+                            + " " + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
+                        "The settings file " + files.user.getFullPathName()
+                            + " cannot be read (not a settings file, or cut short); using the defaults"
+                              " and leaving the file as it is until a value is set.");
+        userRead = true;
+        lastSeen = stamp;
+    }
+
+    // Swapped in briefly; what to save is taken as a copy.
+    std::optional<juce::StringPairArray> toSave;
+    std::map<juce::String, juce::String> saving;
+    bool unreadable = false;
+    {
+        const juce::ScopedLock sl (preferencesLock);
+        if (loaded)
+        {
+            userValues = loaded->values;
+            userFileUnreadable = ! loaded->readable;
+            for (const auto& [name, value] : unsaved)
+                userValues.set (name, value);
+        }
+
+        if (! unsaved.empty())
+        {
+            toSave = userValues;
+            saving = unsaved;
+            unreadable = userFileUnreadable;
+        }
+    }
+
+    if (toSave)
+    {
+        if (unreadable)
+            keepCopyOfUnreadableFile();
+
+        if (SettingsFileContents::write (files.user, *toSave))
+        {
+            lastSeen = FileStamp::of (files.user);
+
+            const juce::ScopedLock sl (preferencesLock);
+            userFileUnreadable = false;
+            for (const auto& [name, value] : saving)
+                if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
+                    unsaved.erase (it);
+
+            if (saveFailed)
+                FH_LOG (spdlog::level::info, "Saved {} after all.", pathOf (files.user));
+            saveFailed = false;
+        }
+        else
+        {
+            const juce::ScopedLock sl (preferencesLock);
+            if (! saveFailed)
+                FH_LOG (spdlog::level::err, "Failed to save {}; the changes are kept and saved on a later try.",
+                        pathOf (files.user));
+            saveFailed = true;
+        }
+    }
+
+    fileLock.release();
+    return loaded ? PassResult::read : PassResult::unchanged;
+}
+
+void GlobalPreferences::saveSoon()
+{
+    if (isThreadRunning())
+        notify();   // the reload thread saves it: the caller never waits for the file
+    else
+        synchronise (0, false);
+}
+
+void GlobalPreferences::lookAtTheFileOnce() const
+{
+    // Only an instance made without a load reads its file on the first access.
+    if (! looked && hasUserFile())
+        const_cast<GlobalPreferences*> (this)->synchronise (firstLoadWaitMs, true);
 }
 
 //==============================================================================
 juce::String GlobalPreferences::read (const Key& key) const
 {
-    const juce::ScopedLock sl (preferencesLock);
-
-    if (! ensureOpen())
+    if (! hasUserFile())
         return keys::noFileText (key);
 
-    for (auto* file : { userFile.get(), commonFile.get() })
+    lookAtTheFileOnce();
+
+    const juce::ScopedLock sl (preferencesLock);
+
+    for (const auto* values : { &userValues, &commonValues })
     {
-        if (! file->containsKey (key.name))
+        if (! values->containsKey (key.name))
             continue;
 
-        const auto stored = file->getValue (key.name);
+        const auto stored = values->getValue (key.name, {});
         if (const auto value = keys::usable (key, stored))
             return *value;
 
-        reportOnce ("value " + file->getFile().getFullPathName() + " " + key.name + "=" + stored,
-                    juce::String ("The setting \"") + key.name + "\" in " + file->getFile().getFullPathName()
+        const auto& file = values == &userValues ? files.user : files.common;
+        reportOnce ("value " + file.getFullPathName() + " " + key.name + "=" + stored,
+                    juce::String ("The setting \"") + key.name + "\" in " + file.getFullPathName()
                         + " has the unusable value \"" + stored + "\"; it is ignored.");
     }
 
@@ -221,56 +311,29 @@ juce::String GlobalPreferences::read (const Key& key) const
 
 void GlobalPreferences::write (const Key& key, const juce::String& text)
 {
-    const juce::ScopedLock sl (preferencesLock);
-
-    if (! ensureOpen())
+    if (! hasUserFile())
         return;
 
+    lookAtTheFileOnce();
+
     {
-        FileAccess access;
-        if (! access.isLocked())
-        {
-            FH_LOG (spdlog::level::err, "Failed to lock {} to set \"{}\".", files.user.getFullPathName().toStdString(), key.name);
-            return;
-        }
+        const juce::ScopedLock sl (preferencesLock);
+        if (userValues.containsKey (key.name) && userValues.getValue (key.name, {}) == text)
+            return;   // the file holds it already, or it waits to be saved
 
-        // Take in what another process saved since we last looked: the whole
-        // property set is written back, and it must not undo their change.
-        rereadIfChangedOnDisk();
-        keepCopyOfUnreadableFile();
-
-        userFile->setValue (key.name, text);   // saved at once when the value changed
-
-        if (userFile->needsToBeSaved())
-            FH_LOG (spdlog::level::err, "Failed to save {}.", files.user.getFullPathName().toStdString());
-        else
-            userFileUnreadable = false;
+        userValues.set (key.name, text);
+        unsaved[key.name] = text;
     }
 
+    saveSoon();
+
+    const juce::ScopedLock sl (preferencesLock);
     updateSnapshot();
 }
 
 void GlobalPreferences::reload()
 {
-    const juce::ScopedLock sl (preferencesLock);
-
-    if (! ensureOpen())
-        return;
-
-    bool changed = false;
-    {
-        FileAccess access;
-        if (! access.isLocked())
-            return;
-
-        if (userFile->needsToBeSaved() && ! userFile->save())
-            FH_LOG (spdlog::level::err, "Failed to save {}.", files.user.getFullPathName().toStdString());
-
-        changed = rereadIfChangedOnDisk();
-    }
-
-    if (changed)
-        updateSnapshot();
+    synchronise (lockWaitMs, true);
 }
 
 void GlobalPreferences::updateSnapshot()

@@ -3,42 +3,58 @@
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/GlobalPreferencesIfc.h"
 #include "platform/AppDataPaths.h"
+#include "platform/FileLock.h"
 #include "platform/FileStamp.h"
 
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <memory>
+#include <map>
 #include <mutex>
 #include <set>
 
-// Where the global preferences live: the user's file, and the machine-wide file
-// that supplies keys the user's file lacks (read only).
+// Where the global preferences live: the user's file, the machine-wide file
+// that supplies keys the user's file lacks (read only), and the user's own lock
+// file that every load and save of the user's file is made under.
 struct GlobalPreferencesFiles
 {
     juce::File user = AppDataPaths::globalSettingsFile();
     juce::File common = AppDataPaths::commonGlobalSettingsFile();
+    juce::File lock = AppDataPaths::globalSettingsLockFile();
 };
 
 // "Global.settings", shared by every program of the family and by every running
-// instance. Each change is saved at once; every load and save happens under the
-// inter-process lock "FernhollowGlobalPreferencesLock"; the "ReloadGlobalPreferences"
-// thread looks at the file every reloadIntervalMs and takes in other processes'
-// changes. Listeners hear of changes to the watched keys only.
+// instance of the user. Getters and setters work on a copy in memory and never
+// wait for another process: the file is read and written in passes that hold
+// the user's lock file (FileLock) but not the preferences' own lock, which is
+// held only to swap a freshly read copy in or to take a copy to save.
+//
+// A setter's change is saved at once: by the "ReloadGlobalPreferences" thread
+// when it runs, else on the caller's thread without waiting for the lock. The
+// thread looks at the file every reloadIntervalMs (waiting up to lockWaitMs for
+// the lock) and takes in other processes' changes; changes made here that are
+// not saved yet stay on top of them. A pass that cannot take the lock (held
+// by another process, or a lock file that cannot be used) is logged once until
+// the lock is had again, and the next pass tries again; until then the values
+// in memory are used and nothing is lost. Listeners hear of changes to the
+// watched keys only.
 //
 // Bad input: a file that cannot be read as settings (not XML, truncated, empty)
 // gives the defaults, and a stored value that cannot be used (wrong type, out of
 // range) gives the common file's value or the default; each is logged once. Such
 // a file is left as it is until a value is set; the first save over an unreadable
 // file keeps a copy of it next to it ("Global.settings.corrupt").
-//
-// A setter first takes in what another process saved since the last look, so
-// that saving the whole file never drops someone else's change.
 class GlobalPreferences : public juce::Thread, public GlobalPreferencesIfc
 {
 public:
     static constexpr int defaultReloadIntervalMs = 5000;
-    static constexpr const char* processLockName = "FernhollowGlobalPreferencesLock";
+    // How long a pass of the reload thread or of reload() waits for the lock.
+    static constexpr int lockWaitMs = 1000;
+    // How long the constructor's first load waits for the lock (a longer hold
+    // gives the defaults until the reload thread gets the lock).
+    static constexpr int firstLoadWaitMs = 200;
+    // How long the destructor waits for the lock to save what is not saved yet.
+    static constexpr int finalSaveWaitMs = 3000;
 
     GlobalPreferences (bool reloadNow, bool startWatching, int reloadIntervalMs = defaultReloadIntervalMs,
                        GlobalPreferencesFiles files = {});
@@ -100,11 +116,29 @@ private:
     void writeInt (const Key& key, int value) { write (key, juce::String (value)); }
     void writeBool (const Key& key, bool value) { write (key, value ? "1" : "0"); }
 
-    // All below: with the preferences lock held.
-    bool ensureOpen() const;                 // false: there is no user file to be had
-    std::unique_ptr<juce::PropertiesFile> load (const juce::File& file, bool readOnly) const;
-    bool rereadIfChangedOnDisk();            // with the file access held
+    bool hasUserFile() const { return files.user != juce::File(); }
+
+    // One pass over the file, one at a time: takes the lock file (waiting up to
+    // waitMs), reads the user file when it changed on disk and swaps it in under
+    // the preferences lock with the unsaved changes on top, and saves those.
+    // false when the lock was not had. With waitForOtherPass false, a pass
+    // under way is left to save the caller's change (it looks again when it
+    // ends). Listeners are told after the pass, on the caller's thread.
+    bool synchronise (int waitMs, bool waitForOtherPass);
+    enum class PassResult
+    {
+        lockNotHad,
+        unchanged,   // the file was not read again
+        read,
+    };
+    PassResult synchroniseOnce (int waitMs);   // with passMutex held
+    void readCommonFileOnce();
+    void reportLock (FileLock::Outcome outcome);
     void keepCopyOfUnreadableFile();
+    void saveSoon();
+    void lookAtTheFileOnce() const;   // the first access of an instance made without a load
+
+    // Under the preferences lock.
     void updateSnapshot();
     void setSliderMouseWheelValue (bool value);
     void reportOnce (const juce::String& problem, const juce::String& text) const;
@@ -112,13 +146,23 @@ private:
     const GlobalPreferencesFiles files;
     const int reloadIntervalMs;
 
-    juce::CriticalSection preferencesLock;   // re-entrant; every getter, setter and reload
-
-    mutable std::unique_ptr<juce::PropertiesFile> userFile, commonFile;
-    mutable bool userFileUnreadable = false;
+    // In memory, under preferencesLock (re-entrant; every getter, setter and swap).
+    juce::CriticalSection preferencesLock;
+    juce::StringPairArray userValues { false }, commonValues { false };
+    std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
+    bool userFileUnreadable = false;
     mutable std::set<juce::String> reported;
-    FileStamp lastSeen;
     juce::StringArray snapshot;
+
+    // The file passes, under passMutex.
+    std::mutex passMutex;
+    FileLock fileLock;
+    std::atomic<bool> looked { false };   // a pass has started
+    bool commonRead = false;
+    bool userRead = false;
+    FileStamp lastSeen;
+    FileLock::Outcome lastLockOutcome = FileLock::Outcome::taken;
+    bool saveFailed = false;   // written under the preferences lock too
 
     juce::Value sliderMouseWheelValue { juce::var (false) };
 

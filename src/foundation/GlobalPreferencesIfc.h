@@ -29,7 +29,8 @@ public:
     virtual void addListener (Listener* listener) = 0;
     // Removes the listener's first occurrence.
     virtual void removeListener (Listener* listener) = 0;
-    // Looks at the file now (on the caller's thread) and takes in another process's changes.
+    // Looks at the file now (on the caller's thread) and takes in another process's
+    // changes; waits for another process's hold of the file at most about a second.
     virtual void reload() = 0;
 
     virtual int getBufferSize() const = 0;                     // "FernhollowBufferSize", 128

@@ -30,6 +30,11 @@ juce::File commonGlobalSettingsFile()
     return commonAppDataRoot().getChildFile ("Global.settings");
 }
 
+juce::File globalSettingsLockFile()
+{
+    return appDataRoot().getChildFile ("Global.settings.lock");
+}
+
 juce::File applicationSettingsFile (const juce::String& applicationName)
 {
     return appDataRoot().getChildFile (applicationName + ".settings");

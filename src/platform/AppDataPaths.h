@@ -20,6 +20,10 @@ namespace AppDataPaths
     juce::File globalSettingsFile();
     juce::File commonGlobalSettingsFile();
 
+    // "Global.settings.lock" below appDataRoot(): the lock that the user's own
+    // processes take around every load and save of "Global.settings".
+    juce::File globalSettingsLockFile();
+
     // "<name>.settings" below appDataRoot() (per-application preferences).
     juce::File applicationSettingsFile (const juce::String& applicationName);
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -441,4 +443,116 @@ TEST_F (GlobalPreferencesTest, AChangeByAnotherProcessReachesTheListenersOncePer
     EXPECT_FALSE (prefs->getTooltipsEnabled());
 
     prefs->removeListener (&listener);
+}
+
+//==============================================================================
+TEST_F (GlobalPreferencesTest,
+        AnotherProcessHoldingTheLockNeverHoldsUpTheMessageThreadAndASaveMadeMeanwhileLandsAfterwards)
+{
+    using namespace std::chrono;
+    writeSettings (userFile(), { { "TooltipsEnabled", "0" }, { "LogLevel", "info" } });
+    fhtest::ScopedLogCapture log;
+    auto prefs = make (true, true, 200);
+
+    // Holds the lock for 10 s, then saves a change of its own under it.
+    fhtest::ChildHelper holder ("global_preferences_lock_holder", { "10000", "LogLevel", "debug" });
+    ASSERT_TRUE (holder.isStarted());
+    ASSERT_EQ (holder.readLine(), "locked");
+    std::atomic<bool> released { false };
+    std::thread waiter ([&] { released = holder.readLine() == "released"; });
+
+    // The message thread reads and sets values as the editor does, on a 100 ms timer.
+    struct Ticker : public juce::Timer
+    {
+        explicit Ticker (GlobalPreferences& p) : prefs (p) {}
+
+        void timerCallback() override   // message thread
+        {
+            const auto now = steady_clock::now();
+            if (ticks++ > 0)
+                longestGap = std::max (longestGap, duration_cast<milliseconds> (now - last));
+            last = now;
+
+            prefs.getUiScaleFactor();
+            if (ticks == 3)
+            {
+                prefs.setTooltipsEnabled (true);
+                setInMemory = prefs.getTooltipsEnabled();
+            }
+            if (ticks == 50)   // 5 s into the hold
+                savedDuringHold = readSettings (fileOnDisk)["TooltipsEnabled"] == "1";
+        }
+
+        GlobalPreferences& prefs;
+        juce::File fileOnDisk;
+        int ticks = 0;
+        steady_clock::time_point last;
+        milliseconds longestGap { 0 };
+        bool setInMemory = false;
+        bool savedDuringHold = true;
+    } ticker (*prefs);
+    ticker.fileOnDisk = userFile();
+    ticker.startTimer (100);
+
+    const auto landed = [&] {
+        auto stored = readSettings (userFile());
+        return stored["TooltipsEnabled"] == "1" && stored["LogLevel"] == "debug";
+    };
+    const bool releasedInTime = fhtest::pumpUntil ([&] { return released.load(); }, seconds (30));
+    const bool landedAfterwards = fhtest::pumpUntil (landed, seconds (10));
+    ticker.stopTimer();
+    waiter.join();
+
+    ASSERT_TRUE (releasedInTime);
+    EXPECT_GE (ticker.ticks, 50);
+    EXPECT_LT (ticker.longestGap, milliseconds (1000)) << "the message thread waited for the other process";
+    EXPECT_TRUE (ticker.setInMemory);
+    EXPECT_FALSE (ticker.savedDuringHold) << "saved without the lock";
+    EXPECT_TRUE (landedAfterwards) << "the change made during the hold, with the other process's change kept";
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return prefs->getLogLevel() == "debug"; }, seconds (10)));
+    EXPECT_EQ (log.count ("is held by another process"), 1) << "logged once, not once per try";
+    EXPECT_EQ (log.count ("is free again"), 1);
+}
+
+TEST_F (GlobalPreferencesTest, ALockFileThatCannotBeUsedIsReportedOnceAndTheValuesStayInMemoryUntilItCan)
+{
+    writeSettings (userFile(), { { "LogLevel", "info" } });
+    const auto before = userFile().loadFileAsString();
+
+    // A folder in the lock file's place cannot be used by anyone, root included.
+    const auto lockFile = tempHome.appDataRoot().getChildFile ("Global.settings.lock");
+    ASSERT_TRUE (lockFile.createDirectory().wasOk());
+
+    fhtest::ScopedLogCapture log;
+    auto prefs = make (true, true, 50);
+    EXPECT_EQ (prefs->getLogLevel(), "off") << "not read without the lock";
+
+    prefs->setTooltipsEnabled (true);
+    prefs->setLogNumFiles (3);
+    fhtest::pumpFor (std::chrono::milliseconds (500));   // several reloads
+    prefs->reload();
+    EXPECT_TRUE (prefs->getTooltipsEnabled());
+    EXPECT_EQ (prefs->getLogNumFiles(), 3);
+    EXPECT_EQ (userFile().loadFileAsString(), before) << "not written without the lock";
+    EXPECT_EQ (log.count ("cannot be used"), 1);
+
+    // Once the lock file can be had, the file is read and the changes land on top.
+    ASSERT_TRUE (lockFile.deleteRecursively());
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return readSettings (userFile()).size() == 3; }, std::chrono::seconds (10)));
+    EXPECT_EQ (readSettings (userFile()),
+               (Values { { "LogLevel", "info" }, { "TooltipsEnabled", "1" }, { "LogNumFiles", "3" } }));
+    EXPECT_EQ (prefs->getLogLevel(), "info");
+    EXPECT_EQ (log.count ("cannot be used"), 1);
+}
+
+TEST_F (GlobalPreferencesTest, AChangeThatCannotBeSavedBeforeTheEndIsLoggedAsLost)
+{
+    writeSettings (userFile(), { { "LogLevel", "info" } });
+    const auto before = userFile().loadFileAsString();
+    ASSERT_TRUE (tempHome.appDataRoot().getChildFile ("Global.settings.lock").createDirectory().wasOk());
+
+    fhtest::ScopedLogCapture log;
+    make()->setTooltipsEnabled (true);
+    EXPECT_EQ (log.count ("TooltipsEnabled to " + userFile().getFullPathName().toStdString() + " are lost"), 1);
+    EXPECT_EQ (userFile().loadFileAsString(), before);
 }
