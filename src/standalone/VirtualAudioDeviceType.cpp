@@ -1,5 +1,7 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
+#include "foundation/ScopedThreadCharacteristics.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +16,10 @@ constexpr float tonePeak = 0.1f;
 // rate as a real one does; only after a stall this long (a suspended machine) does it
 // start its clock afresh instead of calling back in a burst.
 constexpr double maxSecondsBehind = 1.0;
+// The callback thread's real-time class, as a host's audio thread has: "Pro Audio" at
+// normal priority (first-in-first-out 70 on Linux).
+constexpr int kTaskTypeProAudio = 1;
+constexpr int kPriorityNormal = 1;
 
 // One setting of the environment text: its key, and how it is applied (false: out of range).
 struct OptionSetting
@@ -314,6 +320,9 @@ bool VirtualAudioDeviceType::Device::showControlPanel()
 
 void VirtualAudioDeviceType::Device::run()
 {
+    // Where the system refuses real-time scheduling, the guard logs it and the device
+    // runs on at normal priority.
+    const auto realtime = makeThreadCharacteristicsGuard (kTaskTypeProAudio, kPriorityNormal);
     using clock = std::chrono::steady_clock;
     const double framesPerSecond = sampleRate * (1.0 + options.clockDriftPpm * 1.0e-6);
     const auto period = std::chrono::duration<double> (bufferSize / framesPerSecond);
