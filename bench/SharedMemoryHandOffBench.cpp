@@ -1,7 +1,10 @@
 // The audio block hand-off between the engine and the program: the engine writes a
 // block and posts the input semaphore, the program's audio thread hands it to its
 // client and posts the output semaphore. Reported: median and 99th percentile of the
-// time from the engine's post to the program's answer, at 128-sample blocks.
+// time from the engine's post to the program's answer, at 128-sample blocks. Paced in
+// real time, the engine's stream thread runs first-in-first-out as a real engine's
+// does (engine_fifo 1; 0 where the system refused it), and the program's audio thread
+// as always in its own real-time class.
 #include "engine/SharedMemoryAudioConnection.h"
 
 #include "EmulatorAudioStream.h"
@@ -67,6 +70,7 @@ void runHandOff (benchmark::State& state, fhemu::EmulatorAudioStream::Pacing pac
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
 
+    const bool engineFifo = engine.statistics().realtime;
     engine.stop();
     connection.stopAudioThread();
 
@@ -75,6 +79,7 @@ void runHandOff (benchmark::State& state, fhemu::EmulatorAudioStream::Pacing pac
     state.counters["median_us"] = percentile (times, 0.5) * 1000.0;
     state.counters["p99_us"] = percentile (times, 0.99) * 1000.0;
     state.counters["max_us"] = percentile (times, 1.0) * 1000.0;
+    state.counters["engine_fifo"] = engineFifo ? 1.0 : 0.0;
 }
 
 void BM_SharedMemoryHandOff_AsFastAsAnswered (benchmark::State& state)

@@ -5,6 +5,7 @@
 //
 //   fernhollow-engine-emulator [--port N] [--data-port N] [--fast] [--animate] [--quiet]
 //                              [--drift-ppm X] [--jitter-ms X] [--silent-image-reads]
+//                              [--stall-ms MS|MIN-MAX] [--stall-every S]
 //
 // --port: the message channel's port (46000 unless given; 0 picks a free one, printed
 // on the first line). --fast: blocks as fast as the client answers them instead of
@@ -15,9 +16,18 @@
 // the device tells the client. --drift-ppm: the device's clock runs this many parts
 // per million fast (negative: slow) against the monotonic clock. --jitter-ms: each
 // block's time stamp scatters uniformly within +- this. --silent-image-reads: the
-// device never answers a read of its total-recall image.
+// device never answers a read of its total-recall image. --stall-ms: the audio stream
+// stops for MS milliseconds (or a time drawn from MIN to MAX) every --stall-every
+// seconds (5 unless given), as an engine held off by a busy machine, and then delivers
+// the blocks it held at once.
+//
+// With real-time pacing the stream thread runs first-in-first-out where the system
+// allows it (otherwise a line says so). At its start the emulator removes the shared
+// files and semaphores that emulators which no longer run left behind.
 #include "AsyncDataServer.h"
 #include "EmulatorSession.h"
+#include "SharedFolder.h"
+#include "StallSwitches.h"
 #include "VirtualUser.h"
 
 #include <atomic>
@@ -26,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace
@@ -49,8 +60,37 @@ int main (int argc, char** argv)
     bool animate = false;
     int dataPort = -1;
     bool silentImageReads = false;
+    bool stallEveryGiven = false;
+    const char* usage = "usage: fernhollow-engine-emulator [--port N] [--data-port N] [--fast] [--animate] [--quiet]"
+                        " [--drift-ppm X] [--jitter-ms X] [--silent-image-reads] [--stall-ms MS|MIN-MAX]"
+                        " [--stall-every S]\n";
     for (int i = 1; i < argc; ++i)
     {
+        std::string error;
+        if (std::strcmp (argv[i], "--stall-ms") == 0 && i + 1 < argc)
+        {
+            const auto range = fhemu::parseStallMs (argv[++i], error);
+            if (! range)
+            {
+                std::fprintf (stderr, "%s\n%s", error.c_str(), usage);
+                return 2;
+            }
+            settings.audio.stallMinMs = range->minMs;
+            settings.audio.stallMaxMs = range->maxMs;
+            continue;
+        }
+        if (std::strcmp (argv[i], "--stall-every") == 0 && i + 1 < argc)
+        {
+            const auto seconds = fhemu::parseStallEvery (argv[++i], error);
+            if (! seconds)
+            {
+                std::fprintf (stderr, "%s\n%s", error.c_str(), usage);
+                return 2;
+            }
+            settings.audio.stallEverySeconds = *seconds;
+            stallEveryGiven = true;
+            continue;
+        }
         if (std::strcmp (argv[i], "--port") == 0 && i + 1 < argc)
             settings.messagePort = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--data-port") == 0 && i + 1 < argc)
@@ -69,10 +109,22 @@ int main (int argc, char** argv)
             silentImageReads = true;
         else
         {
-            std::fprintf (stderr, "usage: fernhollow-engine-emulator [--port N] [--data-port N] [--fast] [--animate] [--quiet]"
-                                   " [--drift-ppm X] [--jitter-ms X] [--silent-image-reads]\n");
+            std::fprintf (stderr, "%s", usage);
             return 2;
         }
+    }
+    if (stallEveryGiven && settings.audio.stallMaxMs <= 0.0)
+    {
+        std::fprintf (stderr, "--stall-every needs --stall-ms\n%s", usage);
+        return 2;
+    }
+
+    if (const auto folder = fhemu::sharedFolder(); ! folder.empty())
+    {
+        const auto removed = fhemu::removeStaleStreams (folder);
+        if (removed.files + removed.semaphores > 0)
+            std::printf ("removed %d shared files and %d semaphores of emulators that no longer run\n", removed.files,
+                         removed.semaphores);
     }
 
     fhemu::EmulatorSession session (settings);
@@ -133,11 +185,13 @@ int main (int argc, char** argv)
             if (auto* open = session.openDevice (device.uid))
             {
                 const auto s = open->audio->statistics();
-                std::printf ("%s: %llu blocks posted (+%llu), %llu answered, %llu unanswered, client %s\n",
-                             device.name.c_str(), static_cast<unsigned long long> (s.posted),
-                             static_cast<unsigned long long> (s.posted - lastPosted),
-                             static_cast<unsigned long long> (s.answered), static_cast<unsigned long long> (s.unanswered),
-                             s.clientAttached ? "attached" : "detached");
+                std::printf (
+                    "%s: %llu blocks posted (+%llu), %llu answered, %llu unanswered, client %s, stream thread %s\n",
+                    device.name.c_str(), static_cast<unsigned long long> (s.posted),
+                    static_cast<unsigned long long> (s.posted - lastPosted),
+                    static_cast<unsigned long long> (s.answered), static_cast<unsigned long long> (s.unanswered),
+                    s.clientAttached ? "attached" : "detached",
+                    s.realtime ? "first-in-first-out" : "at normal priority");
                 lastPosted = s.posted;
             }
         std::fflush (stdout);

@@ -1,5 +1,8 @@
 #include "EmulatorAudioStream.h"
 
+#include "EmuLog.h"
+#include "SharedFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -34,17 +37,6 @@ T get (const std::uint8_t* block, std::size_t offset)
 }
 } // namespace
 
-std::string EmulatorAudioStream::sharedFolder()
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Fernhollow_Engine");
-    if (! folder.isDirectory())
-    {
-        folder.createDirectory();
-        ::chmod (folder.getFullPathName().toRawUTF8(), 01777);
-    }
-    return folder.getFullPathName().toStdString();
-}
-
 EmulatorAudioStream::EmulatorAudioStream (std::string n, Settings s)
     : name (std::move (n)), settings (s), blockSize (s.blockSize), hostChannels (s.hostChannels),
       streamValue2 (s.streamValue2)
@@ -62,7 +54,10 @@ bool EmulatorAudioStream::create()
     using namespace boost::interprocess;
     try
     {
-        filePath = sharedFolder() + "/" + name;
+        const auto folder = sharedFolder();
+        if (folder.empty())
+            return false;
+        filePath = folder + "/" + name;
         {
             std::ofstream file (filePath, std::ios::binary | std::ios::trunc);
             std::vector<char> zeros (settings.fileBytes != 0 ? settings.fileBytes : AudioBlockLayout::totalBytes, 0);
@@ -166,6 +161,12 @@ void EmulatorAudioStream::clearAnswerTimes()
     times.clear();
 }
 
+std::vector<EmulatorAudioStream::Stall> EmulatorAudioStream::stalls() const
+{
+    std::lock_guard lock (statsMutex);
+    return stallLog;
+}
+
 std::vector<PluginRecord> EmulatorAudioStream::pluginRecords() const
 {
     std::lock_guard lock (statsMutex);
@@ -240,20 +241,57 @@ void EmulatorAudioStream::writeBlock (std::uint8_t* block, int samples, double t
     framePosition += static_cast<std::uint64_t> (n);
 }
 
+void EmulatorAudioStream::raisePriority()
+{
+    if (settings.realtimePriority <= 0 || settings.pacing != Pacing::realTime)
+        return;
+    sched_param param {};
+    param.sched_priority = std::clamp (settings.realtimePriority, ::sched_get_priority_min (SCHED_FIFO),
+                                       ::sched_get_priority_max (SCHED_FIFO));
+    if (const int error = ::pthread_setschedparam (::pthread_self(), SCHED_FIFO, &param); error != 0)
+    {
+        fhemu::log (LogLevel::info,
+                    "Audio stream " + name + " runs at normal priority: first-in-first-out scheduling was refused ("
+                        + std::strerror (error) + ")");
+        return;
+    }
+    std::lock_guard lock (statsMutex);
+    stats.realtime = true;
+}
+
+void EmulatorAudioStream::stall (double lengthMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    const auto end = start + std::chrono::microseconds (static_cast<long long> (lengthMs * 1000.0));
+    // In slices, so that a stop does not wait for a long stall.
+    while (! stopping.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_until (
+            std::min (end, std::chrono::steady_clock::now() + std::chrono::milliseconds (20)));
+
+    std::lock_guard lock (statsMutex);
+    if (stallLog.size() >= 10000)
+        stallLog.erase (stallLog.begin());
+    stallLog.push_back ({ startMs, juce::Time::getMillisecondCounterHiRes() - startMs });
+}
+
 void EmulatorAudioStream::run()
 {
     using clock = std::chrono::steady_clock;
     auto* block = static_cast<std::uint8_t*> (region->get_address());
-    if (settings.realtimePriority > 0)
-    {
-        sched_param param {};
-        param.sched_priority = settings.realtimePriority;
-        ::pthread_setschedparam (::pthread_self(), SCHED_FIFO, &param);
-    }
+    raisePriority();
     auto next = clock::now();
     const double deviceRate = settings.sampleRate * (1.0 + settings.clockDriftPpm * 1e-6);
     std::mt19937 random (settings.jitterSeed);
     std::uniform_real_distribution<double> jitter (-settings.stampJitterMs, settings.stampJitterMs);
+
+    const bool stalls = settings.stallMaxMs > 0.0 && settings.stallEverySeconds > 0.0;
+    const auto stallEvery = std::chrono::duration_cast<clock::duration> (
+        std::chrono::duration<double> (std::max (settings.stallEverySeconds, 0.001)));
+    std::mt19937 stallRandom (settings.stallSeed);
+    std::uniform_real_distribution<double> stallLength (std::min (settings.stallMinMs, settings.stallMaxMs),
+                                                        settings.stallMaxMs);
+    auto nextStall = next + stallEvery;
 
     while (! stopping.load())
     {
@@ -267,7 +305,17 @@ void EmulatorAudioStream::run()
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
             next = clock::now();
+            nextStall = next + stallEvery;
             continue;
+        }
+        // The schedule stays where it was: the blocks that fell due during the stall
+        // follow one another without a pause once it ends.
+        if (stalls && clock::now() >= nextStall)
+        {
+            stall (stallLength (stallRandom));
+            nextStall += stallEvery;
+            if (nextStall <= clock::now())   // a stall longer than the interval
+                nextStall = clock::now() + stallEvery;
         }
 
         writeBlock (block, samples,

@@ -73,9 +73,20 @@ public:
         // monotonic clock's milliseconds.
         double stampJitterMs = 0.0;
         std::uint32_t jitterSeed = 1;
-        // Above 0: the stream thread runs first-in-first-out at this priority, as an
-        // engine's audio thread does (ignored where the system refuses it).
-        int realtimePriority = 0;
+        // Above 0: with real-time pacing the stream thread runs first-in-first-out at
+        // this priority, as an engine's audio thread does; where the system refuses, it
+        // says so in the log and runs on at its ordinary priority. (Paced by the answers
+        // alone it keeps its ordinary priority: a real-time thread that never sleeps
+        // would shut the machine's other threads out of its core.)
+        int realtimePriority = 70;
+        // A stream thread held off by the machine, as an engine's is now and then: every
+        // stallEverySeconds the thread stops for a time drawn uniformly from
+        // [stallMinMs, stallMaxMs], then delivers the blocks it held at once, each as
+        // soon as the previous one is answered. No stalls while stallMaxMs is 0.
+        double stallMinMs = 0.0;
+        double stallMaxMs = 0.0;
+        double stallEverySeconds = 5.0;
+        std::uint32_t stallSeed = 1;
         // Bytes per frame between the plug-in data records the program writes (the
         // device's product decides it: 4 for the Kolvane).
         int pluginDataStride = 4;
@@ -93,6 +104,14 @@ public:
         double lastAnswerMs = 0.0;          // post to answer of the last answered block
         float lastHostPeak[AudioBlockLayout::maxHostChannels] {};
         bool clientAttached = false;
+        bool realtime = false;   // the stream thread runs first-in-first-out
+    };
+
+    // One stall of the stream thread, on the monotonic clock's milliseconds.
+    struct Stall
+    {
+        double startMs = 0.0;
+        double lengthMs = 0.0;
     };
 
     // Runs on the stream thread with the block's bytes, after the block is written and
@@ -113,7 +132,6 @@ public:
     void shrinkFile (std::size_t bytes);
 
     const std::string& getName() const { return name; }
-    static std::string sharedFolder();
 
     void setPaused (bool paused) { this->paused = paused; }
     void setBlockSize (int samples) { blockSize = samples; }
@@ -125,6 +143,8 @@ public:
     // Post-to-answer times in ms of the answered blocks, oldest first (at most the last 100000).
     std::vector<double> answerTimes() const;
     void clearAnswerTimes();
+    // The stalls so far, oldest first (at most the last 10000).
+    std::vector<Stall> stalls() const;
 
     // The plug-in data records of the answered blocks, oldest first (at least the
     // newest Settings::keptRecords), and what the program wrote into device input
@@ -138,6 +158,9 @@ public:
 
 private:
     void run();
+    void raisePriority();
+    // Stream thread: holds the thread off for one stall (stopping ends it early).
+    void stall (double lengthMs);
     void writeBlock (std::uint8_t* block, int samples, double timeStampMs);
     // Under statsMutex: keeps the records and device inputs of an answered block.
     void keepAnswer (const std::uint8_t* block, int samples, int hosts);
@@ -161,6 +184,7 @@ private:
     mutable std::mutex statsMutex;
     Statistics stats;
     std::vector<double> times;
+    std::vector<Stall> stallLog;
     BlockHook beforePost;
     std::uint64_t answeredBlocks = 0;
     std::vector<PluginRecord> records;

@@ -1,6 +1,6 @@
 #include "EmulatorSession.h"
 
-#include <cstdio>
+#include "SharedFolder.h"
 
 #include <thread>
 #include <unistd.h>
@@ -139,9 +139,7 @@ EmulatorSession::OpenDevice* EmulatorSession::open (std::uint64_t uid)
 
     auto device = std::make_unique<OpenDevice>();
     device->device = std::make_unique<VirtualDevice> (device->dataServer, projectOf (uid));
-    char name[96];
-    std::snprintf (name, sizeof (name), "FhEmuAudio_%d_%d_%llx", static_cast<int> (::getpid()), ++streamCounter,
-                   static_cast<unsigned long long> (uid));
+    const auto name = makeStreamName (::getpid(), ++streamCounter, static_cast<unsigned long long> (uid));
     EmulatorAudioStream::Settings audio;
     {
         std::lock_guard lock (mutex);

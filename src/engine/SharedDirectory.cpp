@@ -1,6 +1,6 @@
 #include "engine/SharedDirectory.h"
 
-#include <juce_core/juce_core.h>
+#include "platform/AppDataPaths.h"
 
 #include <boost/interprocess/exceptions.hpp>
 
@@ -9,11 +9,10 @@
 
 std::string getSharedDirectory()
 {
-    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString();
-    if (temp.empty())
+    const auto path = AppDataPaths::engineSharedFolder().getFullPathName().toStdString();
+    if (path.empty())
         throw boost::interprocess::interprocess_exception (boost::interprocess::error_info (ENOENT));
 
-    const auto path = temp + "/Fernhollow_Engine";
     if (::mkdir (path.c_str(), 01777) == 0)
     {
         ::chmod (path.c_str(), 01777);   // mkdir applies the umask

@@ -1,6 +1,7 @@
 #include "platform/AppDataPaths.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace AppDataPaths
 {
@@ -55,8 +56,14 @@ juce::File musicFolder()
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
 }
 
-juce::File engineSharedFolder()
+juce::File engineSharedFolder (const juce::File& memoryRoot)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Fernhollow_Engine");
+    if (const char* chosen = std::getenv (engineFolderVariable); chosen != nullptr && chosen[0] == '/')
+        return juce::File (juce::CharPointer_UTF8 (chosen));
+
+    const auto root = memoryRoot.getFullPathName();
+    if (memoryRoot.isDirectory() && ::access (root.toRawUTF8(), W_OK | X_OK) == 0)
+        return memoryRoot.getChildFile (engineFolderName);
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (engineFolderName);
 }
 } // namespace AppDataPaths

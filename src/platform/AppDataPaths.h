@@ -34,6 +34,13 @@ namespace AppDataPaths
     juce::File documentsFolder();
     juce::File musicFolder();
 
-    // The engine's shared folder below the temporary folder, "Fernhollow_Engine".
-    juce::File engineSharedFolder();
+    // The engine's shared folder, in which the shared audio files live (not created):
+    // the folder named by FERNHOLLOW_ENGINE_FOLDER when that is set and not empty (tests
+    // point the program and the emulator at a folder of their own with it); otherwise
+    // memoryRoot / "Fernhollow_Engine" where memoryRoot is a writable folder, so that
+    // the file two real-time threads touch every few milliseconds never waits on a
+    // disk's writeback; only otherwise the temporary folder / "Fernhollow_Engine".
+    inline constexpr const char* engineFolderVariable = "FERNHOLLOW_ENGINE_FOLDER";
+    inline constexpr const char* engineFolderName = "Fernhollow_Engine";
+    juce::File engineSharedFolder (const juce::File& memoryRoot = juce::File ("/dev/shm"));
 }

@@ -1,5 +1,6 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
+#include "foundation/ScopedThreadCharacteristics.h"
 #include "foundation/ThreadStop.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ constexpr double maxSecondsBehind = 1.0;
 // The recording's writer holds this much audio while its thread is busy elsewhere.
 constexpr int recordingBufferSeconds = 4;
 constexpr int recordingStopWarningMs = 5000;
+// The callback thread's real-time class, as a host's audio thread has: "Pro Audio" at
+// normal priority (first-in-first-out 70 on Linux).
+constexpr int kTaskTypeProAudio = 1;
+constexpr int kPriorityNormal = 1;
 
 // One setting of the environment text: its key, and how it is applied (false: out of range).
 struct OptionSetting
@@ -333,6 +338,9 @@ bool VirtualAudioDeviceType::Device::showControlPanel()
 
 void VirtualAudioDeviceType::Device::run()
 {
+    // Where the system refuses real-time scheduling, the guard logs it and the device
+    // runs on at normal priority.
+    const auto realtime = makeThreadCharacteristicsGuard (kTaskTypeProAudio, kPriorityNormal);
     using clock = std::chrono::steady_clock;
     const double framesPerSecond = sampleRate * (1.0 + options.clockDriftPpm * 1.0e-6);
     const auto period = std::chrono::duration<double> (bufferSize / framesPerSecond);

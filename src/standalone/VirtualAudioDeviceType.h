@@ -36,6 +36,8 @@ struct VirtualAudioDeviceOptions
 // An audio device type of the program's own for machines without a sound card:
 // one device ("Virtual Device") whose callback runs from a thread of its own at
 // the chosen rate and block size, paced by the system clock with the chosen drift.
+// The thread runs with real-time priority where the system allows it, as a host's
+// audio thread does.
 //
 // A test (or the program, when FERNHOLLOW_VIRTUAL_AUDIO is set) selects it with
 // addTo(), which adds the type to a device manager and makes it the current type.

@@ -28,7 +28,7 @@ protected:
 TEST_F (SharedMemoryUserTest, SharedDirectoryIsCreatedOpenToEveryoneAndAnExistingOneIsFine)
 {
     const auto path = getSharedDirectory();
-    EXPECT_EQ (path, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Fernhollow_Engine").getFullPathName().toStdString());
+    EXPECT_EQ (path, home.engineSharedFolder().getFullPathName().toStdString());
     struct stat info {};
     ASSERT_EQ (::stat (path.c_str(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 01777u);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -30,6 +32,10 @@ public:
         lastOutputs = numOutputs;
         lastBlock = numSamples;
         hadHostTime = context.hostTimeNs != nullptr && *context.hostTimeNs > 0;
+        int threadPolicy = -1;
+        sched_param param {};
+        ::pthread_getschedparam (::pthread_self(), &threadPolicy, &param);
+        policy = threadPolicy;
         float peak = 0.0f;
         for (int c = 0; c < numInputs; ++c)
             for (int i = 0; i < numSamples; ++i)
@@ -59,6 +65,7 @@ public:
     double phase = 0.0;
     std::atomic<int> lastInputs { -1 }, lastOutputs { -1 }, lastBlock { 0 };
     std::atomic<bool> hadHostTime { false };
+    std::atomic<int> policy { -1 };   // the device thread's scheduling policy
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<std::int64_t> blocks { 0 }, frames { 0 };
     int starts = 0, stops = 0;
@@ -158,6 +165,21 @@ TEST_F (VirtualAudioDeviceTypeTest, IsTheManagersCurrentTypeAndOpensItsDeviceAtT
     EXPECT_EQ (callback.lastBlock.load(), 1024);
     EXPECT_TRUE (callback.hadHostTime.load());
     EXPECT_NEAR (callback.inputPeak.load(), 0.1f, 0.01f);
+}
+
+TEST_F (VirtualAudioDeviceTypeTest, CallsBackFromARealTimeThreadWhereTheSystemAllowsIt)
+{
+    bool allowed = false;
+    std::thread probe ([&] {
+        sched_param param {};
+        param.sched_priority = 1;
+        allowed = ::pthread_setschedparam (::pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+
+    open ({});
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() >= 2; }, 3000ms));
+    EXPECT_EQ (callback.policy.load(), allowed ? SCHED_FIFO : SCHED_OTHER);
 }
 
 TEST_F (VirtualAudioDeviceTypeTest, CallsBackAtItsRateAndFollowsTheChosenClockDrift)

@@ -26,6 +26,9 @@ void defineEnvironmentDefaults()
         ::setenv ("XDG_CONFIG_HOME", (*home + "/.config").c_str(), 0);
     if (! getEnv ("TMPDIR"))
         ::setenv ("TMPDIR", "/tmp", 0);
+    // Empty: the engine's shared folder follows the system's rule.
+    if (! getEnv (AppDataPaths::engineFolderVariable))
+        ::setenv (AppDataPaths::engineFolderVariable, "", 0);
 }
 
 ScopedTempHome::ScopedTempHome()
@@ -34,10 +37,18 @@ ScopedTempHome::ScopedTempHome()
     root.createDirectory();
     root.getChildFile ("tmp").createDirectory();
 
+    // The engine's shared folder of this home, memory-backed where the system has
+    // /dev/shm, as the program's own is.
+    const juce::File memory ("/dev/shm");
+    engineFolder = memory.isDirectory() && memory.hasWriteAccess()
+        ? memory.getChildFile ("fh-test-engine-" + root.getFileName())
+        : root.getChildFile ("engine");
+
     const std::pair<const char*, juce::File> vars[] = {
         { "HOME", root },
         { "XDG_CONFIG_HOME", root.getChildFile (".config") },
         { "TMPDIR", root.getChildFile ("tmp") },
+        { AppDataPaths::engineFolderVariable, engineFolder },
     };
 
     for (const auto& [name, value] : vars)
@@ -56,6 +67,7 @@ ScopedTempHome::~ScopedTempHome()
         else
             ::unsetenv (it->first.c_str());
     }
+    engineFolder.deleteRecursively();
     root.deleteRecursively();
 }
 

@@ -14,9 +14,11 @@
 
 namespace fhtest
 {
-// Points HOME, XDG_CONFIG_HOME and TMPDIR at a fresh temporary folder for the
-// lifetime of the object, and puts the previous values back afterwards.
-// Gives XDG_CONFIG_HOME and TMPDIR their usual values ($HOME/.config, /tmp) where the
+// Points HOME, XDG_CONFIG_HOME and TMPDIR at a fresh temporary folder, and the
+// engine's shared folder (FERNHOLLOW_ENGINE_FOLDER, which the program and the emulator
+// both follow) at a fresh folder in /dev/shm, for the lifetime of the object, and puts
+// the previous values back afterwards. Gives XDG_CONFIG_HOME and TMPDIR their usual
+// values ($HOME/.config, /tmp) and FERNHOLLOW_ENGINE_FOLDER an empty one where the
 // environment has none. Called by a program's main before any thread starts: a
 // ScopedTempHome then only replaces values. Adding a variable makes the C library
 // reallocate the environment and free the old one, which a getenv on another thread
@@ -32,9 +34,11 @@ public:
     const juce::File& home() const { return root; }
     juce::File configHome() const { return root.getChildFile (".config"); }
     juce::File appDataRoot() const;   // the program's own folder below configHome()
+    const juce::File& engineSharedFolder() const { return engineFolder; }   // not created
 
 private:
     juce::File root;
+    juce::File engineFolder;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 

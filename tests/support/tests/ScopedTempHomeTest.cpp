@@ -14,7 +14,7 @@ TEST (ScopedTempHome, ReplacesTheVariablesWithoutReallocatingTheEnvironment)
 {
     // The test main defined the defaults; defining them again changes nothing.
     fhtest::defineEnvironmentDefaults();
-    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
+    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR", "FERNHOLLOW_ENGINE_FOLDER" })
         ASSERT_NE (std::getenv (name), nullptr) << name;
     const std::string outerConfig = std::getenv ("XDG_CONFIG_HOME");
 
