@@ -419,4 +419,5 @@ void CommonAudioProcessor::handOffPass()
         latencyCall.trigger();
     keyboardMerge.showHostNotes();
     transportSync.logWarnings();
+    audioExchange.logRestarts();
 }

@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 DeviceAudioExchange::Plans DeviceAudioExchange::configure (double hostRate, int hostBlock, int deviceBlock,
@@ -46,6 +47,76 @@ void DeviceAudioExchange::logPendingMarginClamp()
         return;
     FH_LOG (spdlog::level::warn, "Resampler buffer safety margin {} % does not fit the rings; {:.1f} % is used",
             pendingRequested.load (std::memory_order_relaxed), pendingUsed.load (std::memory_order_relaxed));
+}
+
+namespace
+{
+using Cause = AudioRingSet::RestartCause;
+
+std::string lateness (double ms)
+{
+    return std::isnan (ms) ? std::string ("with a time stamp that is not a time") : fmt::format ("{:.1f} ms late", ms);
+}
+}   // namespace
+
+void DeviceAudioExchange::logRestartsOf (const AudioRingSet& set, const SetNames& names,
+                                         AudioRingSet::RestartCounts& logged)
+{
+    const auto now = set.getRestartCounts();
+    const double limit = set.getLatenessLimitMs();
+    for (const auto cause : { Cause::writerLate, Cause::readerLate, Cause::underrun, Cause::overrun })
+    {
+        const int count = now.of (cause) - logged.of (cause);
+        if (count <= 0)
+            continue;
+        const auto times = count == 1 ? std::string ("restarted") : fmt::format ("restarted {} times", count);
+        const auto latest = count == 1 ? std::string() : std::string (" (the latest)");
+        switch (cause)
+        {
+            case Cause::writerLate:
+                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
+                        names.direction, times, names.writer, latest, lateness (now.writerLateMs), limit);
+                break;
+            case Cause::readerLate:
+                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
+                        names.direction, times, names.reader, latest, lateness (now.readerLateMs), limit);
+                break;
+            case Cause::underrun:
+                FH_LOG (spdlog::level::info, "{} {}: {} ran out of samples while {} kept time", names.direction, times,
+                        names.reader, names.writer);
+                break;
+            case Cause::overrun:
+                FH_LOG (spdlog::level::info, "{} {}: {} fell more than the ring behind {}", names.direction, times,
+                        names.reader, names.writer);
+                break;
+        }
+    }
+    logged = now;
+}
+
+void DeviceAudioExchange::logRestarts()
+{
+    logRestartsOf (deviceToHost,
+                   { "Device audio towards the host", "the engine's device block", "the host's audio callback" },
+                   loggedDeviceToHost);
+    logRestartsOf (hostToDevice,
+                   { "Host audio towards the device", "the host's audio callback", "the engine's device block" },
+                   loggedHostToDevice);
+}
+
+std::string DeviceAudioExchange::describeRestarts() const
+{
+    const auto describe = [] (const AudioRingSet& set) {
+        const auto c = set.getRestartCounts();
+        auto text = fmt::format ("writer late {}", c.of (Cause::writerLate));
+        if (c.of (Cause::writerLate) > 0)
+            text += fmt::format (" (latest {:.1f} ms)", c.writerLateMs);
+        text += fmt::format (", reader late {}", c.of (Cause::readerLate));
+        if (c.of (Cause::readerLate) > 0)
+            text += fmt::format (" (latest {:.1f} ms)", c.readerLateMs);
+        return text + fmt::format (", underrun {}, overrun {}", c.of (Cause::underrun), c.of (Cause::overrun));
+    };
+    return "restarts towards the host: " + describe (deviceToHost) + "; towards the device: " + describe (hostToDevice);
 }
 
 void DeviceAudioExchange::exchangeDeviceBlock (const float* const* deviceOutputs, int numDeviceOutputs,
