@@ -106,15 +106,17 @@ void DeviceAudioExchange::logRestarts()
 
 std::string DeviceAudioExchange::describeRestarts() const
 {
-    const auto describe = [] (const AudioRingSet& set) {
+    const auto latest = [] (int count, double ms) {
+        if (count == 0)
+            return std::string();
+        return std::isnan (ms) ? std::string (" (latest not a time)") : fmt::format (" (latest {:.1f} ms)", ms);
+    };
+    const auto describe = [&] (const AudioRingSet& set) {
         const auto c = set.getRestartCounts();
-        auto text = fmt::format ("writer late {}", c.of (Cause::writerLate));
-        if (c.of (Cause::writerLate) > 0)
-            text += fmt::format (" (latest {:.1f} ms)", c.writerLateMs);
-        text += fmt::format (", reader late {}", c.of (Cause::readerLate));
-        if (c.of (Cause::readerLate) > 0)
-            text += fmt::format (" (latest {:.1f} ms)", c.readerLateMs);
-        return text + fmt::format (", underrun {}, overrun {}", c.of (Cause::underrun), c.of (Cause::overrun));
+        return fmt::format ("writer late {}{}, reader late {}{}, underrun {}, overrun {}", c.of (Cause::writerLate),
+                            latest (c.of (Cause::writerLate), c.writerLateMs), c.of (Cause::readerLate),
+                            latest (c.of (Cause::readerLate), c.readerLateMs), c.of (Cause::underrun),
+                            c.of (Cause::overrun));
     };
     return "restarts towards the host: " + describe (deviceToHost) + "; towards the device: " + describe (hostToDevice);
 }
