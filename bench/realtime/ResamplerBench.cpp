@@ -6,6 +6,7 @@
 //   gain_997                              dB
 //   alias_23k                             dB, the 23 kHz tone's alias (at 21.1 kHz)
 //   delay                                 samples at the writer rate (kernel only)
+#include "realtime/AudioRingSet.h"
 #include "realtime/Resampler.h"
 #include "realtime/RingConfiguration.h"
 
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -204,6 +206,68 @@ void BM_ResampleOwn (benchmark::State& state)
         static_cast<double> (kBlock * channels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_ResampleOwn)->Arg (1)->Arg (kMaxChannels);
+
+// Cost on the program's own ring layout: the twenty rings of a ring set configured for
+// 48 kHz blocks of 128 read at 44.1 kHz in blocks of 512 (capacity 16384), filled
+// through its writes, read at once as the host callback reads them. Arguments: the
+// vector width (4 the SSE2 arithmetic, 8 the AVX2 one) and the layout (0 the rings
+// exactly 1 MiB apart, as they were; 1 the set's padded layout).
+void BM_ResampleRingLayout (benchmark::State& state)
+{
+    const auto arithmetic = state.range (0) == 8 ? ResamplerArithmetic::avx2 : ResamplerArithmetic::sse2;
+    if (! isResamplerArithmeticAvailable (arithmetic))
+    {
+        state.SkipWithError ("this processor lacks the arithmetic");
+        return;
+    }
+    auto set = std::make_unique<AudioRingSet>();
+    set->configure (kWriterRate, 128, kReaderRate, kBlock, 100, 0.0);
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    std::vector<std::vector<float>> block (kMaxChannels, std::vector<float> (128));
+    std::vector<const float*> blockPointers;
+    for (auto& channel : block)
+        blockPointers.push_back (channel.data());
+    double stampMs = 1000.0;
+    for (int i = 0; i < 2 * RingConfiguration::kMaxCapacity / 128 && set->getWritePosition() < set->getCapacity(); ++i)
+    {
+        for (auto& channel : block)
+            for (auto& v : channel)
+                v = noise (random);
+        set->write (stampMs, blockPointers.data(), kMaxChannels, 128);
+        stampMs += 1000.0 * 128 / kWriterRate;
+    }
+    const auto capacity = static_cast<std::uint32_t> (set->getCapacity());
+
+    // The layout the set had before its rings were padded, filled with the same samples.
+    std::unique_ptr<float[]> unpadded (
+        new float[static_cast<std::size_t> (RingConfiguration::kMaxCapacity) * kMaxChannels]);
+    std::vector<const float*> rings;
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        float* own = unpadded.get()
+            + static_cast<std::size_t> (RingConfiguration::kMaxCapacity) * static_cast<std::size_t> (c);
+        std::copy (set->channelData (c), set->channelData (c) + capacity, own);
+        rings.push_back (state.range (1) == 1 ? set->channelData (c) : own);
+    }
+    std::vector<std::vector<float>> outs (kMaxChannels, std::vector<float> (kBlock));
+    std::vector<float*> outPointers;
+    for (auto& out : outs)
+        outPointers.push_back (out.data());
+
+    ReadPosition position { 0, 0.3 };
+    for (auto _ : state)
+    {
+        resampleRingsWith (arithmetic, outPointers.data(), rings.data(), kMaxChannels, capacity, kBlock, position,
+                           kRatio, 1.0f);
+        benchmark::DoNotOptimize (outPointers[0][kBlock - 1]);
+        position = position.movedBy (kBlock * kRatio);
+    }
+    state.counters["per_sample_ch"] = benchmark::Counter (static_cast<double> (kBlock * kMaxChannels),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_ResampleRingLayout)->ArgsProduct ({ { 4, 8 }, { 0, 1 } })->ArgNames ({ "width", "padded" });
 
 void BM_ResampleZita (benchmark::State& state)
 {

@@ -420,4 +420,5 @@ void CommonAudioProcessor::handOffPass()
         latencyCall.trigger();
     keyboardMerge.showHostNotes();
     transportSync.logWarnings();
+    audioExchange.logRestarts();
 }

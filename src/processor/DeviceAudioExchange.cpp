@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 DeviceAudioExchange::Plans DeviceAudioExchange::configure (double hostRate, int hostBlock, int deviceBlock,
@@ -46,6 +47,78 @@ void DeviceAudioExchange::logPendingMarginClamp()
         return;
     FH_LOG (spdlog::level::warn, "Resampler buffer safety margin {} % does not fit the rings; {:.1f} % is used",
             pendingRequested.load (std::memory_order_relaxed), pendingUsed.load (std::memory_order_relaxed));
+}
+
+namespace
+{
+using Cause = AudioRingSet::RestartCause;
+
+std::string lateness (double ms)
+{
+    return std::isnan (ms) ? std::string ("with a time stamp that is not a time") : fmt::format ("{:.1f} ms late", ms);
+}
+}   // namespace
+
+void DeviceAudioExchange::logRestartsOf (const AudioRingSet& set, const SetNames& names,
+                                         AudioRingSet::RestartCounts& logged)
+{
+    const auto now = set.getRestartCounts();
+    const double limit = set.getLatenessLimitMs();
+    for (const auto cause : { Cause::writerLate, Cause::readerLate, Cause::underrun, Cause::overrun })
+    {
+        const int count = now.of (cause) - logged.of (cause);
+        if (count <= 0)
+            continue;
+        const auto times = count == 1 ? std::string ("restarted") : fmt::format ("restarted {} times", count);
+        const auto latest = count == 1 ? std::string() : std::string (" (the latest)");
+        switch (cause)
+        {
+            case Cause::writerLate:
+                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
+                        names.direction, times, names.writer, latest, lateness (now.writerLateMs), limit);
+                break;
+            case Cause::readerLate:
+                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
+                        names.direction, times, names.reader, latest, lateness (now.readerLateMs), limit);
+                break;
+            case Cause::underrun:
+                FH_LOG (spdlog::level::info, "{} {}: {} ran out of samples while {} kept time", names.direction, times,
+                        names.reader, names.writer);
+                break;
+            case Cause::overrun:
+                FH_LOG (spdlog::level::info, "{} {}: {} fell more than the ring behind {}", names.direction, times,
+                        names.reader, names.writer);
+                break;
+        }
+    }
+    logged = now;
+}
+
+void DeviceAudioExchange::logRestarts()
+{
+    logRestartsOf (deviceToHost,
+                   { "Device audio towards the host", "the engine's device block", "the host's audio callback" },
+                   loggedDeviceToHost);
+    logRestartsOf (hostToDevice,
+                   { "Host audio towards the device", "the host's audio callback", "the engine's device block" },
+                   loggedHostToDevice);
+}
+
+std::string DeviceAudioExchange::describeRestarts() const
+{
+    const auto latest = [] (int count, double ms) {
+        if (count == 0)
+            return std::string();
+        return std::isnan (ms) ? std::string (" (latest not a time)") : fmt::format (" (latest {:.1f} ms)", ms);
+    };
+    const auto describe = [&] (const AudioRingSet& set) {
+        const auto c = set.getRestartCounts();
+        return fmt::format ("writer late {}{}, reader late {}{}, underrun {}, overrun {}", c.of (Cause::writerLate),
+                            latest (c.of (Cause::writerLate), c.writerLateMs), c.of (Cause::readerLate),
+                            latest (c.of (Cause::readerLate), c.readerLateMs), c.of (Cause::underrun),
+                            c.of (Cause::overrun));
+    };
+    return "restarts towards the host: " + describe (deviceToHost) + "; towards the device: " + describe (hostToDevice);
 }
 
 void DeviceAudioExchange::exchangeDeviceBlock (const float* const* deviceOutputs, int numDeviceOutputs,

@@ -4,6 +4,7 @@
 #include "realtime/InputRoutingTable.h"
 
 #include <atomic>
+#include <string>
 
 // The processor's two audio ring sets and the sidechain routing: the device's outputs
 // go towards the host through deviceToHost (written on the shared-memory audio thread,
@@ -35,6 +36,14 @@ public:
     // Not an audio thread: logs a lowered margin that an audio thread's configure left.
     void logPendingMarginClamp();
 
+    // One thread that is not an audio thread (the processor's hand-off thread): logs
+    // one info line per restart of either set since its last call (several restarts of
+    // one cause between two calls share a line).
+    void logRestarts();
+
+    // Any thread: the restarts of both sets by cause, as one line for a statistics report.
+    std::string describeRestarts() const;
+
     // Shared-memory audio thread, once per device block: unless released, reads the
     // routed host channels (below hostInputChannels and below 8) into the device inputs
     // and writes the device outputs towards the host. Every device input that no host
@@ -50,6 +59,18 @@ public:
 
 private:
     static void logClamp (const RingConfiguration& plan, const char* direction);
+
+    // How the log names a set's direction and its two sides.
+    struct SetNames
+    {
+        const char* direction;
+        const char* writer;
+        const char* reader;
+    };
+    static void logRestartsOf (const AudioRingSet& set, const SetNames& names, AudioRingSet::RestartCounts& logged);
+
+    AudioRingSet::RestartCounts loggedDeviceToHost;   // hand-off thread
+    AudioRingSet::RestartCounts loggedHostToDevice;
 
     std::atomic<bool> clampPending { false };
     std::atomic<double> pendingRequested { 0.0 };

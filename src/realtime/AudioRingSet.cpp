@@ -9,7 +9,14 @@
 
 namespace
 {
-constexpr std::size_t kStride = RingConfiguration::kMaxCapacity;
+constexpr std::size_t kLineFloats = 64 / sizeof (float);
+
+float* alignToLine (float* p) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t> (p);
+    const auto aligned = (address + 63u) & ~std::uintptr_t { 63u };
+    return p + (aligned - address) / sizeof (float);
+}
 
 // Writes a block into a ring from first on, wrapping to its start after headCount
 // samples; a null source writes silence. The reader may meet this copy: the rings are
@@ -30,14 +37,30 @@ void copyIntoRing (float* ring, std::uint32_t first, const float* source, std::u
 
 AudioRingSet::AudioRingSet()
     // Not value-initialised: the pages are touched only when a configuration uses them.
-    : storage (new float[kStride * kChannels])
+    : storage (new float[kRingStride * kChannels + kLineFloats]), rings (alignToLine (storage.get()))
 {
     interpolationTables();
 }
 
 float* AudioRingSet::ring (int channel) const noexcept
 {
-    return storage.get() + kStride * static_cast<std::size_t> (channel);
+    return rings + kRingStride * static_cast<std::size_t> (channel);
+}
+
+AudioRingSet::RestartCounts AudioRingSet::getRestartCounts() const noexcept
+{
+    RestartCounts counts;
+    for (int c = 0; c < kRestartCauses; ++c)
+        counts.byCause[static_cast<std::size_t> (c)] = restarts[static_cast<std::size_t> (c)].load (
+            std::memory_order_acquire);
+    counts.writerLateMs = writerLateMs.load (std::memory_order_relaxed);
+    counts.readerLateMs = readerLateMs.load (std::memory_order_relaxed);
+    return counts;
+}
+
+void AudioRingSet::countRestart (RestartCause cause) noexcept
+{
+    restarts[static_cast<std::size_t> (cause)].fetch_add (1, std::memory_order_release);
 }
 
 bool AudioRingSet::isConfigured() const noexcept
@@ -65,12 +88,16 @@ double AudioRingSet::configure (double wRate, int wBlock, double rRate, int rBlo
     slot.writerBlock.store (plan.writerBlock, std::memory_order_relaxed);
     slot.readerBlock.store (plan.readerBlock, std::memory_order_relaxed);
     slot.targetLatency.store (plan.targetLatency, std::memory_order_relaxed);
+    slot.latenessLimit.store (plan.latenessLimit, std::memory_order_relaxed);
     slot.initialRatio.store (plan.initialRatio, std::memory_order_relaxed);
     slot.capacity.store (plan.capacity, std::memory_order_relaxed);
     slot.sequence.store (2 * generation + 2, std::memory_order_release);
 
     if (plan.isValid())
+    {
         requestedTargetLatency.store (plan.targetLatency, std::memory_order_relaxed);
+        requestedLatenessLimitMs.store (1000.0 * plan.latenessLimit / plan.writerRate, std::memory_order_relaxed);
+    }
     return plan.result();
 }
 
@@ -86,6 +113,7 @@ void AudioRingSet::applyRequest (std::uint64_t generation) noexcept
     const int wBlock = slot.writerBlock.load (std::memory_order_relaxed);
     const int rBlock = slot.readerBlock.load (std::memory_order_relaxed);
     const double target = slot.targetLatency.load (std::memory_order_relaxed);
+    const double limit = slot.latenessLimit.load (std::memory_order_relaxed);
     const double firstRatio = slot.initialRatio.load (std::memory_order_relaxed);
     const int newCapacity = slot.capacity.load (std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_acquire);
@@ -103,15 +131,18 @@ void AudioRingSet::applyRequest (std::uint64_t generation) noexcept
         writerBlock.store (wBlock, std::memory_order_relaxed);
         readerBlock.store (rBlock, std::memory_order_relaxed);
         targetLatency.store (target, std::memory_order_relaxed);
-        ratio.store (firstRatio, std::memory_order_relaxed);
+        latenessLimit.store (limit, std::memory_order_relaxed);
+        // A ratio outside the band (a guess for other rates) gives way to the nominal one.
+        const double nominal = wRate / rRate;
+        nominalRatio.store (nominal, std::memory_order_relaxed);
+        ratio.store (std::abs (firstRatio / nominal - 1.0) <= TimeDll::kPeriodBand ? firstRatio : nominal,
+                     std::memory_order_relaxed);
         capacity.store (newCapacity, std::memory_order_relaxed);
         for (int c = 0; c < kChannels; ++c)
             std::memset (ring (c), 0, sizeof (float) * static_cast<std::size_t> (newCapacity));
 
+        writerFresh = true;
         needReset.store (true, std::memory_order_release);
-        resyncCount.store (0, std::memory_order_relaxed);
-        overrunCount.store (0, std::memory_order_relaxed);
-        restartCount.store (0, std::memory_order_relaxed);
         writerFilter.setBandwidth (TimeDll::kConfigureBandwidth);
         positionFilter.setBandwidth (TimeDll::kConfigureBandwidth);
         readerTimeFilter.setBandwidth (TimeDll::kConfigureBandwidth);
@@ -149,29 +180,33 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     if (! std::isfinite (timeStampMs))
     {
         // A stamp that is not a time cannot be filtered: start the stream again.
+        writerLateMs.store (std::nan (""), std::memory_order_relaxed);
+        countRestart (RestartCause::writerLate);
         needReset.store (true, std::memory_order_release);
         readerNeedsSync.store (false, std::memory_order_release);
-        restartCount.fetch_add (1, std::memory_order_relaxed);
         return writerJump;
     }
 
+    const double x = timeStampMs * 0.001;
+    double t = 0.0;
+    bool restarted = false;
     if (needReset.load (std::memory_order_acquire))
     {
-        resetHistory();
-        writePosition.store (0, std::memory_order_release);
-        historyIndex.store (0, std::memory_order_release);
-        writerFilter.reset (writerRate.load (std::memory_order_relaxed), writerBlock.load (std::memory_order_relaxed));
-        needReset.store (false, std::memory_order_release);
-        readerNeedsSync.store (true, std::memory_order_release);
+        restartWriter (writerFresh);
+        t = writerFilter.update (x, n);
     }
-
-    const double t = writerFilter.update (timeStampMs * 0.001, n);
-    if (writerFilter.jumped())
+    else
     {
-        needReset.store (true, std::memory_order_release);
-        readerNeedsSync.store (false, std::memory_order_release);
-        restartCount.fetch_add (1, std::memory_order_relaxed);
-        return writerJump;
+        t = writerFilter.update (x, n);
+        if (writerFilter.jumped())
+        {
+            // Later than the ring covers: this block starts the stream again.
+            writerLateMs.store (writerFilter.lateness() * 1000.0, std::memory_order_relaxed);
+            countRestart (RestartCause::writerLate);
+            restartWriter (false);
+            t = writerFilter.update (x, n);
+            restarted = true;
+        }
     }
 
     const auto cap = static_cast<std::uint32_t> (capacity.load (std::memory_order_relaxed));
@@ -199,7 +234,52 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     history[static_cast<std::size_t> (index % kHistoryEntries)].publish (HistoryEntry { true, t, published });
     historyIndex.store (index + 1, std::memory_order_release);
     samplesWritten.fetch_add (n, std::memory_order_acq_rel);
-    return written;
+    return restarted ? writerJump : written;
+}
+
+void AudioRingSet::setLateness (TimeDll& filter) const noexcept
+{
+    const double limit = latenessLimit.load (std::memory_order_relaxed) / writerRate.load (std::memory_order_relaxed);
+    filter.setLateness (limit, std::min (limit, std::max (limit * kOutlierShareOfLimit, kMinOutlierSeconds)));
+}
+
+void AudioRingSet::restartWriter (bool freshConfiguration) noexcept
+{
+    resetHistory();
+    writePosition.store (0, std::memory_order_release);
+    historyIndex.store (0, std::memory_order_release);
+    if (freshConfiguration)
+        writerFilter.reset (writerRate.load (std::memory_order_relaxed), writerBlock.load (std::memory_order_relaxed));
+    else
+        writerFilter.restart();
+    setLateness (writerFilter);
+    writerFresh = false;
+    needReset.store (false, std::memory_order_release);
+    readerNeedsSync.store (true, std::memory_order_release);
+}
+
+void AudioRingSet::restartReader (double x) noexcept
+{
+    readPosition = {};
+    nextReadPosition = {};
+    samplesRead.store (0, std::memory_order_relaxed);
+    const auto generation = appliedGeneration.load (std::memory_order_acquire);
+    if (generation != readerGeneration)
+    {
+        // A new configuration: the loops start from the nominal periods.
+        const double rRate = readerRate.load (std::memory_order_relaxed);
+        const int rBlock = readerBlock.load (std::memory_order_relaxed);
+        readerTimeFilter.reset (rRate, rBlock);
+        positionFilter.reset (rRate, rBlock);
+        readerGeneration = generation;
+    }
+    else
+    {
+        readerTimeFilter.restart();
+        positionFilter.restart();
+    }
+    setLateness (readerTimeFilter);
+    readStartTime = x;
 }
 
 std::int64_t AudioRingSet::toReaderPosition (std::int64_t wp) noexcept
@@ -249,13 +329,11 @@ ReadPosition AudioRingSet::writerPositionAt (double t) noexcept
     return p;
 }
 
-int AudioRingSet::resync (bool overrun) noexcept
+int AudioRingSet::resync (RestartCause cause) noexcept
 {
-    resyncCount.fetch_add (1, std::memory_order_relaxed);
-    if (overrun)
-        overrunCount.fetch_add (1, std::memory_order_relaxed);
+    countRestart (cause);
     readerNeedsSync.store (true, std::memory_order_release);
-    return underrun;
+    return cause == RestartCause::readerLate ? readerJump : underrun;
 }
 
 int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
@@ -271,27 +349,20 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
 
     const double x = timeStampMs * 0.001;
     if (! std::isfinite (x))
-        return resync (false);
-    const double rRate = readerRate.load (std::memory_order_relaxed);
-    const int rBlock = readerBlock.load (std::memory_order_relaxed);
-    if (readerNeedsSync.exchange (false, std::memory_order_acq_rel))
     {
-        readPosition = {};
-        nextReadPosition = {};
-        samplesRead.store (0, std::memory_order_relaxed);
-        readerTimeFilter.reset (rRate, rBlock);
-        positionFilter.reset (rRate, rBlock);
-        readStartTime = x;
+        readerLateMs.store (std::nan (""), std::memory_order_relaxed);
+        return resync (RestartCause::readerLate);
     }
+    if (readerNeedsSync.exchange (false, std::memory_order_acq_rel))
+        restartReader (x);
     if (x < readStartTime + startDelay.load (std::memory_order_relaxed))
         return waitingForStart;
 
     const double t = readerTimeFilter.update (x, n);
     if (readerTimeFilter.jumped())
     {
-        needReset.store (true, std::memory_order_release);
-        restartCount.fetch_add (1, std::memory_order_relaxed);
-        return readerJump;
+        readerLateMs.store (readerTimeFilter.lateness() * 1000.0, std::memory_order_relaxed);
+        return resync (RestartCause::readerLate);
     }
 
     const ReadPosition p = writerPositionAt (t);
@@ -302,15 +373,37 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
                    * wRate;
     nextReadPosition = ReadPosition::fromSamples (q);
     if (! p.isFinite() || ! nextReadPosition.isFinite())
-        return resync (false);
+        return resync (RestartCause::underrun);
 
     double blockRatio = ratio.load (std::memory_order_relaxed);
     if (samplesRead.load (std::memory_order_relaxed) == 0)
         readPosition = nextReadPosition.movedBy (-blockRatio * n);
+    else if (n > 0)
+    {
+        // The block advances at the measured ratio and takes a share of the distance to
+        // the position filter's line: the jitter the line still carries never makes the
+        // read position jerk, and the latency follows the line within about a second.
+        const double measured = positionFilter.currentLine().e2 * wRate / readerBlock.load (std::memory_order_relaxed);
+        const auto steady = readPosition.movedBy (measured * n);
+        const double share = std::min (1.0, n / (readerRate.load (std::memory_order_relaxed) * kReadFollowSeconds));
+        nextReadPosition = steady.movedBy (share * nextReadPosition.minus (steady));
+    }
     if (n > 0)
+    {
         blockRatio = nextReadPosition.minus (readPosition) / n;
-    if (! std::isfinite (blockRatio) || ! readPosition.isFinite())
-        return resync (false);
+        // The clocks never differ by more than the band: a step of the loops is taken
+        // up over the following blocks instead.
+        const double nominal = nominalRatio.load (std::memory_order_relaxed);
+        const double bounded = std::clamp (blockRatio, nominal * (1.0 - TimeDll::kPeriodBand),
+                                           nominal * (1.0 + TimeDll::kPeriodBand));
+        if (bounded != blockRatio)
+        {
+            blockRatio = bounded;
+            nextReadPosition = readPosition.movedBy (blockRatio * n);
+        }
+    }
+    if (! std::isfinite (blockRatio) || ! readPosition.isFinite() || ! nextReadPosition.isFinite())
+        return resync (RestartCause::underrun);
     ratio.store (blockRatio, std::memory_order_relaxed);
 
     writerFilter.decayBandwidth (kWriterBandwidthFloor, kBandwidthDecay);
@@ -323,7 +416,10 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     // block that is being written while this one is read.
     const auto oldestKept = written + writerBlock.load (std::memory_order_relaxed) - capacity.load (std::memory_order_relaxed);
     if (std::min (readPosition.index, nextReadPosition.index) - kKernelHalfTaps < oldestKept)
-        return resync (true);
+        return resync (RestartCause::overrun);
+    // Samples before the stream's start belong to the previous stream (or to none).
+    if (readPosition.index - kKernelHalfTaps < 0)
+        return waitingForStart;
     if (nextReadPosition.index + kLookAhead < written)
     {
         // Announce the read, then look again: either the writer sees the reader inside
@@ -337,7 +433,14 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         dataFound = true;
         return dataAvailable;
     }
-    return resync (false);
+    // A writer whose next block is overdue is late, not gone: the reader keeps its
+    // place, and the stream restarts only if the block comes later than the limit.
+    const auto writerLine = writerFilter.publishedLine();
+    const double outlier = std::max (kMinOutlierSeconds,
+                                     latenessLimit.load (std::memory_order_relaxed) / wRate * kOutlierShareOfLimit);
+    if (writerLine.valid && t > writerLine.t1 + outlier)
+        return waitingForWriter;
+    return resync (RestartCause::underrun);
 }
 
 void AudioRingSet::readChannel (float* out, int channel, int numSamples) noexcept

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,15 +24,38 @@
 // resampleChannel(s) and finishRead on the reader thread. Neither audio thread allocates, locks or
 // waits. The ring storage (20 x 262144 samples) is allocated once, with the set; only
 // the capacity in use is touched.
+//
+// A block that comes late, on either side, is read and written as usual as long as
+// the target latency still covers it (the lateness limit); the loops take its stamp
+// for the predicted one. Later than that, the stream restarts. A restart (a stall
+// beyond the limit, an underrun, an overrun) keeps the loops' measured periods and
+// the read ratio, so the stream starts again at the clocks' real ratio; the ratio
+// never leaves TimeDll::kPeriodBand around the nominal one. Every restart is counted
+// by its cause.
 class AudioRingSet
 {
 public:
     static constexpr int kChannels = 20;
+    // Samples from the start of one ring to the start of the next: the largest
+    // capacity and a pad of three cache lines, so that the same index of different
+    // rings falls into different cache sets. The pads hold no data; the whole storage
+    // is sample memory.
+    static constexpr int kRingPad = 48;
+    static constexpr std::size_t kRingStride = static_cast<std::size_t> (RingConfiguration::kMaxCapacity) + kRingPad;
+    // Late stamps within the lateness limit are left out of the loops from this share
+    // of the limit on (at least kMinOutlierSeconds).
+    static constexpr double kOutlierShareOfLimit = 0.25;
+    static constexpr double kMinOutlierSeconds = 0.001;
     static constexpr int kHistoryEntries = 256;
-    static constexpr double kWriterBandwidthFloor = 0.05;
-    static constexpr double kReaderTimeBandwidthFloor = 0.05;
-    static constexpr double kPositionBandwidthFloor = 0.075;
+    // The loops' bandwidths narrow from about 1 Hz after a configuration to these
+    // floors (time constant about 1430 reader blocks).
+    static constexpr double kWriterBandwidthFloor = 0.02;
+    static constexpr double kReaderTimeBandwidthFloor = 0.02;
+    static constexpr double kPositionBandwidthFloor = 0.03;
     static constexpr double kBandwidthDecay = 0.0007;
+    // The read position takes up its distance to the position loop's line with this
+    // time constant.
+    static constexpr double kReadFollowSeconds = 1.0;
     static constexpr double kDefaultStartDelaySeconds = 0.01;
     static constexpr int kLookAhead = 32;
     static constexpr int kMaxDeferredWrites = 16;
@@ -40,7 +64,7 @@ public:
     {
         written = 0,
         writeNotConfigured = 1,
-        writerJump = 2
+        writerJump = 2   // the block came later than the lateness limit: the stream restarted with it
     };
 
     enum ReadStatus
@@ -50,8 +74,35 @@ public:
         notConfigured = 2,
         resetPending = 3,
         waitingForStart = 4,
-        readerJump = 5,
-        underrun = 6   // also an overrun or a position that is not finite: the reader resynchronises
+        readerJump = 5,        // the reader's stamp came later than the lateness limit: it resynchronises
+        underrun = 6,          // also an overrun or a position that is not finite: the reader resynchronises
+        waitingForWriter = 7   // the writer is late: no data for this block, the reader carries on
+    };
+
+    // Why the stream restarted (writer late: the writer's block came later than the
+    // lateness limit, or with a stamp that is not a time; reader late: the same of the
+    // reader's call; underrun: the reader ran out of samples while the writer kept
+    // time; overrun: the reader fell more than the ring behind the writer).
+    enum class RestartCause
+    {
+        writerLate,
+        readerLate,
+        underrun,
+        overrun
+    };
+    static constexpr int kRestartCauses = 4;
+
+    // Restarts since the set was made, by cause, and how late the latest late block
+    // of each side came (milliseconds after its prediction; NaN for a stamp that is
+    // not a time).
+    struct RestartCounts
+    {
+        std::array<int, kRestartCauses> byCause {};
+        double writerLateMs = 0.0;
+        double readerLateMs = 0.0;
+
+        int of (RestartCause cause) const noexcept { return byCause[static_cast<std::size_t> (cause)]; }
+        int total() const noexcept { return byCause[0] + byCause[1] + byCause[2] + byCause[3]; }
     };
 
     // Which writer position a history entry publishes with its block's time: the
@@ -121,12 +172,10 @@ public:
     // Reader samples read since the reader last synchronised (the reader side's clock).
     std::int64_t getSamplesRead() const noexcept { return samplesRead.load (std::memory_order_relaxed); }
     int getCapacity() const noexcept { return capacity.load (std::memory_order_relaxed); }
-    int getResyncCount() const noexcept { return resyncCount.load (std::memory_order_relaxed); }
-    int getOverrunCount() const noexcept { return overrunCount.load (std::memory_order_relaxed); }
-    // Restarts of the stream since the set was configured: a writer or reader stamp that
-    // jumped (a thread held off for more than three blocks) or a writer stamp that is
-    // not a time. Like a resynchronisation, each leaves the reader without data a while.
-    int getRestartCount() const noexcept { return restartCount.load (std::memory_order_relaxed); }
+    // How late a block may come before the stream restarts, in milliseconds (the
+    // configuration requested last).
+    double getLatenessLimitMs() const noexcept { return requestedLatenessLimitMs.load (std::memory_order_relaxed); }
+    RestartCounts getRestartCounts() const noexcept;
     bool isConfigured() const noexcept;
 
     // Set before streaming.
@@ -137,6 +186,9 @@ public:
     double getWriterBandwidth() const noexcept { return writerFilter.getBandwidth(); }
     double getReaderTimeBandwidth() const noexcept { return readerTimeFilter.getBandwidth(); }
     double getPositionBandwidth() const noexcept { return positionFilter.getBandwidth(); }
+
+    // Where a channel's ring starts (for benchmarks of the real layout).
+    const float* channelData (int channel) const noexcept { return ring (channel); }
 
 private:
     struct HistoryEntry
@@ -156,6 +208,7 @@ private:
         std::atomic<int> writerBlock { 0 };
         std::atomic<int> readerBlock { 0 };
         std::atomic<double> targetLatency { 0.0 };
+        std::atomic<double> latenessLimit { 0.0 };
         std::atomic<double> initialRatio { 1.0 };
         std::atomic<int> capacity { RingConfiguration::kInitialCapacity };
     };
@@ -163,10 +216,17 @@ private:
 
     void applyRequest (std::uint64_t generation) noexcept;
     ReadPosition writerPositionAt (double time) noexcept;
-    int resync (bool overrun) noexcept;
+    int resync (RestartCause cause) noexcept;
+    void countRestart (RestartCause cause) noexcept;
+    // Writer thread: empties the history and starts the writer's stream at position 0.
+    void restartWriter (bool freshConfiguration) noexcept;
+    // Reader thread: starts the reader's loops again at x.
+    void restartReader (double x) noexcept;
+    void setLateness (TimeDll& filter) const noexcept;
     float* ring (int channel) const noexcept;
 
     std::unique_ptr<float[]> storage;
+    float* rings = nullptr;   // storage aligned to a cache line
 
     // Configuration requests.
     std::array<RequestSlot, kRequestSlots> requests;
@@ -175,6 +235,7 @@ private:
     std::atomic<bool> configuredFlag { false };
     std::atomic<bool> readerInside { false };
     std::atomic<double> requestedTargetLatency { 0.0 };
+    std::atomic<double> requestedLatenessLimitMs { 0.0 };
 
     // Applied configuration: written by the writer, read by both.
     std::atomic<double> writerRate { 48000.0 };
@@ -182,6 +243,8 @@ private:
     std::atomic<int> writerBlock { 0 };
     std::atomic<int> readerBlock { 0 };
     std::atomic<double> targetLatency { 0.0 };
+    std::atomic<double> latenessLimit { 0.0 };   // writer samples
+    std::atomic<double> nominalRatio { 1.0 };
     std::atomic<int> capacity { RingConfiguration::kInitialCapacity };
     std::atomic<double> startDelay { kDefaultStartDelaySeconds };
     std::atomic<HistoryConvention> convention { HistoryConvention::positionAfterBlock };
@@ -193,14 +256,15 @@ private:
     std::atomic<std::int64_t> samplesWritten { 0 };
     std::atomic<int> historyIndex { 0 };
     std::atomic<double> ratio { 1.0 };
-    std::atomic<int> resyncCount { 0 };
-    std::atomic<int> overrunCount { 0 };
-    std::atomic<int> restartCount { 0 };
+    std::array<std::atomic<int>, kRestartCauses> restarts {};
+    std::atomic<double> writerLateMs { 0.0 };
+    std::atomic<double> readerLateMs { 0.0 };
     std::atomic<std::int64_t> samplesRead { 0 };
 
     // Writer side.
     TimeDll writerFilter;
     bool writerConfigured = false;
+    bool writerFresh = false;   // the next writer reset starts from a new configuration
     int deferredWrites = 0;
     std::array<LatestValueMailbox<HistoryEntry>, kHistoryEntries> history;
 
@@ -210,5 +274,6 @@ private:
     ReadPosition readPosition;
     ReadPosition nextReadPosition;
     double readStartTime = 0.0;
+    std::uint64_t readerGeneration = 0;   // the configuration the reader's loops were reset for
     bool dataFound = false;
 };

@@ -69,6 +69,10 @@ RingConfiguration planRingConfiguration (double writerRate, int writerBlock, dou
         plan.marginPercent = std::max (marginPercent, 0.0);
     }
     plan.targetLatency = perPercent * plan.marginPercent;
+    const double taken = std::max (readerBlock * writerRate / readerRate,
+                                   static_cast<double> (writerBlock) + kKernelTaps);
+    plan.latenessLimit = std::max (plan.targetLatency - taken,
+                                   RingConfiguration::kMinLatenessLimitSeconds * writerRate);
 
     const double needed = std::max (static_cast<double> (readerBlock) * RingConfiguration::kReaderBlocksHeld,
                                     2.0 * (plan.targetLatency + fixedPart));

@@ -9,6 +9,7 @@ struct RingConfiguration
     static constexpr int kReaderBlocksHeld = 32;
     static constexpr double kMinReaderRate = 11024.9;
     static constexpr double kMaxReaderRate = 192000.1;
+    static constexpr double kMinLatenessLimitSeconds = 0.002;
 
     enum class Validity
     {
@@ -27,6 +28,10 @@ struct RingConfiguration
     bool marginClamped = false;
     double initialRatio = 1.0;      // writer samples per reader sample until the reader measures its own
     double targetLatency = 0.0;
+    // How late (writer samples) a block may come before the ring no longer covers it:
+    // the target latency less the larger of the reader's block and the writer's block
+    // with the kernel's look-ahead, at least kMinLatenessLimitSeconds.
+    double latenessLimit = 0.0;
     int capacity = kInitialCapacity;
 
     bool isValid() const noexcept { return validity == Validity::valid; }

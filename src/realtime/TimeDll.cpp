@@ -1,17 +1,45 @@
 #include "realtime/TimeDll.h"
 
+#include <algorithm>
 #include <cmath>
 
 void TimeDll::reset (double rate, int blockSize) noexcept
 {
-    first = true;
     nominalBlock = blockSize > 0 ? blockSize : 1;
-    line.valid = false;
     samplePeriod = rate > 0.0 ? 1.0 / rate : 0.0;
     nominalPeriodSeconds = nominalBlock * samplePeriod;
+    measuredPeriod = 0.0;
+    restart();
+    configured.store (true, std::memory_order_release);
+}
+
+void TimeDll::restart() noexcept
+{
+    first = true;
+    starting = false;
+    line.valid = false;
     publish();
     jump = false;
-    configured.store (true, std::memory_order_release);
+}
+
+void TimeDll::setLateness (double limitSeconds, double outlierSeconds) noexcept
+{
+    lateLimit = limitSeconds;
+    outlierLimit = outlierSeconds;
+}
+
+void TimeDll::startLine (double x, int n) noexcept
+{
+    line.t0 = x;
+    line.e2 = measuredPeriod > 0.0 ? measuredPeriod : nominalPeriodSeconds;
+    line.t1 = x + line.e2;
+    line.s0 = n;
+    line.s1 = static_cast<std::int64_t> (n) + nominalBlock;
+    line.valid = true;
+    publish();
+    first = false;
+    starting = true;
+    lastStamp = x;
 }
 
 double TimeDll::update (double x, int n) noexcept
@@ -19,24 +47,48 @@ double TimeDll::update (double x, int n) noexcept
     if (! configured.load (std::memory_order_acquire))
         return line.t0;
 
+    jump = false;
     if (first)
     {
-        line.t0 = x;
-        line.e2 = nominalPeriodSeconds;
-        line.t1 = x + line.e2;
-        line.s0 = n;
-        line.s1 = static_cast<std::int64_t> (n) + nominalBlock;
-        line.valid = true;
-        publish();
-        first = false;
+        startLine (x, n);
         return line.t0;
     }
 
-    const double predicted = line.t0 + (static_cast<double> (n) / nominalBlock) * (line.t1 - line.t0);
-    if (x - predicted >= 3.0 * nominalPeriodSeconds)
+    const double blocks = static_cast<double> (n) / nominalBlock;
+    const double predicted = line.t0 + blocks * (line.t1 - line.t0);
+    double err = x - predicted;
+    if (err > lateLimit)
+    {
         jump = true;
+        lateBy = err;
+        return predicted;
+    }
 
-    const double err = x - predicted;
+    if (starting)
+    {
+        // Blocks held back while the line started come back to back: the line starts
+        // from the last of them.
+        if (err < 0.0 && x - lastStamp < 0.5 * blocks * nominalPeriodSeconds)
+        {
+            line.s0 += n;
+            line.s1 = line.s0 + nominalBlock;
+            line.t0 = x;
+            line.t1 = x + line.e2;
+            lastStamp = x;
+            publish();
+            return x;
+        }
+        starting = false;
+    }
+    lastStamp = x;
+
+    if (err > outlierLimit)
+    {
+        // Late, but within what the stream covers: the block is where it was expected.
+        err = 0.0;
+        ++outlierCount;
+    }
+
     const double w = 2.0 * M_PI * getBandwidth() * n * samplePeriod;
     line.s1 = line.s0 + nominalBlock + n;
     line.s0 += n;
@@ -44,7 +96,9 @@ double TimeDll::update (double x, int n) noexcept
     line.valid = true;
     const double previousPeriod = line.e2;
     line.t1 = predicted + M_SQRT2 * w * err + previousPeriod;
-    line.e2 = previousPeriod + w * w * err;
+    line.e2 = std::clamp (previousPeriod + w * w * err, nominalPeriodSeconds * (1.0 - kPeriodBand),
+                          nominalPeriodSeconds * (1.0 + kPeriodBand));
+    measuredPeriod = line.e2;
     publish();
     return predicted;
 }

@@ -244,10 +244,11 @@ private:
         if (blocks != lastBlocks)
         {
             std::printf ("audio: %.0f blocks/s, block size %d, device channels %d, host channels %d, device peak %.3f, "
-                         "largest time-stamp step %.2f ms\n",
-                         static_cast<double> (blocks - lastBlocks) * 1000.0 / audioReportIntervalMs, client.getBlockSize(),
-                         listener.deviceChannels.load(), listener.hostChannels.load(),
-                         static_cast<double> (listener.devicePeak.load()), listener.maxGapMs.load());
+                         "largest time-stamp step %.2f ms; %s\n",
+                         static_cast<double> (blocks - lastBlocks) * 1000.0 / audioReportIntervalMs,
+                         client.getBlockSize(), listener.deviceChannels.load(), listener.hostChannels.load(),
+                         static_cast<double> (listener.devicePeak.load()), listener.maxGapMs.load(),
+                         host.getAudioExchange().describeRestarts().c_str());
             std::fflush (stdout);
         }
         lastBlocks = blocks;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,4 +116,40 @@ TEST (DeviceAudioExchange, AMarginTheRingsCannotHoldIsLoweredAndLoggedOffTheAudi
         exchange->logPendingMarginClamp();
         EXPECT_EQ (log.count ("Resampler buffer safety margin"), 0);
     }
+}
+
+// The audio threads only count restarts; the hand-off thread's call logs one line per
+// restart, naming the direction, the side and how late it came, and the statistics
+// line counts them by cause.
+TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
+{
+    auto exchange = std::make_unique<DeviceAudioExchange>();
+    exchange->configure (48000.0, kBlock, kBlock, 100, 1.0, 1.0, true);
+    std::vector<float> samples (kBlock, 0.5f);
+    const float* channels[] = { samples.data() };
+    double now = 5000.0;
+    {
+        const fhtest::ScopedAudioThread audioThread;
+        for (int block = 0; block < 100; ++block, now += kPeriodMs)
+            exchange->deviceToHost.write (now, channels, 1, kBlock);
+        now += 4.0 * kPeriodMs;   // the engine's block comes four periods late
+        EXPECT_EQ (exchange->deviceToHost.write (now, channels, 1, kBlock), AudioRingSet::writerJump);
+        EXPECT_EQ (exchange->deviceToHost.prepareRead (std::nan (""), kBlock), AudioRingSet::readerJump);
+        EXPECT_EQ (audioThread.calls().total(), 0u);
+    }
+
+    fhtest::ScopedLogCapture log;
+    exchange->logRestarts();
+    exchange->logRestarts();
+    EXPECT_EQ (log.count ("restarted"), 2);
+    EXPECT_EQ (log.count ("Device audio towards the host restarted: the engine's device block came 10.7 ms late, "
+                          "more than the 7.3 ms the latency covers"),
+               1);
+    EXPECT_EQ (log.count ("Device audio towards the host restarted: the host's audio callback came with a time stamp "
+                          "that is not a time"),
+               1);
+    EXPECT_EQ (
+        exchange->describeRestarts(),
+        "restarts towards the host: writer late 1 (latest 10.7 ms), reader late 1 (latest not a time), underrun 0, "
+        "overrun 0; towards the device: writer late 0, reader late 0, underrun 0, overrun 0");
 }

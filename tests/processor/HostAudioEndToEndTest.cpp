@@ -248,8 +248,7 @@ protected:
     std::uint64_t sidechainStalls (const fhemu::EmulatorSession::OpenDevice& open) const
     {
         const auto& rings = processor->getAudioExchange().hostToDevice;
-        return static_cast<std::uint64_t> (rings.getResyncCount() + rings.getRestartCount())
-             + open.audio->statistics().unanswered;
+        return static_cast<std::uint64_t> (rings.getRestartCounts().total()) + open.audio->statistics().unanswered;
     }
 
     static constexpr std::uint16_t kStreamLatency = 100;

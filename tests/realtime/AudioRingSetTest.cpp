@@ -92,7 +92,7 @@ TEST_F (AudioRingSetStream, AStreamGoesFromStartDelayToData)
     EXPECT_EQ (statuses.back(), AudioRingSet::dataAvailable);
     EXPECT_EQ (stream (2000), AudioRingSet::dataAvailable);
     EXPECT_NEAR (set->getRatio(), 1.0, 1e-4);
-    EXPECT_EQ (set->getResyncCount(), 0);
+    EXPECT_EQ (set->getRestartCounts().total(), 0);
 
     std::vector<float> out (kBlock);
     set->readChannel (out.data(), 0, kBlock);
@@ -220,51 +220,90 @@ TEST_F (AudioRingSetStream, ReconfigurationClearsTheRings)
     }
 }
 
-TEST_F (AudioRingSetStream, WriterStallRestartsTheStream)
+TEST_F (AudioRingSetStream, TheLatenessLimitIsWhatTheTargetLeavesOnceTheLargerBlockIsTaken)
+{
+    // 512 samples of target less the writer's block and the kernel's 33 taps.
+    EXPECT_NEAR (set->getLatenessLimitMs(), 1000.0 * (512 - 128 - 33) / kRate, 1e-9);
+    // The host's 512 samples at 44.1 kHz take more than the device's block: about 17 ms.
+    set->configure (kRate, kBlock, 44100.0, 512, 100, 0.0);
+    EXPECT_NEAR (set->getLatenessLimitMs(), 1000.0 * (set->getTargetLatency() - 512 * kRate / 44100.0) / kRate, 1e-9);
+    EXPECT_NEAR (set->getLatenessLimitMs(), 16.9, 0.1);
+}
+
+TEST_F (AudioRingSetStream, AWriterLaterThanTheLimitRestartsTheStreamWithItsBlock)
 {
     stream (300);
     ASSERT_TRUE (set->hasData());
-    writerMs += 4 * kPeriodMs;   // more than three periods without a block
+    writerMs += 4 * kPeriodMs;   // the next block comes four periods late
     EXPECT_EQ (writeBlock(), AudioRingSet::writerJump);
-    EXPECT_EQ (set->getRestartCount(), 1);
-    EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
-    EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
-    EXPECT_EQ (writeBlock(), AudioRingSet::written);
-    EXPECT_EQ (set->getWritePosition(), kBlock);
+    const auto counts = set->getRestartCounts();
+    EXPECT_EQ (counts.of (AudioRingSet::RestartCause::writerLate), 1);
+    EXPECT_EQ (counts.total(), 1);
+    EXPECT_NEAR (counts.writerLateMs, 4 * kPeriodMs, 0.01);
+    EXPECT_EQ (set->getWritePosition(), kBlock) << "the late block starts the new stream";
     EXPECT_EQ (readBlock(), AudioRingSet::waitingForStart);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
+    EXPECT_EQ (set->getRestartCounts().total(), 1);
 }
 
-TEST_F (AudioRingSetStream, ReaderJumpAsksTheWriterToRestart)
+TEST_F (AudioRingSetStream, AReaderLaterThanTheLimitResynchronisesOnlyTheReader)
 {
     stream (300);
+    const auto written = set->getWritePosition();
     EXPECT_EQ (set->prepareRead (writerMs + 4 * kPeriodMs, kBlock), AudioRingSet::readerJump);
-    EXPECT_EQ (set->getRestartCount(), 1);
-    EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
+    const auto counts = set->getRestartCounts();
+    EXPECT_EQ (counts.of (AudioRingSet::RestartCause::readerLate), 1);
+    EXPECT_EQ (counts.total(), 1);
+    EXPECT_NEAR (counts.readerLateMs, (4 - 1.0 / 3.0) * kPeriodMs, 0.01);
+    EXPECT_EQ (readBlock(), AudioRingSet::waitingForStart);
     EXPECT_EQ (writeBlock(), AudioRingSet::written);
+    EXPECT_EQ (set->getWritePosition(), written + kBlock) << "the writer's stream goes on";
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
 }
 
-TEST_F (AudioRingSetStream, UnderrunResynchronisesTheReader)
+TEST_F (AudioRingSetStream, AReaderWaitsForALateWriterWithoutLosingItsPlace)
 {
     stream (300);
     // The writer goes quiet; the reader's clock runs on past what was written.
-    int status = AudioRingSet::dataAvailable;
-    int blocks = 0;
-    while (status == AudioRingSet::dataAvailable && blocks++ < 100)
+    std::vector<int> statuses;
+    for (int i = 0; i < 10; ++i)
     {
         writerMs += kPeriodMs;
-        status = readBlock();
+        statuses.push_back (readBlock());
     }
-    EXPECT_EQ (status, AudioRingSet::underrun);
-    EXPECT_EQ (set->getResyncCount(), 1);
-    EXPECT_EQ (set->getOverrunCount(), 0);
+    EXPECT_EQ (statuses.front(), AudioRingSet::dataAvailable);
+    EXPECT_EQ (statuses.back(), AudioRingSet::waitingForWriter);
+    EXPECT_EQ (set->getRestartCounts().total(), 0) << "a late writer is no underrun";
     std::vector<float> out (kBlock, 5.0f);
     set->readChannel (out.data(), 0, kBlock);
     for (float v : out)
         EXPECT_EQ (v, 0.0f);
-    // The next call starts over from the history.
-    EXPECT_EQ (readBlock(), AudioRingSet::waitingForStart);
+
+    // The writer comes back far too late: its block restarts the stream, once.
+    EXPECT_EQ (writeBlock(), AudioRingSet::writerJump);
+    EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::writerLate), 1);
+    EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
+    EXPECT_EQ (set->getRestartCounts().total(), 1);
+}
+
+TEST_F (AudioRingSetStream, AReaderThatRunsOutWhileTheWriterKeepsTimeUnderruns)
+{
+    // A quarter of the usual margin leaves less than a block between the writer and the
+    // reader, which comes just before each of the writer's blocks.
+    set->configure (kRate, kBlock, kRate, kBlock, 25, 0.0);
+    int status = AudioRingSet::dataAvailable;
+    for (int i = 0; i < 200 && set->getRestartCounts().total() == 0; ++i)
+    {
+        writeBlock();
+        status = set->prepareRead (writerMs - kPeriodMs * 0.05, kBlock);
+        set->finishRead();
+    }
+    EXPECT_EQ (status, AudioRingSet::underrun);
+    EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::underrun), 1);
+    EXPECT_EQ (set->getRestartCounts().total(), 1);
+    writeBlock();
+    EXPECT_EQ (set->prepareRead (writerMs - kPeriodMs * 0.05, kBlock), AudioRingSet::waitingForStart)
+        << "resynchronised";
 }
 
 TEST_F (AudioRingSetStream, OverrunIsDetectedByTheReader)
@@ -280,8 +319,8 @@ TEST_F (AudioRingSetStream, OverrunIsDetectedByTheReader)
         status = set->prepareRead (writerMs - 1000.0, kBlock);
     }
     EXPECT_EQ (status, AudioRingSet::underrun);
-    EXPECT_EQ (set->getOverrunCount(), 1);
-    EXPECT_EQ (set->getResyncCount(), 1);
+    EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::overrun), 1);
+    EXPECT_EQ (set->getRestartCounts().total(), 1);
     EXPECT_FALSE (set->hasData());
 }
 
@@ -298,8 +337,10 @@ class AudioRingSetNonFinite : public AudioRingSetStream, public ::testing::WithP
 TEST_P (AudioRingSetNonFinite, ReaderStampThatIsNotATimeResyncs)
 {
     stream (300);
-    EXPECT_EQ (set->prepareRead (GetParam().readerStamp, kBlock), AudioRingSet::underrun);
+    EXPECT_EQ (set->prepareRead (GetParam().readerStamp, kBlock), AudioRingSet::readerJump);
     EXPECT_FALSE (set->hasData());
+    EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::readerLate), 1);
+    EXPECT_TRUE (std::isnan (set->getRestartCounts().readerLateMs));
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
 }
 
@@ -308,7 +349,8 @@ TEST_P (AudioRingSetNonFinite, WriterStampThatIsNotATimeRestartsTheStream)
     stream (300);
     const float* channels[] = { block.data() };
     EXPECT_EQ (set->write (GetParam().readerStamp, channels, 1, kBlock), AudioRingSet::writerJump);
-    EXPECT_EQ (set->getRestartCount(), 1);
+    EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::writerLate), 1);
+    EXPECT_TRUE (std::isnan (set->getRestartCounts().writerLateMs));
     EXPECT_EQ (readBlock(), AudioRingSet::resetPending);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
     EXPECT_NEAR (set->getRatio(), 1.0, 1e-4);

@@ -1,7 +1,11 @@
 #include "DriftSimulator.h"
 
+#include "realtime/RingConfiguration.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -115,7 +119,7 @@ class DriftDisturbance : public ::testing::TestWithParam<DisturbanceCase>
 };
 
 // Late callbacks, stalls and block-size changes: the stream restarts only where the
-// loops must (a jump of three periods), and reads again afterwards without underruns.
+// ring no longer covers the lateness, and reads again afterwards without underruns.
 TEST_P (DriftDisturbance, RecoversAndReadsAgain)
 {
     const auto& c = GetParam();
@@ -123,6 +127,9 @@ TEST_P (DriftDisturbance, RecoversAndReadsAgain)
     SCOPED_TRACE (describe (r));
     EXPECT_EQ (r.readStatus[AudioRingSet::readerJump], c.readerJumps);
     EXPECT_EQ (r.writeStatus[AudioRingSet::writerJump], c.writerJumps);
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::readerLate), c.readerJumps);
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::writerLate), c.writerJumps);
+    EXPECT_EQ (r.restarts.total(), c.readerJumps + c.writerJumps) << "no underrun or overrun besides";
     // A stalled writer leaves the reader dry until the stream restarts; otherwise the
     // reader never runs out.
     EXPECT_EQ (r.underrunsWhileWriting, 0);
@@ -154,12 +161,25 @@ DriftScenario disturbed (std::vector<DriftScenario::LateCallback> late, std::vec
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, DriftDisturbance,
-    ::testing::Values (
-        DisturbanceCase { "LateCallbacksWithinTwoPeriods", disturbed ({ { 5, 15 }, { 20, 20 }, { 40, 8 } }, {}, {}), 0, 0 },
-        DisturbanceCase { "CallbackLateByFourPeriods", disturbed ({ { 10, 4 * 11.61 } }, {}, {}), 1, 0 },
-        DisturbanceCase { "WriterStall100ms", disturbed ({}, { { 10, 100 } }, {}), 0, 1 },
-        DisturbanceCase { "ReaderBlockSizeChanges", disturbed ({}, {}, { { 10, 256 }, { 25, 1024 }, { 40, 480 } }), 0, 0 }),
+    ::testing::Values (DisturbanceCase { "LateCallbacksWithinTheLimit",
+                                         disturbed ({ { 5, 15 }, { 20, 16 }, { 40, 8 } }, {}, {}), 0, 0 },
+                       DisturbanceCase { "CallbackLateByFourPeriods", disturbed ({ { 10, 4 * 11.61 } }, {}, {}), 1, 0 },
+                       DisturbanceCase { "WriterStall100ms", disturbed ({}, { { 10, 100 } }, {}), 0, 1 },
+                       DisturbanceCase { "ReaderBlockSizeChanges",
+                                         disturbed ({}, {}, { { 10, 256 }, { 25, 1024 }, { 40, 480 } }), 0, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (DriftSimulator, ClocksFurtherApartThanTheBandKeepTheReadRatioInIt)
+{
+    // A writer clock 0.5 % slow is no device's: the ratio stays at the band's edge
+    // (the reader then runs out from time to time, and the stream restarts).
+    auto s = steady (-5000, 0.5, 44100, 512, 0);
+    s.seconds = 60.0;
+    const auto r = simulate (s);
+    SCOPED_TRACE (describe (r));
+    EXPECT_GT (r.readStatus[AudioRingSet::dataAvailable], 1000);
+    EXPECT_LE (r.ratioBlockPeakFromNominalPpm, TimeDll::kPeriodBand * 1e6 + 1e-6);
+}
 
 TEST (DriftSimulator, NoUnderrunInAnHourAt200ppmWithHalfAMillisecondOfJitter)
 {
@@ -180,7 +200,8 @@ TEST (DriftSimulator, PositionsAfterTheBlockAvoidTheMixedConventionsSpikes)
     // The history and the writer filter's line both count a block in once it is
     // written. Publishing the position before the block (and so mixing two
     // conventions) makes the reader see a one-block step whenever it switches between
-    // them.
+    // them. The read position takes such steps up over a second, so they show as a
+    // ratio several times as rough rather than as spikes.
     auto s = steady (200, 0.5, 44100, 512, 0);
     s.seconds = 600.0;
     s.settleSeconds = 120.0;
@@ -188,7 +209,142 @@ TEST (DriftSimulator, PositionsAfterTheBlockAvoidTheMixedConventionsSpikes)
     s.convention = AudioRingSet::HistoryConvention::positionBeforeBlock;
     const auto mixed = simulate (s);
     SCOPED_TRACE ("one: " + describe (one) + "; mixed: " + describe (mixed));
-    EXPECT_LT (one.ratioErrorPeakPpm, 100.0);
-    EXPECT_GT (mixed.ratioErrorPeakPpm, 500.0);
-    EXPECT_GT (mixed.ratioErrorRmsPpm, 5.0 * one.ratioErrorRmsPpm);
+    EXPECT_LT (one.ratioErrorPeakPpm, 15.0);
+    EXPECT_GT (mixed.ratioErrorPeakPpm, 2.0 * one.ratioErrorPeakPpm);
+    EXPECT_GT (mixed.ratioErrorRmsPpm, 1.5 * one.ratioErrorRmsPpm);
 }
+
+namespace
+{
+struct HostStream
+{
+    const char* name;
+    double rate;
+    int block;
+};
+
+constexpr HostStream kHostStreams[] = { { "Host44k1Block512", 44100.0, 512 }, { "Host48kBlock128", 48000.0, 128 } };
+
+// The device's stream read by the host: 48 kHz blocks of 128 with the device clock
+// off by ppm, half a millisecond of jitter on both sides, the default margin.
+DriftScenario hostStream (const HostStream& host, double ppm, double seconds)
+{
+    auto s = steady (ppm, 0.5, host.rate, host.block, 0);
+    s.seconds = seconds;
+    s.settleSeconds = std::min (90.0, seconds / 2.0);
+    return s;
+}
+
+double latenessLimitMs (const DriftScenario& s)
+{
+    const auto plan = planRingConfiguration (s.writerRate, s.writerBlock, s.readerRate, s.readerBlock, s.marginPercent,
+                                             0.0);
+    return 1000.0 * plan.latenessLimit / s.writerRate;
+}
+
+std::string describeHiccups (const DriftResult& r)
+{
+    return describe (r) + ", limit " + std::to_string (r.latenessLimitMs) + " ms, blocks without data "
+        + std::to_string (r.blocksWithoutData) + ", restarts " + std::to_string (r.restarts.total())
+        + ", 1-s ratio peak after lock " + std::to_string (r.ratioSecondPeakAfterLockPpm) + " ppm, from nominal "
+        + std::to_string (r.ratioSecondPeakFromNominalPpm) + " ppm, worst 100-ms tone residual "
+        + std::to_string (r.toneWindowResidualDb) + " dB (at " + std::to_string (r.toneWindowWorstSeconds) + " s) over "
+        + std::to_string (r.toneWindows) + " windows";
+}
+
+struct HiccupCase
+{
+    HostStream host;
+    double ppm;
+};
+
+class DriftHiccups : public ::testing::TestWithParam<HiccupCase>
+{
+};
+}   // namespace
+
+// For a simulated hour, every five seconds either the device's writer stalls or the
+// host's callback comes late, by a quarter, a half and three quarters of the lateness
+// limit and by just under it (less the stamps' jitter, which the lateness measured
+// carries): the latency covers every one, so no block goes without data, nothing
+// restarts, the ratio keeps within 50 ppm of the clocks' in every second after the
+// lock, and the read tone fits a sine in every 100 ms window around the hiccups.
+TEST_P (DriftHiccups, HiccupsTheLatencyCoversPassUnnoticedForAnHour)
+{
+    const auto& c = GetParam();
+    auto s = hostStream (c.host, c.ppm, 3600.0);
+    const double limit = latenessLimitMs (s);
+    const double lateMs[] = { 0.25 * limit, 0.5 * limit, 0.75 * limit, limit - 1.5 * s.writerJitterMs };
+    int event = 0;
+    for (double at = 20.0; at < s.seconds - 1.0; at += 5.0, ++event)
+    {
+        const double ms = lateMs[(event / 2) % std::size (lateMs)];
+        if (event % 2 == 0)
+            s.writerStalls.push_back ({ at, ms });
+        else
+            s.lateCallbacks.push_back ({ at, ms });
+        // The tone is judged once the loops have narrowed to their floors.
+        if (at > s.settleSeconds)
+            s.toneSpans.push_back ({ at - 0.1, at + 0.5 });
+    }
+    const auto r = simulate (s);
+    SCOPED_TRACE (describeHiccups (r));
+    EXPECT_EQ (r.blocksWithoutData, 0);
+    EXPECT_EQ (r.restarts.total(), 0);
+    EXPECT_GE (r.lockSeconds, 0.0);
+    EXPECT_LT (r.lockSeconds, 120.0);
+    EXPECT_LE (r.ratioSecondPeakAfterLockPpm, 50.0);
+    EXPECT_GT (r.toneWindows, 4 * static_cast<std::int64_t> (s.toneSpans.size()))
+        << "windows of about 100 ms in 600 ms around each hiccup";
+    EXPECT_EQ (r.toneWindowsWithGaps, 0);
+    EXPECT_LT (r.toneWindowResidualDb, -90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, DriftHiccups,
+    ::testing::Values (HiccupCase { kHostStreams[0], 200.0 }, HiccupCase { kHostStreams[0], -200.0 },
+                       HiccupCase { kHostStreams[1], 200.0 }, HiccupCase { kHostStreams[1], -200.0 }),
+    [] (const auto& info) {
+        return std::string (info.param.host.name) + (info.param.ppm > 0 ? "Plus" : "Minus") + "200ppm";
+    });
+
+namespace
+{
+struct StallCase
+{
+    HostStream host;
+    double shareOfLimit;
+};
+
+class DriftStallBeyondTheLimit : public ::testing::TestWithParam<StallCase>
+{
+};
+}   // namespace
+
+// A writer stall longer than the latency covers restarts the stream once; the audio is
+// back within 50 ms of the writer's return and the start delay, and the restarted
+// stream starts from the measured ratio: no second's average leaves the band.
+TEST_P (DriftStallBeyondTheLimit, RestartsOnceAndComesBackAtTheMeasuredRatio)
+{
+    const auto& c = GetParam();
+    auto s = hostStream (c.host, 200.0, 160.0);
+    s.writerStalls.push_back ({ 100.0, latenessLimitMs (s) * c.shareOfLimit });
+    const auto r = simulate (s);
+    SCOPED_TRACE (describeHiccups (r) + ", audio back after " + std::to_string (r.audioBackAfterStall[0]) + " s");
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::writerLate), 1);
+    EXPECT_EQ (r.restarts.total(), 1);
+    EXPECT_NEAR (r.restarts.writerLateMs, s.writerStalls[0].forMs, 1.5);
+    EXPECT_GE (r.audioBackAfterStall[0], 0.0);
+    EXPECT_LE (r.audioBackAfterStall[0], 0.050 + AudioRingSet::kDefaultStartDelaySeconds);
+    EXPECT_LE (r.ratioSecondPeakFromNominalPpm, TimeDll::kPeriodBand * 1e6);
+    EXPECT_EQ (r.underrunsWhileWriting, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DriftStallBeyondTheLimit,
+                          ::testing::Values (StallCase { kHostStreams[0], 1.1 }, StallCase { kHostStreams[0], 3.0 },
+                                             StallCase { kHostStreams[1], 1.1 }, StallCase { kHostStreams[1], 3.0 }),
+                          [] (const auto& info) {
+                              return std::string (info.param.host.name) + "Stall"
+                                  + std::to_string (static_cast<int> (info.param.shareOfLimit * 10))
+                                  + "TenthsOfTheLimit";
+                          });

@@ -59,35 +59,120 @@ TEST (TimeDll, FollowsAClockThatRunsFastAndFiltersJitter)
     EXPECT_NEAR (dll.getBandwidth(), 0.05, 1e-3);
 }
 
-struct JumpCase
+// A loop locked on a clock 200 ppm fast, stamps without jitter, with a lateness limit
+// of 10 ms and outliers from 2.5 ms on.
+class TimeDllLocked : public ::testing::Test
+{
+protected:
+    static constexpr double kTruePeriod = kPeriod / (1.0 + 200e-6);
+    static constexpr double kLimit = 0.010;
+    static constexpr double kOutlier = 0.0025;
+
+    void SetUp() override
+    {
+        dll.reset (kRate, kBlock);
+        dll.setLateness (kLimit, kOutlier);
+        dll.setBandwidth (TimeDll::kConfigureBandwidth);
+        for (; k < 30000; ++k)
+        {
+            dll.update (stamp (k), kBlock);
+            dll.decayBandwidth (0.05, 0.0007);
+        }
+    }
+
+    static double stamp (int block) { return 1.0 + block * kTruePeriod; }
+
+    TimeDll dll;
+    int k = 0;
+};
+
+struct LateCase
 {
     const char* name;
-    double lateByPeriods;
+    double lateMs;
     bool jump;
+    bool outlier;
 };
 
-class TimeDllJump : public ::testing::TestWithParam<JumpCase>
+class TimeDllLateStamp : public TimeDllLocked, public ::testing::WithParamInterface<LateCase>
 {
 };
 
-TEST_P (TimeDllJump, ALateStampOfThreePeriodsIsAJump)
+TEST_P (TimeDllLateStamp, IsTakenLeftAtItsPredictionOrAJump)
 {
-    TimeDll dll;
-    dll.reset (kRate, kBlock);
-    for (int k = 0; k < 10; ++k)
-        dll.update (1.0 + k * kPeriod, kBlock);
-    dll.update (1.0 + (10 + GetParam().lateByPeriods) * kPeriod, kBlock);
-    EXPECT_EQ (dll.jumped(), GetParam().jump);
-    EXPECT_TRUE (dll.currentLine().valid) << "the update completes either way";
-    dll.reset (kRate, kBlock);
-    EXPECT_FALSE (dll.jumped());
+    const auto& c = GetParam();
+    const auto before = dll.currentLine();
+    const double filtered = dll.update (stamp (k) + c.lateMs * 0.001, kBlock);
+    EXPECT_EQ (dll.jumped(), c.jump);
+    EXPECT_EQ (dll.outliers(), c.outlier ? 1 : 0);
+    EXPECT_NEAR (filtered, stamp (k), 1e-6) << "the filtered time is the prediction";
+    if (c.jump)
+    {
+        EXPECT_NEAR (dll.lateness(), c.lateMs * 0.001, 1e-6);
+        EXPECT_EQ (dll.currentLine().t0, before.t0) << "a jump leaves the line as it was";
+    }
+    if (c.outlier || c.jump)
+    {
+        EXPECT_DOUBLE_EQ (dll.currentLine().e2, before.e2);
+    }
+    // The blocks after a late one find the line where the clock is (a jump's owner
+    // restarts the line instead).
+    if (! c.jump)
+    {
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), c.outlier ? 1e-6 : 5e-5);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, TimeDllJump,
-                          ::testing::Values (JumpCase { "OnTime", 0.0, false }, JumpCase { "Late2_9", 2.9, false },
-                                             JumpCase { "Late3_01", 3.01, true }, JumpCase { "Late50", 50.0, true },
-                                             JumpCase { "Early", -0.9, false }),
+INSTANTIATE_TEST_SUITE_P (Cases, TimeDllLateStamp,
+                          ::testing::Values (LateCase { "OnTime", 0.0, false, false },
+                                             LateCase { "WithinTheJitter", 2.0, false, false },
+                                             LateCase { "Outlier", 2.6, false, true },
+                                             LateCase { "JustUnderTheLimit", 9.9, false, true },
+                                             LateCase { "BeyondTheLimit", 10.1, true, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (TimeDllLocked, ARestartStartsFromTheMeasuredPeriodAResetFromTheNominalOne)
+{
+    ASSERT_NEAR (dll.currentLine().e2 / kTruePeriod, 1.0, 1e-6);
+    dll.restart();
+    EXPECT_FALSE (dll.positionAt (stamp (k)).index > 0) << "the line is invalid until the next block";
+    dll.update (stamp (k + 5000), kBlock);
+    EXPECT_NEAR (dll.currentLine().e2 / kTruePeriod, 1.0, 1e-6);
+    EXPECT_NEAR (dll.getBandwidth(), 0.05, 1e-3) << "and keeps its bandwidth";
+    dll.reset (kRate, kBlock);
+    dll.update (stamp (k + 6000), kBlock);
+    EXPECT_DOUBLE_EQ (dll.currentLine().e2, kPeriod);
+}
+
+TEST_F (TimeDllLocked, BlocksHeldBeforeARestartMoveTheLinesStartToTheLastOfThem)
+{
+    // The thread was held for twenty blocks; the first of them restarts the line and
+    // the others come right after it.
+    dll.restart();
+    const double back = stamp (k + 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_DOUBLE_EQ (dll.update (back + i * 2e-6, kBlock), back + i * 2e-6);
+    // From there on the blocks come at the clock's pace and the line holds it.
+    for (int i = 1; i <= 100; ++i)
+        EXPECT_NEAR (dll.update (back + i * kTruePeriod, kBlock), back + i * kTruePeriod, 5e-5);
+    EXPECT_EQ (dll.outliers(), 0);
+}
+
+TEST (TimeDll, TheMeasuredPeriodStaysInTheBand)
+{
+    for (const double offPpm : { 5000.0, -5000.0 })
+    {
+        TimeDll dll;
+        dll.reset (kRate, kBlock);
+        dll.setBandwidth (TimeDll::kConfigureBandwidth);
+        for (int k = 0; k < 20000; ++k)
+        {
+            dll.update (1.0 + k * kPeriod * (1.0 + offPpm * 1e-6), kBlock);
+            ASSERT_LE (std::abs (dll.currentLine().e2 / kPeriod - 1.0), TimeDll::kPeriodBand + 1e-12) << offPpm;
+        }
+    }
+}
 
 TEST (TimeDll, ResetPublishesAnInvalidLine)
 {

@@ -33,11 +33,14 @@ struct DriftScenario
     double toneHz = 997.0;
     std::uint32_t seed = 1;
 
+    // Reader callbacks: one call comes late by byMs; the calls after it keep their times.
     struct LateCallback
     {
         double atSeconds;
         double byMs;
     };
+    // Writer stalls: the first block due from atSeconds on comes forMs late, and the
+    // blocks due meanwhile come right after it, as a late engine delivers them.
     struct WriterStall
     {
         double atSeconds;
@@ -48,31 +51,60 @@ struct DriftScenario
         double atSeconds;
         int readerBlock;
     };
+    // Stretches (scenario seconds) in which the read tone is fitted window by window
+    // (see DriftResult::toneWindowResidualDb). When any is given, channel 0 carries the
+    // tone and is read only around them, which keeps long runs cheap.
+    struct Span
+    {
+        double fromSeconds;
+        double toSeconds;
+    };
     std::vector<LateCallback> lateCallbacks;
     std::vector<WriterStall> writerStalls;
     std::vector<ReaderBlockChange> blockChanges;
+    std::vector<Span> toneSpans;
+    double toneWindowSeconds = 0.1;
 };
 
 struct DriftResult
 {
     std::int64_t writerBlocks = 0;
     std::int64_t readerBlocks = 0;
-    std::array<std::int64_t, 7> readStatus {};   // count per AudioRingSet::ReadStatus
+    std::array<std::int64_t, 8> readStatus {};   // count per AudioRingSet::ReadStatus
     std::array<std::int64_t, 3> writeStatus {};  // count per AudioRingSet::WriteStatus
     std::int64_t underruns = 0;                  // status 6 after the first block with data
     std::int64_t underrunsWhileWriting = 0;      // of these, while the writer delivers its blocks on time
     std::int64_t overruns = 0;
+    std::int64_t blocksWithoutData = 0;   // reader blocks after the first block with data
+    AudioRingSet::RestartCounts restarts;
     double trueRatio = 0.0;
     double targetLatency = 0.0;                  // writer samples
+    double latenessLimitMs = 0.0;
     double lockSeconds = -1.0;                   // from the first block with data to the start of the
                                                  // locked stretch; -1 when never locked
     double ratioErrorMeanPpm = 0.0;              // blocks with data after settleSeconds
     double ratioErrorRmsPpm = 0.0;
     double ratioErrorPeakPpm = 0.0;
+    // The ratio error averaged over each second: the largest from the start of the
+    // locked stretch on, and the largest against the nominal ratio over the whole run
+    // (after the first data).
+    double ratioSecondPeakAfterLockPpm = 0.0;
+    double ratioSecondPeakFromNominalPpm = 0.0;
+    double ratioBlockPeakFromNominalPpm = 0.0;   // the largest of a single block
     double latencyMean = 0.0;                    // writer samples between the writer and the next read position
     double latencyRms = 0.0;                     // deviation of the latency around its mean
     double outputErrorDb = -400.0;               // rms error of the read tone against the ideal tone, dB re the tone
     std::int64_t checkedSamples = 0;
+    // The tone spans: each window of toneWindowSeconds fitted with a sine of its own
+    // amplitude, phase and frequency; the largest residual (dB re the tone), the windows
+    // fitted, and the windows that held a block without data (not fitted).
+    double toneWindowResidualDb = -400.0;
+    double toneWindowWorstSeconds = 0.0;   // where the worst window ends
+    std::int64_t toneWindows = 0;
+    std::int64_t toneWindowsWithGaps = 0;
+    // Per writer stall: seconds from the writer's return to the first reader block with
+    // data that starts after it.
+    std::vector<double> audioBackAfterStall;
 };
 
 // Told when the simulation's loop (every write, read and the bookkeeping around them)
@@ -88,3 +120,7 @@ public:
 // Runs a scenario against a set (configured here). Allocates nothing once its loop runs.
 DriftResult runDriftSimulation (const DriftScenario& scenario, AudioRingSet& set,
                                 DriftLoopObserver* observer = nullptr);
+
+// A sine of free amplitude, phase, offset and frequency fitted to y by least squares,
+// starting from the frequency omega (radians per sample); the rms of what is left.
+double fittedSineResidualRms (const float* y, int count, double omega);
