@@ -97,3 +97,41 @@ TEST (RingConfiguration, InitialRatioFallsBackToTheNominalRatio)
     EXPECT_DOUBLE_EQ (planRingConfiguration (48000, 128, 44100, 512, 100, 1.0).initialRatio, 1.0);
     EXPECT_DOUBLE_EQ (planRingConfiguration (48000, 128, 44100, 512, 100, -0.5).initialRatio, -0.5);
 }
+
+struct LatenessCase
+{
+    const char* name;
+    double writerRate;
+    int writerBlock;
+    double readerRate;
+    int readerBlock;
+    double margin;
+    double limitMs;
+};
+
+class RingLatenessLimit : public ::testing::TestWithParam<LatenessCase>
+{
+};
+
+// How late a block may come: the target less the larger of the reader's block (in
+// writer samples) and the writer's block with the kernel, never below 2 ms.
+TEST_P (RingLatenessLimit, IsWhatTheTargetLeavesOnceTheLargerBlockIsTaken)
+{
+    const auto& c = GetParam();
+    const auto plan = planRingConfiguration (c.writerRate, c.writerBlock, c.readerRate, c.readerBlock, c.margin, 0.0);
+    ASSERT_TRUE (plan.isValid());
+    EXPECT_NEAR (1000.0 * plan.latenessLimit / c.writerRate, c.limitMs, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RingLatenessLimit,
+                          ::testing::Values (
+                              // device to host: the host's block is the larger
+                              LatenessCase { "Host44k1Block512", 48000, 128, 44100, 512, 100, 16.94 },
+                              LatenessCase { "Host44k1Block512DoubleMargin", 48000, 128, 44100, 512, 200, 45.50 },
+                              // the device's block with the kernel is the larger
+                              LatenessCase { "Host48kBlock128", 48000, 128, 48000, 128, 100, 7.31 },
+                              // host to device: the host writes blocks of 1024
+                              LatenessCase { "HostWritesBlocksOf1024", 44100, 1024, 48000, 128, 100, 27.80 },
+                              // a quarter margin leaves less than the blocks: the floor holds
+                              LatenessCase { "QuarterMarginKeepsTheFloor", 48000, 128, 48000, 128, 25, 2.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
