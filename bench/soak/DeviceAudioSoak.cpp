@@ -234,22 +234,26 @@ private:
     std::vector<std::thread> threads;
 };
 
-struct RingCounts
-{
-    int restarts = 0, resyncs = 0, overruns = 0;
-};
+using RingCounts = AudioRingSet::RestartCounts;
+using Cause = AudioRingSet::RestartCause;
 
 RingCounts countsOf (const AudioRingSet& rings)
 {
-    return { rings.getRestartCount(), rings.getResyncCount(), rings.getOverrunCount() };
+    return rings.getRestartCounts();
+}
+
+int since (const RingCounts& before, const RingCounts& after, Cause cause)
+{
+    return after.of (cause) - before.of (cause);
 }
 
 void printRingCounts (const char* direction, const RingCounts& before, const RingCounts& after)
 {
-    std::printf ("  %s: %d restarts (writer or reader stamp jumped), %d resynchronisations (underrun or overrun), of "
-                 "them %d overruns\n",
-                 direction, after.restarts - before.restarts, after.resyncs - before.resyncs,
-                 after.overruns - before.overruns);
+    std::printf ("  %s: %d restarts: writer late %d (latest %.1f ms late), reader late %d (latest %.1f ms late), "
+                 "underrun %d, overrun %d\n",
+                 direction, after.total() - before.total(), since (before, after, Cause::writerLate),
+                 after.writerLateMs, since (before, after, Cause::readerLate), after.readerLateMs,
+                 since (before, after, Cause::underrun), since (before, after, Cause::overrun));
 }
 
 struct Summary
@@ -452,9 +456,9 @@ int main (int argc, char** argv)
             sumLoad += load;
             ++loadSamples;
             const auto now = countsOf (rings.deviceToHost);
-            std::printf ("%4.0f s: load %.2f, device to host: %d restarts, %d resynchronisations\n",
+            std::printf ("%4.0f s: load %.2f, device to host: %d restarts (%d writer late)\n",
                          (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, load,
-                         now.restarts - deviceToHostBefore.restarts, now.resyncs - deviceToHostBefore.resyncs);
+                         now.total() - deviceToHostBefore.total(), since (deviceToHostBefore, now, Cause::writerLate));
             std::fflush (stdout);
         }
         std::printf ("load average (1 min) during the run: %.2f to %.2f, mean %.2f\n",
