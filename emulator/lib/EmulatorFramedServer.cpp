@@ -145,9 +145,11 @@ void EmulatorFramedServer::acceptLoop()
             continue;
 
         auto connection = std::make_shared<Connection> (std::move (socket), magic);
+        // Listed before the handler greets the client: a client that has its greeting
+        // may be sent to at once, and a send to every connection must reach it.
+        std::lock_guard lock (connectionsMutex);
         if (connectionHandler)
             connectionHandler (connection, true);
-        std::lock_guard lock (connectionsMutex);
         connection->reader = std::thread ([this, connection] { readLoop (connection); });
         connectionList.push_back (connection);
     }

@@ -47,7 +47,8 @@ public:
     using ConnectionPtr = std::shared_ptr<Connection>;
     // Reader thread of the connection.
     using FrameHandler = std::function<void (const ConnectionPtr&, std::vector<std::uint8_t>&)>;
-    // Accept thread (connected) or reader thread (closed).
+    // Accept thread (connected; the connection is already listed and the handler must not
+    // ask for the list) or reader thread (closed).
     using ConnectionHandler = std::function<void (const ConnectionPtr&, bool connected)>;
 
     explicit EmulatorFramedServer (std::uint32_t magic);
