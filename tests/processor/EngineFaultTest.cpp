@@ -11,6 +11,9 @@
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using namespace processortest;
@@ -29,9 +32,62 @@ struct DumpLogOnFailure
     const fhtest::ScopedLogCapture& capture;
 };
 
+// Between the client and the processor: hands the device's open on only after a
+// pause, as a slow open does (the device's connections are up well before the
+// processor hears of the open). Gives the client back to the processor when done.
+class LateOpenListener final : public RemoteDeviceClient::DeviceListener
+{
+public:
+    LateOpenListener (RemoteDeviceClient& c, CommonAudioProcessor& p, std::chrono::milliseconds d)
+        : client (c), processor (p), delay (d)
+    {
+        client.setDeviceListener (this);
+    }
+    ~LateOpenListener() override { client.setDeviceListener (&processor); }
+
+    // Client job thread.
+    void deviceOpened() override
+    {
+        std::this_thread::sleep_for (delay);
+        processor.deviceOpened();
+    }
+    void deviceClosed() override { processor.deviceClosed(); }
+    void streamCharacteristicsChanged() override { processor.streamCharacteristicsChanged(); }
+    void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
+                             double timeStampMs) override
+    {
+        processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
+    }
+    void engineDataReceived (const std::uint8_t* data, int length) override { processor.engineDataReceived (data, length); }
+    void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
+    {
+        processor.fillPluginData (data, capacity, samples, stride);
+    }
+    void asyncDataReceived (const std::uint8_t* data, int length) override { processor.asyncDataReceived (data, length); }
+
+private:
+    RemoteDeviceClient& client;
+    CommonAudioProcessor& processor;
+    const std::chrono::milliseconds delay;
+};
+
 class EngineFault : public EngineStackTest
 {
 protected:
+    // The first engine takes every read of the open and answers none; true once
+    // every thread of the job pool waits for a read of its own.
+    bool openWithReadsUnanswered()
+    {
+        engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& open) {
+            for (int i = 0; i < 64; ++i)
+                open.device->getResponder().pushBehaviour (Behaviour::ignore);
+        });
+        startProcessor();
+        return fhtest::pumpUntil ([&] {
+            return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
+                && worker().pendingRequestCount() >= 4;
+        }, 10s);
+    }
 
     int readsOfIndexAtLeast (int index)
     {
@@ -185,17 +241,7 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
 {
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
-    // The first engine takes every read and answers none.
-    engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& open) {
-        for (int i = 0; i < 64; ++i)
-            open.device->getResponder().pushBehaviour (Behaviour::ignore);
-    });
-    startProcessor();
-    // Every thread of the job pool waits for a read of its own.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
-            && worker().pendingRequestCount() >= 4;
-    }, 10s));
+    ASSERT_TRUE (openWithReadsUnanswered());
 
     engine.reset();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 5s));
@@ -210,6 +256,32 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
     EXPECT_LT (std::chrono::steady_clock::now() - restartedAt, 10s);
     EXPECT_FALSE (log.contains ("async packet loss"));   // the new connection counts afresh
+}
+// The console client, the editor's "Synchronizing" notice and the tests show the
+// model once the open says it is read: never while the open's reads are not
+// even asked for yet, however long the open takes after the engine restarted.
+TEST_F (EngineFault, AReopenedDeviceCountsAsReadOnlyOnceTheReopensReadsHaveEnded)
+{
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    ASSERT_TRUE (openWithReadsUnanswered());
+    LateOpenListener late (client(), *processor, 500ms);
+    EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::opening);
+
+    engine.reset();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 5s));
+    startEngine();
+    project().renameKit ("SECOND KIT");
+
+    int readWithAnotherKit = 0;
+    ASSERT_TRUE (fhtest::pumpUntil ([&] {
+        if (! processor->isDeviceModelRead())
+            return false;
+        readWithAnotherKit += modelcompare::textOf (model().getKit(), "Kit_Name") != "SECOND KIT" ? 1 : 0;
+        return client().isDeviceOpen() && compare().matches();
+    }, 20s)) << compare().summary();
+    EXPECT_EQ (readWithAnotherKit, 0);
+    EXPECT_EQ (processor->getDeviceOpens(), 2u);
 }
 TEST_F (EngineFault, AnEngineThatShrinksTheSharedFileIsDroppedNotCrashedInto)
 {
