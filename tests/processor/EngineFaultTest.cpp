@@ -6,6 +6,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/IpcSocket.h"
+#include "model/storage/RecordReadTraits.h"
 
 #include "EmuWire.h"
 
@@ -204,12 +205,61 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
         device.getResponder().pushBehaviour (c.behaviour);
         ASSERT_TRUE (device.announce (project().renameKit (c.name)));
 
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (c.line) == 1; }, 5s));
-        EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), before);
-        // Asked again at the read's deadline, and answered whole.
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 5s)) << compare().summary();
+        // Asked again at once and answered whole; meanwhile the kit keeps a name it had.
+        int otherNames = 0;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] {
+            const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
+            otherNames += name != before && name != c.name ? 1 : 0;
+            return log.count (c.line) == 1 && isIdle() && compare().matches();
+        }, 5s)) << compare().summary();
+        EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
     }
+}
+
+// An answer that comes but cannot be used is asked for again at once, not at
+// the read's deadline; after three such answers the read fails and its future
+// says so. A refusal is still asked again only at the deadline.
+TEST_F (EngineFault, UnusableAnswersAreAskedAgainAtOnceAndThreeOfThemFailTheRead)
+{
+    const Behaviour unusable[] { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed };
+
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    worker().setResponseTimeout (30.0);
+
+    int renames = 0;
+    for (const auto behaviour : unusable)
+    {
+        SCOPED_TRACE (static_cast<int> (behaviour));
+        const auto name = "ASKED AGAIN " + std::to_string (++renames);
+        openDevice()->device->getResponder().pushBehaviour (behaviour);
+        ASSERT_TRUE (openDevice()->device->announce (project().renameKit (name)));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 5s)) << compare().summary();
+        EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
+    }
+    EXPECT_EQ (log.count ("the read is asked again (try 2 of 4)"), 3);
+
+    // Three unusable answers in a row: the read fails at once and its future reports it.
+    for (const auto behaviour : unusable)
+        openDevice()->device->getResponder().pushBehaviour (behaviour);
+    const auto readsBefore = openDevice()->device->getResponder().numReadsSeen();
+    auto future = worker().read<Vantu::kitStorageContainer_t>();
+    ASSERT_EQ (future.wait_for (5s), std::future_status::ready);
+    EXPECT_THROW (future.get(), std::future_error);
+    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - readsBefore, 3);
+    EXPECT_EQ (log.count ("Read of type=13 index=0 failed: 3 answers could not be used"), 1);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 1s));
+
+    // A refusal waits for the deadline as before.
+    openDevice()->device->getResponder().pushBehaviour (Behaviour::refuse);
+    const auto refusedAt = openDevice()->device->getResponder().numReadsSeen();
+    auto refused = worker().read<Vantu::kitStorageContainer_t>();
+    EXPECT_EQ (refused.wait_for (1500ms), std::future_status::timeout);
+    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 1);
+    worker().discardRequests();
 }
 
 TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)
