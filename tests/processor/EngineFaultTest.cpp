@@ -6,6 +6,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/IpcSocket.h"
+#include "engine/SharedMemoryAudioConnection.h"
 #include "model/storage/RecordReadTraits.h"
 
 #include "EmuWire.h"
@@ -349,6 +350,55 @@ TEST_F (EngineFault, AnEngineThatShrinksTheSharedFileIsDroppedNotCrashedInto)
 
     // The engine offers a whole block again at the next open.
     ASSERT_TRUE (waitForWholeModel (shrunk)) << compare().summary();
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+}
+
+// The file cut right after the audio thread found it whole, before the block is
+// touched: the touch is caught on the audio thread, the connection closes as for
+// any shrunk file, and the device opens again. A cut to nothing and a cut inside
+// the block alike.
+TEST_F (EngineFault, AFileCutBetweenTheSizeCheckAndTheTouchOfTheBlockIsCaught)
+{
+    struct Cut
+    {
+        fhemu::EmulatorAudioStream* stream = nullptr;
+        std::size_t bytes = 0;
+        std::atomic<bool> done { false };
+
+        // The program's audio thread, inside the window: the emulator stops its
+        // stream (so that only the program touches the cut pages) and cuts the file.
+        static void cutOnce (void* context)
+        {
+            auto& cut = *static_cast<Cut*> (context);
+            if (! cut.done.exchange (true))
+                cut.stream->shrinkFile (cut.bytes);
+        }
+    };
+    const std::size_t sizes[] { 0, 4096 };
+
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+
+    int cuts = 0;
+    for (const auto bytes : sizes)
+    {
+        SCOPED_TRACE (bytes);
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+        auto* open = openDevice();
+        Cut cut;
+        cut.stream = open->audio.get();
+        cut.bytes = bytes;
+        SharedMemoryAudioConnection::setAfterSizeCheckHook (&Cut::cutOnce, &cut);
+        ++cuts;
+        const bool closed = fhtest::pumpUntil ([&] { return log.count ("The shared audio block is shorter") == cuts; }, 5s);
+        SharedMemoryAudioConnection::setAfterSizeCheckHook (nullptr, nullptr);
+        ASSERT_TRUE (closed);
+        EXPECT_TRUE (cut.done.load());
+
+        ASSERT_TRUE (waitForWholeModel (open)) << compare().summary();
+    }
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
 }
 
