@@ -20,6 +20,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -297,6 +298,14 @@ struct AudioIntake
     std::unique_ptr<RemoteDeviceClient> client;
 };
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // A reader that refuses a frame closes its end: the loopback writer's next
+    // write must fail, not end the fuzzer.
+    std::signal (SIGPIPE, SIG_IGN);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
