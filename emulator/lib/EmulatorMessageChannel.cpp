@@ -10,7 +10,8 @@ EmulatorMessageChannel::EmulatorMessageChannel()
         if (connected)
         {
             ++accepted;
-            c->sendFrame (makeHandshake (handshakeVersion.load()));
+            if (sendHandshake.load())
+                c->sendFrame (makeHandshake (handshakeVersion.load()));
         }
     });
     server.setFrameHandler ([this] (const EmulatorFramedServer::ConnectionPtr& c, std::vector<std::uint8_t>& p) {

@@ -35,6 +35,8 @@ public:
     int getPort() const { return server.getPort(); }
 
     void setHandshakeVersion (std::uint32_t version) { handshakeVersion = version; }
+    // When false, new clients are accepted but never greeted with a handshake.
+    void setSendHandshake (bool send) { sendHandshake = send; }
     void setListResponder (ListResponder responder);
     void setConnectionResponder (ConnectionResponder responder);
     // When false, requests are received but never answered.
@@ -71,6 +73,7 @@ private:
     EmulatorFramedServer server { kMagic };
     std::atomic<std::uint32_t> handshakeVersion { kEngineProtocolVersion };
     std::atomic<bool> answerRequests { true };
+    std::atomic<bool> sendHandshake { true };
     std::map<std::uint32_t, int> unansweredRequests;   // under responderMutex
     std::mutex responderMutex;
     ListResponder listResponder;

@@ -3,6 +3,7 @@
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
 
+#include <algorithm>
 #include <chrono>
 
 FhAsyncDataWorker::FhAsyncDataWorker (IpcAsyncOutputStream::AsyncInterface* transport)
@@ -220,26 +221,53 @@ void FhAsyncDataWorker::handleReadData (const ReceivedTransaction& transaction)
     if (header.subType != request->dataType)
     {
         FH_LOG (spdlog::level::err, "Wrong data type in read response!");
+        answerUnusable (request, "of the wrong type");
         return;
     }
 
     if (transaction.undecodable)
     {
         // Never handed to the request: an empty payload would become a zeroed record.
-        // The read fails as a refused one does: asked again at its deadline while tries remain.
-        FH_LOG (spdlog::level::err, "Read answer of type={} could not be decompressed; the read is asked again",
-                header.subType);
-        completeRequest (header.replySequence, false, false);
+        FH_LOG (spdlog::level::err, "Read answer of type={} could not be decompressed", header.subType);
+        answerUnusable (request, "undecodable");
         return;
     }
 
     if (! request->handleResponse (transaction.payload.data(), static_cast<int> (transaction.payload.size())))
     {
         FH_LOG (spdlog::level::err, "Could not handle response data!");
+        answerUnusable (request, "unusable");
         return;
     }
 
     completeRequest (header.replySequence, true, false);
+}
+
+void FhAsyncDataWorker::answerUnusable (const std::shared_ptr<AbstractReadRequest>& request, const char* why)
+{
+    {
+        const juce::ScopedWriteLock wl (inFlightLock);
+        const auto it = std::find (inFlight.begin(), inFlight.end(), request);
+        if (it == inFlight.end())
+            return;
+        if (++request->unusableAnswers < maxUnusableAnswers && request->tries < request->maxTries)
+        {
+            // Due at once: the next pass sends it again under a new sequence number,
+            // so a late copy of the unusable answer finds nothing.
+            request->deadline = 0;
+            FH_LOG (spdlog::level::warn,
+                    "Read of type={} index={} got an answer {}; the read is asked again (try {} of {})",
+                    request->dataType, request->index, why, request->tries + 1, request->maxTries);
+        }
+        else
+        {
+            FH_LOG (spdlog::level::err, "Read of type={} index={} failed: {} answers could not be used",
+                    request->dataType, request->index, request->unusableAnswers);
+            inFlight.erase (it);
+        }
+        republishCount();
+    }
+    notify();
 }
 
 void FhAsyncDataWorker::handleParameterNotification (const ReceivedTransaction& transaction)

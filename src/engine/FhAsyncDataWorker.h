@@ -73,6 +73,7 @@ public:
         std::int64_t deadline = 0;   // monotonic milliseconds; 0: due at once
         int tries = 0;
         int maxTries = 4;
+        int unusableAnswers = 0;   // answers that came but could not be used
     };
 
     template <typename T>
@@ -111,6 +112,10 @@ public:
 
     static constexpr int maxRequestsPerPass = 32;
     static constexpr int defaultMaxTries = 4;
+    // An answer that cannot be used (wrong type, undecodable, refused by the
+    // request) is asked for again at once; after this many such answers the read
+    // fails and its future reports a broken promise.
+    static constexpr int maxUnusableAnswers = 3;
 
     // transport: where the I/O processor writes (the remote device client's
     // connection); may be null in tests that only receive.
@@ -172,6 +177,9 @@ private:
     void handleReadData (const ReceivedTransaction& transaction);
     void handleParameterNotification (const ReceivedTransaction& transaction);
     void completeRequest (std::uint32_t replySequence, bool success, bool busy);
+    // An answer to the request that could not be used: asked again at once, or
+    // dropped (failed) after maxUnusableAnswers such answers.
+    void answerUnusable (const std::shared_ptr<AbstractReadRequest>& request, const char* why);
     void republishCount();
 
     AsyncIoProcessor ioProcessor;

@@ -72,16 +72,37 @@ void RemoteIpcMessageConnection::forEachListener (Fn&& fn)
 
 void RemoteIpcMessageConnection::timerCallback()
 {
-    if (transport->connectToSocket (host, settings.port, settings.connectTimeoutMs))
-        stopTimer();
+    // While a connection waits for the engine's handshake the timer stays on to
+    // time it; it stops once the handshake came.
+    if (channelUp.load())
+    {
+        if (! handshakePending.load())
+        {
+            stopTimer();
+            return;
+        }
+        const auto waited = juce::Time::getMillisecondCounter() - handshakeSinceMs.load();
+        if (static_cast<std::int64_t> (waited) < settings.handshakeTimeout.count())
+            return;
+        FH_LOG (spdlog::level::err, "The engine sent no handshake within {} ms of the connection; connecting again",
+                settings.handshakeTimeout.count());
+        transport->disconnect();   // reports the lost connection, which keeps the retry going
+        return;
+    }
+    transport->connectToSocket (host, settings.port, settings.connectTimeoutMs);
 }
 
 void RemoteIpcMessageConnection::connectionMade()
 {
+    handshakeSinceMs = juce::Time::getMillisecondCounter();
+    handshakePending = true;
+    channelUp = true;
 }
 
 void RemoteIpcMessageConnection::connectionLost()
 {
+    channelUp = false;
+    handshakePending = false;
     peerVersion = 0;
     {
         // A request still waiting can no longer be answered: end it now instead of
@@ -106,6 +127,7 @@ void RemoteIpcMessageConnection::messageReceived (IpcMemoryBlock& message)
 
         message.skip (4);
         peerVersion = message.readU32();
+        handshakePending = false;
 
         if (! transport->sendMessage (EngineMessageCodec::makeHandshake (kPluginProtocolVersion)))
         {

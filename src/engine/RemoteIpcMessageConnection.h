@@ -24,6 +24,9 @@ public:
         int connectTimeoutMs = 100;
         int retryIntervalMs = 1000;
         std::chrono::milliseconds responseTimeout { 5000 };
+        // An engine that accepts the channel but sends no handshake within this
+        // time is disconnected and tried again at the usual retry.
+        std::chrono::milliseconds handshakeTimeout { 5000 };
     };
 
     RemoteIpcMessageConnection (std::unique_ptr<IpcSocketConnectionIfc> transport, std::string host,
@@ -66,6 +69,11 @@ private:
     const Settings settings;
     std::unique_ptr<IpcSocketConnectionIfc> transport;
     std::atomic<std::uint32_t> peerVersion;
+    // A connection is up (connectionMade until connectionLost), and it has not yet
+    // brought the engine's handshake, since handshakeSinceMs (millisecond counter).
+    std::atomic<bool> channelUp { false };
+    std::atomic<bool> handshakePending { false };
+    std::atomic<std::uint32_t> handshakeSinceMs { 0 };
     // Added and removed on any thread while the reader calls them: the lock is held
     // through each round of calls, so a removed listener is never called afterwards.
     juce::Array<Listener*, juce::CriticalSection> listeners;

@@ -2,14 +2,42 @@
 
 #include "foundation/Logger.h"
 #include "foundation/ScopedThreadCharacteristics.h"
+#include "platform/MappedAccessGuard.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace
 {
 constexpr int kTaskTypeProAudio = 1;
 constexpr int kPriorityCritical = 3;
+
+std::atomic<SharedMemoryAudioConnection::SizeCheckHook> afterSizeCheckHook { nullptr };
+std::atomic<void*> afterSizeCheckContext { nullptr };
+
+// The bytes of the mapping the audio thread touches, whole pages: a bus error at
+// an address in them is the shared file cut under the stream.
+std::size_t guardedBytes()
+{
+    const auto page = static_cast<std::size_t> (std::max (1L, ::sysconf (_SC_PAGESIZE)));
+    const auto used = std::max (sizeof (SharedMemoryAudioData), SharedBlockUsedBytes<SharedMemoryAudioData>::value);
+    return (used + page - 1) / page * page;
+}
+
+void runAfterSizeCheckHook()
+{
+    if (const auto hook = afterSizeCheckHook.load())
+        hook (afterSizeCheckContext.load());
+}
 } // namespace
+
+void SharedMemoryAudioConnection::setAfterSizeCheckHook (SizeCheckHook hook, void* context) noexcept
+{
+    afterSizeCheckContext = context;
+    afterSizeCheckHook = hook;
+}
 
 SharedMemoryAudioConnection::SharedMemoryAudioConnection (std::unique_ptr<User> u, int timeoutMs, SchedulerBackend& s)
     : user (std::move (u)), inputTimeoutMs (timeoutMs), scheduler (s)
@@ -108,6 +136,33 @@ void SharedMemoryAudioConnection::logTimeOut (int timeOutsInARow, std::int64_t n
     }
 }
 
+void SharedMemoryAudioConnection::handOnBlock (SharedMemoryAudioData& data)
+{
+    // Everything the engine wrote is checked before any of it is used as an index.
+    if (! isAudioBlockInRange (data))
+    {
+        droppedBlocks.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
+
+    const int blockSize = data.blockSize;
+    const int streamValue2 = data.streamValue2;
+    const bool changed = blockSize != lastBlockSize || streamValue2 != lastStreamValue2;
+    if (changed)
+    {
+        lastBlockSize = blockSize;
+        lastStreamValue2 = streamValue2;
+    }
+
+    if (auto* c = client.load())
+    {
+        if (changed)
+            c->streamCharacteristicsChanged (this, static_cast<std::uint16_t> (blockSize),
+                                             static_cast<std::uint16_t> (streamValue2));
+        c->audioBlockReceived (this, &data);
+    }
+}
+
 void SharedMemoryAudioConnection::audioThreadLoop()
 {
     auto characteristics = makeThreadCharacteristicsGuard (kTaskTypeProAudio, kPriorityCritical, scheduler);
@@ -119,10 +174,14 @@ void SharedMemoryAudioConnection::audioThreadLoop()
         return;
     }
 
-    // Nothing of the block is touched while the file may be shorter than the block.
+    // Nothing of the block is touched while the file may be shorter than the block,
+    // and a cut after the check ends the loop at the touch instead of the program.
+    MappedAccessGuard::install();
+    const auto mappedBytes = guardedBytes();
     auto end = user->isIntact() ? LoopEnd::stopped : LoopEnd::shrunk;
-    if (end == LoopEnd::stopped)
-        data->clientAttached = 1;
+    runAfterSizeCheckHook();
+    if (end == LoopEnd::stopped && ! MappedAccessGuard::run (data, mappedBytes, [data] { data->clientAttached = 1; }))
+        end = LoopEnd::shrunk;
 
     int timeOutsInARow = 0;
     std::int64_t lastBlockAt = monotonicMs(), lastTimeOutLineAt = 0;
@@ -150,37 +209,18 @@ void SharedMemoryAudioConnection::audioThreadLoop()
             end = LoopEnd::shrunk;
             break;
         }
-
-        // Everything the engine wrote is checked before any of it is used as an index.
-        if (! isAudioBlockInRange (*data))
+        runAfterSizeCheckHook();
+        if (! MappedAccessGuard::run (data, mappedBytes, [this, data] { handOnBlock (*data); }))
         {
-            droppedBlocks.fetch_add (1, std::memory_order_relaxed);
-            user->signalOutput();
-            continue;
-        }
-
-        const int blockSize = data->blockSize;
-        const int streamValue2 = data->streamValue2;
-        const bool changed = blockSize != lastBlockSize || streamValue2 != lastStreamValue2;
-        if (changed)
-        {
-            lastBlockSize = blockSize;
-            lastStreamValue2 = streamValue2;
-        }
-
-        if (auto* c = client.load())
-        {
-            if (changed)
-                c->streamCharacteristicsChanged (this, static_cast<std::uint16_t> (blockSize),
-                                                 static_cast<std::uint16_t> (streamValue2));
-            c->audioBlockReceived (this, data);
+            end = LoopEnd::shrunk;
+            break;
         }
 
         user->signalOutput();
     }
 
     if (end != LoopEnd::shrunk && user->isIntact())
-        data->clientAttached = 0;
+        MappedAccessGuard::run (data, mappedBytes, [data] { data->clientAttached = 0; });
     user->close();
     block = nullptr;
     lastBlockSize = 0;

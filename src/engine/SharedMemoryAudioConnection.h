@@ -78,6 +78,11 @@ public:
     // Blocks whose sizes, counts or lengths did not fit the block, dropped unread.
     std::uint64_t getNumDroppedBlocks() const noexcept { return droppedBlocks.load(); }
 
+    // For tests: called on the audio thread right after each check that the shared
+    // file is still whole, before the block is touched (null: nothing is called).
+    using SizeCheckHook = void (*) (void* context);
+    static void setAfterSizeCheckHook (SizeCheckHook hook, void* context) noexcept;
+
 private:
     enum class LoopEnd
     {
@@ -87,6 +92,8 @@ private:
     };
 
     void audioThreadLoop();
+    // Audio thread: checks the block and hands it to the client (inside the bus-error guard).
+    void handOnBlock (SharedMemoryAudioData& data);
     // Audio thread, while no block is in flight: the first time-out of a stall is
     // logged, then a count once a second.
     void logTimeOut (int timeOutsInARow, std::int64_t now, std::int64_t& lastLineAt);

@@ -1,5 +1,6 @@
 #include "foundation/Logger.h"
 
+#include "foundation/RepeatedLogLines.h"
 #include "platform/AppDataPaths.h"
 
 #include <spdlog/async.h>
@@ -128,7 +129,8 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
 
     if (! makeFolder (folder))
     {
-        auto logger = std::make_shared<spdlog::logger> (loggerName, std::make_shared<spdlog::sinks::stdout_sink_mt>());
+        auto logger = std::make_shared<spdlog::logger> (
+            loggerName, std::make_shared<RepeatedLogLines> (std::make_shared<spdlog::sinks::stdout_sink_mt>()));
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
         std::atomic_store (&gLogger, logger);
@@ -150,10 +152,9 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
             false,
             exclusiveFileHandlers());
 
-        auto logger = std::make_shared<spdlog::async_logger> (loggerName,
-                                                              std::move (sink),
-                                                              spdlog::thread_pool(),
-                                                              spdlog::async_overflow_policy::block);
+        auto logger = std::make_shared<spdlog::async_logger> (
+            loggerName, std::make_shared<RepeatedLogLines> (std::move (sink)), spdlog::thread_pool(),
+            spdlog::async_overflow_policy::block);
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
 

@@ -291,11 +291,14 @@ void CommonAudioProcessor::setStateInformation (const void* data, int sizeInByte
 //==============================================================================
 void CommonAudioProcessor::deviceOpened()
 {
+    openState.beginOpen();
     Vantu::runDeviceOpenedSequence (device, worker);
+    openState.readsPosted();
 }
 
 void CommonAudioProcessor::deviceClosed()
 {
+    openState.closed();
     stopStream();
     // Reads of the closed device can no longer be answered: the update jobs not
     // yet started are dropped, the reads in flight end now instead of at their
@@ -360,6 +363,11 @@ void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int
 void CommonAudioProcessor::asyncDataReceived (const std::uint8_t* data, int length)
 {
     worker.getIoProcessor().handleReceivedData (data, length);
+}
+
+DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const
+{
+    return openState.phase ([this] { return jobs.getNumJobs() > 0 || worker.pendingRequestCount() > 0; });
 }
 
 //==============================================================================

@@ -18,6 +18,7 @@
 #include "processor/KeyboardMerge.h"
 #include "processor/PanelContextIfc.h"
 #include "processor/PluginVolatileState.h"
+#include "processor/DeviceOpenState.h"
 #include "processor/ProcessorJobPool.h"
 #include "processor/SamplePublisher.h"
 #include "processor/SynthPluginState.h"
@@ -197,6 +198,12 @@ public:
 
     // Device jobs queued or running.
     int getNumDeviceJobs() const { return jobs.getNumJobs(); }
+    // Any thread: where the device's open stands; what shows or uses the device's
+    // model waits for modelRead (the open's reads have all ended).
+    DeviceOpenState::Phase getDeviceOpenPhase() const;
+    bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
+    // Opens of the device begun so far (any thread).
+    std::uint32_t getDeviceOpens() const noexcept { return openState.opens(); }
     // MIDI channels (1..16) whose notes go to the device: first inclusive, end exclusive.
     int getNoteChannelFirst() const noexcept { return noteChannelFirst.load(); }
     int getNoteChannelEnd() const noexcept { return noteChannelEnd.load(); }
@@ -254,6 +261,7 @@ private:
     std::atomic<bool> hostBufferMismatch { false };
     std::atomic<Clock*> clock { &Clock::system() };
     ProcessorJobPool jobs { kJobPoolThreads };
+    DeviceOpenState openState;
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
     TransportSync transportSync;

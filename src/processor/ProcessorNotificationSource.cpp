@@ -2,6 +2,8 @@
 
 #include "processor/CommonAudioProcessor.h"
 
+#include <algorithm>
+
 ProcessorNotificationSource::ProcessorNotificationSource (CommonAudioProcessor& processorToUse)
     : processor (processorToUse),
       followedClock (&processor.getClock()),
@@ -106,7 +108,10 @@ int ProcessorNotificationSource::getDeviceProtocolVersion (std::uint64_t uid) co
 
 int ProcessorNotificationSource::getOutstandingDeviceReads() const
 {
-    return processor.getAsyncDataWorker().pendingRequestCount();
+    // An open whose model is not read yet counts as a read outstanding, also
+    // before its reads are posted.
+    const int pending = processor.getAsyncDataWorker().pendingRequestCount();
+    return processor.getDeviceOpenPhase() == DeviceOpenState::Phase::opening ? std::max (pending, 1) : pending;
 }
 
 std::uint64_t ProcessorNotificationSource::getSelectedDeviceUid() const

@@ -216,7 +216,8 @@ private:
                        + "; reading its model");
         }
 
-        if (host.getNumDeviceJobs() > 0 || host.getAsyncDataWorker().pendingRequestCount() > 0)
+        // Connections up is not yet an open: the model is shown once the open's reads have all ended.
+        if (! host.isDeviceModelRead())
         {
             if (now - readingSince >= readingReportIntervalMs)
             {

@@ -56,11 +56,13 @@ inline fhemu::EmulatorSession::Settings emulatorOnFreePort()
     return settings;
 }
 
-inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000))
+inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
+                                                                 std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000))
 {
     RemoteIpcMessageConnection::Settings settings;
     settings.port = port;
     settings.responseTimeout = responseTimeout;
+    settings.handshakeTimeout = handshakeTimeout;
     return std::make_shared<RemoteIpcMessageConnection> (std::make_unique<CorvanelInterProcessConnection>(),
                                                          "127.0.0.1", 0, settings);
 }

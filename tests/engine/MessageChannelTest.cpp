@@ -124,6 +124,36 @@ TEST_F (MessageChannelTest, ReconnectsEverySecondAfterTheEngineGoesAway)
     restarted.stop();
 }
 
+// An engine that accepts the channel and never sends its handshake is not waited
+// for silently: after the handshake time-out the client says so, drops the
+// connection and connects again at its usual retry, until an engine greets it.
+TEST_F (MessageChannelTest, AnEngineThatNeverSendsItsHandshakeIsLeftAndTriedAgain)
+{
+    fhtest::ScopedLogCapture log;
+    auto& engineChannel = engine.messageChannel();
+    engineChannel.setSendHandshake (false);
+    auto silent = fhtest::makeChannel (engine.getMessagePort(), 1500ms, 800ms);
+    fhtest::RecordingChannelListener silentListener;
+    silent->addListener (&silentListener);
+    silent->connect();
+
+    const std::string line = "The engine sent no handshake within 800 ms of the connection; connecting again";
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (line) == 2; }, 8s));
+    EXPECT_GE (engineChannel.numConnectionsAccepted(), 2);
+    EXPECT_EQ (silentListener.count ("protocol ok"), 0);
+    EXPECT_EQ (silent->getProtocolVersion(), 0u);
+
+    engineChannel.setSendHandshake (true);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return silentListener.count ("protocol ok") == 1; }, 5s));
+    const int timeOuts = log.count (line);
+    fhtest::pumpFor (1500ms);   // a greeted connection is kept
+    EXPECT_EQ (log.count (line), timeOuts);
+    EXPECT_EQ (silentListener.count ("disconnected"), timeOuts);
+
+    silent->disconnect();
+    silent->removeListener (&silentListener);
+}
+
 TEST_F (MessageChannelTest, DataThatIsNotAFrameOfTheChannelIsALostConnection)
 {
     struct Case

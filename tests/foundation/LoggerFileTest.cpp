@@ -212,6 +212,26 @@ TEST_F (LoggerFileTest, LinesCarryThePatternAndTheLibrarysLevelNames)
     EXPECT_TRUE (std::regex_match (lines[1].toStdString(), errLine)) << lines[1];
 }
 
+// Two errors interleaved 5000 times each: each is written once, then its count.
+TEST_F (LoggerFileTest, RepeatedLinesAreWrittenOnceWithACount)
+{
+    LoggerSettings settings;
+    settings.level = spdlog::level::debug;
+    CorvanelLogger::initialise (settings, "repeats.log");
+    for (int i = 0; i < 5000; ++i)
+    {
+        gLogger->log (spdlog::level::err, "Failed to send message");
+        gLogger->log (spdlog::level::err, "Dropped a frame of {} bytes", 12);
+    }
+    const auto file = CorvanelLogger::currentLogFile();
+    CorvanelLogger::shutdown();
+
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (juce::StringArray::fromLines (text.trimEnd()).size(), 4) << text;
+    EXPECT_TRUE (text.contains ("Failed to send message [repeated 4999 times")) << text;
+    EXPECT_TRUE (text.contains ("Dropped a frame of 12 bytes [repeated 4999 times")) << text;
+}
+
 TEST_F (LoggerFileTest, LevelOffStillCreatesAnEmptyFile)
 {
     CorvanelLogger::initialise ({}, "quiet.log");

@@ -6,10 +6,15 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/IpcSocket.h"
+#include "engine/SharedMemoryAudioConnection.h"
+#include "model/storage/RecordReadTraits.h"
 
 #include "EmuWire.h"
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -29,9 +34,62 @@ struct DumpLogOnFailure
     const fhtest::ScopedLogCapture& capture;
 };
 
+// Between the client and the processor: hands the device's open on only after a
+// pause, as a slow open does (the device's connections are up well before the
+// processor hears of the open). Gives the client back to the processor when done.
+class LateOpenListener final : public RemoteDeviceClient::DeviceListener
+{
+public:
+    LateOpenListener (RemoteDeviceClient& c, CommonAudioProcessor& p, std::chrono::milliseconds d)
+        : client (c), processor (p), delay (d)
+    {
+        client.setDeviceListener (this);
+    }
+    ~LateOpenListener() override { client.setDeviceListener (&processor); }
+
+    // Client job thread.
+    void deviceOpened() override
+    {
+        std::this_thread::sleep_for (delay);
+        processor.deviceOpened();
+    }
+    void deviceClosed() override { processor.deviceClosed(); }
+    void streamCharacteristicsChanged() override { processor.streamCharacteristicsChanged(); }
+    void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
+                             double timeStampMs) override
+    {
+        processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
+    }
+    void engineDataReceived (const std::uint8_t* data, int length) override { processor.engineDataReceived (data, length); }
+    void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
+    {
+        processor.fillPluginData (data, capacity, samples, stride);
+    }
+    void asyncDataReceived (const std::uint8_t* data, int length) override { processor.asyncDataReceived (data, length); }
+
+private:
+    RemoteDeviceClient& client;
+    CommonAudioProcessor& processor;
+    const std::chrono::milliseconds delay;
+};
+
 class EngineFault : public EngineStackTest
 {
 protected:
+    // The first engine takes every read of the open and answers none; true once
+    // every thread of the job pool waits for a read of its own.
+    bool openWithReadsUnanswered()
+    {
+        engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& open) {
+            for (int i = 0; i < 64; ++i)
+                open.device->getResponder().pushBehaviour (Behaviour::ignore);
+        });
+        startProcessor();
+        return fhtest::pumpUntil ([&] {
+            return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
+                && worker().pendingRequestCount() >= 4;
+        }, 10s);
+    }
 
     int readsOfIndexAtLeast (int index)
     {
@@ -148,12 +206,61 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
         device.getResponder().pushBehaviour (c.behaviour);
         ASSERT_TRUE (device.announce (project().renameKit (c.name)));
 
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (c.line) == 1; }, 5s));
-        EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), before);
-        // Asked again at the read's deadline, and answered whole.
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 5s)) << compare().summary();
+        // Asked again at once and answered whole; meanwhile the kit keeps a name it had.
+        int otherNames = 0;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] {
+            const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
+            otherNames += name != before && name != c.name ? 1 : 0;
+            return log.count (c.line) == 1 && isIdle() && compare().matches();
+        }, 5s)) << compare().summary();
+        EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
     }
+}
+
+// An answer that comes but cannot be used is asked for again at once, not at
+// the read's deadline; after three such answers the read fails and its future
+// says so. A refusal is still asked again only at the deadline.
+TEST_F (EngineFault, UnusableAnswersAreAskedAgainAtOnceAndThreeOfThemFailTheRead)
+{
+    const Behaviour unusable[] { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed };
+
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    worker().setResponseTimeout (30.0);
+
+    int renames = 0;
+    for (const auto behaviour : unusable)
+    {
+        SCOPED_TRACE (static_cast<int> (behaviour));
+        const auto name = "ASKED AGAIN " + std::to_string (++renames);
+        openDevice()->device->getResponder().pushBehaviour (behaviour);
+        ASSERT_TRUE (openDevice()->device->announce (project().renameKit (name)));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 5s)) << compare().summary();
+        EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
+    }
+    EXPECT_EQ (log.count ("the read is asked again (try 2 of 4)"), 3);
+
+    // Three unusable answers in a row: the read fails at once and its future reports it.
+    for (const auto behaviour : unusable)
+        openDevice()->device->getResponder().pushBehaviour (behaviour);
+    const auto readsBefore = openDevice()->device->getResponder().numReadsSeen();
+    auto future = worker().read<Vantu::kitStorageContainer_t>();
+    ASSERT_EQ (future.wait_for (5s), std::future_status::ready);
+    EXPECT_THROW (future.get(), std::future_error);
+    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - readsBefore, 3);
+    EXPECT_EQ (log.count ("Read of type=13 index=0 failed: 3 answers could not be used"), 1);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 1s));
+
+    // A refusal waits for the deadline as before.
+    openDevice()->device->getResponder().pushBehaviour (Behaviour::refuse);
+    const auto refusedAt = openDevice()->device->getResponder().numReadsSeen();
+    auto refused = worker().read<Vantu::kitStorageContainer_t>();
+    EXPECT_EQ (refused.wait_for (1500ms), std::future_status::timeout);
+    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 1);
+    worker().discardRequests();
 }
 
 TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)
@@ -185,17 +292,7 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
 {
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
-    // The first engine takes every read and answers none.
-    engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& open) {
-        for (int i = 0; i < 64; ++i)
-            open.device->getResponder().pushBehaviour (Behaviour::ignore);
-    });
-    startProcessor();
-    // Every thread of the job pool waits for a read of its own.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
-            && worker().pendingRequestCount() >= 4;
-    }, 10s));
+    ASSERT_TRUE (openWithReadsUnanswered());
 
     engine.reset();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 5s));
@@ -210,6 +307,32 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
     EXPECT_LT (std::chrono::steady_clock::now() - restartedAt, 10s);
     EXPECT_FALSE (log.contains ("async packet loss"));   // the new connection counts afresh
+}
+// The console client, the editor's "Synchronizing" notice and the tests show the
+// model once the open says it is read: never while the open's reads are not
+// even asked for yet, however long the open takes after the engine restarted.
+TEST_F (EngineFault, AReopenedDeviceCountsAsReadOnlyOnceTheReopensReadsHaveEnded)
+{
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    ASSERT_TRUE (openWithReadsUnanswered());
+    LateOpenListener late (client(), *processor, 500ms);
+    EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::opening);
+
+    engine.reset();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 5s));
+    startEngine();
+    project().renameKit ("SECOND KIT");
+
+    int readWithAnotherKit = 0;
+    ASSERT_TRUE (fhtest::pumpUntil ([&] {
+        if (! processor->isDeviceModelRead())
+            return false;
+        readWithAnotherKit += modelcompare::textOf (model().getKit(), "Kit_Name") != "SECOND KIT" ? 1 : 0;
+        return client().isDeviceOpen() && compare().matches();
+    }, 20s)) << compare().summary();
+    EXPECT_EQ (readWithAnotherKit, 0);
+    EXPECT_EQ (processor->getDeviceOpens(), 2u);
 }
 TEST_F (EngineFault, AnEngineThatShrinksTheSharedFileIsDroppedNotCrashedInto)
 {
@@ -227,6 +350,55 @@ TEST_F (EngineFault, AnEngineThatShrinksTheSharedFileIsDroppedNotCrashedInto)
 
     // The engine offers a whole block again at the next open.
     ASSERT_TRUE (waitForWholeModel (shrunk)) << compare().summary();
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+}
+
+// The file cut right after the audio thread found it whole, before the block is
+// touched: the touch is caught on the audio thread, the connection closes as for
+// any shrunk file, and the device opens again. A cut to nothing and a cut inside
+// the block alike.
+TEST_F (EngineFault, AFileCutBetweenTheSizeCheckAndTheTouchOfTheBlockIsCaught)
+{
+    struct Cut
+    {
+        fhemu::EmulatorAudioStream* stream = nullptr;
+        std::size_t bytes = 0;
+        std::atomic<bool> done { false };
+
+        // The program's audio thread, inside the window: the emulator stops its
+        // stream (so that only the program touches the cut pages) and cuts the file.
+        static void cutOnce (void* context)
+        {
+            auto& cut = *static_cast<Cut*> (context);
+            if (! cut.done.exchange (true))
+                cut.stream->shrinkFile (cut.bytes);
+        }
+    };
+    const std::size_t sizes[] { 0, 4096 };
+
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+
+    int cuts = 0;
+    for (const auto bytes : sizes)
+    {
+        SCOPED_TRACE (bytes);
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+        auto* open = openDevice();
+        Cut cut;
+        cut.stream = open->audio.get();
+        cut.bytes = bytes;
+        SharedMemoryAudioConnection::setAfterSizeCheckHook (&Cut::cutOnce, &cut);
+        ++cuts;
+        const bool closed = fhtest::pumpUntil ([&] { return log.count ("The shared audio block is shorter") == cuts; }, 5s);
+        SharedMemoryAudioConnection::setAfterSizeCheckHook (nullptr, nullptr);
+        ASSERT_TRUE (closed);
+        EXPECT_TRUE (cut.done.load());
+
+        ASSERT_TRUE (waitForWholeModel (open)) << compare().summary();
+    }
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
 }
 

@@ -1,4 +1,5 @@
 #include "model/storage/ByteOrder.h"
+#include "model/storage/StorageMessages.h"
 #include "model/storage/StorageUpgrade.h"
 #include "model/storage/UpgradeTables.h"
 
@@ -196,7 +197,7 @@ bool upgradeKitStorage (kitStorageContainer_t* kit)
     kitChainStep (*kit, kit->v6, upgradeKitStorageV6toV7);
     if (kit->version == 7)
         return true;
-    std::printf ("Not fully upgraded! (missing code?)\n");
+    reportStorageMessage (spdlog::level::warn, "Not fully upgraded! (missing code?)");
     return false;
 }
 } // namespace Vantu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include "model/storage/StorageMessages.h"
 
 // The readers' range rule: a value above its maximum or below its minimum is
 // reported on the console and replaced.
@@ -10,12 +10,12 @@ inline int checked (const char* field, int value, int minimum, int maximum, int 
 {
     if (value > maximum)
     {
-        std::printf ("WARNING: '%s' > max value %d\n", field, maximum);
+        reportStorageMessage (spdlog::level::warn, "WARNING: '%s' > max value %d", field, maximum);
         return fallback;
     }
     if (value < minimum)
     {
-        std::printf ("WARNING: '%s' < min value %d\n", field, minimum);
+        reportStorageMessage (spdlog::level::warn, "WARNING: '%s' < min value %d", field, minimum);
         return fallback;
     }
     return value;
@@ -25,7 +25,7 @@ inline int atLeast (const char* field, int value, int minimum, int fallback)
 {
     if (value < minimum)
     {
-        std::printf ("WARNING: '%s' < min value %d\n", field, minimum);
+        reportStorageMessage (spdlog::level::warn, "WARNING: '%s' < min value %d", field, minimum);
         return fallback;
     }
     return value;

@@ -1,4 +1,5 @@
 #include "model/storage/ByteOrder.h"
+#include "model/storage/StorageMessages.h"
 #include "model/storage/RangeCheck.h"
 #include "model/storage/ReaderDetail.h"
 #include "model/storage/Serializer.h"
@@ -20,7 +21,8 @@ void readFxBlock (std::int16_t* fxSlots, const kitFxParams_t& fx)
 {
     if (fx.version != 1)
     {
-        std::printf ("ERROR! Serializer::readFxParams() Wrong version: %d\n", int (fx.version));
+        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readFxParams() Wrong version: %d",
+                              int (fx.version));
         makeDefaultFxData (fxSlots);
         return;
     }
@@ -66,7 +68,8 @@ bool Serializer::readFxParams (midiParameterData_t* dst, const kitMidiParams_t* 
         return false;
     if (src->version != 0)
     {
-        std::printf ("ERROR! Serializer::readFxParams() Wrong version: %d\n", int (src->version));
+        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readFxParams() Wrong version: %d",
+                              int (src->version));
         return false;
     }
     std::memset (dst->params, 0, sizeof (dst->params));
@@ -83,7 +86,7 @@ bool Serializer::readKit (kitData_t* dst, const kitStorageContainer_t* src)
         return false;
     if (src->version != 7)
     {
-        std::printf ("ERROR! Serializer::readKit() Wrong version: %d\n", int (src->version));
+        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readKit() Wrong version: %d", int (src->version));
         return false;
     }
     const auto& k = src->v7;

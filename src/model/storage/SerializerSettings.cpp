@@ -1,4 +1,5 @@
 #include "model/storage/ByteOrder.h"
+#include "model/storage/StorageMessages.h"
 #include "model/storage/RangeCheck.h"
 #include "model/storage/Serializer.h"
 
@@ -84,7 +85,8 @@ bool Serializer::readSettings (projectSettingsData_t* dst, const projectSettings
         return false;
     if (src->version != 2)
     {
-        std::printf ("ERROR! Serializer::readSettings() Wrong version: %d\n", int (src->version));
+        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readSettings() Wrong version: %d",
+                              int (src->version));
         return false;
     }
     const auto& s = *src;
@@ -109,12 +111,14 @@ bool Serializer::readSettings (projectSettingsData_t* dst, const projectSettings
     const int outputMode = s8 (s.pre_post_and_internal_output_mode);
     if (outputMode >= 32)
     {
-        std::printf ("WARNING: '%s' > max value %d\n", "src->pre_post_and_internal_output_mode >> 4", 1);
+        reportStorageMessage (spdlog::level::warn, "WARNING: '%s' > max value %d",
+                              "src->pre_post_and_internal_output_mode >> 4", 1);
         dst->outputModeHigh = 0;
     }
     else if (outputMode < 0)
     {
-        std::printf ("WARNING: '%s' < min value %d\n", "src->pre_post_and_internal_output_mode >> 4", 0);
+        reportStorageMessage (spdlog::level::warn, "WARNING: '%s' < min value %d",
+                              "src->pre_post_and_internal_output_mode >> 4", 0);
         dst->outputModeHigh = 0;
     }
     else

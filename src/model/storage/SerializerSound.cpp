@@ -1,4 +1,5 @@
 #include "model/storage/ByteOrder.h"
+#include "model/storage/StorageMessages.h"
 #include "model/storage/RangeCheck.h"
 #include "model/storage/ReaderDetail.h"
 #include "model/storage/Serializer.h"
@@ -23,7 +24,7 @@ bool Serializer::readSound (soundData_t* dst, const soundStorageContainer_t* src
     const auto version = soundVersionOf (*src);
     if (version != 5)
     {
-        std::printf ("ERROR! Serializer::readSound() Wrong version: %d\n", int (version));
+        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readSound() Wrong version: %d", int (version));
         return false;
     }
 

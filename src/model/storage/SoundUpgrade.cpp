@@ -1,4 +1,5 @@
 #include "model/storage/ByteOrder.h"
+#include "model/storage/StorageMessages.h"
 #include "model/storage/StorageTableAccess.h"
 #include "model/storage/StorageUpgrade.h"
 #include "model/storage/UpgradeTables.h"
@@ -269,7 +270,7 @@ bool upgradeSoundStorage (soundStorageContainer_t* sound)
     chainStep (*sound, sound->v4, upgradeSoundStorageV4toV5);
     if (soundVersionOf (*sound) == 5)
         return true;
-    std::printf ("Not fully upgraded! (missing code?)\n");
+    reportStorageMessage (spdlog::level::warn, "Not fully upgraded! (missing code?)");
     return false;
 }
 } // namespace Vantu

@@ -2,6 +2,7 @@
 #include "model/storage/Serializer.h"
 #include "model/storage/StorageIndexTables.h"
 #include "StorageTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,31 @@ TEST (ReadSound, OutOfRangeFieldsTakeTheirDefaultsWithOneWarning)
         EXPECT_EQ (readAndCapture (dst, [&] (auto& d) { return Serializer::readSound (&d, s.get()); }), c.warning);
         EXPECT_EQ (c.field (dst), c.expected);
     }
+}
+
+// The readers' console messages go to the program log too, at their level.
+TEST (ReadSound, ConsoleMessagesAreLoggedAsWell)
+{
+    fhtest::ScopedLogCapture log;
+    auto s = validSound();
+    s->header.version = 4;
+    soundData_t dst {};
+    {
+        StdoutCapture out;
+        EXPECT_FALSE (Serializer::readSound (&dst, s.get()));
+    }
+    s = validSound();
+    s->raw[240] = 4;
+    {
+        StdoutCapture out;
+        EXPECT_TRUE (Serializer::readSound (&dst, s.get()));
+        EXPECT_EQ (out.text(), "WARNING: 'src->playMode' > max value 3\n");
+    }
+    EXPECT_EQ (log.linesFrom (spdlog::level::err),
+               std::vector<std::string> { "ERROR! Serializer::readSound() Wrong version: 4" });
+    EXPECT_EQ (log.linesFrom (spdlog::level::warn),
+               (std::vector<std::string> { "ERROR! Serializer::readSound() Wrong version: 4",
+                                           "WARNING: 'src->playMode' > max value 3" }));
 }
 
 TEST (ReadKit, WrongVersionIsRefused)

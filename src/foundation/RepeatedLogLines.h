@@ -1,0 +1,59 @@
+#pragma once
+
+#include <spdlog/sinks/base_sink.h>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+// A sink in front of the log's real sink that says each distinct line once and
+// counts its repeats: a line whose level and text were already passed on within
+// the summary interval is held back and counted, and once the interval has
+// passed one summary line gives the count ("<line> [repeated N times in the
+// last S s]"). A line that came back only after a whole quiet interval is said
+// again. Summaries are written when the next line arrives or the log is flushed
+// after the interval, and every count still open when the sink goes.
+class RepeatedLogLines final : public spdlog::sinks::base_sink<std::mutex>
+{
+public:
+    using Clock = spdlog::log_clock;
+
+    explicit RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> target,
+                               std::chrono::milliseconds interval = std::chrono::seconds (1),
+                               std::size_t maxDistinctLines = 256);
+    ~RepeatedLogLines() override;
+
+protected:
+    void sink_it_ (const spdlog::details::log_msg& message) override;
+    void flush_() override;
+    // The pattern is the target's.
+    void set_pattern_ (const std::string& pattern) override;
+    void set_formatter_ (std::unique_ptr<spdlog::formatter> formatter) override;
+
+private:
+    struct Entry
+    {
+        spdlog::level::level_enum level;
+        std::string text;
+        std::string loggerName;
+        Clock::time_point since;   // start of the current interval
+        long repeats = 0;          // held back in it
+    };
+    using Entries = std::list<Entry>;
+
+    // Writes the summaries of the intervals that ended by `now` and forgets lines
+    // that stayed quiet through one; all of them when `everything`.
+    void summarise (Clock::time_point now, bool everything);
+    void writeSummary (const Entry& entry, Clock::time_point now);
+    void forget (Entries::iterator entry, Clock::time_point now);
+
+    const std::shared_ptr<spdlog::sinks::sink> target;
+    const std::chrono::milliseconds interval;
+    const std::size_t maxDistinctLines;
+    Entries entries;   // the most recently said first
+    std::unordered_map<std::string, Entries::iterator> byKey;
+    Clock::time_point latest {};   // the time of the latest line
+};
