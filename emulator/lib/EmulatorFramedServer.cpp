@@ -145,8 +145,9 @@ void EmulatorFramedServer::acceptLoop()
             continue;
 
         auto connection = std::make_shared<Connection> (std::move (socket), magic);
-        // Listed before the handler greets the client: a client that has its greeting
-        // may be sent to at once, and a send to every connection must reach it.
+        // The handler greets the client under the list's lock, and the connection is
+        // listed before the lock is let go: a client that has its greeting may be sent
+        // to at once, and a send to every connection must reach it.
         std::lock_guard lock (connectionsMutex);
         if (connectionHandler)
             connectionHandler (connection, true);
