@@ -308,6 +308,8 @@ void CommonAudioProcessor::deviceClosed()
 void CommonAudioProcessor::streamCharacteristicsChanged()
 {
     stopStream();
+    // The restarted reader starts a new time line: what was queued on the old one goes.
+    transportSync.requestReset();
     if (! client->isDeviceOpen())
     {
         FH_LOG (spdlog::level::err, "Device is not open.");
@@ -344,6 +346,7 @@ void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int
     const int frames = std::min (numSamples, kPluginDataFrames);
     const int records = std::max (numSamples / frames, 1);
     const auto start = audioExchange.hostToDevice.getSamplesRead();
+    const auto line = audioExchange.hostToDevice.getReaderLine();
     PluginDataRecord record;
     for (int k = 0; k < records; ++k)
     {
@@ -351,7 +354,7 @@ void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int
         // The record's whole 80 bytes must lie inside the area, even for the shortest blocks.
         if ((k + 1) * frames * stride > capacity || offset + PluginDataRecord::kBytes > capacity)
             continue;
-        transportSync.fillRecord (record, start + k * frames, frames);
+        transportSync.fillRecord (record, start + k * frames, frames, line);
         std::memcpy (area + offset, record.bytes.data(), PluginDataRecord::kBytes);
     }
 }

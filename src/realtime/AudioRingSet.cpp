@@ -281,6 +281,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         samplesRead.store (0, std::memory_order_relaxed);
         readerTimeFilter.reset (rRate, rBlock);
         positionFilter.reset (rRate, rBlock);
+        readerLine.fetch_add (1, std::memory_order_acq_rel);   // after the filter's new line is out
         readStartTime = x;
     }
     if (x < readStartTime + startDelay.load (std::memory_order_relaxed))

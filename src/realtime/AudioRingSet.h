@@ -122,6 +122,11 @@ public:
     std::int64_t getSamplesRead() const noexcept { return samplesRead.load (std::memory_order_relaxed); }
     int getCapacity() const noexcept { return capacity.load (std::memory_order_relaxed); }
     int getResyncCount() const noexcept { return resyncCount.load (std::memory_order_relaxed); }
+    // How often the reader has started a new time line (its samples read from 0 again).
+    // toReaderPosition values taken on one line mean nothing on another; a caller that
+    // reads this first and then maps positions never pairs a new line's number with an
+    // old line's position.
+    std::uint32_t getReaderLine() const noexcept { return readerLine.load (std::memory_order_acquire); }
     int getOverrunCount() const noexcept { return overrunCount.load (std::memory_order_relaxed); }
     // Restarts of the stream since the set was configured: a writer or reader stamp that
     // jumped (a thread held off for more than three blocks) or a writer stamp that is
@@ -197,6 +202,7 @@ private:
     std::atomic<int> overrunCount { 0 };
     std::atomic<int> restartCount { 0 };
     std::atomic<std::int64_t> samplesRead { 0 };
+    std::atomic<std::uint32_t> readerLine { 0 };
 
     // Writer side.
     TimeDll writerFilter;
