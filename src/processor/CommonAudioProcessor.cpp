@@ -379,6 +379,7 @@ void CommonAudioProcessor::globalPreferencesChanged()
     FH_LOG (spdlog::level::info, "Resampler safety margin scale was changed from {} to {}", previous, margin);
     bufferSafetyMargin = margin;
     configureRingSets (1.0, 1.0, false);
+    transportSync.requestReset();   // the host-to-device reader starts over
     updateLatency();
 }
 

@@ -72,7 +72,7 @@ void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, 
     Note note;
     while (used < PluginDataRecord::kNoteSlots && notes.peek (note))
     {
-        if (note.readerLine != readerLine)
+        if (note.readerLine != readerLine || note.position - blockEnd > kNoteHorizon)
         {
             note.position = blockStart;   // off the reader's time line: plays now
             notesOffTimeLine.fetch_add (1, std::memory_order_relaxed);

@@ -24,12 +24,16 @@ class AudioRingSet;
 //
 // A queued note holds back the notes behind it until it is due, so each note carries
 // the number of the reader's time line it was stamped on (AudioRingSet::getReaderLine):
-// a note of an earlier line plays at once instead of waiting for a position that the
-// new line reaches only much later.
+// a note of an earlier line, or one further ahead than any lead the rings can give,
+// plays at once instead of waiting for a position that line will reach only much later.
 class TransportSync
 {
 public:
     static constexpr std::size_t kNoteQueueSize = 2048;
+    // Device samples (4 s). A note's lead is the host-to-device latency and a host block:
+    // some 30 ms by default and, at the largest safety margin with 1024-sample host
+    // blocks at 11025 Hz and the largest device block, still below 2.2 s.
+    static constexpr std::int64_t kNoteHorizon = 192000;
 
     // Host audio thread, once per block before the block's inputs are written:
     // hostWritePosition is the host-to-device set's write position at the block's start.

@@ -470,6 +470,10 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (ReaderRestartCase { "DeviceBlockSizeChange", 256,
                                            [] (CommonAudioProcessor&, fhemu::EmulatorAudioStream& stream) {
                                                stream.setBlockSize (256);
+                                           } },
+                       ReaderRestartCase { "SafetyMarginChange", 128,
+                                           [] (CommonAudioProcessor& processor, fhemu::EmulatorAudioStream&) {
+                                               processor.getGlobalPreferences()->setBufferSafetyMargin (300);
                                            } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
