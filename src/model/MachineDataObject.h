@@ -32,6 +32,10 @@ class ParameterSink;
 // (setValueFromMachine, setStringValueFromMachine). GUI and host writes are
 // queued and sent by the object's transmit thread, only when they differ from
 // the last value sent; device values are stored without being sent back. A
+// writer stores before it queues, and after the records it took the transmit
+// thread sends the model's value of each identifier met once more when it
+// differs from the last value sent: whatever the order of concurrent writers,
+// the value sent last is the model's. A
 // value leaves for the device as a parameter write to the parameter sink,
 // addressed by the object's kind (sendParameterChange), or as the derived
 // class decides (transmitParameter).
@@ -271,6 +275,7 @@ protected:
 private:
     void runTransmitLoop();
     void drainUpdates();
+    void transmitUpdate (const ParameterUpdate& update);   // transmit thread
     bool pushUpdate (const ParameterUpdate& update);
     void wakeTransmitThread();
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex

@@ -58,6 +58,22 @@ namespace
             return result;
         }
 
+        // Waits until the last value sent of the identifier is the model's. The model's
+        // value may follow the records the transmit thread took, so a sentinel does not
+        // tell when it has gone.
+        bool modelsValueSentLast (const juce::Identifier& id)
+        {
+            object.startTransmitThread();
+            return fhtest::pumpUntil (
+                [&] {
+                    const auto sent = object.sentRecords();
+                    const auto last = std::find_if (sent.rbegin(), sent.rend(),
+                                                    [&] (const auto& s) { return s.id == id; });
+                    return last != sent.rend() && last->value == value (id);
+                },
+                2s);
+        }
+
         int value (const juce::Identifier& id) const
         {
             int v = -12345;
@@ -411,6 +427,37 @@ TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
     EXPECT_EQ (sent.back().id, panId);
     EXPECT_EQ (sent.back().value, value (panId));
     object.stopTransmitThread();
+}
+
+TEST_F (DataObjectTest, TheValueSentLastIsTheModelsEvenWhenTheDeviceReportedOneAfterAQueuedHostWrite)
+{
+    // Queued while the thread is stopped, then the device reports its own value.
+    ASSERT_TRUE (object.setValueFromHost (panId, 0.25f));
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    EXPECT_TRUE (modelsValueSentLast (panId)) << "the device is left holding the model's value";
+    EXPECT_EQ (value (panId), 1000);
+}
+
+TEST_F (DataObjectTest, ConcurrentHostWritersLeaveTheModelsValueSentLast)
+{
+    object.startTransmitThread();
+    constexpr int writers = 4;
+    for (int round = 1; round <= 100; ++round)
+    {
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < writers; ++t)
+            threads.emplace_back ([&, t] {
+                ready.fetch_add (1);
+                while (ready.load() < writers)
+                    std::this_thread::yield();
+                for (int i = 0; i < 20; ++i)
+                    object.setValueFromHost (panId, static_cast<float> ((round * 97 + t * 13 + i) % 32512) / 32512.0f);
+            });
+        for (auto& t : threads)
+            t.join();
+        ASSERT_TRUE (modelsValueSentLast (panId)) << "round " << round;
+    }
 }
 
 TEST_F (DataObjectTest, ReadsReportRangesDefaultsAndNames)
