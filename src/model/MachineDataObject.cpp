@@ -41,10 +41,12 @@ MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       updates (initialQueueCapacity)
 {
+    gestures.onHoldEnded = [this] (const juce::Identifier& id) { echoHoldEnded (id); };
 }
 
 MachineDataObject::~MachineDataObject()
 {
+    gestures.stopTimer();   // its hold ends call into this object
     // Derived classes stop the thread first; this only covers a thread that
     // never ran a send operation of a destroyed derived part.
     stopTransmitThread();
@@ -425,6 +427,23 @@ bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
 
     FH_LOG (spdlog::level::err, "MachineDataObject: update of {} lost, the queue is full.", textOf (update.id));
     return false;
+}
+
+void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
+{
+    // A host write during the hold was stored only: the model's value goes out now
+    // when it is not the one last sent (the device's own value stays unsent).
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        int value = 0;
+        auto it = lastTransmittedValues.find (id);
+        if (! values.get (id, value) || (it != lastTransmittedValues.end() && it->second == value))
+            return;
+    }
+    int value = 0;
+    getValue (id, value);
+    pushUpdate ({ id, value, true });
+    wakeTransmitThread();
 }
 
 void MachineDataObject::wakeTransmitThread()

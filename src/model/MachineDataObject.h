@@ -196,8 +196,10 @@ public:
     bool setValueFromGui2 (const juce::Identifier& id, const juce::String& text);
 
     // Any thread (host automation, or the host parameter's message-thread step).
-    // De-normalised, stored and queued unless the echo hold is on. False when
-    // the identifier has no range or the queue refused the record.
+    // De-normalised, stored and queued unless the echo hold is on. When the hold
+    // ends, the model's value is sent if it differs from the last value sent, so
+    // an edit made during the hold still reaches the device. False when the
+    // identifier has no range or the queue refused the record.
     bool setValueFromHost (const juce::Identifier& id, float normalised);
 
     // Worker and job threads. Clamped, stored as current and as last sent, echo
@@ -278,6 +280,7 @@ private:
     void transmitUpdate (const ParameterUpdate& update);   // transmit thread
     bool pushUpdate (const ParameterUpdate& update);
     void wakeTransmitThread();
+    void echoHoldEnded (const juce::Identifier& id);               // message thread
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
     HostParameter* findHostParameter (const juce::Identifier& id) const;
 

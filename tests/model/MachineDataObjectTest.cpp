@@ -235,23 +235,27 @@ TEST_F (DataObjectTest, FailedSendIsLoggedAndTheValueIsSentAgainLater)
     EXPECT_EQ (sent[0], transmitted (levelId, 42));
 }
 
-TEST_F (DataObjectTest, EchoHoldKeepsHostWritesFromBeingSentForAboutOneSecond)
+TEST_F (DataObjectTest, EchoHoldKeepsHostWritesBackForAboutOneSecondThenSendsTheModelsValue)
 {
     ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    ASSERT_TRUE (object.setValueFromMachine (levelId, 7, false));
     ASSERT_TRUE (object.isEchoHeld (panId));
 
-    // Stored and reported, not sent.
+    // Stored and reported, not sent while held.
     EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
     EXPECT_EQ (value (panId), 16256);
     EXPECT_EQ (object.changeRecords().back().value, 16256);
     EXPECT_TRUE (sentAfterDrain().empty());
 
-    // Ten ticks of the 10 Hz timer release it.
+    // Ten ticks of the 10 Hz timer release it: the edit goes out then, once; the
+    // device's own value of the identifier left alone is not sent back.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (panId); }, 10s));
+    ASSERT_TRUE (modelsValueSentLast (panId));
     EXPECT_TRUE (object.setValueFromHost (panId, 1.0f));
     const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], changed (panId, 32512));
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0], changed (panId, 16256));
+    EXPECT_EQ (sent[1], changed (panId, 32512));
 }
 
 class ParameterGesturesTest : public fhtest::AppTest {};
@@ -260,6 +264,8 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 {
     ParameterGestures gestures;
     gestures.stopTimer();   // ticks by hand
+    std::vector<juce::Identifier> ended;
+    gestures.onHoldEnded = [&] (const juce::Identifier& id) { ended.push_back (id); };
 
     EXPECT_EQ (gestures.getCount (levelId), 0);
     gestures.hold (levelId);
@@ -269,9 +275,13 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
     EXPECT_TRUE (gestures.isHeld (levelId));
     gestures.hold (levelId);
     EXPECT_EQ (gestures.getCount (levelId), 10);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 9; ++i)
+        gestures.timerCallback();
+    EXPECT_TRUE (ended.empty());
+    for (int i = 0; i < 3; ++i)
         gestures.timerCallback();
     EXPECT_EQ (gestures.getCount (levelId), 0);
+    EXPECT_EQ (ended, std::vector<juce::Identifier> { levelId }) << "told once, when the hold ends";
     EXPECT_FALSE (gestures.isHeld (panId));
 }
 
