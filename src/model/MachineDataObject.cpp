@@ -168,6 +168,9 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
     }
     else
     {
+        // Within the range the device parameter table gives, as through a host parameter.
+        if (const auto* range = ranges.find (id))
+            value = clampToRange (value, *range);
         {
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);

@@ -185,9 +185,10 @@ public:
     //==============================================================================
     // Writes.
 
-    // Message thread. Through the bound host parameter (clamped to the range),
-    // else stored unclamped and queued. False when the identifier was never
-    // registered, or when it has a host parameter but no usable range.
+    // Message thread. Clamped to the identifier's range (none for a plain integer);
+    // through the bound host parameter, else stored and queued. False when the
+    // identifier was never registered, or when it has a host parameter but no
+    // usable range.
     bool setValueFromGui (const juce::Identifier& id, int value);
 
     // Message thread. The text is cut to 16 characters, upper-cased, stored and

@@ -90,15 +90,29 @@ namespace
     RecordingDataObject::Sent changed (const juce::Identifier& id, int v) { return { id, v, {}, true, {} }; }
 }
 
-TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsStoredUnclampedAndTransmitted)
+TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndTransmitted)
 {
-    EXPECT_TRUE (object.setValueFromGui (levelId, 300));
-    EXPECT_EQ (value (levelId), 300);
-
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], transmitted (levelId, 300));
-    EXPECT_NE (sent[0].thread, std::this_thread::get_id());   // the transmit thread sends
+    struct Case
+    {
+        juce::Identifier id;
+        int written, stored;
+    };
+    const Case cases[] = {
+        { levelId, 300, 256 },   // range 0..256
+        { maskId, -5, -1 },      // range -1..4095
+        { levelId, 17, 17 },
+        { plainId, 70000, 70000 },   // no range: as written
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString());
+        EXPECT_TRUE (object.setValueFromGui (c.id, c.written));
+        EXPECT_EQ (value (c.id), c.stored);
+        const auto sent = sentAfterDrain();
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.back(), transmitted (c.id, c.stored));
+        EXPECT_NE (sent.back().thread, std::this_thread::get_id());   // the transmit thread sends
+    }
 }
 
 TEST_F (DataObjectTest, GuiWriteWithHostParameterIsClampedAndGoesThroughTheParameter)
