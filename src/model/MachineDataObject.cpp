@@ -42,10 +42,12 @@ MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       updates (initialQueueCapacity)
 {
+    gestures.onHoldEnded = [this] (const juce::Identifier& id) { echoHoldEnded (id); };
 }
 
 MachineDataObject::~MachineDataObject()
 {
+    gestures.stopTimer();   // its hold ends call into this object
     // Derived classes stop the thread first; this only covers a thread that
     // never ran a send operation of a destroyed derived part.
     stopTransmitThread();
@@ -167,6 +169,9 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
     }
     else
     {
+        // Within the range the device parameter table gives, as through a host parameter.
+        if (const auto* range = ranges.find (id))
+            value = clampToRange (value, *range);
         {
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
@@ -192,12 +197,13 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     normalised = juce::jlimit (0.0f, 1.0f, normalised);
     const int value = range->min + (int) std::lround ((float) (range->max - range->min) * normalised);
 
+    // Stored before it is queued: the drain that takes the record then ends on the
+    // model's newest value (drainUpdates). The keys are fixed, so the atomic store
+    // needs no object mutex.
+    valueIt->second.store (value);
     bool result = true;
     if (! gestures.isHeld (id))
         result = pushUpdate ({ id, value, true });
-
-    // The keys are fixed, so the atomic store needs no object mutex.
-    valueIt->second.store (value);
     wakeTransmitThread();
     valueChanged (id, value);
     return result;
@@ -216,10 +222,13 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     if (parameter != nullptr && range->max > range->min)
     {
         {
+            // Stored at once as well, so that a host record still queued finds the
+            // device's value in the model, equal to the last value sent.
             const std::lock_guard<std::mutex> lock (mutex);
+            values.map.find (id)->second.store (value);
             lastTransmittedValues[id] = value;
         }
-        // Stored through setValueFromHost on the message thread; the echo hold
+        // Stored again through setValueFromHost on the message thread; the echo hold
         // (and the equal last-sent value) keep it from being sent back.
         parameter->setValueNotifyingHostFromAnyThread ((float) (value - range->min) / (float) (range->max - range->min));
     }
@@ -422,6 +431,23 @@ bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
     return false;
 }
 
+void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
+{
+    // A host write during the hold was stored only: the model's value goes out now
+    // when it is not the one last sent (the device's own value stays unsent).
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        int value = 0;
+        auto it = lastTransmittedValues.find (id);
+        if (! values.get (id, value) || (it != lastTransmittedValues.end() && it->second == value))
+            return;
+    }
+    int value = 0;
+    getValue (id, value);
+    pushUpdate ({ id, value, true });
+    wakeTransmitThread();
+}
+
 void MachineDataObject::wakeTransmitThread()
 {
     transmitThread->notify();
@@ -429,31 +455,61 @@ void MachineDataObject::wakeTransmitThread()
 
 void MachineDataObject::drainUpdates()
 {
+    // Each record sends its own value, so the device follows every step of a burst;
+    // then every identifier met is sent once more when the model holds another value
+    // than the last one sent. Writers store before they queue, so the drain that takes
+    // the last record of an identifier ends on the model's newest value, whatever the
+    // order in which concurrent writers' records arrived.
+    std::vector<ParameterUpdate> met;
     ParameterUpdate update;
     while (! transmitThread->threadShouldExit() && updates.try_dequeue (update))
     {
         if (update.id.isNull())
             continue;
+        auto seen = std::find_if (met.begin(), met.end(), [&] (const auto& m) { return m.id == update.id; });
+        if (seen == met.end())
+            met.push_back (update);
+        else
+            seen->sendAsParameterChange = update.sendAsParameterChange;
+        transmitUpdate (update);
+    }
 
+    for (auto& m : met)
+    {
+        if (transmitThread->threadShouldExit())
+            break;
+        int value = 0;
         {
-            // An identifier with no value sent or received yet is always sent.
             const std::lock_guard<std::mutex> lock (mutex);
-            auto it = lastTransmittedValues.find (update.id);
-            if (it != lastTransmittedValues.end() && it->second == update.value)
+            auto it = lastTransmittedValues.find (m.id);
+            if (! values.get (m.id, value) || (it != lastTransmittedValues.end() && it->second == value))
                 continue;
         }
+        m.value = value;
+        transmitUpdate (m);
+    }
+}
 
-        const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value)
-                                                       : transmitParameter (update.id);
-        if (sent)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            lastTransmittedValues[update.id] = update.value;
-        }
-        else
-        {
-            FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
-        }
+void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
+{
+    {
+        // An identifier with no value sent or received yet is always sent.
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto it = lastTransmittedValues.find (update.id);
+        if (it != lastTransmittedValues.end() && it->second == update.value)
+            return;
+    }
+
+    const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value)
+                                                   : transmitParameter (update.id);
+    if (sent)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        lastTransmittedValues[update.id] = update.value;
+    }
+    else
+    {
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
     }
 }
 

@@ -32,6 +32,10 @@ class ParameterSink;
 // (setValueFromMachine, setStringValueFromMachine). GUI and host writes are
 // queued and sent by the object's transmit thread, only when they differ from
 // the last value sent; device values are stored without being sent back. A
+// writer stores before it queues, and after the records it took the transmit
+// thread sends the model's value of each identifier met once more when it
+// differs from the last value sent: whatever the order of concurrent writers,
+// the value sent last is the model's. A
 // value leaves for the device as a parameter write to the parameter sink,
 // addressed by the object's kind (sendParameterChange), or as the derived
 // class decides (transmitParameter).
@@ -181,9 +185,10 @@ public:
     //==============================================================================
     // Writes.
 
-    // Message thread. Through the bound host parameter (clamped to the range),
-    // else stored unclamped and queued. False when the identifier was never
-    // registered, or when it has a host parameter but no usable range.
+    // Message thread. Clamped to the identifier's range (none for a plain integer);
+    // through the bound host parameter, else stored and queued. False when the
+    // identifier was never registered, or when it has a host parameter but no
+    // usable range.
     bool setValueFromGui (const juce::Identifier& id, int value);
 
     // Message thread. The text is cut to 16 characters, upper-cased, stored and
@@ -192,8 +197,10 @@ public:
     bool setValueFromGui2 (const juce::Identifier& id, const juce::String& text);
 
     // Any thread (host automation, or the host parameter's message-thread step).
-    // De-normalised, stored and queued unless the echo hold is on. False when
-    // the identifier has no range or the queue refused the record.
+    // De-normalised, stored and queued unless the echo hold is on. When the hold
+    // ends, the model's value is sent if it differs from the last value sent, so
+    // an edit made during the hold still reaches the device. False when the
+    // identifier has no range or the queue refused the record.
     bool setValueFromHost (const juce::Identifier& id, float normalised);
 
     // Worker and job threads. Clamped, stored as current and as last sent, echo
@@ -271,8 +278,10 @@ protected:
 private:
     void runTransmitLoop();
     void drainUpdates();
+    void transmitUpdate (const ParameterUpdate& update);   // transmit thread
     bool pushUpdate (const ParameterUpdate& update);
     void wakeTransmitThread();
+    void echoHoldEnded (const juce::Identifier& id);               // message thread
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
     HostParameter* findHostParameter (const juce::Identifier& id) const;
 

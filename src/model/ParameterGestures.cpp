@@ -24,8 +24,20 @@ int ParameterGestures::getCount (const juce::Identifier& id) const
 
 void ParameterGestures::timerCallback()
 {
-    const juce::ScopedWriteLock scope (lock);
-    for (juce::HashMap<juce::String, int>::Iterator it (counts); it.next();)
-        if (it.getValue() > 0)
-            counts.set (it.getKey(), it.getValue() - 1);
+    juce::StringArray ended;
+    {
+        const juce::ScopedWriteLock scope (lock);
+        for (juce::HashMap<juce::String, int>::Iterator it (counts); it.next();)
+        {
+            const int ticks = it.getValue();
+            if (ticks <= 0)
+                continue;
+            counts.set (it.getKey(), ticks - 1);
+            if (ticks == 1)
+                ended.add (it.getKey());
+        }
+    }
+    if (onHoldEnded)
+        for (const auto& id : ended)
+            onHoldEnded (juce::Identifier (id));
 }

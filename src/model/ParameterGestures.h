@@ -3,9 +3,12 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 // The echo hold of one data object. A value that has just come from the device
 // holds its identifier for holdTimeMs: during that time a host-side write of the
-// identifier is stored but not sent back to the device.
+// identifier is stored but not sent back to the device. When a hold ends, onHoldEnded
+// is told, so that a value stored meanwhile can still go out.
 //
 // Each identifier has a count of timer ticks; hold() sets it to
 // holdTimeMs * rateHz / 1000 and every tick of the 10 Hz timer (message thread)
@@ -28,8 +31,12 @@ public:
     int getCount (const juce::Identifier& id) const;
     bool isHeld (const juce::Identifier& id) const { return getCount (id) > 0; }
 
-    // Message thread: one tick of the hold.
+    // Message thread: one tick of the hold; calls onHoldEnded (message thread) for
+    // every identifier whose hold this tick ended, without the lock held.
     void timerCallback() override;
+
+    // Set before the first hold.
+    std::function<void (const juce::Identifier&)> onHoldEnded;
 
 private:
     juce::HashMap<juce::String, int> counts { 101 };

@@ -82,11 +82,12 @@ void UpdateTotalRecallSessionIdAsync::start()
 
 void UpdateKitAsync::start()
 {
-    postRead<kitStorageContainer_t> (executor, worker, "UpdateKit", {}, 0, [c = client] (kitStorageContainer_t& stored) {
-        auto kit = std::make_unique<kitData_t>();
-        if (upgradeKitStorage (&stored) && Serializer::readKit (kit.get(), &stored))
-            c->kitReceived (*kit);
-    });
+    postSerialRead<kitStorageContainer_t> (
+        serial, executor, worker, "UpdateKit", {}, 0, [c = client] (kitStorageContainer_t& stored) {
+            auto kit = std::make_unique<kitData_t>();
+            if (upgradeKitStorage (&stored) && Serializer::readKit (kit.get(), &stored))
+                c->kitReceived (*kit);
+        });
 }
 
 std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start()
@@ -115,30 +116,30 @@ std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start()
 
 void UpdateSoundAsync::start (int track)
 {
-    postRead<soundStorageContainer_t> (executor, worker, "UpdateSound", { (std::uint32_t) track, 0 }, track,
-                                       [c = client, track] (soundStorageContainer_t& stored) {
-                                           auto sound = std::make_unique<soundData_t>();
-                                           if (upgradeSoundStorage (&stored) && Serializer::readSound (sound.get(), &stored))
-                                               c->soundReceived (track, *sound);
-                                       });
+    postSerialRead<soundStorageContainer_t> (serial, executor, worker, "UpdateSound", { (std::uint32_t) track, 0 },
+                                             track, [c = client, track] (soundStorageContainer_t& stored) {
+                                                 auto sound = std::make_unique<soundData_t>();
+                                                 if (upgradeSoundStorage (&stored)
+                                                     && Serializer::readSound (sound.get(), &stored))
+                                                     c->soundReceived (track, *sound);
+                                             });
 }
 
 void UpdateSoundSetupAsync::start (int track)
 {
-    postRead<FhAsyncSoundSetupData> (executor, worker, "UpdateSoundSetup", { (std::uint32_t) track, 0 }, track,
-                                     [c = client, track] (const FhAsyncSoundSetupData& setup) {
-                                         c->soundSetupReceived (track, setup);
-                                     });
+    postSerialRead<FhAsyncSoundSetupData> (
+        serial, executor, worker, "UpdateSoundSetup", { (std::uint32_t) track, 0 }, track,
+        [c = client, track] (const FhAsyncSoundSetupData& setup) { c->soundSetupReceived (track, setup); });
 }
 
 void UpdateSettingsAsync::start()
 {
-    postRead<projectSettingsStorage_v2_t> (executor, worker, "UpdateSettings", {}, 0,
-                                           [c = client] (const projectSettingsStorage_v2_t& stored) {
-                                               auto settings = std::make_unique<projectSettingsData_t>();
-                                               if (Serializer::readSettings (settings.get(), &stored))
-                                                   c->settingsReceived (*settings);
-                                           });
+    postSerialRead<projectSettingsStorage_v2_t> (serial, executor, worker, "UpdateSettings", {}, 0,
+                                                 [c = client] (const projectSettingsStorage_v2_t& stored) {
+                                                     auto settings = std::make_unique<projectSettingsData_t>();
+                                                     if (Serializer::readSettings (settings.get(), &stored))
+                                                         c->settingsReceived (*settings);
+                                                 });
 }
 
 void UpdateSoundPoolListingAsync::start()

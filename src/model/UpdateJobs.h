@@ -35,6 +35,22 @@ protected:
     Client* client;
 };
 
+// A job whose reads of one index go one after the other (SerialReads): a request
+// while a read is in flight is read once after it, so two answers are never
+// applied in the other order than the device gave them, and the last one applied
+// was asked for after the last request. A device notification can ask for the same
+// record again while it is read, and the pool's threads would otherwise apply the
+// answers in whichever order they finish.
+template <typename ClientType>
+class SerialUpdateJob : public UpdateJob<ClientType>
+{
+public:
+    using UpdateJob<ClientType>::UpdateJob;
+
+protected:
+    std::shared_ptr<SerialReads> serial = std::make_shared<SerialReads>();
+};
+
 struct TotalRecallSessionIdClient
 {
     virtual ~TotalRecallSessionIdClient() = default;
@@ -52,10 +68,10 @@ struct KitClient
     virtual ~KitClient() = default;
     virtual void kitReceived (const kitData_t& kit) = 0;
 };
-class UpdateKitAsync : public UpdateJob<KitClient>
+class UpdateKitAsync : public SerialUpdateJob<KitClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start();   // "UpdateKit"
 };
 
@@ -79,10 +95,10 @@ struct SoundClient
     virtual ~SoundClient() = default;
     virtual void soundReceived (int track, const soundData_t& sound) = 0;
 };
-class UpdateSoundAsync : public UpdateJob<SoundClient>
+class UpdateSoundAsync : public SerialUpdateJob<SoundClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start (int track);   // "UpdateSound"
 };
 
@@ -91,10 +107,10 @@ struct SoundSetupClient
     virtual ~SoundSetupClient() = default;
     virtual void soundSetupReceived (int track, const FhAsyncSoundSetupData& setup) = 0;
 };
-class UpdateSoundSetupAsync : public UpdateJob<SoundSetupClient>
+class UpdateSoundSetupAsync : public SerialUpdateJob<SoundSetupClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start (int track);   // "UpdateSoundSetup"
 };
 
@@ -103,10 +119,10 @@ struct SettingsClient
     virtual ~SettingsClient() = default;
     virtual void settingsReceived (const projectSettingsData_t& settings) = 0;
 };
-class UpdateSettingsAsync : public UpdateJob<SettingsClient>
+class UpdateSettingsAsync : public SerialUpdateJob<SettingsClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start();   // "UpdateSettings"
 };
 
@@ -118,14 +134,11 @@ struct SoundPoolListingClient
 // Listings follow each other quickly (a drop of several sounds asks after
 // each of them); they are read one after the other, so the last one applied
 // is never older than one applied before it.
-class UpdateSoundPoolListingAsync : public UpdateJob<SoundPoolListingClient>
+class UpdateSoundPoolListingAsync : public SerialUpdateJob<SoundPoolListingClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start();   // "UpdateSoundPool"
-
-private:
-    std::shared_ptr<SerialReads> serial = std::make_shared<SerialReads>();
 };
 
 struct SoundBankListingClient
@@ -134,14 +147,11 @@ struct SoundBankListingClient
     virtual void soundBankListingReceived (const FhAsyncSoundBankListing& listing) = 0;
 };
 // As the pool listing, bank by bank.
-class UpdateSoundLibraryBankListingAsync : public UpdateJob<SoundBankListingClient>
+class UpdateSoundLibraryBankListingAsync : public SerialUpdateJob<SoundBankListingClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start (int bank);   // "UpdateSoundLibrary"
-
-private:
-    std::shared_ptr<SerialReads> serial = std::make_shared<SerialReads>();
 };
 
 struct PatternSettingsClient

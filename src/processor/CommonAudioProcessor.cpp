@@ -312,6 +312,8 @@ void CommonAudioProcessor::deviceClosed()
 void CommonAudioProcessor::streamCharacteristicsChanged()
 {
     stopStream();
+    // The restarted reader starts a new time line: what was queued on the old one goes.
+    transportSync.requestReset();
     if (! client->isDeviceOpen())
     {
         FH_LOG (spdlog::level::err, "Device is not open.");
@@ -348,6 +350,7 @@ void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int
     const int frames = std::min (numSamples, kPluginDataFrames);
     const int records = std::max (numSamples / frames, 1);
     const auto start = audioExchange.hostToDevice.getSamplesRead();
+    const auto line = audioExchange.hostToDevice.getReaderLine();
     PluginDataRecord record;
     for (int k = 0; k < records; ++k)
     {
@@ -355,7 +358,7 @@ void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int
         // The record's whole 80 bytes must lie inside the area, even for the shortest blocks.
         if ((k + 1) * frames * stride > capacity || offset + PluginDataRecord::kBytes > capacity)
             continue;
-        transportSync.fillRecord (record, start + k * frames, frames);
+        transportSync.fillRecord (record, start + k * frames, frames, line);
         std::memcpy (area + offset, record.bytes.data(), PluginDataRecord::kBytes);
     }
 }
@@ -385,6 +388,7 @@ void CommonAudioProcessor::globalPreferencesChanged()
     FH_LOG (spdlog::level::info, "Resampler safety margin scale was changed from {} to {}", previous, margin);
     bufferSafetyMargin = margin;
     configureRingSets (1.0, 1.0, false);
+    transportSync.requestReset();   // the host-to-device reader starts over
     updateLatency();
 }
 

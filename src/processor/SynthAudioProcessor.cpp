@@ -132,7 +132,18 @@ void SynthAudioProcessor::followRoutingKey (int input)
     auto& routing = inputRoutingTable();
     const int hostChannels = getTotalNumInputChannels();
     if (input < hostChannels)
-        routing.set (input, state->getAudioInputRouting (input));
+    {
+        const int target = state->getAudioInputRouting (input);
+        if (! routing.set (input, target))
+        {
+            // A value the table cannot hold (a damaged or foreign state) must not leave
+            // the previous route in force.
+            FH_LOG (spdlog::level::warn,
+                    "Sidechain input {} names device input {}, which does not exist; it is not routed", input + 1,
+                    target);
+            routing.set (input, -1);
+        }
+    }
     for (int channel = hostChannels; channel < kMaxHostInputChannels; ++channel)
         routing.set (channel, -1);
 }

@@ -16,6 +16,7 @@ void TransportSync::pushHostBlock (std::int64_t hostWritePosition, int numSample
                                    const HostPosition& info, AudioRingSet& hostToDevice) noexcept
 {
     const auto generation = resetRequested.load (std::memory_order_acquire);
+    const auto readerLine = hostToDevice.getReaderLine();   // before any position is mapped
     const double target = hostToDevice.getTargetLatency();
     const int first = firstChannel.load (std::memory_order_relaxed);
     const int end = endChannel.load (std::memory_order_relaxed);
@@ -34,6 +35,7 @@ void TransportSync::pushHostBlock (std::int64_t hostWritePosition, int numSample
         note.data1 = metadata.numBytes > 1 ? metadata.data[1] : 0;
         note.data2 = metadata.numBytes > 2 ? metadata.data[2] : 0;
         note.generation = generation;
+        note.readerLine = readerLine;
         notes.push (note);   // dropped when full
     }
 
@@ -56,7 +58,8 @@ void TransportSync::applyResetRequest() noexcept
     counter = 0;
 }
 
-void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, int numFrames) noexcept
+void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, int numFrames,
+                                std::uint32_t readerLine) noexcept
 {
     applyResetRequest();
     out.clear();
@@ -69,8 +72,15 @@ void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, 
     Note note;
     while (used < PluginDataRecord::kNoteSlots && notes.peek (note))
     {
-        if (note.position > blockEnd)
+        if (note.readerLine != readerLine || note.position - blockEnd > kNoteHorizon)
+        {
+            note.position = blockStart;   // off the reader's time line: plays now
+            notesOffTimeLine.fetch_add (1, std::memory_order_relaxed);
+        }
+        else if (note.position > blockEnd)
+        {
             break;   // stays queued for a later sub-block
+        }
         notes.pop();
         auto* slot = bytes + PluginDataRecord::kFirstNoteByte + used * 4;
         const bool noteOn = (note.status & 0xF0) == 0x90 && note.data2 != 0;
@@ -89,6 +99,9 @@ void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, 
 
 void TransportSync::logWarnings()
 {
+    if (const auto early = notesOffTimeLine.exchange (0, std::memory_order_relaxed); early > 0)
+        FH_LOG (spdlog::level::warn,
+                "{} host notes lay off the device stream's time line and were sent at once", early);
     SongPositionSync::Warning warning;
     while (positions.takeWarning (warning))
     {

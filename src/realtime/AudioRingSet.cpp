@@ -280,6 +280,7 @@ void AudioRingSet::restartReader (double x) noexcept
     }
     setLateness (readerTimeFilter);
     readStartTime = x;
+    readerLine.fetch_add (1, std::memory_order_acq_rel);   // after the filters' new lines are out
 }
 
 std::int64_t AudioRingSet::toReaderPosition (std::int64_t wp) noexcept

@@ -176,6 +176,11 @@ public:
     // configuration requested last).
     double getLatenessLimitMs() const noexcept { return requestedLatenessLimitMs.load (std::memory_order_relaxed); }
     RestartCounts getRestartCounts() const noexcept;
+    // How often the reader has started a new time line (its samples read from 0 again).
+    // toReaderPosition values taken on one line mean nothing on another; a caller that
+    // reads this first and then maps positions never pairs a new line's number with an
+    // old line's position.
+    std::uint32_t getReaderLine() const noexcept { return readerLine.load (std::memory_order_acquire); }
     bool isConfigured() const noexcept;
 
     // Set before streaming.
@@ -260,6 +265,7 @@ private:
     std::atomic<double> writerLateMs { 0.0 };
     std::atomic<double> readerLateMs { 0.0 };
     std::atomic<std::int64_t> samplesRead { 0 };
+    std::atomic<std::uint32_t> readerLine { 0 };
 
     // Writer side.
     TimeDll writerFilter;

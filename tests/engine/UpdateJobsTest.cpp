@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <thread>
 #include <mutex>
@@ -38,7 +39,10 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient, Vantu::KitClient, V
     {
         add ("setup " + std::to_string (track) + " " + std::to_string (s.trackIndex) + " " + std::to_string (s.machineType));
     }
-    void settingsReceived (const Vantu::projectSettingsData_t&) override { add ("settings"); }
+    void settingsReceived (const Vantu::projectSettingsData_t& s) override
+    {
+        add ("settings " + std::to_string (s.activeEditTrack));
+    }
     void soundPoolListingReceived (const FhAsyncSoundPoolListing& l) override
     {
         add ("pool " + std::to_string (l.entries[1].machineType));
@@ -132,7 +136,7 @@ TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
     auto imageDone = project.start();
 
     ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 9; }, 10000ms)) << clients.size();
-    for (const char* expected : { "kit MY KIT", "sound 5 SNARE", "setup 4 4 12", "settings", "pool 9", "bank 768",
+    for (const char* expected : { "kit MY KIT", "sound 5 SNARE", "setup 4 4 12", "settings 2", "pool 9", "bank 768",
                                   "session 16909060", "pattern 5", "image 100" })
         EXPECT_TRUE (clients.contains (expected)) << expected;
     EXPECT_TRUE (imageDone->wait (5000));
@@ -218,4 +222,79 @@ TEST_F (UpdateJobsAgainstEmulator, ListingRequestsDuringAReadAreReadOnceAfterIt)
     // Once idle, a request reads at once again.
     library.start (3);
     EXPECT_TRUE (waitUntil ([&] { return clients.size() == 3; }, 5000ms));
+}
+
+// The same for the records a device notification asks for again: a second request
+// while the first answer is late is read after it, and the answers are applied in
+// the order the device gave them.
+TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTheDevicesOrder)
+{
+    Vantu::UpdateKitAsync kit (&pool, &loop.worker, &clients);
+    Vantu::UpdateSoundAsync sound (&pool, &loop.worker, &clients);
+    Vantu::UpdateSoundSetupAsync soundSetup (&pool, &loop.worker, &clients);
+    Vantu::UpdateSettingsAsync settings (&pool, &loop.worker, &clients);
+    const auto setup = [] (int machineType) {
+        rec::SoundSetup s;
+        s.track = 2;
+        s.machineType = machineType;
+        return rec::encodeSoundSetup (s);
+    };
+    struct Case
+    {
+        const char* name;
+        std::uint8_t type;
+        int index;
+        std::vector<std::uint8_t> older, newer;
+        std::function<void()> start;
+        std::vector<std::string> applied;
+    };
+    const Case cases[] = {
+        { "kit",
+          AsyncDataType::kit,
+          0,
+          rec::kit (rec::newestKitVersion, "OLDER"),
+          rec::kit (rec::newestKitVersion, "NEWER"),
+          [&] { kit.start(); },
+          { "kit OLDER", "kit NEWER" } },
+        { "sound",
+          AsyncDataType::sound,
+          2,
+          rec::sound (rec::newestSoundVersion, "OLDER", 7),
+          rec::sound (rec::newestSoundVersion, "NEWER", 7),
+          [&] { sound.start (2); },
+          { "sound 2 OLDER", "sound 2 NEWER" } },
+        { "sound setup",
+          AsyncDataType::soundSetup,
+          2,
+          setup (3),
+          setup (4),
+          [&] { soundSetup.start (2); },
+          { "setup 2 2 3", "setup 2 2 4" } },
+        { "settings",
+          AsyncDataType::projectSettings,
+          0,
+          rec::projectSettings (1, 0),
+          rec::projectSettings (6, 0),
+          [&] { settings.start(); },
+          { "settings 1", "settings 6" } },
+    };
+    loop.responder.setLateDelay (300ms);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clients.log.clear();
+        const auto readsBefore = loop.reads().size();
+        loop.responder.setRecord (c.type, c.index, c.older);
+        loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::late);
+        c.start();
+        ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() == readsBefore + 1; }, 5000ms));
+
+        // The device changes the record while its first answer is on the way, and says so.
+        loop.responder.setRecord (c.type, c.index, c.newer);
+        c.start();
+        ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 5000ms));
+        std::this_thread::sleep_for (400ms);
+        EXPECT_EQ (clients.log, c.applied);
+        EXPECT_EQ (loop.reads().size(), readsBefore + 2);
+    }
 }

@@ -58,6 +58,22 @@ namespace
             return result;
         }
 
+        // Waits until the last value sent of the identifier is the model's. The model's
+        // value may follow the records the transmit thread took, so a sentinel does not
+        // tell when it has gone.
+        bool modelsValueSentLast (const juce::Identifier& id)
+        {
+            object.startTransmitThread();
+            return fhtest::pumpUntil (
+                [&] {
+                    const auto sent = object.sentRecords();
+                    const auto last = std::find_if (sent.rbegin(), sent.rend(),
+                                                    [&] (const auto& s) { return s.id == id; });
+                    return last != sent.rend() && last->value == value (id);
+                },
+                2s);
+        }
+
         int value (const juce::Identifier& id) const
         {
             int v = -12345;
@@ -74,15 +90,29 @@ namespace
     RecordingDataObject::Sent changed (const juce::Identifier& id, int v) { return { id, v, {}, true, {} }; }
 }
 
-TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsStoredUnclampedAndTransmitted)
+TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndTransmitted)
 {
-    EXPECT_TRUE (object.setValueFromGui (levelId, 300));
-    EXPECT_EQ (value (levelId), 300);
-
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], transmitted (levelId, 300));
-    EXPECT_NE (sent[0].thread, std::this_thread::get_id());   // the transmit thread sends
+    struct Case
+    {
+        juce::Identifier id;
+        int written, stored;
+    };
+    const Case cases[] = {
+        { levelId, 300, 256 },   // range 0..256
+        { maskId, -5, -1 },      // range -1..4095
+        { levelId, 17, 17 },
+        { plainId, 70000, 70000 },   // no range: as written
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString());
+        EXPECT_TRUE (object.setValueFromGui (c.id, c.written));
+        EXPECT_EQ (value (c.id), c.stored);
+        const auto sent = sentAfterDrain();
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.back(), transmitted (c.id, c.stored));
+        EXPECT_NE (sent.back().thread, std::this_thread::get_id());   // the transmit thread sends
+    }
 }
 
 TEST_F (DataObjectTest, GuiWriteWithHostParameterIsClampedAndGoesThroughTheParameter)
@@ -219,23 +249,27 @@ TEST_F (DataObjectTest, FailedSendIsLoggedAndTheValueIsSentAgainLater)
     EXPECT_EQ (sent[0], transmitted (levelId, 42));
 }
 
-TEST_F (DataObjectTest, EchoHoldKeepsHostWritesFromBeingSentForAboutOneSecond)
+TEST_F (DataObjectTest, EchoHoldKeepsHostWritesBackForAboutOneSecondThenSendsTheModelsValue)
 {
     ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    ASSERT_TRUE (object.setValueFromMachine (levelId, 7, false));
     ASSERT_TRUE (object.isEchoHeld (panId));
 
-    // Stored and reported, not sent.
+    // Stored and reported, not sent while held.
     EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
     EXPECT_EQ (value (panId), 16256);
     EXPECT_EQ (object.changeRecords().back().value, 16256);
     EXPECT_TRUE (sentAfterDrain().empty());
 
-    // Ten ticks of the 10 Hz timer release it.
+    // Ten ticks of the 10 Hz timer release it: the edit goes out then, once; the
+    // device's own value of the identifier left alone is not sent back.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (panId); }, 10s));
+    ASSERT_TRUE (modelsValueSentLast (panId));
     EXPECT_TRUE (object.setValueFromHost (panId, 1.0f));
     const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], changed (panId, 32512));
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0], changed (panId, 16256));
+    EXPECT_EQ (sent[1], changed (panId, 32512));
 }
 
 class ParameterGesturesTest : public fhtest::AppTest {};
@@ -244,6 +278,8 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 {
     ParameterGestures gestures;
     gestures.stopTimer();   // ticks by hand
+    std::vector<juce::Identifier> ended;
+    gestures.onHoldEnded = [&] (const juce::Identifier& id) { ended.push_back (id); };
 
     EXPECT_EQ (gestures.getCount (levelId), 0);
     gestures.hold (levelId);
@@ -253,9 +289,13 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
     EXPECT_TRUE (gestures.isHeld (levelId));
     gestures.hold (levelId);
     EXPECT_EQ (gestures.getCount (levelId), 10);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 9; ++i)
+        gestures.timerCallback();
+    EXPECT_TRUE (ended.empty());
+    for (int i = 0; i < 3; ++i)
         gestures.timerCallback();
     EXPECT_EQ (gestures.getCount (levelId), 0);
+    EXPECT_EQ (ended, std::vector<juce::Identifier> { levelId }) << "told once, when the hold ends";
     EXPECT_FALSE (gestures.isHeld (panId));
 }
 
@@ -411,6 +451,37 @@ TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
     EXPECT_EQ (sent.back().id, panId);
     EXPECT_EQ (sent.back().value, value (panId));
     object.stopTransmitThread();
+}
+
+TEST_F (DataObjectTest, TheValueSentLastIsTheModelsEvenWhenTheDeviceReportedOneAfterAQueuedHostWrite)
+{
+    // Queued while the thread is stopped, then the device reports its own value.
+    ASSERT_TRUE (object.setValueFromHost (panId, 0.25f));
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    EXPECT_TRUE (modelsValueSentLast (panId)) << "the device is left holding the model's value";
+    EXPECT_EQ (value (panId), 1000);
+}
+
+TEST_F (DataObjectTest, ConcurrentHostWritersLeaveTheModelsValueSentLast)
+{
+    object.startTransmitThread();
+    constexpr int writers = 4;
+    for (int round = 1; round <= 100; ++round)
+    {
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < writers; ++t)
+            threads.emplace_back ([&, t] {
+                ready.fetch_add (1);
+                while (ready.load() < writers)
+                    std::this_thread::yield();
+                for (int i = 0; i < 20; ++i)
+                    object.setValueFromHost (panId, static_cast<float> ((round * 97 + t * 13 + i) % 32512) / 32512.0f);
+            });
+        for (auto& t : threads)
+            t.join();
+        ASSERT_TRUE (modelsValueSentLast (panId)) << "round " << round;
+    }
 }
 
 TEST_F (DataObjectTest, ReadsReportRangesDefaultsAndNames)

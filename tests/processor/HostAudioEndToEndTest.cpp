@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +53,30 @@ public:
 
     // Between two blocks, the host prepares again for another block size.
     void prepareAgain (int block) { newBlockSize = block; }
+
+    // A note-on the device plays, sent with a host block; where the device stood then.
+    struct SentNote
+    {
+        int channel = 0;   // 1..12, a track channel
+        int note = 0;
+        std::uint64_t deviceBlock = 0;
+    };
+
+    // From the next block on, every `interval` processed blocks one note with a
+    // channel and number of its own (0 stops); deviceBlocks tells where the device stands.
+    void sendNotes (int interval, std::function<std::uint64_t()> deviceBlocks = {})
+    {
+        const std::lock_guard lock (notesMutex);
+        noteInterval = interval;
+        if (deviceBlocks)
+            deviceBlockCount = std::move (deviceBlocks);
+    }
+
+    std::vector<SentNote> sentNotes() const
+    {
+        const std::lock_guard lock (notesMutex);
+        return sent;
+    }
 
     std::vector<float> channel (int c) const
     {
@@ -94,6 +119,7 @@ private:
                 }
                 else
                 {
+                    addNote (view.getNumSamples());
                     const fhtest::ScopedAudioThread mark;
                     processor.processBlock (view, midi);
                     calls += mark.calls().total();
@@ -111,6 +137,18 @@ private:
         }
     }
 
+    void addNote (int numSamples)
+    {
+        const std::lock_guard lock (notesMutex);
+        if (noteInterval <= 0 || ++sinceNote < noteInterval)
+            return;
+        sinceNote = 0;
+        const int index = static_cast<int> (sent.size());
+        const SentNote note { 1 + (index / 128) % 12, index % 128, deviceBlockCount() };
+        midi.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) 100), numSamples / 2);
+        sent.push_back (note);
+    }
+
     CommonAudioProcessor& processor;
     int blockSize;
     juce::AudioBuffer<float> buffer;
@@ -118,6 +156,11 @@ private:
     TestPlayHead playHead;
     std::atomic<bool> stop { false };
     std::atomic<int> newBlockSize { 0 };
+    mutable std::mutex notesMutex;
+    int noteInterval = 0;
+    int sinceNote = 0;
+    std::function<std::uint64_t()> deviceBlockCount;
+    std::vector<SentNote> sent;
     mutable std::mutex captureMutex;
     std::vector<std::vector<float>> capture;
     int captured = 0;
@@ -348,4 +391,89 @@ TEST_F (HostAudioEndToEnd, NeitherAudioThreadAllocatesOrBlocksAcrossAStreamReset
     EXPECT_EQ (listener->calls, 0u) << "after a characteristics change, shared-memory thread";
     expectTonesOnTheirBuses();
 }
+// What restarts the host-to-device reader while the host plays on.
+struct ReaderRestartCase
+{
+    const char* name;
+    int deviceBlockAfter;
+    std::function<void (CommonAudioProcessor&, fhemu::EmulatorAudioStream&)> restart;
+};
+
+class HostNotesAcrossAReaderRestart : public HostAudioEndToEnd, public ::testing::WithParamInterface<ReaderRestartCase>
+{
+};
+
+TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTheRecordCounterStartsAgain)
+{
+    const auto& c = GetParam();
+    startAll();
+    // Three seconds of stream: a note stranded on that time line would wait as long.
+    auto* open = static_cast<fhemu::EmulatorSession::OpenDevice*> (nullptr);
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            open = engine->openDevice (kUid);
+            return open != nullptr && open->audio != nullptr && open->audio->statistics().answered > 1200
+                && host->blocks > 100;
+        },
+        std::chrono::seconds (20)));
+    auto& stream = *open->audio;
+    const auto deviceBlocks = [&stream] { return stream.statistics().answered; };
+
+    // A note every second host block (23 ms) is always queued, the rings' latency being longer.
+    host->sendNotes (2, deviceBlocks);
+    fhtest::pumpFor (std::chrono::milliseconds (300));
+    const auto blockAtRestart = deviceBlocks();
+    c.restart (*processor, stream);
+    // A characteristics change reaches the processor from the engine's next block; the
+    // notes queued until the transport is reset may go.
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == c.deviceBlockAfter; },
+                                    std::chrono::seconds (5)));
+    fhtest::pumpFor (std::chrono::milliseconds (50));
+    const auto firstLater = host->sentNotes().size();
+    fhtest::pumpFor (std::chrono::milliseconds (3000));
+    host->sendNotes (0);
+    fhtest::pumpFor (std::chrono::milliseconds (500));
+
+    const auto sent = host->sentNotes();
+    const auto records = stream.pluginRecords();
+    ASSERT_GT (sent.size(), firstLater + 50);
+    std::map<std::pair<int, int>, std::uint64_t> arrivedInBlock;
+    for (const auto& r : records)
+        for (const auto& n : r.notes)
+            arrivedInBlock.try_emplace ({ n.channel + 1, n.note }, r.block);
+    for (auto i = firstLater; i < sent.size(); ++i)
+    {
+        const auto& note = sent[i];
+        SCOPED_TRACE (testing::Message() << "note " << i << " of " << sent.size());
+        const auto arrived = arrivedInBlock.find ({ note.channel, note.note });
+        ASSERT_NE (arrived, arrivedInBlock.end()) << "never reached the device";
+        // The rings' latency (some 30 ms to 90 ms here) and a host block, with room for a loaded machine.
+        const auto lateSamples = (static_cast<double> (arrived->second) - static_cast<double> (note.deviceBlock))
+            * c.deviceBlockAfter;
+        EXPECT_LE (lateSamples, 0.25 * 48000.0) << "more than 250 ms after it was sent";
+    }
+
+    // The counter starts again at 0 after the restart and counts on from there (the
+    // engine keeps the records of answered blocks only, so it may skip a few).
+    auto restarted = std::find_if (records.begin(), records.end(),
+                                   [&] (const auto& r) { return r.block >= blockAtRestart && r.counter == 0; });
+    ASSERT_NE (restarted, records.end()) << "the record counter went on";
+    for (auto r = restarted + 1; r != records.end(); ++r)
+        ASSERT_GT (r->counter, (r - 1)->counter) << "record of block " << r->block;
+    EXPECT_EQ (host->calls, 0u) << "processBlock";
+    EXPECT_EQ (listener->calls, 0u) << "fillPluginData and audioBlockReceived";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Restarts, HostNotesAcrossAReaderRestart,
+    ::testing::Values (ReaderRestartCase { "DeviceBlockSizeChange", 256,
+                                           [] (CommonAudioProcessor&, fhemu::EmulatorAudioStream& stream) {
+                                               stream.setBlockSize (256);
+                                           } },
+                       ReaderRestartCase { "SafetyMarginChange", 128,
+                                           [] (CommonAudioProcessor& processor, fhemu::EmulatorAudioStream&) {
+                                               processor.getGlobalPreferences()->setBufferSafetyMargin (300);
+                                           } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 } // namespace

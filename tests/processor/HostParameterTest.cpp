@@ -153,9 +153,12 @@ TEST_F (HostParameterTest, DeviceValueFromAWorkerReachesTheHostInAGestureAndIsNo
     std::thread worker ([this] { EXPECT_TRUE (object.setValueFromMachine (levelId, 128, true)); });
     worker.join();
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { int v = 0; object.getValue (levelId, v); return v == 128; }, 10s));
+    // The model holds the device's value at once; the host hears of it on the message thread.
+    int stored = 0;
+    EXPECT_TRUE (object.getValue (levelId, stored));
+    EXPECT_EQ (stored, 128);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host.count ("value 0.5") == 1; }, 10s));
     EXPECT_EQ (host.count ("begin"), 1);
-    EXPECT_EQ (host.count ("value 0.5"), 1);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return host.count ("end") == 1; }, 10s));
 
     // Nothing went back: a later value is the first thing sent.

@@ -1,6 +1,7 @@
 // The processor follows the plug-in state's sync mode and sidechain routing keys,
 // within the host input channels of the current bus layout.
 #include "ProcessorFixture.h"
+#include "StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,27 @@ TEST_F (SynthStateFollowing, WithEveryChannelEnabledEachKeyTakesItsEntryFromTheS
     for (int j = SynthPluginState::numRoutedInputs; j < InputRoutingTable::kSize; ++j)
         EXPECT_EQ (routing().get (j), -1) << j;
 }
+TEST_F (SynthStateFollowing, ALoadedRoutingTheTableRefusesLeavesTheInputUnrouted)
+{
+    keepSidechainBuses (4);
+    for (const int refused : { 12, -2, 99 })
+    {
+        SCOPED_TRACE (refused);
+        state().setAudioInputRouting (1, 3);
+        fhtest::pumpFor (50ms);
+        ASSERT_EQ (routing().get (1), 3);
+
+        auto tree = treeOf (state());
+        tree.getChildWithName (PluginStateIds::root)
+            .setProperty (PluginStateIds::audioInputRouting[1], refused, nullptr);
+        const auto stream = streamOf (tree);
+        fhtest::ScopedLogCapture log;
+        processor->setStateInformation (stream.getData(), static_cast<int> (stream.getSize()));
+        fhtest::pumpFor (100ms);
+        EXPECT_EQ (routing().get (1), -1);
+        EXPECT_FALSE (routing().isFed (3));
+        EXPECT_TRUE (log.contains ("Sidechain input 2 names device input"));
+    }
+}
+
 } // namespace processortest

@@ -361,4 +361,50 @@ TEST_F (TransportRecordTest, AStreamResetStartsTheCounterAgainAndDropsWhatWasQue
     EXPECT_EQ (host->hostThreadCalls, 0u) << host->lastHostCalls;
     EXPECT_EQ (host->deviceThreadCalls, 0u) << host->lastDeviceCalls;
 }
+TEST_F (TransportRecordTest, NotesKeepTheirTimeWhenTheDevicePausesAndItsReaderStartsANewTimeLine)
+{
+    startInMode (2);
+    host->run (3000.0);   // the reader's time line has run for seconds
+    // A note on channel 1 every fourth host block, each with a number of its own; where
+    // the device stood when it was sent.
+    std::vector<std::int64_t> sentAtFrame;
+    host->addHostMidi = [&] (juce::MidiBuffer& midi) {
+        if (host->hostBlocks % 4 != 0)
+            return;
+        midi.addEvent (juce::MidiMessage::noteOn (1, static_cast<int> (sentAtFrame.size()), (juce::uint8) 100), 0);
+        sentAtFrame.push_back (host->deviceFrames);
+    };
+    host->run (200.0);
+    // The device stops for half a second while the host plays on: its reader then
+    // starts over, while notes stamped on the old time line are still queued.
+    host->deviceRunning = false;
+    host->run (500.0);
+    host->deviceRunning = true;
+    const auto firstAfterPause = sentAtFrame.size();
+    host->run (1000.0);
+    host->addHostMidi = nullptr;
+    host->run (200.0);
+    ASSERT_LT (sentAtFrame.size(), 128u);
+
+    std::vector<std::int64_t> arrivedAtFrame (sentAtFrame.size(), -1);
+    for (const auto& r : host->records)
+        for (const auto& n : r.notes)
+            if (n.note < static_cast<int> (arrivedAtFrame.size())
+                && arrivedAtFrame[static_cast<std::size_t> (n.note)] < 0)
+                arrivedAtFrame[static_cast<std::size_t> (n.note)] = static_cast<std::int64_t> (r.block)
+                    * DrivenHost::kDeviceBlock;
+    for (std::size_t i = 0; i < sentAtFrame.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << "note " << i << " of " << sentAtFrame.size());
+        ASSERT_GE (arrivedAtFrame[i], 0) << "never sent to the device";
+        // The host-to-device latency and a host block: some 20 ms at these sizes.
+        if (i >= firstAfterPause)
+        {
+            EXPECT_LE (arrivedAtFrame[i] - sentAtFrame[i], 4800) << "more than 100 ms late";
+        }
+    }
+    EXPECT_EQ (host->hostThreadCalls, 0u) << host->lastHostCalls;
+    EXPECT_EQ (host->deviceThreadCalls, 0u) << host->lastDeviceCalls;
+}
+
 } // namespace

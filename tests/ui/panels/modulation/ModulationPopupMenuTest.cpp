@@ -300,12 +300,13 @@ TEST_F (ModulationMenu, DestinationNamesFollowTheTracksMachine)
         { "another machine's index", t3, Sound_Lfo1Dest, 0, 17 * 256, "" },
         { "a machine without parameters", t3, Sound_Lfo1Dest, 34, 20 * 256, "" },
         { "the MIDI machine", t3, Sound_Lfo1Dest, 35, 20 * 256, "" },
-        { "a machine type outside the table", t3, Sound_Lfo1Dest, 77, 20 * 256, "" },
+        // A GUI write is clamped to the parameter's range: the last machine type of the table.
+        { "a machine type beyond the table, clamped", t3, Sound_Lfo1Dest, 77, 20 * 256, "SYN OSC Osc 2 Detune" },
         { "a parameter outside the machines", t3, Sound_Lfo1Dest, 0, ampAttackIndex * 256, "Amp Attack Time" },
         { "outside the machines after a change", t3, Sound_Lfo1Dest, 34, ampAttackIndex * 256, "Amp Attack Time" },
         { "the no-destination value", t3, Sound_Lfo1Dest, 0, 0, "None" },
         { "an index nothing has", t3, Sound_Lfo1Dest, 0, 99 * 256, "" },
-        { "a negative value", t3, Sound_Lfo1Dest, 0, -256, "" },
+        { "a negative value, clamped to no destination", t3, Sound_Lfo1Dest, 0, -256, "None" },
         { "a MIDI-source slot", t3, Vantu::Sound::breathDestinationId (2), 0, 19 * 256, "BDMD Square Modulation" },
         { "unset: the effects block's destination on a sound", t3, FX_Lfo1Dest, 0, std::nullopt, "" },
         { "unset: no identifier", t3, juce::Identifier(), 0, std::nullopt, "" },
@@ -366,8 +367,9 @@ TEST_F (ModulationMenu, ResetWritesTheDefaultOnlyThroughTheOpener)
     int soundDefault = 0, fxDefault = 0;
     ASSERT_TRUE (sound().getDefaultValue (Sound_FilterFrequency, soundDefault));
     ASSERT_TRUE (fx().getDefaultValue (FX_DelayTime, fxDefault));
-    preset (sound(), Sound_FilterFrequency, soundDefault + 256);
-    preset (fx(), FX_DelayTime, fxDefault + 256);
+    // Away from the default within the range (GUI writes are clamped to it).
+    preset (sound(), Sound_FilterFrequency, soundDefault >= 256 ? soundDefault - 256 : soundDefault + 256);
+    preset (fx(), FX_DelayTime, fxDefault >= 256 ? fxDefault - 256 : fxDefault + 256);
 
     ScopedModalStep step ([] { return ModulationPopupMenu::resetItemId; });
 
