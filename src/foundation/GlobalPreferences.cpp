@@ -124,6 +124,12 @@ void GlobalPreferences::reportLock (FileLock::Outcome outcome)
     }
 }
 
+// The reason given in the log for a settings file that was not read.
+static juce::String whyUnreadable (const SettingsFileContents& contents)
+{
+    return contents.problem.isNotEmpty() ? contents.problem : juce::String ("not a settings file, or cut short");
+}
+
 void GlobalPreferences::readCommonFileOnce()
 {
     if (commonRead)
@@ -133,8 +139,8 @@ void GlobalPreferences::readCommonFileOnce()
     auto contents = SettingsFileContents::read (files.common);
     if (! contents.readable)
         reportOnce ("unreadable " + files.common.getFullPathName(),
-                    "The settings file " + files.common.getFullPathName()
-                        + " cannot be read (not a settings file, or cut short); using the defaults.");
+                    "The settings file " + files.common.getFullPathName() + " cannot be read ("
+                        + whyUnreadable (contents) + "); using the defaults.");
 
     const juce::ScopedLock sl (preferencesLock);
     commonValues = contents.values;
@@ -204,9 +210,9 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         if (! loaded->readable)
             reportOnce ("unreadable " + files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds)
                             + " " + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
-                        "The settings file " + files.user.getFullPathName()
-                            + " cannot be read (not a settings file, or cut short); using the defaults"
-                              " and leaving the file as it is until a value is set.");
+                        "The settings file " + files.user.getFullPathName() + " cannot be read ("
+                            + whyUnreadable (*loaded)
+                            + "); using the defaults and leaving the file as it is until a value is set.");
         userRead = true;
         lastSeen = stamp;
     }

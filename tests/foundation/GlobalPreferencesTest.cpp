@@ -3,6 +3,7 @@
 #include "ChildHelper.h"
 
 #include "foundation/GlobalPreferences.h"
+#include "foundation/SettingsFileContents.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -192,20 +193,44 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
     const juce::String valid = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                                "  <VALUE name=\"FernhollowBufferSize\" val=\"256\"/>\n"
                                "  <VALUE name=\"TooltipsEnabled\" val=\"1\"/>\n</PROPERTIES>\n";
-    const std::pair<const char*, juce::String> cases[] = {
-        { "not XML", "this is not a settings file \x01\x02" },
-        { "cut short", valid.substring (0, valid.indexOf ("TooltipsEnabled")) },
-        { "empty", "" },
-        { "other root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"TooltipsEnabled\" val=\"1\"/></SETTINGS>" },
+    // Files the framework would take minutes over are refused before they are parsed.
+    juce::String tooMany = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (int i = 0; i <= SettingsFileContents::maxEntries; ++i)
+        tooMany << "  <VALUE name=\"k" << i << "\" val=\"1\"/>\n";
+    tooMany << "</PROPERTIES>\n";
+    const auto tooLarge = valid.replace ("val=\"1\"", "val=\"" + juce::String::repeatedString ("x", 300 * 1024) + "\"");
+    juce::MemoryOutputStream binary;   // the framework's binary layout, claiming 50,000 entries
+    binary.writeInt ((int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'));
+    binary.writeInt (50000);
+    binary.writeString ("TooltipsEnabled");
+    binary.writeString ("1");
+    const auto text = [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock content;
+        const char* reason;
+    } cases[] = {
+        { "not XML", text ("this is not a settings file \x01\x02"), "not a settings file, or cut short" },
+        { "cut short", text (valid.substring (0, valid.indexOf ("TooltipsEnabled"))),
+          "not a settings file, or cut short" },
+        { "empty", {}, "not a settings file, or cut short" },
+        { "other root",
+          text ("<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"TooltipsEnabled\" val=\"1\"/></SETTINGS>"),
+          "not a settings file, or cut short" },
+        { "too many entries", text (tooMany), "it holds more than the 2000 entries a settings file may hold" },
+        { "too large", text (tooLarge), "more than the 262144 a settings file may be" },
+        { "binary claiming too many", binary.getMemoryBlock(), "it holds more than the 2000 entries" },
     };
 
-    for (const auto& [what, content] : cases)
+    for (const auto& [what, content, reason] : cases)
     {
         SCOPED_TRACE (what);
         userFile().deleteFile();
         userFile().getSiblingFile ("Global.settings.corrupt").deleteFile();
         ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (userFile().replaceWithText (content, false, false, nullptr));
+        ASSERT_TRUE (content.getSize() > 0 ? userFile().replaceWithData (content.getData(), content.getSize())
+                                           : userFile().replaceWithText ({}, false, false, nullptr));
         const auto before = userFile().loadFileAsString();
 
         fhtest::ScopedLogCapture log;
@@ -221,6 +246,7 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
             prefs->reload();
             EXPECT_EQ (prefs->getBufferSize(), 128);
             EXPECT_EQ (log.count ("cannot be read"), 1);
+            EXPECT_EQ (log.count (reason), 1);
             prefs->removeListener (&listener);
         }
         EXPECT_EQ (userFile().loadFileAsString(), before) << "left as it was";
@@ -231,7 +257,7 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
         }
         EXPECT_EQ (readSettings (userFile()), (Values { { "LogLevel", "info" } }));
         const auto copy = userFile().getSiblingFile ("Global.settings.corrupt");
-        if (content.isNotEmpty())
+        if (content.getSize() > 0)
             EXPECT_EQ (copy.loadFileAsString(), before) << "a copy of what was there";
         else
             EXPECT_FALSE (copy.exists());
