@@ -1,5 +1,6 @@
 #include "realtime/AudioRingSet.h"
 
+#include "realtime/BenignRace.h"
 #include "realtime/InterpolationTables.h"
 #include "realtime/Resampler.h"
 
@@ -19,8 +20,8 @@ float* alignToLine (float* p) noexcept
 }
 
 // Writes a block into a ring from first on, wrapping to its start after headCount
-// samples; a null source writes silence. The reader may meet this copy: the rings are
-// lossy (scripts/tsan.supp names this function for that reason).
+// samples; a null source writes silence. A reader held up inside its read may meet
+// this copy (see the constructor).
 void copyIntoRing (float* ring, std::uint32_t first, const float* source, std::uint32_t headCount,
                    std::uint32_t tailCount) noexcept
 {
@@ -40,6 +41,15 @@ AudioRingSet::AudioRingSet()
     : storage (new float[kRingStride * kChannels + kLineFloats]), rings (alignToLine (storage.get()))
 {
     interpolationTables();
+    // The rings are lossy: the writer never waits for the reader. prepareRead checks
+    // that the reader's window lies between the oldest sample the block being written
+    // may overwrite and the newest sample written, and resynchronises otherwise, but a
+    // reader held up inside its read for longer than a writer block can still meet the
+    // writer's copy (and a configuration applied after kMaxDeferredWrites blocks clears
+    // rings a stopped reader may still be in); that block is lost anyway. Nothing orders
+    // such sample loads before the writer's later stores, so the sample memory alone is
+    // declared a benign race; the indices and the configuration stay checked.
+    declareBenignRace (rings, sizeof (float) * kRingStride * kChannels, "AudioRingSet samples (lossy rings)");
 }
 
 float* AudioRingSet::ring (int channel) const noexcept

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -382,4 +387,70 @@ TEST_F (AudioRingSetStream, BandwidthsStartWideAndNarrow)
     EXPECT_NEAR (set->getWriterBandwidth(), AudioRingSet::kWriterBandwidthFloor, 1e-3);
     EXPECT_NEAR (set->getReaderTimeBandwidth(), AudioRingSet::kReaderTimeBandwidthFloor, 1e-3);
     EXPECT_NEAR (set->getPositionBandwidth(), AudioRingSet::kPositionBandwidthFloor, 1e-3);
+}
+
+// The writer, the reader and a third thread asking for configurations (a larger ring,
+// then the first one again) run at once. Only the block counts pace them, the writer at
+// most two blocks ahead of the reader, and those counts are relaxed: the threads are
+// ordered by nothing but the set's own atomics, so the thread sanitizer checks those.
+TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
+{
+    constexpr int kBlocks = 2000;
+    constexpr int kLead = 2;
+    constexpr std::array<std::pair<int, double>, 3> kRequests { { { 500, 400.0 }, { 1000, 100.0 }, { 1500, 400.0 } } };
+    constexpr float kFirst = 0.5f;
+    constexpr float kSecond = -0.25f;
+    auto set = std::make_unique<AudioRingSet>();
+    set->configure (kRate, kBlock, kRate, kBlock, 100, 0.0);
+    std::atomic<int> blocksWritten { 0 };
+    std::atomic<int> blocksRead { 0 };
+
+    std::thread writer ([&] {
+        const std::vector<float> first (kBlock, kFirst);
+        const std::vector<float> second (kBlock, kSecond);
+        const float* channels[] = { first.data(), second.data() };
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            while (i - blocksRead.load (std::memory_order_relaxed) > kLead)
+                std::this_thread::yield();
+            set->write (1000.0 + i * kPeriodMs, channels, 2, kBlock);
+            blocksWritten.store (i + 1, std::memory_order_relaxed);
+        }
+    });
+    std::thread requester ([&] {
+        for (const auto& [afterBlock, margin] : kRequests)
+        {
+            while (blocksRead.load (std::memory_order_relaxed) < afterBlock)
+                std::this_thread::yield();
+            set->configure (kRate, kBlock, kRate, kBlock, margin, 0.0);
+        }
+    });
+
+    std::vector<float> first (kBlock);
+    std::vector<float> second (kBlock);
+    float* outs[] = { first.data(), second.data() };
+    const int channels[] = { 0, 1 };
+    int blocksWithData = 0;
+    float worstError = 0.0f;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        while (blocksWritten.load (std::memory_order_relaxed) <= i)
+            std::this_thread::yield();
+        if (set->prepareRead (1000.0 + (i + 1.0 / 3.0) * kPeriodMs, kBlock) == AudioRingSet::dataAvailable)
+        {
+            set->readChannels (outs, channels, 2, kBlock);
+            ++blocksWithData;
+            for (int s = 0; s < kBlock; ++s)
+                worstError = std::max ({ worstError, std::abs (first[s] - kFirst), std::abs (second[s] - kSecond) });
+        }
+        set->finishRead();
+        blocksRead.store (i + 1, std::memory_order_relaxed);
+    }
+    writer.join();
+    requester.join();
+
+    EXPECT_LE (worstError, 1e-5f) << "a block read mixed in samples of another ring layout or none";
+    EXPECT_GT (blocksWithData, kBlocks * 9 / 10);
+    EXPECT_EQ (set->getCapacity(), 8192);
+    EXPECT_EQ (set->getRestartCounts().total(), 0);
 }
