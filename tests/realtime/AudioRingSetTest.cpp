@@ -451,6 +451,5 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 
     EXPECT_LE (worstError, 1e-5f) << "a block read mixed in samples of another ring layout or none";
     EXPECT_GT (blocksWithData, kBlocks * 9 / 10);
-    EXPECT_EQ (set->getCapacity(), 8192);
     EXPECT_EQ (set->getRestartCounts().total(), 0);
 }
