@@ -236,10 +236,11 @@ void CommonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     auto& deviceToHost = audioExchange.deviceToHost;
     const int status = deviceToHost.prepareRead (now, n);
     outputStage.decideFade (status, now, unmuteTime.load(), hostSampleRate.load());
+    outputStage.readDeviceChannels (deviceToHost, n);
+    deviceToHost.finishRead();
+
     if (hostContext.isStandalone())
     {
-        outputStage.readDeviceChannels (deviceToHost, n);
-        deviceToHost.finishRead();
         auto main = getBusBuffer (buffer, false, mainBus);
         outputStage.mixMonitoredBuses (main, n);
         processMainOutput (main);
@@ -250,20 +251,10 @@ void CommonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
     else
     {
-        // Read straight into the host's buffer: no copy of the block on the way.
-        HostOutputStage::BusChannel targets[HostOutputStage::kMaxBusChannels];
-        int count = 0;
         for (int bus = 0; bus < getBusCount (false); ++bus)
         {
             auto view = getBusBuffer (buffer, false, bus);
-            for (int l = 0; l < view.getNumChannels() && count < HostOutputStage::kMaxBusChannels; ++l)
-                targets[count++] = { bus, l, view.getWritePointer (l) };
-        }
-        outputStage.readIntoBuses (deviceToHost, targets, count, n);
-        deviceToHost.finishRead();
-        for (int bus = 0; bus < getBusCount (false); ++bus)
-        {
-            auto view = getBusBuffer (buffer, false, bus);
+            outputStage.fillBus (view, bus, n);
             processMainOutput (view);
         }
     }

@@ -47,25 +47,21 @@ void HostOutputStage::decideFade (int readStatus, double nowMs, double unmuteMs,
     fade.setTargetValue (1.0f);
 }
 
-void HostOutputStage::applyFade (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    if (fade.getCurrentValue() >= 1.0f)
-        return;
-    // Every channel gets the same ramp, from a copy of the fade's state.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto ramp = fade;
-        ramp.applyGain (channels[c], numSamples);
-    }
-}
-
 void HostOutputStage::readDeviceChannels (AudioRingSet& deviceToHost, int numSamples) noexcept
 {
     numSamples = std::clamp (numSamples, 0, kMaxBlock);
     static constexpr int kAllChannels[kNumDeviceChannels] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
     auto* const* outs = deviceChannels.getArrayOfWritePointers();
     deviceToHost.readChannels (outs, kAllChannels, kNumDeviceChannels, numSamples);
-    applyFade (outs, kNumDeviceChannels, numSamples);
+    if (fade.getCurrentValue() < 1.0f)
+    {
+        // Every channel gets the same ramp, from a copy of the fade's state.
+        for (int c = 0; c < kNumDeviceChannels; ++c)
+        {
+            auto ramp = fade;
+            ramp.applyGain (outs[c], numSamples);
+        }
+    }
 }
 
 int HostOutputStage::deviceChannelFor (int bus, int channel) const noexcept
@@ -75,32 +71,20 @@ int HostOutputStage::deviceChannelFor (int bus, int channel) const noexcept
     return d < kNumDeviceChannels && entry.firstDeviceChannel + channel < kNumDeviceChannels ? d : -1;
 }
 
-void HostOutputStage::readIntoBuses (AudioRingSet& deviceToHost, const BusChannel* channels, int numChannels,
-                                     int numSamples) noexcept
+void HostOutputStage::fillBus (juce::AudioBuffer<float>& busBuffer, int bus, int numSamples) noexcept
 {
+    if (bus < 0 || bus >= static_cast<int> (map.size()))
+        return;
     numSamples = std::clamp (numSamples, 0, kMaxBlock);
-    numChannels = std::clamp (numChannels, 0, kMaxBusChannels);
-    float* outs[kMaxBusChannels] {};
-    int sources[kMaxBusChannels] {};
-    const BusChannel* read[kMaxBusChannels] {};
-    int count = 0;
-    for (int i = 0; i < numChannels; ++i)
+    for (int l = 0; l < busBuffer.getNumChannels(); ++l)
     {
-        const auto& target = channels[i];
-        if (target.bus < 0 || target.bus >= static_cast<int> (map.size()))
-            continue;
-        const int d = deviceChannelFor (target.bus, target.channel);
+        const int d = deviceChannelFor (bus, l);
         if (d < 0)
             continue;   // beyond the device's channels: left as it is
-        outs[count] = target.samples;
-        sources[count] = d;
-        read[count] = &target;
-        ++count;
+        float* out = busBuffer.getWritePointer (l);
+        juce::FloatVectorOperations::copy (out, deviceChannels.getReadPointer (d), numSamples);
+        publisher.publish (1, bus, l, out, numSamples);
     }
-    deviceToHost.readChannels (outs, sources, count, numSamples);
-    applyFade (outs, count, numSamples);
-    for (int i = 0; i < count; ++i)
-        publisher.publish (1, read[i]->bus, read[i]->channel, outs[i], numSamples);
 }
 
 void HostOutputStage::mixMonitoredBuses (juce::AudioBuffer<float>& main, int numSamples) noexcept

@@ -26,15 +26,6 @@ public:
     static constexpr double kGapFadeSeconds = 0.005;
     static constexpr double kStartFadeSeconds = 1.0;
     static constexpr double kMainGainRampSeconds = 0.01;
-    static constexpr int kMaxBusChannels = 64;
-
-    // One channel of an output bus in the host's buffer.
-    struct BusChannel
-    {
-        int bus;
-        int channel;
-        float* samples;
-    };
 
     HostOutputStage (const std::vector<BusChannelMapEntry>& busChannelMap, SamplePublisher& publisher);
 
@@ -55,16 +46,12 @@ public:
     // fade-in; after it, it ramps towards full level.
     void decideFade (int readStatus, double nowMs, double unmuteMs, double sampleRate) noexcept;
 
-    // Standalone layout: the device channels of this block, faded (silence when the
-    // set found no data), for mixMonitoredBuses.
+    // The device channels of this block, faded (silence when the set found no data).
     void readDeviceChannels (AudioRingSet& deviceToHost, int numSamples) noexcept;
 
-    // Plug-in layout: every bus channel read straight out of the rings from its device
-    // channel (a mono bus repeats its channel), faded, and published under (bus,
-    // channel). A channel beyond the device's channels is left as it is; channels past
-    // kMaxBusChannels are not read.
-    void readIntoBuses (AudioRingSet& deviceToHost, const BusChannel* channels, int numChannels,
-                        int numSamples) noexcept;
+    // Plug-in layout: channel l of output bus `bus` from its device channel (a mono
+    // bus repeats its channel), each channel published under (bus, l).
+    void fillBus (juce::AudioBuffer<float>& busBuffer, int bus, int numSamples) noexcept;
 
     // Standalone layout: the track buses (1 and above) are published, the monitored
     // buses summed into `main`, the main gain applied, and the main channels
@@ -80,8 +67,6 @@ public:
 private:
     // The device channel read for channel `channel` of bus `bus`; -1 when there is none.
     int deviceChannelFor (int bus, int channel) const noexcept;
-    // This block's fade on each channel (nothing at full level).
-    void applyFade (float* const* channels, int numChannels, int numSamples) noexcept;
 
     const std::vector<BusChannelMapEntry> map;
     SamplePublisher& publisher;

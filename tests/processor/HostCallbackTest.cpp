@@ -187,8 +187,7 @@ TEST_F (HostCallbackTest, StandaloneMixesTheMonitoredBusesIntoMainAndRampsItsGai
     EXPECT_EQ (left.back(), 0.0f);
 }
 
-// The meters in both layouts: the standalone monitor mix and the plug-in's buses, read
-// straight into the host's buffer.
+// The meters in both layouts: the standalone monitor mix and the plug-in's buses.
 class HostCallbackMeterTest : public DrivenHostTest,
                               public ::testing::WithParamInterface<juce::AudioProcessor::WrapperType>
 {
