@@ -210,8 +210,9 @@ BENCHMARK (BM_ResampleOwn)->Arg (1)->Arg (kMaxChannels);
 // Cost on the program's own ring layout: the twenty rings of a ring set configured for
 // 48 kHz blocks of 128 read at 44.1 kHz in blocks of 512 (capacity 16384), filled
 // through its writes, read at once as the host callback reads them. Arguments: the
-// vector width (4 the SSE2 arithmetic, 8 the AVX2 one) and the layout (0 the rings
-// exactly 1 MiB apart, as they were; 1 the set's padded layout).
+// vector width (4 the SSE2 arithmetic, 8 the AVX2 one), the layout (0 the rings
+// exactly 1 MiB apart, as they were; 1 the set's padded layout) and the outputs (0 a
+// vector per channel, 1 channels 2048 samples apart in one block).
 void BM_ResampleRingLayout (benchmark::State& state)
 {
     const auto arithmetic = state.range (0) == 8 ? ResamplerArithmetic::avx2 : ResamplerArithmetic::sse2;
@@ -250,10 +251,14 @@ void BM_ResampleRingLayout (benchmark::State& state)
         std::copy (set->channelData (c), set->channelData (c) + capacity, own);
         rings.push_back (state.range (1) == 1 ? set->channelData (c) : own);
     }
+    // The outputs: a vector per channel, or (outputs:1) one block of 2048-sample
+    // channels, as the processor's buffer of the device channels lays them out.
+    constexpr std::size_t kBufferChannelSamples = 2048;
+    std::vector<float> outputBlock (kBufferChannelSamples * kMaxChannels);
     std::vector<std::vector<float>> outs (kMaxChannels, std::vector<float> (kBlock));
     std::vector<float*> outPointers;
-    for (auto& out : outs)
-        outPointers.push_back (out.data());
+    for (std::size_t c = 0; c < outs.size(); ++c)
+        outPointers.push_back (state.range (2) == 1 ? outputBlock.data() + c * kBufferChannelSamples : outs[c].data());
 
     ReadPosition position { 0, 0.3 };
     for (auto _ : state)
@@ -267,7 +272,10 @@ void BM_ResampleRingLayout (benchmark::State& state)
                                                           benchmark::Counter::kIsIterationInvariantRate
                                                               | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_ResampleRingLayout)->ArgsProduct ({ { 4, 8 }, { 0, 1 } })->ArgNames ({ "width", "padded" });
+BENCHMARK (BM_ResampleRingLayout)
+    ->ArgsProduct ({ { 4, 8 }, { 0, 1 }, { 0 } })
+    ->Args ({ 8, 1, 1 })
+    ->ArgNames ({ "width", "padded", "outputs" });
 
 void BM_ResampleZita (benchmark::State& state)
 {

@@ -187,7 +187,13 @@ TEST_F (HostCallbackTest, StandaloneMixesTheMonitoredBusesIntoMainAndRampsItsGai
     EXPECT_EQ (left.back(), 0.0f);
 }
 
-TEST_F (HostCallbackTest, TheMetersReceiveEveryOutputBusChannel)
+// The meters in both layouts: the standalone monitor mix and the plug-in's buses.
+class HostCallbackMeterTest : public DrivenHostTest,
+                              public ::testing::WithParamInterface<juce::AudioProcessor::WrapperType>
+{
+};
+
+TEST_P (HostCallbackMeterTest, TheMetersReceiveEveryOutputBusChannel)
 {
     class Meter : public SampleSubscriberIfc
     {
@@ -200,7 +206,7 @@ TEST_F (HostCallbackTest, TheMetersReceiveEveryOutputBusChannel)
         std::atomic<float> last { -1.0f };
         std::atomic<int> count { 0 };
     };
-    start (48000.0, 256, juce::AudioProcessor::wrapperType_Standalone);
+    start (48000.0, 256, GetParam());
     auto track = std::make_shared<Meter>();
     auto main = std::make_shared<Meter>();
     processor->getSamplePublisher().addSubscriber (7, 0, track);
@@ -216,6 +222,14 @@ TEST_F (HostCallbackTest, TheMetersReceiveEveryOutputBusChannel)
     EXPECT_NEAR (track->last.load(), level (8), 1e-5f);   // "Track 7" reads device channel 8
     EXPECT_NEAR (main->last.load(), level (1), 1e-5f);     // main right after its gain
 }
+
+INSTANTIATE_TEST_SUITE_P (Layouts, HostCallbackMeterTest,
+                          ::testing::Values (juce::AudioProcessor::wrapperType_Standalone,
+                                             juce::AudioProcessor::wrapperType_VST3),
+                          [] (const auto& info) {
+                              return info.param == juce::AudioProcessor::wrapperType_Standalone ? "Standalone"
+                                                                                                : "Plugin";
+                          });
 
 TEST_F (HostCallbackTest, BothAudioThreadsNeitherAllocateNorBlock)
 {

@@ -118,26 +118,37 @@ TEST_P (ResamplerArithmetics, AgreesWithThePortableArithmetic)
 
 TEST_P (ResamplerArithmetics, ChannelsReadTogetherEqualChannelsReadAlone)
 {
-    constexpr int kChannels = 20;
-    std::vector<std::vector<float>> rings (kChannels, std::vector<float> (kCapacity));
-    for (int c = 0; c < kChannels; ++c)
-        for (std::uint32_t i = 0; i < kCapacity; ++i)
-            rings[static_cast<std::size_t> (c)][i] = static_cast<float> (std::sin (0.001 * (c + 1) * i));
-    std::vector<std::vector<float>> together (kChannels, std::vector<float> (256));
-    std::vector<float*> outs;
-    std::vector<const float*> sources;
-    for (int c = 0; c < kChannels; ++c)
+    // The device's twenty channels, and more channels than are read at once over a block
+    // that ends inside a span.
+    const struct
     {
-        outs.push_back (together[static_cast<std::size_t> (c)].data());
-        sources.push_back (rings[static_cast<std::size_t> (c)].data());
-    }
-    resampleRingsWith (GetParam(), outs.data(), sources.data(), kChannels, kCapacity, 256, { 1000, 0.25 }, 0.91875,
-                       1.0f);
-    for (int c = 0; c < kChannels; ++c)
+        int channels;
+        int samples;
+    } cases[] = { { 20, 256 }, { 23, 250 } };
+    for (const auto& [channels, samples] : cases)
     {
-        const auto alone = read (rings[static_cast<std::size_t> (c)], 256, { 1000, 0.25 }, 0.91875);
-        for (std::size_t i = 0; i < alone.size(); ++i)
-            ASSERT_EQ (alone[i], together[static_cast<std::size_t> (c)][i]) << "channel " << c << " sample " << i;
+        std::vector<std::vector<float>> rings (static_cast<std::size_t> (channels), std::vector<float> (kCapacity));
+        for (int c = 0; c < channels; ++c)
+            for (std::uint32_t i = 0; i < kCapacity; ++i)
+                rings[static_cast<std::size_t> (c)][i] = static_cast<float> (std::sin (0.001 * (c + 1) * i));
+        std::vector<std::vector<float>> together (static_cast<std::size_t> (channels),
+                                                  std::vector<float> (static_cast<std::size_t> (samples)));
+        std::vector<float*> outs;
+        std::vector<const float*> sources;
+        for (int c = 0; c < channels; ++c)
+        {
+            outs.push_back (together[static_cast<std::size_t> (c)].data());
+            sources.push_back (rings[static_cast<std::size_t> (c)].data());
+        }
+        resampleRingsWith (GetParam(), outs.data(), sources.data(), channels, kCapacity, samples, { 1000, 0.25 },
+                           0.91875, 1.0f);
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto alone = read (rings[static_cast<std::size_t> (c)], samples, { 1000, 0.25 }, 0.91875);
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                ASSERT_EQ (alone[i], together[static_cast<std::size_t> (c)][i])
+                    << channels << " channels, channel " << c << " sample " << i;
+        }
     }
 }
 
