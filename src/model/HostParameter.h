@@ -11,4 +11,9 @@ public:
 
     // Any thread: hands a new normalised value (0 to 1) to the host.
     virtual void setValueNotifyingHostFromAnyThread (float normalised) = 0;
+
+    // Any thread: tells the host of the value the object holds now (a device
+    // value, stored already). Nothing is stored, so a step that runs late never
+    // puts back a value older than one the object was given meanwhile.
+    virtual void notifyHostOfCurrentValue() = 0;
 };

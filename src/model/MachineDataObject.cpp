@@ -222,15 +222,16 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     if (parameter != nullptr && range->max > range->min)
     {
         {
-            // Stored at once as well, so that a host record still queued finds the
-            // device's value in the model, equal to the last value sent.
+            // Stored at once, so that a host record still queued finds the device's
+            // value in the model, equal to the last value sent.
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
             lastTransmittedValues[id] = value;
         }
-        // Stored again through setValueFromHost on the message thread; the echo hold
-        // (and the equal last-sent value) keep it from being sent back.
-        parameter->setValueNotifyingHostFromAnyThread ((float) (value - range->min) / (float) (range->max - range->min));
+        // The host hears of the model's value on the message thread, without it being
+        // stored again: a device value that comes meanwhile (a record read) is never
+        // put back by this older one. The echo hold keeps the host's echo from being sent.
+        parameter->notifyHostOfCurrentValue();
     }
     else
     {

@@ -204,8 +204,9 @@ public:
     bool setValueFromHost (const juce::Identifier& id, float normalised);
 
     // Worker and job threads. Clamped, stored as current and as last sent, echo
-    // hold started, host parameter updated. Nothing is sent. False when the
-    // identifier has no range.
+    // hold started; with updateHostParameter the bound host parameter tells the
+    // host of the model's value later, on the message thread. Nothing is sent.
+    // False when the identifier has no range.
     bool setValueFromMachine (const juce::Identifier& id, int value, bool updateHostParameter);
 
     // Worker and job threads. Device text decoded, upper-cased, stored as current

@@ -15,35 +15,55 @@ PluginParameter::~PluginParameter()
     }
 }
 
-void PluginParameter::setValueNotifyingHostFromAnyThread (float normalised)
+template <typename Step>
+void PluginParameter::runOnMessageThread (Step step)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        runMessageThreadStep (normalised);
+        step();
         return;
     }
 
     std::weak_ptr<int> token = lifeToken;
-    juce::MessageManager::callAsync ([token, this, normalised]
-    {
+    juce::MessageManager::callAsync ([token, step] {
         // Runs on the message thread, where the parameter is destroyed too: a
         // live token means a live parameter for the whole step.
         if (token.lock() != nullptr)
-            runMessageThreadStep (normalised);
+            step();
     });
 }
 
+void PluginParameter::setValueNotifyingHostFromAnyThread (float normalised)
+{
+    runOnMessageThread ([this, normalised] { runMessageThreadStep (normalised); });
+}
+
+void PluginParameter::notifyHostOfCurrentValue()
+{
+    runOnMessageThread ([this] { notifyHost (getValue()); });
+}
+
 void PluginParameter::runMessageThreadStep (float normalised)
+{
+    openGesture();   // before the value, as the host expects
+    setValue (normalised);
+    notifyHost (normalised);
+}
+
+void PluginParameter::notifyHost (float normalised)
+{
+    openGesture();
+    sendValueChangedMessageToListeners (normalised);
+    startTimer (gestureTimeoutMs);
+}
+
+void PluginParameter::openGesture()
 {
     if (! inGesture)
     {
         beginChangeGesture();
         inGesture = true;
     }
-
-    setValue (normalised);
-    sendValueChangedMessageToListeners (normalised);
-    startTimer (gestureTimeoutMs);
 }
 
 void PluginParameter::timerCallback()

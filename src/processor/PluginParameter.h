@@ -31,6 +31,10 @@ public:
     // and does nothing if the parameter is gone by then.
     void setValueNotifyingHostFromAnyThread (float normalised) override;
 
+    // Any thread: the host hears of getValue() as it is when the step runs on the
+    // message thread (at once there, else posted as above).
+    void notifyHostOfCurrentValue() override;
+
     // No text is converted: every text gives 0.
     float getValueForText (const juce::String& text) const override;
 
@@ -41,6 +45,10 @@ public:
 
 private:
     void runMessageThreadStep (float normalised);
+    void notifyHost (float normalised);   // message thread
+    void openGesture();                   // message thread
+    template <typename Step>
+    void runOnMessageThread (Step step);
 
     bool inGesture = false;
 

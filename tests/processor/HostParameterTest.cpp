@@ -167,6 +167,31 @@ TEST_F (HostParameterTest, DeviceValueFromAWorkerReachesTheHostInAGestureAndIsNo
     EXPECT_EQ (object.sentRecords()[0].id, sentinelId);
 }
 
+// A device value announced with its host parameter, then a newer one from a record
+// read before the message thread told the host of the first: the model keeps the
+// newer value, the host hears of it, and nothing goes back to the device, also not
+// when the echo hold ends.
+TEST_F (HostParameterTest, AnOlderDeviceValueNeverReplacesANewerOneWhenTheHostHearsOfIt)
+{
+    object.startTransmitThread();
+    std::thread worker ([this] {
+        EXPECT_TRUE (object.setValueFromMachine (levelId, 64, true));
+        EXPECT_TRUE (object.setValueFromMachine (levelId, 192, false));
+    });
+    worker.join();
+
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host.count ("value") == 1; }, 10s));
+    EXPECT_EQ (host.count ("value 0.75"), 1);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (levelId); }, 10s));
+    int stored = 0;
+    EXPECT_TRUE (object.getValue (levelId, stored));
+    EXPECT_EQ (stored, 192);
+
+    object.setValueFromGui (sentinelId, 1);
+    ASSERT_TRUE (object.waitForSent (1));
+    EXPECT_EQ (object.sentRecords()[0].id, sentinelId);
+}
+
 TEST_F (HostParameterTest, GuiWriteOfTheValueJustReceivedFromTheDeviceSendsNothing)
 {
     object.startTransmitThread();

@@ -175,7 +175,9 @@ void EditorHarness::buildProcessor()
                 int reads = 0;
                 for (const auto& t : open->dataServer.received().transactions())
                     reads += t.header.command == readCommand ? 1 : 0;
-                return reads >= wholeModelReads && vantu->getNumDeviceJobs() == 0
+                // The open's own verdict (every read it asked for has ended), and
+                // nothing else outstanding either.
+                return reads >= wholeModelReads && vantu->isDeviceModelRead() && vantu->getNumDeviceJobs() == 0
                     && vantu->getAsyncDataWorker().pendingRequestCount() == 0;
             },
             20000ms);

@@ -15,6 +15,7 @@
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/HuePalette.h"
 
+#include <cmath>
 #include <thread>
 
 using namespace standalonetest;
@@ -310,8 +311,11 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     EXPECT_TRUE (p.getRows()[0].channels[1].background->isVisible());
     EXPECT_TRUE (p.getRows()[1].channels[0].background->isVisible());
     EXPECT_FALSE (p.getRows()[2].channels[0].background->isVisible());
+    // The pulse may be anywhere between 0 and 1 by now (a slow build spends a while
+    // on the clicks above): it moves 0.2 from where it is, and the colour with it.
     const auto before = p.getRows()[0].channels[0].background->getFill().colour;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getPulseValue() > 0.3f; }, 3000ms));
+    const auto pulseBefore = p.getPulseValue();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return std::abs (p.getPulseValue() - pulseBefore) > 0.2f; }, 3000ms));
     EXPECT_NE (p.getRows()[0].channels[0].background->getFill().colour, before);
 
     // A second into the capture (a stalled message loop may show 00:02 first).
