@@ -124,6 +124,9 @@ void EmulatorAudioStream::start()
     if (thread.joinable() || region == nullptr || input == nullptr)
         return;
     stopping = false;
+    // Taken here rather than on the new thread, so that a driven clock's schedule
+    // starts where the clock stood when the stream started.
+    startMs = nowMs();
     thread = std::thread ([this] { run(); });
 }
 
@@ -275,6 +278,27 @@ void EmulatorAudioStream::stall (double lengthMs)
     stallLog.push_back ({ startMs, juce::Time::getMillisecondCounterHiRes() - startMs });
 }
 
+double EmulatorAudioStream::nowMs() const
+{
+    return settings.clockMs ? settings.clockMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
+bool EmulatorAudioStream::waitForClock (double deadlineMs)
+{
+    {
+        std::lock_guard lock (statsMutex);
+        stats.waitingForMs = deadlineMs;
+    }
+    // A driven clock moves only when its test moves it: looked at every tenth of a millisecond.
+    while (settings.clockMs() < deadlineMs)
+    {
+        if (stopping.load())
+            return false;
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+    return ! stopping.load();
+}
+
 void EmulatorAudioStream::run()
 {
     using clock = std::chrono::steady_clock;
@@ -293,10 +317,19 @@ void EmulatorAudioStream::run()
                                                         settings.stallMaxMs);
     auto nextStall = next + stallEvery;
 
+    const bool driven = static_cast<bool> (settings.clockMs);
+    double nextMs = startMs;
+
     while (! stopping.load())
     {
         const int samples = blockSize.load();
-        if (settings.pacing == Pacing::realTime)
+        if (settings.pacing == Pacing::realTime && driven)
+        {
+            nextMs += 1000.0 * std::max (samples, 1) / deviceRate;
+            if (! waitForClock (nextMs))
+                break;
+        }
+        else if (settings.pacing == Pacing::realTime)
         {
             next += std::chrono::nanoseconds (static_cast<long long> (1.0e9 * std::max (samples, 1) / deviceRate));
             std::this_thread::sleep_until (next);
@@ -305,6 +338,7 @@ void EmulatorAudioStream::run()
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
             next = clock::now();
+            nextMs = nowMs();
             nextStall = next + stallEvery;
             continue;
         }
@@ -318,8 +352,7 @@ void EmulatorAudioStream::run()
                 nextStall = clock::now() + stallEvery;
         }
 
-        writeBlock (block, samples,
-                    juce::Time::getMillisecondCounterHiRes() + (settings.stampJitterMs > 0.0 ? jitter (random) : 0.0));
+        writeBlock (block, samples, nowMs() + (settings.stampJitterMs > 0.0 ? jitter (random) : 0.0));
         {
             std::lock_guard lock (statsMutex);
             if (beforePost)

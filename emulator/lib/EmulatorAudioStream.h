@@ -69,6 +69,11 @@ public:
         bool makeSemaphores = true;
         // The device's clock against the monotonic clock: positive runs fast (real-time pacing).
         double clockDriftPpm = 0.0;
+        // Where the stream reads the time, in milliseconds (empty: the monotonic clock).
+        // With real-time pacing, a test's driven clock here makes the stream post each
+        // block, stamped with that clock, only once the test has moved it past the
+        // block's time, however busy the machine is.
+        std::function<double()> clockMs;
         // Each block's time stamp scatters uniformly within +- this around the
         // monotonic clock's milliseconds.
         double stampJitterMs = 0.0;
@@ -105,6 +110,9 @@ public:
         float lastHostPeak[AudioBlockLayout::maxHostChannels] {};
         bool clientAttached = false;
         bool realtime = false;   // the stream thread runs first-in-first-out
+        // On a driven clock: the time the stream waits for to post its next block, set
+        // once the previous block is answered or given up (0 until then).
+        double waitingForMs = 0.0;
     };
 
     // One stall of the stream thread, on the monotonic clock's milliseconds.
@@ -158,6 +166,10 @@ public:
 
 private:
     void run();
+    // Stream thread, on a driven clock (Settings::clockMs): waits until it reaches
+    // `deadlineMs` (false: stopped first).
+    bool waitForClock (double deadlineMs);
+    double nowMs() const;
     void raisePriority();
     // Stream thread: holds the thread off for one stall (stopping ends it early).
     void stall (double lengthMs);
@@ -180,6 +192,7 @@ private:
     std::unique_ptr<boost::interprocess::named_semaphore> output;
     std::thread thread;
     std::uint64_t framePosition = 0;
+    double startMs = 0.0;   // Settings::clockMs when the stream started
 
     mutable std::mutex statsMutex;
     Statistics stats;

@@ -304,6 +304,9 @@ void VirtualAudioDeviceType::Device::start (juce::AudioIODeviceCallback* newCall
     callback->audioDeviceAboutToStart (this);
     blocksRun = 0;
     framesRun = 0;
+    // Taken here rather than on the new thread, so that a driven clock's schedule
+    // starts where the clock stood when the device started.
+    startMs = pacingClock().nowMs();
     keepRunning = true;
     running = true;
     thread = std::make_unique<std::thread> ([this] { run(); });
@@ -341,9 +344,9 @@ void VirtualAudioDeviceType::Device::run()
     // Where the system refuses real-time scheduling, the guard logs it and the device
     // runs on at normal priority.
     const auto realtime = makeThreadCharacteristicsGuard (kTaskTypeProAudio, kPriorityNormal);
-    using clock = std::chrono::steady_clock;
+    const auto& clock = pacingClock();
     const double framesPerSecond = sampleRate * (1.0 + options.clockDriftPpm * 1.0e-6);
-    const auto period = std::chrono::duration<double> (bufferSize / framesPerSecond);
+    const double periodMs = 1000.0 * bufferSize / framesPerSecond;
     const int numInputs = options.numInputChannels;
     const int numOutputs = options.numOutputChannels;
     const double phaseStep = juce::MathConstants<double>::twoPi * options.inputToneHz / sampleRate;
@@ -361,20 +364,19 @@ void VirtualAudioDeviceType::Device::run()
     for (int c = 0; c < numOutputs; ++c)
         allOutputs.push_back (outputBuffer.getReadPointer (c));
 
-    auto origin = clock::now();
+    double originMs = startMs;
     std::int64_t block = 0;
     while (keepRunning.load())
     {
-        auto deadline = origin + std::chrono::duration_cast<clock::duration> (period * static_cast<double> (block + 1));
-        const auto now = clock::now();
-        if (now - deadline > std::chrono::duration<double> (maxSecondsBehind))
+        double deadlineMs = originMs + periodMs * static_cast<double> (block + 1);
+        const double nowMs = clock.nowMs();
+        if (nowMs - deadlineMs > 1000.0 * maxSecondsBehind)
         {
-            origin = now;
+            originMs = nowMs;
             block = 0;
-            deadline = origin + std::chrono::duration_cast<clock::duration> (period);
+            deadlineMs = originMs + periodMs;
         }
-        std::this_thread::sleep_until (deadline);
-        if (! keepRunning.load())
+        if (! waitUntil (deadlineMs))
             break;
 
         for (int c = 0; c < numInputs; ++c)
@@ -389,8 +391,7 @@ void VirtualAudioDeviceType::Device::run()
         tonePhase = std::fmod (tonePhase + phaseStep * bufferSize, juce::MathConstants<double>::twoPi);
         outputBuffer.clear();
 
-        const auto hostTimeNs = static_cast<std::uint64_t> (
-            std::chrono::duration_cast<std::chrono::nanoseconds> (deadline.time_since_epoch()).count());
+        const auto hostTimeNs = static_cast<std::uint64_t> (deadlineMs * 1.0e6);
         juce::AudioIODeviceCallbackContext context;
         context.hostTimeNs = &hostTimeNs;
         callback->audioDeviceIOCallbackWithContext (inputs.data(), static_cast<int> (inputs.size()), outputs.data(),
@@ -402,5 +403,21 @@ void VirtualAudioDeviceType::Device::run()
         ++blocksRun;
         framesRun += bufferSize;
     }
+}
+
+bool VirtualAudioDeviceType::Device::waitUntil (double deadlineMs)
+{
+    // The system's clock is slept on; a driven one only moves when its test moves it,
+    // so it is looked at every tenth of a millisecond.
+    const auto& clock = pacingClock();
+    const bool driven = &clock != &Clock::system();
+    for (double nowMs = clock.nowMs(); nowMs < deadlineMs; nowMs = clock.nowMs())
+    {
+        if (! keepRunning.load())
+            return false;
+        const double waitMs = driven ? 0.1 : deadlineMs - nowMs;
+        std::this_thread::sleep_for (std::chrono::duration<double, std::milli> (waitMs));
+    }
+    return keepRunning.load();
 }
 } // namespace corvanel

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "platform/Clock.h"
 #include "processor/ThreadedWriterNoNotify.h"
 
 #include <atomic>
@@ -25,6 +26,10 @@ struct VirtualAudioDeviceOptions
     bool failToOpen = false;       // every open fails with openFailureMessage
     bool hasControlPanel = false;  // the device claims a control panel (showing it changes nothing)
     juce::File outputRecording;    // when set, what the device plays is written here as a 24-bit WAV
+    // The clock that paces the callbacks and stamps their host time (null: the system's
+    // monotonic clock). A test's driven clock makes the device call back exactly when the
+    // test moves it past a block's deadline, however busy the machine is.
+    const Clock* clock = nullptr;
 
     // The options named by the text of FERNHOLLOW_VIRTUAL_AUDIO: "1" (or any text
     // without "=") for the defaults, or comma-separated settings such as
@@ -35,7 +40,8 @@ struct VirtualAudioDeviceOptions
 
 // An audio device type of the program's own for machines without a sound card:
 // one device ("Virtual Device") whose callback runs from a thread of its own at
-// the chosen rate and block size, paced by the system clock with the chosen drift.
+// the chosen rate and block size, paced by the system clock (or the options' clock)
+// with the chosen drift.
 // The thread runs with real-time priority where the system allows it, as a host's
 // audio thread does.
 //
@@ -151,6 +157,9 @@ public:
 private:
     // The device's thread: one callback per block, paced by the drifting clock.
     void run();
+    // Device thread: waits until the clock reaches `deadlineMs` (false: told to stop first).
+    bool waitUntil (double deadlineMs);
+    const Clock& pacingClock() const noexcept { return options.clock != nullptr ? *options.clock : Clock::system(); }
     void stopThread();
 
     VirtualAudioDeviceType& type;
@@ -170,6 +179,7 @@ private:
     std::atomic<bool> keepRunning { false };
     std::atomic<std::int64_t> blocksRun { 0 }, framesRun { 0 };
     double tonePhase = 0.0;
+    double startMs = 0.0;   // the clock when the device started: block k is due k + 1 periods later
     std::unique_ptr<std::thread> thread;
 };
 } // namespace corvanel

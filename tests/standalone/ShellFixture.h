@@ -115,6 +115,9 @@ protected:
     }
 
     int maxBufferSize = 512;
+    // For tests that run the emulator's stream, the processor and the virtual device on
+    // one clock they move themselves; it outlives the engine whose stream reads it.
+    DrivenClock drivenClock;
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<StandaloneSettingsFile> settingsFile;
     std::unique_ptr<corvanel::StandaloneFilterWindow> window;

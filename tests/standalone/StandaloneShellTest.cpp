@@ -5,6 +5,7 @@
 #include "standalone/StandaloneFilterApp.h"
 #include "standalone/StandaloneSettingsDialog.h"
 #include "support/MarkingDeviceListener.h"
+#include "support/SpinWait.h"
 #include "ui/editor/MainContentComponent.h"
 
 #include "EmulatorAudioStream.h"
@@ -362,14 +363,47 @@ TEST_F (ShellTest, AStoppedDeviceIsOpenedAgainButADeviceClosedOnPurposeStaysClos
     EXPECT_EQ (deviceManager().getCurrentAudioDevice(), nullptr);
 }
 
+// The emulator's stream, the processor and the virtual device run on one driven clock,
+// moved a millisecond at a time once each has done what fell due: the drift loop sees
+// the timing of a quiet machine however busy this one is.
 TEST_F (ShellTest, TheDeviceTonesReachTheMainOutputAfterTheFadeIn)
 {
+    auto& clock = drivenClock;
+    fhemu::EmulatorAudioStream::Settings audio;
+    audio.clockMs = [&clock] { return clock.nowMs(); };
+    audio.answerTimeoutMs = 5000;   // a busy machine answers late, never not at all
+    engine->setAudioSettings (audio);
+    // No device plays until the processor and the device follow the driven clock.
+    openWindow ("fail=1");
+    processor().setClock (clock);
     const auto played = tempHome.home().getChildFile ("played.wav");
-    openWindow ("rate=48000,block=256,wav=" + played.getFullPathName());
+    auto options = corvanel::VirtualAudioDeviceOptions::fromText ("rate=48000,block=256");
+    options.outputRecording = played;
+    options.clock = &clock;
+    virtualType().setOptions (options);
+    auto setup = deviceManager().getAudioDeviceSetup();
+    setup.outputDeviceName = corvanel::VirtualAudioDeviceType::deviceName;
+    setup.useDefaultOutputChannels = true;
+    ASSERT_TRUE (deviceManager().setAudioDeviceSetup (setup, true).isEmpty());
     ASSERT_TRUE (waitForDeviceStream());
+    auto& stream = *engine->openDevice (kUid)->audio;
+
     // A second of silence after the stream starts, a second of fade-in, then full level
-    // once the drift loop has settled.
-    fhtest::pumpFor (6000ms);
+    // once the drift loop has settled. Half-millisecond offsets keep every step clear of
+    // the blocks' deadlines.
+    const double startMs = clock.nowMs();
+    const double devicePeriodMs = 1000.0 * 256 / 48000.0;
+    for (double elapsedMs = 0.5; elapsedMs < 6000.0; elapsedMs += 1.0)
+    {
+        clock.setMs (startMs + elapsedMs);
+        const auto deviceBlocks = static_cast<std::int64_t> (elapsedMs / devicePeriodMs);
+        ASSERT_TRUE (fhtest::spinUntil (
+            [&] { return stream.statistics().waitingForMs > clock.nowMs() && blocksRun() >= deviceBlocks; }, 10000ms))
+            << elapsedMs;
+        if (static_cast<int> (elapsedMs) % 10 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    EXPECT_EQ (stream.statistics().unanswered, 0u);
     closeWindow();
 
     juce::WavAudioFormat wav;

@@ -1,5 +1,6 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
+#include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ public:
         lastOutputs = numOutputs;
         lastBlock = numSamples;
         hadHostTime = context.hostTimeNs != nullptr && *context.hostTimeNs > 0;
+        if (context.hostTimeNs != nullptr)
+            lastHostTimeNs = *context.hostTimeNs;
         int threadPolicy = -1;
         sched_param param {};
         ::pthread_getschedparam (::pthread_self(), &threadPolicy, &param);
@@ -65,6 +68,7 @@ public:
     double phase = 0.0;
     std::atomic<int> lastInputs { -1 }, lastOutputs { -1 }, lastBlock { 0 };
     std::atomic<bool> hadHostTime { false };
+    std::atomic<std::uint64_t> lastHostTimeNs { 0 };
     std::atomic<int> policy { -1 };   // the device thread's scheduling policy
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<std::int64_t> blocks { 0 }, frames { 0 };
@@ -182,34 +186,52 @@ TEST_F (VirtualAudioDeviceTypeTest, CallsBackFromARealTimeThreadWhereTheSystemAl
     EXPECT_EQ (callback.policy.load(), allowed ? SCHED_FIFO : SCHED_OTHER);
 }
 
+// On a driven clock the device calls back exactly once per period of its drifted rate:
+// never before a block's deadline, and a late clock (the test moving it several periods
+// at once, as a busy machine does) is followed by every block it delayed. The host time
+// of each callback is its deadline.
 TEST_F (VirtualAudioDeviceTypeTest, CallsBackAtItsRateAndFollowsTheChosenClockDrift)
 {
     struct Case
     {
         double drift;
         int block;
+        double stepMs;   // how far the clock moves at a time
     };
-    for (const auto c : { Case { 0.0, 256 }, Case { 10000.0, 128 }, Case { -10000.0, 640 } })
+    for (const auto c : { Case { 0.0, 256, 0.7 }, Case { 10000.0, 128, 1.3 }, Case { -10000.0, 640, 31.0 } })
     {
         SCOPED_TRACE (c.drift);
+        DrivenClock clock;
+        const double startMs = clock.nowMs();
         juce::AudioDeviceManager own;
         VirtualAudioDeviceOptions options;
         options.clockDriftPpm = c.drift;
         options.blockSize = c.block;
+        options.clock = &clock;
         VirtualAudioDeviceType::addTo (own, options);
         ASSERT_TRUE (own.initialise (0, 2, nullptr, false).isEmpty());
         ToneCallback counter;
         own.addAudioCallback (&counter);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return counter.blocks.load() > 2; }, 2000ms));
-        const auto frames0 = counter.frames.load();
-        const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for (2000ms);
-        const auto frames = counter.frames.load() - frames0;
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+
+        const double periodMs = 1000.0 * c.block / (48000.0 * (1.0 + c.drift * 1.0e-6));
+        // Two seconds of the device's clock; the blocks due by then, short of the
+        // deadlines that fall within a rounding error of the clock's position.
+        for (double elapsedMs = c.stepMs; elapsedMs <= 2000.0; elapsedMs += c.stepMs)
+        {
+            clock.setMs (startMs + elapsedMs);
+            const double due = elapsedMs / periodMs;
+            const auto least = static_cast<std::int64_t> (std::floor (due - 1.0e-6));
+            const auto most = static_cast<std::int64_t> (std::floor (due + 1.0e-6));
+            ASSERT_TRUE (fhtest::spinUntil ([&] { return counter.blocks.load() >= least; }, 5000ms)) << elapsedMs;
+            ASSERT_LE (counter.blocks.load(), most) << elapsedMs;
+        }
+        const auto due = static_cast<std::int64_t> (2000.0 / periodMs);
+        EXPECT_NEAR (static_cast<double> (counter.frames.load()), static_cast<double> (due * c.block), c.block);
+        const double expectedFrames = 2.0 * 48000.0 * (1.0 + c.drift * 1.0e-6);
+        EXPECT_NEAR (static_cast<double> (counter.frames.load()), expectedFrames, c.block);
+        EXPECT_NEAR (static_cast<double> (counter.lastHostTimeNs.load()) * 1.0e-6,
+                     startMs + periodMs * static_cast<double> (counter.blocks.load()), 1.0e-3);
         own.removeAudioCallback (&counter);
-        const double expected = 48000.0 * (1.0 + c.drift * 1.0e-6);
-        // Pacing by absolute deadlines: at most a few blocks off at the ends of the window.
-        EXPECT_NEAR (frames / seconds, expected, expected * 0.004 + 3.0 * c.block / seconds);
     }
 }
 
