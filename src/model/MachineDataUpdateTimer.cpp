@@ -3,7 +3,16 @@
 #include "foundation/Logger.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <utility>
+
+namespace
+{
+// removeClient calls so far, on every timer: a tick during which none ran
+// calls its copy of the clients without looking each one up again.
+std::atomic<std::uint64_t> removals { 0 };
+} // namespace
 
 MachineDataUpdateTimer::MachineDataUpdateTimer() = default;
 
@@ -24,6 +33,7 @@ void MachineDataUpdateTimer::removeClient (Client* client)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     clients.erase (std::remove (clients.begin(), clients.end(), client), clients.end());
+    removals.fetch_add (1, std::memory_order_relaxed);
 }
 
 bool MachineDataUpdateTimer::isClient (Client* client)
@@ -64,9 +74,11 @@ void MachineDataUpdateTimer::timerCallback()
     }
 
     // A client may be removed (and destroyed) by an earlier client's update:
-    // each one is looked up again just before it is called.
+    // once any client has been removed during the tick, each one is looked up
+    // again just before it is called.
+    const auto removalsBefore = removals.load (std::memory_order_relaxed);
     for (auto* client : copyClients())
-        if (isClient (client))
+        if (removals.load (std::memory_order_relaxed) == removalsBefore || isClient (client))
             client->update();
 }
 

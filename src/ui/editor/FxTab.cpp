@@ -2,6 +2,7 @@
 
 #include "model/tables/ParameterIds.h"
 #include "ui/lookandfeel/ColourIds.h"
+#include "ui/panels/engine/ShownGate.h"
 #include "model/Kit.h"
 #include "ui/panels/effects/DelayPanel.h"
 #include "ui/panels/effects/MasterInputPanel.h"
@@ -132,4 +133,9 @@ void FxTab::resized()
         switches->get (s).setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8),
                                                      juce::jmin (r.getHeight(), 24));
     }
+}
+
+void FxTab::visibilityChanged()
+{
+    catchUpShownPolls (*this);
 }

@@ -43,6 +43,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Shown again: what changed on the device while the tab was hidden shows now.
+    void visibilityChanged() override;
 
 private:
     std::array<Corvanel::StaticPanel, sectionCount> sections;

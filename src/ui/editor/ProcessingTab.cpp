@@ -3,6 +3,7 @@
 #include "model/Kit.h"
 #include "model/tables/ParameterIds.h"
 #include "ui/lookandfeel/ColourIds.h"
+#include "ui/panels/engine/ShownGate.h"
 #include "ui/panels/fxblock/MasterAnalogEnvelopePanel.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
@@ -151,4 +152,9 @@ void ProcessingTab::resized()
     switches->get (filterSwitch).setBounds (switchBounds (filterArea, switchRoom));
     switches->get (driveSwitch).setBounds (switchBounds (driveArea, driveSwitchRoom));
     switches->get (modulationSwitch).setBounds (switchBounds (modulationArea, switchRoom, pageButtonsRoom));
+}
+
+void ProcessingTab::visibilityChanged()
+{
+    catchUpShownPolls (*this);
 }

@@ -49,6 +49,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Shown again: what changed on the device while the tab was hidden shows now.
+    void visibilityChanged() override;
 
 private:
     Corvanel::StaticPanel filterSection;

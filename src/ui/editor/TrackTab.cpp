@@ -105,7 +105,7 @@ juce::Rectangle<int> reduced (juce::Rectangle<int> r)
 } // namespace
 
 TrackTab::TrackTab (PanelContextIfc& context, int trackIndexToUse, Vantu::Sound* soundToUse)
-    : MachineDataObject::Listener<int, MachineDataObject> (&context.getUpdateTimerProvider(), soundToUse, {}),
+    : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), soundToUse, {}),
       trackIndex (trackIndexToUse),
       sound (soundToUse),
       machineTypeId (Sound_MachineType)
@@ -290,4 +290,9 @@ void TrackTab::resized()
     multimodeFilter.setBounds (reduced (middle.removeFromTop (juce::jmin (middle.getHeight(), 340))));
 
     amp.setBounds (reduced (area.removeFromTop (juce::jmin (area.getHeight(), 496))));
+}
+
+void TrackTab::visibilityChanged()
+{
+    catchUpShownPolls (*this);
 }

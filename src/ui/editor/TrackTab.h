@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/MachineDataListener.h"
 #include "model/Sound.h"
 #include "processor/PanelContextIfc.h"
+#include "ui/panels/engine/ShownListener.h"
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/StaticPanel.h"
@@ -22,7 +22,7 @@ class SynthPanel;
 // device value it writes itself is the machine type chosen in its selector.
 // Message thread only.
 class TrackTab : public juce::Component,
-                 public MachineDataObject::Listener<int, MachineDataObject>,
+                 public ShownListener<int, MachineDataObject>,
                  private juce::ComboBox::Listener
 {
 public:
@@ -48,6 +48,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Shown again: what changed on the device while the tab was hidden shows now.
+    void visibilityChanged() override;
 
     int getTrackIndex() const { return trackIndex; }
     juce::ComboBox& getMachineSelector() { return machineSelector; }

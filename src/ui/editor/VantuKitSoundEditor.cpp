@@ -6,6 +6,7 @@
 #include "ui/editor/ProcessingTab.h"
 #include "ui/editor/TrackTab.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
+#include "ui/panels/engine/ShownGate.h"
 
 VantuKitSoundEditor::VantuKitSoundEditor (VantuAudioProcessor& processor)
     : VantuKitSoundEditor (processor, processor.getVolatileState())
@@ -117,4 +118,9 @@ void VantuKitSoundEditor::lookAndFeelChanged()
     const auto colour = lookAndFeel->getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
     for (int i = 0; i < tabs->getNumTabs(); ++i)
         tabs->setTabBackgroundColour (i, colour);   // repaints only where the colour changes
+}
+
+void VantuKitSoundEditor::visibilityChanged()
+{
+    catchUpShownPolls (*this);
 }

@@ -52,6 +52,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void lookAndFeelChanged() override;
+    // Shown again (back from another section): what changed on the device meanwhile shows now.
+    void visibilityChanged() override;
 
 private:
     // Message thread, after the tab bar's current index changed.

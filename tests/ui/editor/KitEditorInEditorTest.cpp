@@ -1,15 +1,19 @@
 // The kit editor as the real editor's "Kit Editor" section, on the processor
 // the plug-in factory builds, against the emulator's virtual Kolvane: the
 // device's active edit track choosing the tab, tab clicks and section
-// switches setting the volatile state's track without a device write, and
-// machine changes travelling both ways without an echo.
+// switches setting the volatile state's track without a device write,
+// machine changes travelling both ways without an echo, and the panels of
+// hidden tabs left out of the polls until they are shown again.
 #include "../ChangeCounter.h"
 #include "EditorTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "ui/editor/TrackTab.h"
 #include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/panels/engine/ParameterPanel.h"
 #include "ui/panels/track/SynthPanel.h"
+
+#include <typeinfo>
 
 namespace editortest
 {
@@ -45,6 +49,23 @@ namespace
         {
             h->click (*h->findByText (text));
             h->pumpFor (30ms);
+        }
+
+        // Puts the track on a machine through the device and waits until its tab shows it.
+        void chooseMachineOnDevice (int track, int machineType)
+        {
+            auto& tab = *kit->getTrackTab (track);
+            if (h->project().getSound (track).setup.machineType != machineType)
+                ASSERT_TRUE (h->announce (h->project().setMachineType (track, machineType)));
+            ASSERT_TRUE (h->pumpUntil ([&] {
+                h->tick();
+                return tab.getSynthPanel().getCurrentMachineType() == machineType && h->processor().getNumDeviceJobs() == 0;
+            }));
+        }
+
+        int objectIdOf (int track, const juce::Identifier& id)
+        {
+            return h->processor().getKit().getSound (track)->getParameterInfos().find (id)->objectId;
         }
 
         fhtest::EditorHarness* h = nullptr;
@@ -157,6 +178,97 @@ namespace
         EXPECT_EQ (tab.getMachineSelector().getSelectedId(), 39);
         EXPECT_EQ (tab.getSynthPanel().getCurrentMachineType(), 38);
         EXPECT_FALSE (h->writesSince (mark).empty());
+    }
+
+    // T3 on BD MODERN: a decay set at the device while T1 is in front is not
+    // polled into the hidden panel; the click back on T3 shows it, lit, before
+    // the next poll and before anything is painted; nothing is written back.
+    TEST_F (KitEditorInEditor, AValueChangedWhileItsTabIsHiddenShowsLitWhenTheTabIsShown)
+    {
+        constexpr int track = 2;
+        clickTab (track);
+        chooseMachineOnDevice (track, 0);
+        auto* panel = dynamic_cast<ParameterPanel*> (kit->getTrackTab (track)->getSynthPanel().getPanel (0));
+        ASSERT_NE (panel, nullptr);
+        const auto bindings = panel->findBindings (Sound_MCKickDecay);
+        ASSERT_EQ (bindings.size(), 1u);
+        auto& knob = dynamic_cast<BaseKnob&> (*bindings[0]->getHitComponents().at (0));
+        ASSERT_TRUE (h->pumpUntil ([&] { return knob.highlightLevel < 0.0f; })) << "earlier changes faded";
+        const int shown = static_cast<int> (knob.getValue());
+        const int next = shown == 40 ? 90 : 40;
+
+        clickTab (0);
+        const auto mark = h->markWrites();
+        ASSERT_TRUE (h->announce (h->project().setSoundParameter (track, objectIdOf (track, Sound_MCKickDecay), next << 8)));
+        ASSERT_TRUE (h->pumpUntil ([&] {
+            int v = -1;
+            return h->processor().getKit().getSound (track)->getValue (Sound_MCKickDecay, v) && v == next << 8;
+        }));
+        for (int i = 0; i < 3; ++i)
+            h->tick();
+        EXPECT_EQ (static_cast<int> (knob.getValue()), shown) << "a hidden panel is not polled";
+        EXPECT_TRUE (panel->hasHeldBackPoll());
+
+        h->click (*bar().getTabButton (track));   // no message loop, no poll, no paint in between
+        ASSERT_EQ (kit->getCurrentTabIndex(), track);
+        EXPECT_EQ (static_cast<int> (knob.getValue()), next);
+        EXPECT_GT (knob.highlightLevel, 0.9f) << "the change made while hidden glows";
+        EXPECT_FALSE (panel->hasHeldBackPoll());
+
+        ASSERT_TRUE (h->pumpUntil ([&] { return knob.highlightLevel < 0.0f; })) << "and fades";
+        EXPECT_EQ (static_cast<int> (knob.getValue()), next);
+        EXPECT_TRUE (h->writesSince (mark).empty()) << "a device value is never written back";
+    }
+
+    // T3's machine changed at the device while T3 is hidden: shown again, the
+    // selector, the machine host and the new machine's panel are current at once.
+    TEST_F (KitEditorInEditor, AMachineChangedWhileItsTabIsHiddenShowsWhenTheTabIsShown)
+    {
+        constexpr int track = 2;
+        clickTab (track);
+        chooseMachineOnDevice (track, 0);
+        auto& tab = *kit->getTrackTab (track);
+        clickTab (0);
+
+        const auto mark = h->markWrites();
+        ASSERT_TRUE (h->announce (h->project().setMachineType (track, 4)));   // SY TONE
+        ASSERT_TRUE (h->pumpUntil ([&] {
+            int v = -1;
+            return h->processor().getKit().getSound (track)->getValue (Sound_MachineType, v) && v == 4
+                   && h->processor().getNumDeviceJobs() == 0;
+        }));
+        h->tick();
+        EXPECT_EQ (tab.getSynthPanel().getCurrentMachineType(), 0) << "not polled while hidden";
+
+        h->click (*bar().getTabButton (track));
+        EXPECT_EQ (tab.getMachineSelector().getSelectedId(), 5);
+        EXPECT_EQ (tab.getSynthPanel().getCurrentMachineType(), 4);
+        auto* panel = dynamic_cast<ParameterPanel*> (tab.getSynthPanel().getPanel (4));
+        ASSERT_NE (panel, nullptr);
+        EXPECT_TRUE (panel->isVisible());
+        EXPECT_FALSE (panel->hasHeldBackPoll()) << "the new machine's panel has polled";
+        h->pumpFor (200ms);
+        EXPECT_TRUE (h->writesSince (mark).empty());
+    }
+
+    // Every track tab shown once, then T5 in front: a tick polls the panels
+    // that show and passes every other one by.
+    TEST_F (KitEditorInEditor, OnlyThePanelsThatShowArePolled)
+    {
+        for (int track = 0; track < Vantu::Kit::numTracks; ++track)
+            clickTab (track);
+        clickTab (4);
+        h->tick();
+        int shown = 0, hidden = 0;
+        for (int track = 0; track < Vantu::Kit::numTracks; ++track)
+            for (auto* panel : h->findAll<ParameterPanel> (kit->getTrackTab (track)))
+            {
+                const bool shows = ShownGate::shows (*panel);
+                (shows ? shown : hidden) += 1;
+                EXPECT_EQ (panel->hasHeldBackPoll(), ! shows) << "T" << track + 1 << " " << typeid (*panel).name();
+            }
+        EXPECT_GT (shown, 3);
+        EXPECT_GT (hidden, 100);
     }
 }   // namespace
 }   // namespace editortest

@@ -16,7 +16,7 @@ ParameterPanel::ParameterPanel (PanelContextIfc& context, int trackIndexToUse, b
 
 ParameterPanel::ParameterPanel (PanelContextIfc& context, MachineDataObject* object, int trackIndexToUse,
                                 bool lfoTargets, bool midiTargets)
-    : MachineDataObject::Listener<int, MachineDataObject> (&context.getUpdateTimerProvider(), object, {}),
+    : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), object, {}),
       preferences (context.getPreferences()),
       trackIndex (trackIndexToUse),
       modulationMenu (&context.getKit(), trackIndexToUse, lfoTargets, midiTargets)
@@ -37,7 +37,6 @@ void ParameterPanel::addBinding (std::unique_ptr<ControlBinding> binding)
 
 void ParameterPanel::watch (const std::vector<juce::Identifier>& ids)
 {
-    rereadList = ids;
     addIdentifiers (ids);
 }
 
@@ -125,25 +124,6 @@ int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const
     return juce::jlimit (min, max, value);
 }
 
-void ParameterPanel::rereadValues()
-{
-    auto* object = getDataObject();
-    if (object == nullptr)
-        return;
-
-    for (const auto& id : rereadList)
-    {
-        int value = 0;
-        bool found = false;
-        {
-            const std::lock_guard<std::mutex> lock (object->getMutex());
-            found = object->getValues().get (id, value);
-        }
-        if (found)
-            setValueFromDevice (id, value);
-    }
-}
-
 void ParameterPanel::visibilityChanged()
 {
     if (fadeWhileVisibleMs > 0)
@@ -153,8 +133,7 @@ void ParameterPanel::visibilityChanged()
         else
             stopTimer();
     }
-    if (isShowing())
-        rereadValues();
+    catchUpShownPolls (*this);
 }
 
 void ParameterPanel::mouseDown (const juce::MouseEvent& e)

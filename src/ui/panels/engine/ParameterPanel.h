@@ -3,6 +3,7 @@
 #include "model/MachineDataObject.h"
 #include "processor/PanelContextIfc.h"
 #include "ui/panels/engine/ControlBinding.h"
+#include "ui/panels/engine/ShownListener.h"
 #include "ui/panels/modulation/ModulationPopupMenu.h"
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
@@ -18,8 +19,9 @@
 // identifiers of one data object on the processor's data-update timer, shows
 // device values through its control bindings without echo, writes the user's
 // edits through the data object, fades the bindings' highlights every 33 ms,
-// shows current values at once when it becomes visible, and opens the
-// parameter menu for the control under a right click.
+// and opens the parameter menu for the control under a right click. It is
+// polled only while it shows; when it is shown again it polls at once, so
+// what changed while it was hidden shows (lit) before it is painted.
 //
 // A derived panel builds its widgets, adds one binding per control (in hit
 // order), calls watch() and applyDefaults(), then start(). Widgets handed to
@@ -27,7 +29,7 @@
 // members calls releaseBindings() first thing in its destructor. Message
 // thread only.
 class ParameterPanel : public corvanel::Panel,
-                       public MachineDataObject::Listener<int, MachineDataObject>,
+                       public ShownListener<int, MachineDataObject>,
                        public ParameterWriter,
                        private juce::Timer
 {
@@ -117,8 +119,7 @@ protected:
         return result;
     }
 
-    // Watches the identifiers (all reported on the next poll) and re-reads them,
-    // in this order, whenever the panel becomes visible.
+    // Watches the identifiers (all reported on the next poll).
     void watch (const std::vector<juce::Identifier>& ids);
 
     // Every binding's double-click value from its parameter's default, where the
@@ -135,9 +136,6 @@ protected:
     // click reaches the panel.
     void startFadingWhileVisible (int intervalMs);
 
-    // The whole set of current values, as on becoming visible.
-    void rereadValues();
-
     GlobalPreferencesIfc& preferences;
 
 private:
@@ -148,7 +146,6 @@ private:
     const int trackIndex;
     int fadeWhileVisibleMs = 0;   // 0: the fade runs from start() on, shown or not
     ModulationPopupMenu modulationMenu;
-    std::vector<juce::Identifier> rereadList;
     std::vector<std::unique_ptr<CustomColumnControl>> ownedControls;
     std::vector<std::unique_ptr<juce::Component>> ownedComponents;
     std::vector<std::unique_ptr<ControlBinding>> bindings;   // last: gone before what they bind

@@ -8,7 +8,7 @@
 #include "ui/panels/modulation/ItalicComponent.h"
 
 DestinationBox::DestinationBox (PanelContextIfc& context, MachineDataObject* objectToEdit, juce::Identifier idToEdit, bool editsFx)
-    : MachineDataObject::Listener<int, MachineDataObject> (&context.getUpdateTimerProvider(), objectToEdit, {}),
+    : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), objectToEdit, {}),
       destinationId (std::move (idToEdit)),
       dataObject (objectToEdit),
       isFx (editsFx)

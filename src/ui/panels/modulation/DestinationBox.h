@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/MachineDataListener.h"
 #include "processor/PanelContextIfc.h"
+#include "ui/panels/engine/ShownListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +18,7 @@
 // Item ids are destination index + 1, so an item never has the id 0 that the
 // combo box reads as "nothing selected". Message thread only.
 class DestinationBox : public juce::Component,
-                       public MachineDataObject::Listener<int, MachineDataObject>,
+                       public ShownListener<int, MachineDataObject>,
                        public juce::SettableTooltipClient,
                        private juce::ComboBox::Listener
 {

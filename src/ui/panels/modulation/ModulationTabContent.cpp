@@ -14,7 +14,7 @@ constexpr int margin = 8;
 
 ModulationTabContent::ModulationTabContent (PanelContextIfc& context, MachineDataObject* sound, SlotIdentifier destinationId,
                                             SlotIdentifier depthId, int trackFlavour)
-    : MachineDataObject::Listener<int, MachineDataObject> (&context.getUpdateTimerProvider(), sound, {})
+    : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), sound, {})
 {
     for (int i = 0; i < slotCount; ++i)
     {
@@ -105,4 +105,9 @@ void ModulationTabContent::resized()
         slot.depthLabel->setBounds (cx + cw - dw, cy, dw, lh);
         slot.depthKnob->setBounds (cx + cw - dw + (dw - depthWidth) / 2, cy + lh + (rest - knobHeight) / 2, depthWidth, knobHeight);
     }
+}
+
+void ModulationTabContent::visibilityChanged()
+{
+    catchUpShownPolls (*this);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/MachineDataListener.h"
 #include "processor/PanelContextIfc.h"
 #include "ui/panels/engine/ControlBinding.h"
+#include "ui/panels/engine/ShownListener.h"
 #include "ui/panels/modulation/DestinationBox.h"
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
@@ -21,7 +21,7 @@
 // device values are shown without echo and light the knob, which fades.
 // It draws no background and opens no menu. Message thread only.
 class ModulationTabContent : public corvanel::Panel,
-                             public MachineDataObject::Listener<int, MachineDataObject>,
+                             public ShownListener<int, MachineDataObject>,
                              public ParameterWriter,
                              private juce::Timer
 {
@@ -44,6 +44,8 @@ public:
     DestinationBox& getDestinationBox (int slot) { return *slots[(size_t) slot].destinationBox; }
 
     void resized() override;
+    // Shown again: what changed on the device while the page was hidden shows now.
+    void visibilityChanged() override;
 
     // Message thread, from the data-update timer's poll.
     void valueChanged (MachineDataObject* object, const juce::Identifier& id, int value) override;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 SynthPanel::SynthPanel (PanelContextIfc& contextToUse, MachineDataObject* soundToUse, int trackIndexToUse)
-    : MachineDataObject::Listener<int, MachineDataObject> (&contextToUse.getUpdateTimerProvider(), soundToUse, {}),
+    : ShownListener<int, MachineDataObject> (*this, &contextToUse.getUpdateTimerProvider(), soundToUse, {}),
       context (contextToUse),
       sound (soundToUse),
       trackIndex (trackIndexToUse)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/MachineDataListener.h"
 #include "processor/PanelContextIfc.h"
+#include "ui/panels/engine/ShownListener.h"
 #include "ui/widgets/Panel.h"
 
 #include <map>
@@ -13,7 +13,7 @@
 // factory), keeps them all, and shows only the one of the track's current
 // machine type, swapping on each report of the watched identifier. A machine
 // change creates nothing. Message thread only.
-class SynthPanel : public corvanel::Panel, public MachineDataObject::Listener<int, MachineDataObject>
+class SynthPanel : public corvanel::Panel, public ShownListener<int, MachineDataObject>
 {
 public:
     // sound: the track's sound, not owned, outlives the panel (may be null).

@@ -40,7 +40,10 @@ void MyTabbedComponent::addTab (const juce::String& name, juce::Colour colour, j
     contentComponents.add (content);
     contentFactories.emplace_back();
     if (content != nullptr)
+    {
         content->getProperties().set (deleteByTabCompProperty, true);
+        content->getProperties().set (pageProperty, true);
+    }
     tabs->addTab (name, colour);
     resized();
 }
@@ -70,6 +73,7 @@ juce::Component* MyTabbedComponent::buildTabContent (int index)
         return nullptr;
 
     content->getProperties().set (deleteByTabCompProperty, true);
+    content->getProperties().set (pageProperty, true);
     content->setBounds (getContentArea());
     contentComponents.set (index, content);
     return content;

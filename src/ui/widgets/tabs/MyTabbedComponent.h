@@ -51,6 +51,9 @@ public:
     void lookAndFeelChanged() override;
 
     static inline const juce::Identifier deleteByTabCompProperty { "deleteByTabComp_" };
+    // Set on every content: while its tab is not current, a content is
+    // invisible and has no parent, yet is hidden rather than free-standing.
+    static inline const juce::Identifier pageProperty { "tabPage_" };
 
 private:
     // Takes the tab bar's strip off the given side of area and returns it; the

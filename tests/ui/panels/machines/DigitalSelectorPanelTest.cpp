@@ -351,8 +351,9 @@ TEST_F (SwarmPanel, HiddenPanelsAndTheReReadOnShowingWriteNothing)
     panel->setVisible (false);
     window.addChildComponent (*panel);
 
-    fromDevice (Sound_SuperSawOscSub, 0x0000);
-    EXPECT_EQ (lit(), 0) << "a hidden panel follows the device";
+    const int before = lit();
+    fromDevice (Sound_SuperSawOscSub, before == 1 ? 0x0000 : 0x0100);
+    EXPECT_EQ (lit(), before) << "a hidden panel is not polled";
     recorder.showFromDevice (Sound_SuperSawOscSub, 0x0200);
     panel->setVisible (true);
     EXPECT_EQ (lit(), 2) << "re-read on showing";

@@ -84,13 +84,24 @@ TEST_F (AnalogPanelTest, APanelMadeVisibleShowsCurrentValuesBeforeTheNextPoll)
     EXPECT_TRUE (recorder.writes().empty());
 }
 
-TEST_F (DigitalPanelTest, HiddenPanelsKeepFollowingTheDevice)
+// A panel on its own follows the device, visible or not (as in pictures and
+// benchmarks); one hidden inside a window is passed by until it is shown.
+TEST_F (DigitalPanelTest, OnlyAPanelHiddenInsideAWindowStopsFollowingTheDevice)
 {
     DigitalKickPanel panel (context, digitalTrack);
     panel.setVisible (false);
     recorder.showFromDevice (Sound_MCKickDecay, 0x3100);
     poll();
     EXPECT_EQ (sliderOf (panel, 3).getValue(), 0x31);
+
+    juce::Component window;
+    window.addChildComponent (panel);
+    recorder.showFromDevice (Sound_MCKickDecay, 0x3200);
+    poll();
+    EXPECT_EQ (sliderOf (panel, 3).getValue(), 0x31);
+    panel.setVisible (true);
+    EXPECT_EQ (sliderOf (panel, 3).getValue(), 0x32);
+    EXPECT_TRUE (recorder.writes().empty());
 }
 
 TEST_F (AnalogPanelTest, AHighlightFadesOverThirtyTicksAndThenRests)
