@@ -1,4 +1,5 @@
 #include "EmulatorAudioStream.h"
+#include "EmuThreadName.h"
 
 #include "EmuLog.h"
 #include "SharedFolder.h"
@@ -124,7 +125,10 @@ void EmulatorAudioStream::start()
     if (thread.joinable() || region == nullptr || input == nullptr)
         return;
     stopping = false;
-    thread = std::thread ([this] { run(); });
+    thread = std::thread ([this] {
+        nameThisThread ("emu audio");
+        run();
+    });
 }
 
 void EmulatorAudioStream::stop()
