@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -101,29 +102,34 @@ void BM_TransactionDecode (benchmark::State& state)
 }
 BENCHMARK (BM_TransactionDecode)->ArgsProduct ({ { 6, 96, 1000, 6144 }, { 0, 1 } });
 
-// A parameter change pushed into the processor's queue, sent by its thread as
-// a parameter write through the socket; the emulator answers each write with a
-// parameter notification, which comes back through the reader thread and the
-// frame intake into the received queue. One iteration is one full round trip.
-// range(0): 1 = wake the I/O thread after the push, 0 = let it find the change
-// on its next 1 ms pass (as the data objects' changes are found).
-void BM_ParameterRoundTrip (benchmark::State& state)
+// The emulator's asynchronous-data server, a socket connected to it and an I/O
+// processor writing through the socket (and, as asked, taking in what it reads).
+struct EmulatorLink
 {
-    fhemu::AsyncDataServer server (0);
-    server.setTransactionHandler ([&server] (const fhemu::RecordedTransaction& t)
-    {
-        if (t.header.command == 0x10 && t.payload.size() == 6)
-        {
-            fhemu::OutgoingTransaction answer;
-            answer.sequence = t.header.sequence;
-            answer.command = 0x30;
-            answer.subType = t.header.subType;
-            answer.payload = t.payload;
-            server.sendTransaction (answer);
-        }
-    });
+    explicit EmulatorLink (AsyncIoProcessor::Listener& listener) : processor (&transport, &listener) {}
 
-    IpcConnectionAsyncData connection (std::make_unique<IpcSocket>());
+    ~EmulatorLink()
+    {
+        connection.stop();
+        processor.stopThread (5000);
+    }
+
+    // Starts the processor's thread, connects and starts the reader, which hands
+    // what it reads to the processor when asked; false (with the benchmark skipped)
+    // when there is no connection.
+    bool start (benchmark::State& state, bool takeInReceived)
+    {
+        connection.setClient (takeInReceived ? &forwarder : nullptr);
+        processor.startThread();
+        if (! server.isListening() || ! connection.getSocket().connect (EngineLimits::engineHost, server.port()))
+        {
+            state.SkipWithError ("no connection to the emulator");
+            return false;
+        }
+        connection.startThread();
+        server.waitForConnection (std::chrono::milliseconds (5000));
+        return true;
+    }
 
     struct Transport : public IpcAsyncOutputStream::AsyncInterface
     {
@@ -131,8 +137,34 @@ void BM_ParameterRoundTrip (benchmark::State& state)
         bool sendAsyncData (const std::uint8_t* d, unsigned n) override { return socket.write (d, static_cast<int> (n)); }
         std::uint32_t connectionGeneration() const override { return socket.getConnectionGeneration(); }
         IpcSocket& socket;
-    } transport (connection.getSocket());
+    };
 
+    struct Forwarder : public IpcConnectionAsyncData::Client
+    {
+        explicit Forwarder (AsyncIoProcessor& p) : processor (p) {}
+        // The reader thread.
+        void asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload) override
+        {
+            processor.handleReceivedData (payload.data(), static_cast<int> (payload.size()));
+        }
+        AsyncIoProcessor& processor;
+    };
+
+    fhemu::AsyncDataServer server { 0 };
+    IpcConnectionAsyncData connection { std::make_unique<IpcSocket>() };
+    Transport transport { connection.getSocket() };
+    AsyncIoProcessor processor;
+    Forwarder forwarder { processor };
+};
+
+// A parameter change pushed into the processor's queue, sent by its thread as
+// a parameter write through the socket; the emulator answers each write with a
+// parameter notification, which comes back through the reader thread and the
+// frame intake into the received queue. One iteration is one full round trip.
+// range(0): 1 = notify the I/O thread after the push as well, 0 = the push alone
+// (which wakes the thread when it sleeps).
+void BM_ParameterRoundTrip (benchmark::State& state)
+{
     struct Arrivals : public AsyncIoProcessor::Listener
     {
         void asyncDataArrived() override
@@ -148,28 +180,23 @@ void BM_ParameterRoundTrip (benchmark::State& state)
         long count = 0;
     } arrivals;
 
-    AsyncIoProcessor processor (&transport, &arrivals);
-
-    struct Forwarder : public IpcConnectionAsyncData::Client
-    {
-        explicit Forwarder (AsyncIoProcessor& p) : processor (p) {}
-        void asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload) override
+    EmulatorLink link (arrivals);
+    auto& server = link.server;
+    server.setTransactionHandler ([&server] (const fhemu::RecordedTransaction& t) {
+        if (t.header.command == 0x10 && t.payload.size() == 6)
         {
-            processor.handleReceivedData (payload.data(), static_cast<int> (payload.size()));
+            fhemu::OutgoingTransaction answer;
+            answer.sequence = t.header.sequence;
+            answer.command = 0x30;
+            answer.subType = t.header.subType;
+            answer.payload = t.payload;
+            server.sendTransaction (answer);
         }
-        AsyncIoProcessor& processor;
-    } forwarder (processor);
-    connection.setClient (&forwarder);
+    });
 
-    processor.startThread();
-    if (! server.isListening() || ! connection.getSocket().connect (EngineLimits::engineHost, server.port()))
-    {
-        state.SkipWithError ("no connection to the emulator");
-        processor.stopThread (5000);
+    auto& processor = link.processor;
+    if (! link.start (state, true))
         return;
-    }
-    connection.startThread();
-    server.waitForConnection (std::chrono::milliseconds (5000));
 
     const bool wake = state.range (0) != 0;
     long expected = 0;
@@ -194,8 +221,75 @@ void BM_ParameterRoundTrip (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations());
-    connection.stop();
-    processor.stopThread (5000);
 }
 BENCHMARK (BM_ParameterRoundTrip)->Arg (0)->Arg (1)->UseRealTime()->Unit (benchmark::kMicrosecond);
+
+// A parameter change pushed into the processor's queue, until the emulator has
+// read its write from the socket (the time taken in the emulator's handler). The
+// iteration time is that latency; the counters give its median, 99th percentile
+// and largest value in microseconds. range(0): milliseconds of quiet before each
+// push: 0 pushes again as soon as the last write arrived (the thread is in the
+// wait after a pass that sent), 20 lets the thread find its queues empty first.
+void BM_ParameterEnqueueToEmulator (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::condition_variable arrived;
+    long received = 0;
+    Clock::time_point arrivedAt;
+
+    NullListener listener;
+    EmulatorLink link (listener);
+    link.server.setTransactionHandler ([&] (const fhemu::RecordedTransaction& t) {
+        if (t.header.command != 0x10)
+            return;
+        {
+            std::lock_guard<std::mutex> l (lock);
+            ++received;
+            arrivedAt = Clock::now();
+        }
+        arrived.notify_one();
+    });
+    if (! link.start (state, false))
+        return;
+
+    const auto quiet = std::chrono::milliseconds (state.range (0));
+    long expected = 0;
+    std::uint16_t value = 0;
+    std::vector<double> latenciesUs;
+
+    for (auto _ : state)
+    {
+        if (quiet.count() > 0)
+            std::this_thread::sleep_for (quiet);
+        const auto pushedAt = Clock::now();
+        link.processor.pushParameterChange (5, 0, { 0, 42, ++value });
+
+        std::unique_lock<std::mutex> l (lock);
+        ++expected;
+        if (! arrived.wait_for (l, std::chrono::seconds (5), [&] { return received >= expected; }))
+        {
+            state.SkipWithError ("the write did not arrive");
+            break;
+        }
+        const std::chrono::duration<double> latency = arrivedAt - pushedAt;
+        state.SetIterationTime (latency.count());
+        latenciesUs.push_back (latency.count() * 1.0e6);
+    }
+
+    if (! latenciesUs.empty())
+    {
+        std::sort (latenciesUs.begin(), latenciesUs.end());
+        const auto at = [&] (double q) { return latenciesUs[static_cast<std::size_t> (q * (latenciesUs.size() - 1))]; };
+        state.counters["p50_us"] = at (0.5);
+        state.counters["p99_us"] = at (0.99);
+        state.counters["max_us"] = latenciesUs.back();
+    }
+}
+BENCHMARK (BM_ParameterEnqueueToEmulator)
+    ->Arg (0)
+    ->Arg (20)
+    ->Iterations (300)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -1,4 +1,5 @@
 #include "AsyncDataServer.h"
+#include "EmuThreadName.h"
 
 #include "EmuLog.h"
 
@@ -27,7 +28,10 @@ bool AsyncDataServer::start (int port)
     }
     fhemu::log (LogLevel::info, "data channel: listening on port " + std::to_string (listener.port()));
     stopping = false;
-    thread = std::thread ([this] { serve(); });
+    thread = std::thread ([this] {
+        nameThisThread ("emu async");
+        serve();
+    });
     return true;
 }
 

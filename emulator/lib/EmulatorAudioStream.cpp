@@ -1,4 +1,5 @@
 #include "EmulatorAudioStream.h"
+#include "EmuThreadName.h"
 
 #include "EmuLog.h"
 #include "SharedFolder.h"
@@ -127,7 +128,10 @@ void EmulatorAudioStream::start()
     // Taken here rather than on the new thread, so that a driven clock's schedule
     // starts where the clock stood when the stream started.
     startMs = nowMs();
-    thread = std::thread ([this] { run(); });
+    thread = std::thread ([this] {
+        nameThisThread ("emu audio");
+        run();
+    });
 }
 
 void EmulatorAudioStream::stop()

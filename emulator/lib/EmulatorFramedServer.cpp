@@ -1,4 +1,5 @@
 #include "EmulatorFramedServer.h"
+#include "EmuThreadName.h"
 
 #include <sys/socket.h>
 
@@ -119,7 +120,10 @@ bool EmulatorFramedServer::start (int requestedPort)
         return false;
     port = listener.getBoundPort();
     running = true;
-    acceptThread = std::thread ([this] { acceptLoop(); });
+    acceptThread = std::thread ([this] {
+        nameThisThread ("emu accept");
+        acceptLoop();
+    });
     return true;
 }
 
@@ -151,7 +155,10 @@ void EmulatorFramedServer::acceptLoop()
         std::lock_guard lock (connectionsMutex);
         if (connectionHandler)
             connectionHandler (connection, true);
-        connection->reader = std::thread ([this, connection] { readLoop (connection); });
+        connection->reader = std::thread ([this, connection] {
+            nameThisThread ("emu reader");
+            readLoop (connection);
+        });
         connectionList.push_back (connection);
     }
 }

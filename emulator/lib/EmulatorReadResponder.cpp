@@ -1,4 +1,5 @@
 #include "EmulatorReadResponder.h"
+#include "EmuThreadName.h"
 
 #include "EmuLog.h"
 #include "EmuLz4.h"
@@ -170,6 +171,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
         {
             std::lock_guard<std::mutex> sl (lock);
             lateSenders.emplace_back ([this, answer, delay = lateDelay] {
+                nameThisThread ("emu late");
                 std::this_thread::sleep_for (delay);
                 sendOnChannel1 (answer);
             });
@@ -189,6 +191,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
     // what it read by the time the new state arrives.
     std::lock_guard<std::mutex> sl (lock);
     lateSenders.emplace_back ([this, settled = std::move (settled), delay = settleDelay] {
+        nameThisThread ("emu settle");
         std::this_thread::sleep_for (delay);
         sendNotifications (settled);
     });

@@ -1,4 +1,5 @@
 #include "VirtualUser.h"
+#include "EmuThreadName.h"
 
 #include "DeviceParameterTable.h"
 
@@ -73,6 +74,7 @@ void VirtualUser::start (std::function<void()> tick, std::chrono::milliseconds i
         stopping = false;
     }
     thread = std::thread ([this, tick = std::move (tick), interval] {
+        nameThisThread ("emu user");
         std::unique_lock<std::mutex> sl (lock);
         while (! wake.wait_for (sl, interval, [this] { return stopping; }))
         {

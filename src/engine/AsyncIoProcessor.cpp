@@ -31,12 +31,19 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
     { handleReceivedTransaction (channel, header, payload, length); };
     channel0.getReceiver().setCallback (callback);
     channel1.getReceiver().setCallback (callback);
+    addListener (this);
 }
 
 AsyncIoProcessor::~AsyncIoProcessor()
 {
     // The owner stops the thread first; this only makes sure.
     ThreadStop::stop (*this, 5000);
+    removeListener (this);
+}
+
+void AsyncIoProcessor::exitSignalSent()
+{
+    wake.wakeAlways();
 }
 
 //==============================================================================
@@ -48,7 +55,10 @@ bool AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument,
     entry.index = data.index;
     entry.objectId = data.objectId;
     entry.value = data.value;
-    return automationQueue.push (entry);
+    if (! automationQueue.push (entry))
+        return false;
+    wake.wake();
+    return true;
 }
 
 bool AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length)
@@ -92,26 +102,45 @@ void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, b
         return;
 
     record.words[slot] = kind;
-    realtimeQueue.push (record);
+    if (realtimeQueue.push (record))
+        wake.wake();
 }
 
 void AsyncIoProcessor::pushChannel16Note (unsigned int noteNumber)
 {
     if (noteNumber >= 128)
         return;
-    noteQueue.push (static_cast<std::uint8_t> (noteNumber));
+    if (noteQueue.push (static_cast<std::uint8_t> (noteNumber)))
+        wake.wake();
 }
 
 //==============================================================================
 void AsyncIoProcessor::run()
 {
+    // The system refuses a thread name longer than 15 characters (the framework's
+    // attempt leaves the thread unnamed): its first 15, for profilers and tests.
+    setCurrentThreadName (getThreadName().substring (0, 15));
+
     while (! threadShouldExit())
     {
-        sendRealtimeRecord();
-        sendChannel16Note();
-        sendParameterChanges();
-        wait (1);
+        // Every queue gets its turn in each pass.
+        const bool realtime = sendRealtimeRecord();
+        const bool note = sendChannel16Note();
+        const bool changes = sendParameterChanges();
+        if (threadShouldExit())
+            break;
+
+        // Woken from a sleep, the new work goes out at once; otherwise (work was
+        // sent, or was queued while the sleep was announced) the pass interval
+        // lets further changes gather and merge.
+        if (realtime || note || changes || ! wake.sleepUnless ([this] { return hasQueuedWork(); }))
+            wait (passIntervalMs);
     }
+}
+
+bool AsyncIoProcessor::hasQueuedWork() const
+{
+    return threadShouldExit() || automationQueue.size() > 0 || realtimeQueue.size() > 0 || noteQueue.size() > 0;
 }
 
 bool AsyncIoProcessor::sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload, int length)
@@ -130,11 +159,11 @@ bool AsyncIoProcessor::sendWithRetries (std::uint8_t command, std::uint8_t subTy
     return false;
 }
 
-void AsyncIoProcessor::sendRealtimeRecord()
+bool AsyncIoProcessor::sendRealtimeRecord()
 {
     RealtimeControllerRecord record;
     if (! realtimeQueue.pop (record))
-        return;
+        return false;
 
     std::array<std::uint8_t, RealtimeControllerRecord::size> payload {};
     record.toWire (payload.data());
@@ -142,16 +171,18 @@ void AsyncIoProcessor::sendRealtimeRecord()
     if (! sendWithRetries (AsyncCommand::realtimeControllers, realtimeSubType, payload.data(), static_cast<int> (payload.size()))
         && ! threadShouldExit())
         FH_LOG (spdlog::level::err, "Realtime controller queue flush failed!");
+    return true;
 }
 
-void AsyncIoProcessor::sendChannel16Note()
+bool AsyncIoProcessor::sendChannel16Note()
 {
     std::uint8_t note = 0;
     if (! noteQueue.pop (note))
-        return;
+        return false;
 
     if (! sendWithRetries (AsyncCommand::channel16Note, noteSubType, &note, 1) && ! threadShouldExit())
         FH_LOG (spdlog::level::err, "Automation queue flush failed!");
+    return true;
 }
 
 bool AsyncIoProcessor::writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber)
@@ -185,7 +216,7 @@ bool AsyncIoProcessor::writeParameterEntry (const ParameterChangeEntry& entry, s
     return false;
 }
 
-void AsyncIoProcessor::sendParameterChanges()
+bool AsyncIoProcessor::sendParameterChanges()
 {
     collected.clear();
     int discarded = 0;
@@ -215,7 +246,7 @@ void AsyncIoProcessor::sendParameterChanges()
         FH_LOG (spdlog::level::debug, "Merged automation! ({} discarded values)", discarded);
 
     if (collected.empty())
-        return;
+        return false;
 
     for (const auto& item : collected)
     {
@@ -256,6 +287,7 @@ void AsyncIoProcessor::sendParameterChanges()
         // These changes are given up: they must not go out later, behind newer ones.
         stream0.clear();
     }
+    return true;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "engine/AsyncIoRecords.h"
 #include "engine/AsyncTransactionChannel.h"
 #include "realtime/BoundedQueue.h"
+#include "realtime/ConsumerWake.h"
 #include "engine/FhAsyncDataHeader.h"
 #include "engine/IpcAsyncOutputStream.h"
 #include "engine/ParameterSink.h"
@@ -19,10 +20,13 @@
 // Its thread ("AsyncIoProcessor") sends, on channel 0, the realtime controller
 // records, channel-16 notes and parameter changes that other threads queue,
 // merging changes of one parameter so that only the latest value goes out.
+// While work flows it passes over its queues every millisecond, so that the
+// changes queued during a pass's wait merge; once a pass finds nothing it
+// sleeps until a producer queues something, and then passes at once.
 // Channel 1 and the sequence counter are used directly by other senders.
 // Received frames are cut into transactions, reassembled and decompressed by
 // the channels' receivers and queued for the listener (the data worker).
-class AsyncIoProcessor : public juce::Thread, public ParameterSink
+class AsyncIoProcessor : public juce::Thread, public ParameterSink, private juce::Thread::Listener
 {
 public:
     class Listener
@@ -42,6 +46,8 @@ public:
     static constexpr int maxEntriesPerPass = 201;
     static constexpr int maxSendAttempts = 500;
     static constexpr std::uint32_t firstSequenceNumber = 100;
+    // The wait after a pass that sent something: what is queued meanwhile merges.
+    static constexpr int passIntervalMs = 1;
 
     AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* transport, Listener* listener);
     ~AsyncIoProcessor() override;
@@ -51,13 +57,14 @@ public:
     bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
-    // Audio thread (any thread): lock-free, no allocation. A track outside 0..12,
-    // or a full queue, drops the value.
+    // Audio thread (any thread): lock-free, no allocation, no lock (a sleeping
+    // I/O thread is woken by a semaphore post). A track outside 0..12, or a full
+    // queue, drops the value.
     void pushRealtimeController (int track, std::uint16_t value, bool channelPressure, bool modWheel, bool pitchBend,
                                  bool breath);
 
-    // Audio thread and message thread: lock-free, no allocation. Numbers of 128
-    // and above are ignored; a full queue drops the note.
+    // Audio thread and message thread: lock-free, no allocation, no lock. Numbers
+    // of 128 and above are ignored; a full queue drops the note.
     void pushChannel16Note (unsigned int noteNumber);
 
     // One received frame, on the thread that reads the connection.
@@ -75,9 +82,14 @@ public:
     void run() override;
 
 private:
-    void sendRealtimeRecord();
-    void sendChannel16Note();
-    void sendParameterChanges();
+    // Each is true when it took something from its queue.
+    bool sendRealtimeRecord();
+    bool sendChannel16Note();
+    bool sendParameterChanges();
+    bool hasQueuedWork() const;
+
+    // juce::Thread::Listener, on the thread that asks this one to stop.
+    void exitSignalSent() override;
 
     // Sends one single-chunk payload on channel 0, retrying; true when sent.
     bool sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload, int length);
@@ -93,6 +105,7 @@ private:
     BoundedQueue<RealtimeControllerRecord, realtimeQueueSize> realtimeQueue;
     BoundedQueue<std::uint8_t, noteQueueSize> noteQueue;
     BoundedQueue<ReceivedTransaction, receivedQueueSize> receivedQueue;
+    ConsumerWake wake;   // the outgoing queues' producers wake the sleeping I/O thread
 
     IpcAsyncOutputStream stream0;
     IpcAsyncOutputStream stream1;

@@ -1,10 +1,5 @@
 #include "model/ParameterGestures.h"
 
-ParameterGestures::ParameterGestures()
-{
-    startTimerHz (rateHz);
-}
-
 ParameterGestures::~ParameterGestures()
 {
     stopTimer();
@@ -14,6 +9,13 @@ void ParameterGestures::hold (const juce::Identifier& id)
 {
     const juce::ScopedWriteLock scope (lock);
     counts.set (id.toString(), holdTimeMs * rateHz / 1000);
+    // Under the lock, so that a tick that finds nothing held cannot stop the timer
+    // after this start.
+    if (! ticking)
+    {
+        ticking = true;
+        startTimerHz (rateHz);
+    }
 }
 
 int ParameterGestures::getCount (const juce::Identifier& id) const
@@ -27,6 +29,7 @@ void ParameterGestures::timerCallback()
     juce::StringArray ended;
     {
         const juce::ScopedWriteLock scope (lock);
+        bool stillHeld = false;
         for (juce::HashMap<juce::String, int>::Iterator it (counts); it.next();)
         {
             const int ticks = it.getValue();
@@ -35,6 +38,13 @@ void ParameterGestures::timerCallback()
             counts.set (it.getKey(), ticks - 1);
             if (ticks == 1)
                 ended.add (it.getKey());
+            else
+                stillHeld = true;
+        }
+        if (! stillHeld)
+        {
+            ticking = false;
+            stopTimer();
         }
     }
     if (onHoldEnded)

@@ -12,19 +12,20 @@
 //
 // Each identifier has a count of timer ticks; hold() sets it to
 // holdTimeMs * rateHz / 1000 and every tick of the 10 Hz timer (message thread)
-// takes one off each count above zero. The counts have their own read-write
-// lock, which is never taken together with the data object's mutex.
+// takes one off each count above zero. The timer runs only while some identifier
+// is held. The counts have their own read-write lock, which is never taken
+// together with the data object's mutex.
 class ParameterGestures : public juce::Timer
 {
 public:
     static constexpr int holdTimeMs = 1000;
     static constexpr int rateHz = 10;
 
-    // Starts the 10 Hz timer; it runs until destruction.
-    ParameterGestures();
+    ParameterGestures() = default;
     ~ParameterGestures() override;
 
-    // Any thread: starts (or restarts) the hold of the identifier.
+    // Any thread: starts (or restarts) the hold of the identifier, and the timer
+    // when it is not running.
     void hold (const juce::Identifier& id);
 
     // Any thread: the identifier's remaining ticks (0 when it was never held).
@@ -32,7 +33,8 @@ public:
     bool isHeld (const juce::Identifier& id) const { return getCount (id) > 0; }
 
     // Message thread: one tick of the hold; calls onHoldEnded (message thread) for
-    // every identifier whose hold this tick ended, without the lock held.
+    // every identifier whose hold this tick ended, without the lock held. Stops the
+    // timer once nothing is held.
     void timerCallback() override;
 
     // Set before the first hold.
@@ -41,6 +43,7 @@ public:
 private:
     juce::HashMap<juce::String, int> counts { 101 };
     juce::ReadWriteLock lock;
+    bool ticking = false;   // under the lock: the timer was started and not stopped by a tick
 
     JUCE_DECLARE_NON_COPYABLE (ParameterGestures)
 };

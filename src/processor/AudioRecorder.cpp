@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-AudioRecorder::AudioRecorder (juce::TimeSliceThread& sliceThread, int channels, double rate)
+AudioRecorder::AudioRecorder (SliceThread& sliceThread, int channels, double rate)
     : thread (sliceThread),
       numChannels (channels),
       sampleRate (rate),
@@ -142,13 +142,17 @@ bool AudioRecorder::start (const juce::int64& startTimeMs)
     recordingFile = file;
     filesInUse.push_back (file);
     preparedWriter.store (recordingWriter.get());
+    thread.wake();   // to watch for the audio thread leaving the writer
     return true;
 }
 
 void AudioRecorder::activateIdleWriter()
 {
-    const std::lock_guard<std::mutex> lock (writersMutex);
-    retirePreparedLocked();
+    {
+        const std::lock_guard<std::mutex> lock (writersMutex);
+        retirePreparedLocked();
+    }
+    thread.wake();   // to free the released writer
 }
 
 bool AudioRecorder::hasFileWriters() const
@@ -180,6 +184,7 @@ void AudioRecorder::addMonitorSubscriber (int channel, std::weak_ptr<SampleSubsc
     const std::lock_guard<std::mutex> lock (subscribersMutex);
     subscribers[static_cast<size_t> (channel)].push_back (std::move (subscriber));
     monitorSubscribed = true;
+    idleWriter->setIdlePolling (true);
 }
 
 void AudioRecorder::removeMonitorSubscriber (const std::weak_ptr<SampleSubscriberIfc>& subscriber)
@@ -199,6 +204,7 @@ void AudioRecorder::removeMonitorSubscriber (const std::weak_ptr<SampleSubscribe
         any = any || ! list.empty();
     }
     monitorSubscribed = any;
+    idleWriter->setIdlePolling (any);
 }
 
 //==============================================================================
@@ -258,13 +264,13 @@ void AudioRecorder::addBlock (juce::int64, const juce::AudioBuffer<float>& newDa
 
 int AudioRecorder::useTimeSlice()
 {
-    freeReleasedWriters();
-    return 10;
+    return freeReleasedWriters() ? Writer::kPollIntervalMs : SliceThread::untilWoken;
 }
 
-void AudioRecorder::freeReleasedWriters()
+bool AudioRecorder::freeReleasedWriters()
 {
     std::vector<Released> victims;
+    bool pending = false;
     {
         const std::lock_guard<std::mutex> lock (writersMutex);
         const auto left = leftWriterId.exchange (0);
@@ -286,9 +292,10 @@ void AudioRecorder::freeReleasedWriters()
             victims.push_back (std::move (*it));
             it = releasedWriters.erase (it);
         }
+        pending = recordingWriter != nullptr || ! releasedWriters.empty();
     }
     if (victims.empty())
-        return;
+        return pending;
 
     std::vector<juce::File> closed;
     for (auto& victim : victims)
@@ -303,4 +310,5 @@ void AudioRecorder::freeReleasedWriters()
                 filesInUse.erase (it);
     }
     writersChanged.notify_all();
+    return pending;
 }

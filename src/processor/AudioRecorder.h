@@ -18,7 +18,10 @@
 // feeds the monitor subscribers) or the writer of the file opened by start. The
 // writer thread (the collection's time-slice thread) drains the FIFOs and
 // releases writers the audio thread has left; a released writer completes and
-// closes its file there.
+// closes its file there. The recorder looks for that every 10 ms while a file
+// writer is prepared, recording or released, and otherwise waits to be woken (by
+// a start, a stop or a monitor subscription), so that an idle recorder costs no
+// wake-ups.
 //
 // The hand-off between the threads is lock-free on the audio side: the audio
 // thread switches between writers through plain atomic pointers and publishes
@@ -37,7 +40,7 @@ public:
     // How long start waits for an earlier writer of the same file to close it.
     static constexpr int kReleaseWaitMs = 3000;
 
-    AudioRecorder (juce::TimeSliceThread& thread, int numChannels, double sampleRate);
+    AudioRecorder (SliceThread& thread, int numChannels, double sampleRate);
     ~AudioRecorder() override;
 
     //==============================================================================
@@ -101,10 +104,11 @@ private:
     // Moves the prepared writer (if any) to the released ones. Under writersMutex.
     void retirePreparedLocked();
     // Writer thread: frees the released writers the audio thread no longer holds.
-    void freeReleasedWriters();
+    // True while a file writer is prepared or released (the writer thread must look again).
+    bool freeReleasedWriters();
     bool isFileInUseLocked (const juce::File& file) const;
 
-    juce::TimeSliceThread& thread;
+    SliceThread& thread;
     const int numChannels;
     const double sampleRate;
     juce::WavAudioFormat format;

@@ -67,7 +67,7 @@ private:
     void build (const juce::StringArray& busNames, const std::vector<BusChannelMapEntry>& buses,
                 const juce::String& prefix);
 
-    juce::TimeSliceThread thread { "AudioRecorderCollection" };
+    SliceThread thread { "AudioRecorderCollection" };
     std::vector<Entry> recorders;
     std::atomic<int> requestedState { stopped };
     std::atomic<int> currentState { stopped };

@@ -2,6 +2,7 @@
 
 #include "foundation/ThreadStop.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -82,7 +83,10 @@ void SamplePublisher::run()
     {
         deliver();
         processRequests();
-        wait (kPassIntervalMs);
+        // Without a source no sample is kept, so the thread sleeps until a request
+        // (which wakes it) adds one. Only this thread changes the tables.
+        const bool anySource = std::any_of (tables.begin(), tables.end(), [] (const Table& t) { return ! t.empty(); });
+        wait (anySource ? kPassIntervalMs : -1);
     }
 }
 

@@ -19,9 +19,9 @@
 // audio thread: the audio thread drops copies of its blocks into one ring per
 // source, and the thread "SamplePublisher" passes them on, in chunks of at most
 // 1024 samples, to the subscribers of each source. Subscriptions and settings
-// reach that thread through a lock-free request queue, so only it changes the
-// tables; the audio thread only tries a shared lock and drops its block when the
-// publisher is inserting or removing a source.
+// reach that thread through a lock-free request queue (and wake it: while no
+// source has a subscriber it sleeps), so only it changes the tables; the audio thread only tries a shared lock and
+// drops its block when the publisher is inserting or removing a source.
 //
 // Sources are (row, key1, key2): row 0 the host's input buses (bus, channel),
 // row 1 the output buses (bus, channel), row 2 unused. A source exists while it

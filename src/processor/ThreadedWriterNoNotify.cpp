@@ -15,8 +15,8 @@ std::uint64_t nextWriterId()
 class ThreadedWriterNoNotify::Buffer final : public juce::TimeSliceClient
 {
 public:
-    Buffer (std::unique_ptr<juce::AudioFormatWriter> fileWriter, juce::TimeSliceThread& sliceThread, int channels,
-            double rate, int size)
+    Buffer (std::unique_ptr<juce::AudioFormatWriter> fileWriter, SliceThread& sliceThread, int channels, double rate,
+            int size)
         : fifo (size),
           buffer (fileWriter != nullptr ? static_cast<int> (fileWriter->getNumChannels()) : channels, size),
           timeSliceThread (sliceThread),
@@ -65,7 +65,7 @@ public:
         int start1, size1, start2, size2;
         fifo.prepareToRead (numToDo, start1, size1, start2, size2);
         if (size1 <= 0)
-            return 10;
+            return writer != nullptr || idlePolling.load() ? kPollIntervalMs : SliceThread::untilWoken;
 
         if (writer != nullptr)
         {
@@ -109,13 +109,20 @@ public:
 
     void setFlushInterval (int numSamples) noexcept { samplesPerFlush = numSamples; }
 
+    void setIdlePolling (bool on)
+    {
+        idlePolling = on;
+        if (on)
+            timeSliceThread.wake();
+    }
+
     int getNumChannels() const noexcept { return buffer.getNumChannels(); }
     bool hasFileWriter() const noexcept { return writer != nullptr; }
 
 private:
     juce::AbstractFifo fifo;
     juce::AudioBuffer<float> buffer;
-    juce::TimeSliceThread& timeSliceThread;
+    SliceThread& timeSliceThread;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     const double sampleRate;
     juce::CriticalSection receiverLock;
@@ -124,11 +131,11 @@ private:
     std::atomic<int> samplesPerFlush { 0 };
     int flushSampleCounter = 0;
     std::atomic<bool> isRunning { true };
+    std::atomic<bool> idlePolling { false };
 };
 
-ThreadedWriterNoNotify::ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer,
-                                                juce::TimeSliceThread& thread, int numChannels, double sampleRate,
-                                                int bufferSize)
+ThreadedWriterNoNotify::ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer, SliceThread& thread,
+                                                int numChannels, double sampleRate, int bufferSize)
     : id (nextWriterId()),
       buffer (std::make_unique<Buffer> (std::move (writer), thread, numChannels, sampleRate, bufferSize))
 {
@@ -149,6 +156,11 @@ void ThreadedWriterNoNotify::setDataReceiver (juce::AudioFormatWriter::ThreadedW
 void ThreadedWriterNoNotify::setFlushInterval (int numSamples) noexcept
 {
     buffer->setFlushInterval (numSamples);
+}
+
+void ThreadedWriterNoNotify::setIdlePolling (bool on)
+{
+    buffer->setIdlePolling (on);
 }
 
 int ThreadedWriterNoNotify::getNumChannels() const noexcept

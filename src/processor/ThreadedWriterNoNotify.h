@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/SliceThread.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
@@ -12,8 +14,9 @@ namespace corvanel
 // FIFO, and a time-slice thread drains the FIFO into an optional file writer and
 // hands the same samples to a receiver (the meters). Unlike the framework's
 // threaded writer, a write never wakes the writer thread (that takes a lock on the
-// audio thread): the thread polls. An idle writer has no file writer and only
-// feeds the receiver.
+// audio thread): the thread polls, every 10 ms while the FIFO is empty. An idle
+// writer has no file writer and only feeds the receiver; it polls only while idle
+// polling is on, and otherwise waits to be woken once its FIFO is drained.
 //
 // Destroying the writer stops it, drains what the FIFO holds into the file and
 // closes the file (the WAV header is completed), on the destroying thread.
@@ -24,8 +27,10 @@ public:
 
     // writer: the file writer, owned (null for an idle writer); its channel count and
     // rate are the writer's when one is given, else the ones passed here.
-    ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer, juce::TimeSliceThread& thread,
-                            int numChannels, double sampleRate, int bufferSize = kDefaultBufferSize);
+    static constexpr int kPollIntervalMs = 10;
+
+    ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer, SliceThread& thread, int numChannels,
+                            double sampleRate, int bufferSize = kDefaultBufferSize);
     ~ThreadedWriterNoNotify();
 
     // Audio thread: copies numSamples samples of every channel into the FIFO. False
@@ -39,6 +44,10 @@ public:
     void setDataReceiver (juce::AudioFormatWriter::ThreadedWriter::IncomingDataReceiver* receiver);
     // Flush the file writer every this many samples (0: never).
     void setFlushInterval (int numSamples) noexcept;
+    // Any thread but the audio thread: whether an idle writer keeps polling its empty
+    // FIFO (someone listens, so the audio thread fills it). Turning it on wakes the
+    // thread. A writer with a file always polls.
+    void setIdlePolling (bool on);
 
     int getNumChannels() const noexcept;
     bool hasFileWriter() const noexcept;

@@ -266,7 +266,7 @@ juce::String VirtualAudioDeviceType::Device::open (const juce::BigInteger& input
             if (writer != nullptr)
             {
                 stream.release();   // the writer owns it now
-                recordingThread = std::make_unique<juce::TimeSliceThread> ("VirtualDeviceRecording");
+                recordingThread = std::make_unique<SliceThread> ("VirtualDeviceRecording");
                 recordingThread->startThread();
                 const int rate = static_cast<int> (sampleRate);
                 recording = std::make_unique<ThreadedWriterNoNotify> (

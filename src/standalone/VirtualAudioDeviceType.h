@@ -172,7 +172,7 @@ private:
     juce::AudioBuffer<float> inputBuffer, outputBuffer;
     // The "wav" recording: the device's thread hands its blocks to the writer's
     // thread, which writes the file and rewrites its header every second.
-    std::unique_ptr<juce::TimeSliceThread> recordingThread;
+    std::unique_ptr<SliceThread> recordingThread;
     std::unique_ptr<ThreadedWriterNoNotify> recording;
     juce::AudioIODeviceCallback* callback = nullptr;
     std::atomic<bool> running { false };

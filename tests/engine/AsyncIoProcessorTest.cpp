@@ -4,7 +4,9 @@
 #include "FakeTransport.h"
 
 #include "foundation/ThreadStop.h"
+#include "support/AudioThreadChecks.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadWakeUps.h"
 
 #include <thread>
 
@@ -21,6 +23,19 @@ protected:
     {
         EXPECT_TRUE (loop.server.received().waitForTransactions (n, 5000ms));
         return loop.server.received().transactions();
+    }
+
+    // Starts the processor and waits until its thread sleeps: no wake-up in 200 ms.
+    // Returns the thread's id.
+    int startAndWaitUntilAsleep()
+    {
+        loop.startProcessor();
+        const auto tid = fhtest::findThreadByName ("AsyncIoProcessor");
+        EXPECT_TRUE (tid.has_value());
+        if (! tid)
+            return -1;
+        EXPECT_TRUE (waitUntil ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10000ms));
+        return *tid;
     }
 
     fhtest::ScopedLogCapture logs;
@@ -152,6 +167,70 @@ TEST_F (ProcessorOverSocket, Channel16NotesFromTwoThreadsAllArrive)
     }
     EXPECT_EQ (ones, perThread);
     EXPECT_EQ (twos, perThread);
+}
+
+TEST_F (ProcessorOverSocket, TheThreadSleepsWhileNothingIsQueuedAndAWriteAfterwardsGoesOut)
+{
+    const int tid = startAndWaitUntilAsleep();
+    ASSERT_GT (tid, 0);
+    EXPECT_EQ (fhtest::wakeUpsDuring (tid, 500ms), 0);   // a pass every millisecond would show ~500
+
+    ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 120, 77 }));
+    const auto ts = waitForTransactions (1);
+    ASSERT_EQ (ts.size(), 1u);
+    EXPECT_EQ (FhAsyncParamData::fromWire (ts[0].payload.data()).value, 77);
+
+    // Once the work is out, the thread sleeps again.
+    EXPECT_TRUE (waitUntil ([&] { return fhtest::wakeUpsDuring (tid, 200ms) == 0; }, 10000ms));
+}
+
+TEST_F (ProcessorOverSocket, AudioThreadPushesWakeTheSleepingThreadWithoutHeapOrLock)
+{
+    ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
+    const int tid = startAndWaitUntilAsleep();
+    ASSERT_GT (tid, 0);
+
+    // Each push finds the thread asleep, so each one posts its wake-up.
+    const auto controller = fhtest::callsOnAudioThread (
+        [&] { loop.processor.pushRealtimeController (2, 0x1234, false, false, true, false); });
+    EXPECT_EQ (controller, fhtest::AudioThreadCalls {}) << controller;
+    waitForTransactions (1);
+    ASSERT_TRUE (waitUntil ([&] { return fhtest::wakeUpsDuring (tid, 200ms) == 0; }, 10000ms));
+
+    const auto note = fhtest::callsOnAudioThread ([&] { loop.processor.pushChannel16Note (60); });
+    EXPECT_EQ (note, fhtest::AudioThreadCalls {}) << note;
+    const auto ts = waitForTransactions (2);
+    ASSERT_EQ (ts.size(), 2u);
+    EXPECT_EQ (ts[0].header.command, 0x32);
+    EXPECT_EQ (ts[1].header.command, 0x33);
+    EXPECT_EQ (ts[1].payload, (std::vector<std::uint8_t> { 60 }));
+}
+
+TEST_F (ProcessorOverSocket, ChangesThatFollowAWakeUpStillMergeWithinAPass)
+{
+    startAndWaitUntilAsleep();
+
+    // A fast knob move of two parameters: the first change wakes the thread, which
+    // sends at once; what comes during each pass's wait merges into one write per
+    // parameter.
+    constexpr std::uint16_t moves = 2000;
+    for (std::uint16_t v = 1; v <= moves; ++v)
+    {
+        ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 120, v }));
+        ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 121, v }));
+    }
+
+    const auto lastOf = [&] (std::uint16_t objectId) {
+        int last = -1;
+        for (const auto& t : loop.server.received().transactions())
+            if (FhAsyncParamData::fromWire (t.payload.data()).objectId == objectId)
+                last = FhAsyncParamData::fromWire (t.payload.data()).value;
+        return last;
+    };
+    ASSERT_TRUE (waitUntil ([&] { return lastOf (120) == moves && lastOf (121) == moves; }));
+    // 4000 changes, one write per parameter and pass: far fewer writes than changes.
+    EXPECT_LT (loop.server.received().numTransactions(), 2u * moves / 4);
+    EXPECT_TRUE (logs.contains ("Merged automation!"));
 }
 
 TEST (ProcessorQueues, The8193rdPendingParameterChangeIsRefused)

@@ -276,13 +276,14 @@ class ParameterGesturesTest : public fhtest::AppTest {};
 
 TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 {
-    ParameterGestures gestures;
-    gestures.stopTimer();   // ticks by hand
+    ParameterGestures gestures;   // ticked by hand: the message loop does not run here
     std::vector<juce::Identifier> ended;
     gestures.onHoldEnded = [&] (const juce::Identifier& id) { ended.push_back (id); };
 
     EXPECT_EQ (gestures.getCount (levelId), 0);
+    EXPECT_FALSE (gestures.isTimerRunning()) << "nothing held, nothing ticks";
     gestures.hold (levelId);
+    EXPECT_TRUE (gestures.isTimerRunning());
     EXPECT_EQ (gestures.getCount (levelId), 10);
     for (int i = 0; i < 9; ++i)
         gestures.timerCallback();
@@ -297,6 +298,10 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
     EXPECT_EQ (gestures.getCount (levelId), 0);
     EXPECT_EQ (ended, std::vector<juce::Identifier> { levelId }) << "told once, when the hold ends";
     EXPECT_FALSE (gestures.isHeld (panId));
+    EXPECT_FALSE (gestures.isTimerRunning()) << "the last hold ended";
+
+    gestures.hold (panId);
+    EXPECT_TRUE (gestures.isTimerRunning());
 }
 
 TEST_F (DataObjectTest, HostValuesAreDenormalisedToTheNearestStep)

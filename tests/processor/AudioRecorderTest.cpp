@@ -5,6 +5,7 @@
 
 #include "support/AudioThreadChecks.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +373,37 @@ TEST_F (AudioRecorderTest, MonitorSubscribersHearTheBusWithoutACapture)
     fhtest::pumpFor (50ms);
     EXPECT_EQ (right->count(), 12 * kBlock);
     EXPECT_EQ (beyond->count(), 0);
+}
+
+TEST_F (AudioRecorderTest, TheWriterThreadSleepsUnlessACaptureOrAListenerNeedsIt)
+{
+    const auto tid = fhtest::findThreadByName ("AudioRecorderCollection");
+    ASSERT_TRUE (tid.has_value());
+    const auto asleep = [&] {
+        return fhtest::pumpUntil ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10000ms);
+    };
+    ASSERT_TRUE (asleep());
+    pushBlocks (20);   // audio flows, nobody records or listens
+    EXPECT_EQ (fhtest::wakeUpsDuring (*tid, 300ms), 0);
+
+    // A capture wakes it, and its file is written and closed.
+    ASSERT_TRUE (startRecorder (0, localTimeMs (2024, 3, 15, 14, 30, 5)));
+    collection->startRecording();
+    pushBlocks (50);
+    EXPECT_GT (fhtest::wakeUpsDuring (*tid, 100ms), 0);   // it polls the writer's FIFO
+    collection->stopRecording();
+    pushBlocks (2);
+    ASSERT_TRUE (waitForFilesClosed());
+    const auto take = readBack (folder.getChildFile ("Take - Main - 20240315T143005.wav"));
+    ASSERT_NE (take.reader, nullptr);
+    EXPECT_EQ (take.reader->lengthInSamples, 50 * kBlock);
+    EXPECT_TRUE (asleep());
+
+    // A listener wakes it too, until it leaves.
+    auto listener = std::make_shared<CollectingSubscriber>();
+    recorder (1).addMonitorSubscriber (0, listener);
+    pushBlocks (4);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener->count() == 4 * kBlock; }, 3000ms));
+    recorder (1).removeMonitorSubscriber (listener);
+    EXPECT_TRUE (asleep());
 }

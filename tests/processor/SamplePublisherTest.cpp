@@ -2,6 +2,7 @@
 
 #include "support/AudioThreadChecks.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,23 @@ TEST_F (SamplePublisherTest, SubscribersReceiveTheirSourceInChunksOfAtMost1024)
     for (int chunk : first->chunkSizes())
         EXPECT_LE (chunk, SamplePublisher::kChunk);
     EXPECT_EQ (first->chunkSizes().front(), SamplePublisher::kChunk);
+}
+
+TEST_F (SamplePublisherTest, TheThreadSleepsWhileNoSourceHasASubscriberAndARequestWakesIt)
+{
+    const auto tid = fhtest::findThreadByName ("SamplePublisher");
+    ASSERT_TRUE (tid.has_value());
+    const auto asleep = [&] { return waitFor ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10s); };
+    ASSERT_TRUE (asleep());
+
+    auto subscriber = subscribe (3, 0, 1);
+    const auto block = ramp (256, 1.0f);
+    publisher.publish (1, 3, 0, block.data(), 256);
+    ASSERT_TRUE (waitFor ([&] { return subscriber->samples().size() == 256; }));
+
+    ASSERT_TRUE (publisher.removeSubscriber (subscriber));
+    ASSERT_TRUE (waitFor ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 0; }));
+    EXPECT_TRUE (asleep());
 }
 
 TEST_F (SamplePublisherTest, PublishingWithoutASubscriberOrUnderContentionDropsTheBlockAtOnce)

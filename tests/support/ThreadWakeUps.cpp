@@ -1,0 +1,70 @@
+#include "support/ThreadWakeUps.h"
+
+#include <dirent.h>
+
+#include <fstream>
+#include <thread>
+
+namespace fhtest
+{
+namespace
+{
+    std::optional<int> lookUpThread (const std::string& name)
+    {
+        const auto wanted = name.substr (0, 15);
+        std::optional<int> found;
+        DIR* dir = ::opendir ("/proc/self/task");
+        if (dir == nullptr)
+            return {};
+        int matches = 0;
+        while (const auto* entry = ::readdir (dir))
+        {
+            const std::string tid = entry->d_name;
+            if (tid.empty() || tid[0] == '.')
+                continue;
+            std::ifstream comm ("/proc/self/task/" + tid + "/comm");
+            std::string threadName;
+            std::getline (comm, threadName);
+            if (threadName.rfind (wanted, 0) == 0)
+            {
+                ++matches;
+                found = std::stoi (tid);
+            }
+        }
+        ::closedir (dir);
+        return matches == 1 ? found : std::nullopt;
+    }
+}   // namespace
+
+std::optional<int> findThreadByName (const std::string& name)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (;;)
+    {
+        if (auto tid = lookUpThread (name))
+            return tid;
+        if (std::chrono::steady_clock::now() > until)
+            return {};
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
+std::optional<long long> wakeUpsOf (int tid)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (tid) + "/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+            return std::stoll (line.substr (line.find (':') + 1));
+    return {};
+}
+
+std::optional<long long> wakeUpsDuring (int tid, std::chrono::milliseconds duration)
+{
+    const auto before = wakeUpsOf (tid);
+    std::this_thread::sleep_for (duration);
+    const auto after = wakeUpsOf (tid);
+    if (! before || ! after)
+        return {};
+    return *after - *before;
+}
+}   // namespace fhtest
