@@ -200,6 +200,7 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     const double x = timeStampMs * 0.001;
     double t = 0.0;
     bool restarted = false;
+    bool lateRunStarts = false;
     if (needReset.load (std::memory_order_acquire))
     {
         restartWriter (writerFresh);
@@ -210,14 +211,30 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
         t = writerFilter.update (x, n);
         if (writerFilter.jumped())
         {
-            // Later than the ring covers: this block starts the stream again.
+            // The blocks keep coming late: the writer's clock lost blocks or time, and
+            // this block starts the stream again.
             writerLateMs.store (writerFilter.lateness() * 1000.0, std::memory_order_relaxed);
             countRestart (RestartCause::writerLate);
             restartWriter (false);
             t = writerFilter.update (x, n);
             restarted = true;
         }
+        else if (writerFilter.late())
+        {
+            // Later than the latency covers, but in its place: the stream goes on. The
+            // reader counts the gap, if it had to wait for this block. The run's first
+            // block came the latest.
+            lateRunStarts = ! writerInLateRun.load (std::memory_order_relaxed);
+            if (lateRunStarts)
+            {
+                writerLateMs.store (writerFilter.lateness() * 1000.0, std::memory_order_relaxed);
+                writerLateRuns.fetch_add (1, std::memory_order_release);
+                writerInLateRun.store (true, std::memory_order_release);
+            }
+        }
     }
+    if (! writerFilter.behind())
+        writerInLateRun.store (false, std::memory_order_release);
 
     const auto cap = static_cast<std::uint32_t> (capacity.load (std::memory_order_relaxed));
     const auto mask = cap - 1;
@@ -244,7 +261,7 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     history[static_cast<std::size_t> (index % kHistoryEntries)].publish (HistoryEntry { true, t, published });
     historyIndex.store (index + 1, std::memory_order_release);
     samplesWritten.fetch_add (n, std::memory_order_acq_rel);
-    return restarted ? writerJump : written;
+    return restarted || lateRunStarts ? writerJump : written;
 }
 
 void AudioRingSet::setLateness (TimeDll& filter) const noexcept
@@ -261,9 +278,10 @@ void AudioRingSet::restartWriter (bool freshConfiguration) noexcept
     if (freshConfiguration)
         writerFilter.reset (writerRate.load (std::memory_order_relaxed), writerBlock.load (std::memory_order_relaxed));
     else
-        writerFilter.restart();
+        writerFilter.restart (true);
     setLateness (writerFilter);
     writerFresh = false;
+    writerInLateRun.store (false, std::memory_order_release);
     needReset.store (false, std::memory_order_release);
     readerNeedsSync.store (true, std::memory_order_release);
 }
@@ -285,10 +303,11 @@ void AudioRingSet::restartReader (double x) noexcept
     }
     else
     {
-        readerTimeFilter.restart();
+        readerTimeFilter.restart (true);
         positionFilter.restart();
     }
     setLateness (readerTimeFilter);
+    waiting = false;
     readStartTime = x;
     readerLine.fetch_add (1, std::memory_order_acq_rel);   // after the filters' new lines are out
 }
@@ -370,16 +389,40 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         return waitingForStart;
 
     const double t = readerTimeFilter.update (x, n);
+    const double wRate = writerRate.load (std::memory_order_relaxed);
+    bool skipped = false;
     if (readerTimeFilter.jumped())
     {
-        readerLateMs.store (readerTimeFilter.lateness() * 1000.0, std::memory_order_relaxed);
-        return resync (RestartCause::readerLate);
+        // The calls keep coming late: the reader's clock lost time, and its line moved
+        // by as much. The read position skips the writer's samples of that time and
+        // goes on from there; this block stays silent.
+        const double lost = readerTimeFilter.lateness();
+        readerLateMs.store (lost * 1000.0, std::memory_order_relaxed);
+        countRestart (RestartCause::readerLate);
+        const auto before = writerPositionAt (t - lost);
+        const auto after = writerPositionAt (t);
+        const double skip = after.minus (before);
+        if (before.isZero() || ! std::isfinite (skip) || samplesRead.load (std::memory_order_relaxed) == 0)
+        {
+            readerNeedsSync.store (true, std::memory_order_release);
+            return readerJump;
+        }
+        positionFilter.shift (skip / wRate);
+        nextReadPosition = nextReadPosition.movedBy (skip);
+        skipped = true;
     }
+    else if (readerTimeFilter.late() && ! readerLateRun)
+    {
+        // The first call of a late run came the latest.
+        readerLateMs.store (readerTimeFilter.lateness() * 1000.0, std::memory_order_relaxed);
+        readerLateRun = true;
+    }
+    if (! readerTimeFilter.behind())
+        readerLateRun = false;
 
     const ReadPosition p = writerPositionAt (t);
     readPosition = nextReadPosition;
 
-    const double wRate = writerRate.load (std::memory_order_relaxed);
     const double q = positionFilter.update ((p.toSamples() - targetLatency.load (std::memory_order_relaxed)) / wRate, n)
                    * wRate;
     nextReadPosition = ReadPosition::fromSamples (q);
@@ -397,7 +440,8 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         const double measured = positionFilter.currentLine().e2 * wRate / readerBlock.load (std::memory_order_relaxed);
         const auto steady = readPosition.movedBy (measured * n);
         const double share = std::min (1.0, n / (readerRate.load (std::memory_order_relaxed) * kReadFollowSeconds));
-        nextReadPosition = steady.movedBy (share * nextReadPosition.minus (steady));
+        const double most = kPullPpmPerHz * 1e-6 * positionFilter.getBandwidth() * measured * n;
+        nextReadPosition = steady.movedBy (std::clamp (share * nextReadPosition.minus (steady), -most, most));
     }
     if (n > 0)
     {
@@ -441,16 +485,38 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
             readerInside.store (false, std::memory_order_seq_cst);
             return notConfigured;
         }
+        if (waiting && ! writerInLateRun.load (std::memory_order_acquire))
+        {
+            // The writer has caught up: the gap it left was a restart, put down to a
+            // writer later than the limit when one came meanwhile. (A writer whose
+            // blocks stay late restarts the stream instead, and counts that.)
+            waiting = false;
+            const bool late = lateRunAtWait || writerLateRuns.load (std::memory_order_acquire) != lateRunsAtWait;
+            countRestart (late ? RestartCause::writerLate : RestartCause::underrun);
+        }
+        if (skipped)
+        {
+            readerInside.store (false, std::memory_order_seq_cst);
+            return readerJump;
+        }
         dataFound = true;
         return dataAvailable;
     }
     // A writer whose next block is overdue is late, not gone: the reader keeps its
-    // place, and the stream restarts only if the block comes later than the limit.
+    // place, and reads on from there once the writer has caught up.
     const auto writerLine = writerFilter.publishedLine();
     const double outlier = std::max (kMinOutlierSeconds,
                                      latenessLimit.load (std::memory_order_relaxed) / wRate * kOutlierShareOfLimit);
     if (writerLine.valid && t > writerLine.t1 + outlier)
+    {
+        if (! waiting)
+        {
+            waiting = true;
+            lateRunsAtWait = writerLateRuns.load (std::memory_order_acquire);
+            lateRunAtWait = writerInLateRun.load (std::memory_order_acquire);
+        }
         return waitingForWriter;
+    }
     return resync (RestartCause::underrun);
 }
 

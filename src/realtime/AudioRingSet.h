@@ -25,13 +25,25 @@
 // waits. The ring storage (20 x 262144 samples) is allocated once, with the set; only
 // the capacity in use is touched.
 //
-// A block that comes late, on either side, is read and written as usual as long as
-// the target latency still covers it (the lateness limit); the loops take its stamp
-// for the predicted one. Later than that, the stream restarts. A restart (a stall
-// beyond the limit, an underrun, an overrun) keeps the loops' measured periods and
-// the read ratio, so the stream starts again at the clocks' real ratio; the ratio
-// never leaves TimeDll::kPeriodBand around the nominal one. Every restart is counted
-// by its cause.
+// A block that comes late, on either side, is read and written as usual: the loops
+// take its stamp for the predicted one, and the block keeps its place in the stream.
+// As long as the target latency covers the lateness (the lateness limit) the reader
+// never notices. A writer later than that can leave the reader without data: the
+// reader then keeps its place and goes on where it would have stood once the writer
+// has caught up (a gap, counted as a restart of cause writerLate, nothing else
+// restarts). A reader later than the limit reads what it would have read on time. So
+// when both sides were held together (the whole machine paused), nothing is lost and
+// nothing restarts. A reader whose stamps stay late instead of catching up lost time:
+// its line moves by the stamps' mean lateness and the read position skips as much of
+// the writer's stream (one silent block, a restart of cause readerLate). The stream
+// restarts when the writer's stamps stay late (it lost blocks), when the reader runs
+// out while the writer keeps time, and when the reader falls more than the ring
+// behind. A restart
+// keeps the loops' measured periods and the read ratio, so the stream starts again at
+// the clocks' real ratio; the ratio never leaves TimeDll::kPeriodBand around the
+// nominal one, and the read position takes up what the new lines put it off by at no
+// more than kPullPpmPerHz times the position loop's bandwidth. Every restart is
+// counted by its cause.
 class AudioRingSet
 {
 public:
@@ -54,8 +66,12 @@ public:
     static constexpr double kPositionBandwidthFloor = 0.03;
     static constexpr double kBandwidthDecay = 0.0007;
     // The read position takes up its distance to the position loop's line with this
-    // time constant.
+    // time constant, but never faster than this many parts per million of the ratio
+    // per Hz of the position loop's bandwidth (667 ppm just after a configuration,
+    // 20 ppm at the bandwidth's floor: what a restart puts the position off by is
+    // taken up without an audible bend in pitch).
     static constexpr double kReadFollowSeconds = 1.0;
+    static constexpr double kPullPpmPerHz = 667.0;
     static constexpr double kDefaultStartDelaySeconds = 0.01;
     static constexpr int kLookAhead = 32;
     static constexpr int kMaxDeferredWrites = 16;
@@ -64,7 +80,8 @@ public:
     {
         written = 0,
         writeNotConfigured = 1,
-        writerJump = 2   // the block came later than the lateness limit: the stream restarted with it
+        writerJump = 2   // the block came later than the lateness limit (the first of a run of such), or
+                         // the writer's stamps stayed late and the stream restarted with this block
     };
 
     enum ReadStatus
@@ -74,15 +91,18 @@ public:
         notConfigured = 2,
         resetPending = 3,
         waitingForStart = 4,
-        readerJump = 5,        // the reader's stamp came later than the lateness limit: it resynchronises
+        readerJump = 5,        // the reader's stamps stayed late: it skips the time its clock lost (this
+                               // block is silent); or a stamp was not a time: it resynchronises
         underrun = 6,          // also an overrun or a position that is not finite: the reader resynchronises
         waitingForWriter = 7   // the writer is late: no data for this block, the reader carries on
     };
 
     // Why the stream restarted (writer late: the writer's block came later than the
-    // lateness limit, or with a stamp that is not a time; reader late: the same of the
-    // reader's call; underrun: the reader ran out of samples while the writer kept
-    // time; overrun: the reader fell more than the ring behind the writer).
+    // lateness limit and the reader went without data until it caught up, or the
+    // writer's stamps stayed late, or one was not a time; reader late: the reader's
+    // stamps stayed late, or one was not a time; underrun: the reader ran out of
+    // samples while the writer kept time; overrun: the reader fell more than the ring
+    // behind the writer).
     enum class RestartCause
     {
         writerLate,
@@ -264,6 +284,10 @@ private:
     std::array<std::atomic<int>, kRestartCauses> restarts {};
     std::atomic<double> writerLateMs { 0.0 };
     std::atomic<double> readerLateMs { 0.0 };
+    // Runs of writer blocks later than the lateness limit so far, and whether the
+    // writer is in one (written by the writer).
+    std::atomic<std::uint32_t> writerLateRuns { 0 };
+    std::atomic<bool> writerInLateRun { false };
     std::atomic<std::int64_t> samplesRead { 0 };
     std::atomic<std::uint32_t> readerLine { 0 };
 
@@ -282,4 +306,10 @@ private:
     double readStartTime = 0.0;
     std::uint64_t readerGeneration = 0;   // the configuration the reader's loops were reset for
     bool dataFound = false;
+    // The reader is waiting for a late writer: since when, as the writer's late runs
+    // counted, and whether a late run was on when the wait began.
+    bool waiting = false;
+    bool readerLateRun = false;   // the reader's calls are in a run later than the limit
+    std::uint32_t lateRunsAtWait = 0;
+    bool lateRunAtWait = false;
 };

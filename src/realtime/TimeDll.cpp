@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void TimeDll::reset (double rate, int blockSize) noexcept
 {
@@ -13,13 +14,17 @@ void TimeDll::reset (double rate, int blockSize) noexcept
     configured.store (true, std::memory_order_release);
 }
 
-void TimeDll::restart() noexcept
+void TimeDll::restart (bool keepPhase) noexcept
 {
+    phaseLine = line;
+    phaseLine.valid = keepPhase && line.valid && ! first;
     first = true;
     starting = false;
     line.valid = false;
     publish();
     jump = false;
+    lateStamp = false;
+    lateRunStart = std::numeric_limits<double>::quiet_NaN();
 }
 
 void TimeDll::setLateness (double limitSeconds, double outlierSeconds) noexcept
@@ -30,6 +35,15 @@ void TimeDll::setLateness (double limitSeconds, double outlierSeconds) noexcept
 
 void TimeDll::startLine (double x, int n) noexcept
 {
+    const double period = phaseLine.t1 - phaseLine.t0;
+    if (phaseLine.valid && n == nominalBlock && period > 0.0)
+    {
+        // The time the old line gives the block nearest this one.
+        const double onLine = phaseLine.t1 + std::round ((x - phaseLine.t1) / period) * period;
+        if (std::abs (x - onLine) <= std::min (kPhaseSnapSeconds, 0.25 * period))
+            x = onLine;
+    }
+    phaseLine.valid = false;
     line.t0 = x;
     line.e2 = measuredPeriod > 0.0 ? measuredPeriod : nominalPeriodSeconds;
     line.t1 = x + line.e2;
@@ -48,6 +62,7 @@ double TimeDll::update (double x, int n) noexcept
         return line.t0;
 
     jump = false;
+    lateStamp = false;
     if (first)
     {
         startLine (x, n);
@@ -55,13 +70,38 @@ double TimeDll::update (double x, int n) noexcept
     }
 
     const double blocks = static_cast<double> (n) / nominalBlock;
-    const double predicted = line.t0 + blocks * (line.t1 - line.t0);
+    double predicted = line.t0 + blocks * (line.t1 - line.t0);
     double err = x - predicted;
-    if (err > lateLimit)
+    if (err > outlierLimit)
     {
-        jump = true;
-        lateBy = err;
-        return predicted;
+        if (std::isnan (lateRunStart))
+        {
+            lateRunStart = x;
+            lateRunLateness = err;
+            lateRunSum = 0.0;
+            lateRunCount = 0;
+        }
+        lateRunSum += err;
+        ++lateRunCount;
+        if (x - lateRunStart > lateRunLateness + kCatchUpPeriods * nominalPeriodSeconds + kCatchUpSeconds)
+        {
+            // Still late where a held-off thread would have caught up long ago: the
+            // line moves by the run's mean lateness and goes on from there.
+            jump = true;
+            lateBy = lateRunSum / lateRunCount;
+            shift (lateBy);
+            predicted += lateBy;
+            err = x - predicted;
+        }
+        else if (err > lateLimit)
+        {
+            lateStamp = true;
+            lateBy = err;
+        }
+    }
+    else
+    {
+        lateRunStart = std::numeric_limits<double>::quiet_NaN();
     }
 
     if (starting)
@@ -84,7 +124,7 @@ double TimeDll::update (double x, int n) noexcept
 
     if (err > outlierLimit)
     {
-        // Late, but within what the stream covers: the block is where it was expected.
+        // Late: the block is where it was expected.
         err = 0.0;
         ++outlierCount;
     }
@@ -101,6 +141,14 @@ double TimeDll::update (double x, int n) noexcept
     measuredPeriod = line.e2;
     publish();
     return predicted;
+}
+
+void TimeDll::shift (double seconds) noexcept
+{
+    line.t0 += seconds;
+    line.t1 += seconds;
+    lateRunStart = std::numeric_limits<double>::quiet_NaN();
+    publish();
 }
 
 void TimeDll::publish() noexcept

@@ -235,35 +235,76 @@ TEST_F (AudioRingSetStream, TheLatenessLimitIsWhatTheTargetLeavesOnceTheLargerBl
     EXPECT_NEAR (set->getLatenessLimitMs(), 16.9, 0.1);
 }
 
-TEST_F (AudioRingSetStream, AWriterLaterThanTheLimitRestartsTheStreamWithItsBlock)
+TEST_F (AudioRingSetStream, AWriterLaterThanTheLimitKeepsItsPlaceInTheStream)
 {
     stream (300);
     ASSERT_TRUE (set->hasData());
-    writerMs += 4 * kPeriodMs;   // the next block comes four periods late
-    EXPECT_EQ (writeBlock(), AudioRingSet::writerJump);
-    const auto counts = set->getRestartCounts();
-    EXPECT_EQ (counts.of (AudioRingSet::RestartCause::writerLate), 1);
-    EXPECT_EQ (counts.total(), 1);
-    EXPECT_NEAR (counts.writerLateMs, 4 * kPeriodMs, 0.01);
-    EXPECT_EQ (set->getWritePosition(), kBlock) << "the late block starts the new stream";
-    EXPECT_EQ (readBlock(), AudioRingSet::waitingForStart);
+    const auto written = set->getWritePosition();
+    // The next blocks come four periods late and back to back (the reader was held
+    // too, so it never waited for them).
+    const double dueMs = writerMs;
+    writerMs += 4 * kPeriodMs;
+    EXPECT_EQ (writeBlock(), AudioRingSet::writerJump) << "the first block of a late run says so";
+    writerMs = dueMs + 4 * kPeriodMs + 0.01;
+    EXPECT_EQ (writeBlock(), AudioRingSet::written);
+    EXPECT_EQ (set->getWritePosition(), written + 2 * kBlock) << "the blocks keep their places";
+    EXPECT_NEAR (set->getRestartCounts().writerLateMs, 4 * kPeriodMs, 0.01);
+    // The reader's calls (held too) come on time from here on.
+    writerMs = dueMs + kPeriodMs;
+    EXPECT_EQ (readBlock(), AudioRingSet::dataAvailable);
+    writerMs = dueMs + 2 * kPeriodMs;
+    EXPECT_EQ (readBlock(), AudioRingSet::dataAvailable);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
-    EXPECT_EQ (set->getRestartCounts().total(), 1);
+    EXPECT_EQ (set->getRestartCounts().total(), 0) << "no data was missing: nothing restarted";
 }
 
-TEST_F (AudioRingSetStream, AReaderLaterThanTheLimitResynchronisesOnlyTheReader)
+TEST_F (AudioRingSetStream, AReaderLaterThanTheLimitReadsWhatItWouldHaveReadOnTime)
 {
     stream (300);
-    const auto written = set->getWritePosition();
-    EXPECT_EQ (set->prepareRead (writerMs + 4 * kPeriodMs, kBlock), AudioRingSet::readerJump);
+    const auto next = set->getNextReadPosition();
+    EXPECT_EQ (set->prepareRead (writerMs + 4 * kPeriodMs, kBlock), AudioRingSet::dataAvailable);
+    set->finishRead();
+    EXPECT_NEAR (set->getReadPosition().minus (next), 0.0, 1e-6) << "the block follows the one before";
+    EXPECT_NEAR (set->getNextReadPosition().minus (next), kBlock, 0.01);
+    const auto counts = set->getRestartCounts();
+    EXPECT_EQ (counts.total(), 0);
+    EXPECT_NEAR (counts.readerLateMs, (4 - 1.0 / 3.0) * kPeriodMs, 0.01);
+    EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
+    EXPECT_EQ (set->getRestartCounts().total(), 0);
+}
+
+TEST_F (AudioRingSetStream, AReaderWhoseCallsStayLateSkipsTheTimeItsClockLost)
+{
+    stream (300);
+    // The reader's clock lost 20 ms: every call from here on comes that much later,
+    // after the writer has written what fell due meanwhile.
+    double readerMs = writerMs + kPeriodMs / 3.0;
+    const auto lateRead = [&] {
+        while (writerMs <= readerMs + 20.0)
+            writeBlock();
+        const int status = set->prepareRead (readerMs + 20.0, kBlock);
+        set->finishRead();
+        readerMs += kPeriodMs;
+        return status;
+    };
+    int status = AudioRingSet::dataAvailable;
+    ReadPosition before;
+    for (int i = 0; i < 40 && status == AudioRingSet::dataAvailable; ++i)
+    {
+        before = set->getNextReadPosition();
+        status = lateRead();
+    }
+    EXPECT_EQ (status, AudioRingSet::readerJump);
+    EXPECT_FALSE (set->hasData()) << "the block with the skip is silent";
+    EXPECT_NEAR (set->getReadPosition().minus (before), 20.0 * kRate / 1000.0, 0.5) << "20 ms of the stream skipped";
     const auto counts = set->getRestartCounts();
     EXPECT_EQ (counts.of (AudioRingSet::RestartCause::readerLate), 1);
     EXPECT_EQ (counts.total(), 1);
-    EXPECT_NEAR (counts.readerLateMs, (4 - 1.0 / 3.0) * kPeriodMs, 0.01);
-    EXPECT_EQ (readBlock(), AudioRingSet::waitingForStart);
-    EXPECT_EQ (writeBlock(), AudioRingSet::written);
-    EXPECT_EQ (set->getWritePosition(), written + kBlock) << "the writer's stream goes on";
-    EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
+    EXPECT_NEAR (counts.readerLateMs, 20.0, 0.01);
+    // The reader reads on at once, on its new line.
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ (lateRead(), AudioRingSet::dataAvailable) << i;
+    EXPECT_EQ (set->getRestartCounts().total(), 1);
 }
 
 TEST_F (AudioRingSetStream, AReaderWaitsForALateWriterWithoutLosingItsPlace)
@@ -283,9 +324,19 @@ TEST_F (AudioRingSetStream, AReaderWaitsForALateWriterWithoutLosingItsPlace)
     set->readChannel (out.data(), 0, kBlock);
     for (float v : out)
         EXPECT_EQ (v, 0.0f);
+    const auto waitedAt = set->getNextReadPosition();
 
-    // The writer comes back far too late: its block restarts the stream, once.
-    EXPECT_EQ (writeBlock(), AudioRingSet::writerJump);
+    // The writer comes back far too late and delivers what it held back to back; the
+    // reader reads on from where it stood, and the gap counts as one restart.
+    const double backMs = writerMs;
+    for (int i = 0; i <= 10; ++i)   // the ten blocks due meanwhile and the one due now
+    {
+        writerMs = backMs + i * 0.01;
+        EXPECT_EQ (writeBlock(), i == 0 ? AudioRingSet::writerJump : AudioRingSet::written);
+    }
+    writerMs = backMs + kPeriodMs;
+    EXPECT_EQ (readBlock(), AudioRingSet::dataAvailable);
+    EXPECT_NEAR (set->getReadPosition().minus (waitedAt), 0.0, 1e-6) << "no restart: the place was kept";
     EXPECT_EQ (set->getRestartCounts().of (AudioRingSet::RestartCause::writerLate), 1);
     EXPECT_EQ (stream (300), AudioRingSet::dataAvailable);
     EXPECT_EQ (set->getRestartCounts().total(), 1);

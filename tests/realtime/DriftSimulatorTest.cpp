@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, DriftDisturbance,
     ::testing::Values (DisturbanceCase { "LateCallbacksWithinTheLimit",
                                          disturbed ({ { 5, 15 }, { 20, 16 }, { 40, 8 } }, {}, {}), 0, 0 },
-                       DisturbanceCase { "CallbackLateByFourPeriods", disturbed ({ { 10, 4 * 11.61 } }, {}, {}), 1, 0 },
+                       // Read at the time it was due: nothing is missing, nothing restarts.
+                       DisturbanceCase { "CallbackLateByFourPeriods", disturbed ({ { 10, 4 * 11.61 } }, {}, {}), 0, 0 },
+                       DisturbanceCase { "ReaderClockLoses25ms",
+                                         [] {
+                                             auto s = disturbed ({}, {}, {});
+                                             s.readerShifts.push_back ({ 10, 25 });
+                                             return s;
+                                         }(),
+                                         1, 0 },
                        DisturbanceCase { "WriterStall100ms", disturbed ({}, { { 10, 100 } }, {}), 0, 1 },
                        DisturbanceCase { "ReaderBlockSizeChanges",
                                          disturbed ({}, {}, { { 10, 256 }, { 25, 1024 }, { 40, 480 } }), 0, 0 }),
@@ -321,22 +329,31 @@ class DriftStallBeyondTheLimit : public ::testing::TestWithParam<StallCase>
 };
 }   // namespace
 
-// A writer stall longer than the latency covers restarts the stream once; the audio is
-// back within 50 ms of the writer's return and the start delay, and the restarted
-// stream starts from the measured ratio: no second's average leaves the band.
-TEST_P (DriftStallBeyondTheLimit, RestartsOnceAndComesBackAtTheMeasuredRatio)
+// A writer stall longer than the latency covers leaves the reader without data when a
+// call falls due before the writer is back (always at three times the limit): the
+// reader keeps its place, and once the writer has delivered what it held it reads on
+// as if nothing had happened. The gap counts as one restart; the loops go on, so the
+// audio is back within 50 ms of the writer's return and the pitch never bends.
+TEST_P (DriftStallBeyondTheLimit, LeavesAGapAndGoesOnWhereTheStreamStood)
 {
     const auto& c = GetParam();
     auto s = hostStream (c.host, 200.0, 160.0);
     s.writerStalls.push_back ({ 100.0, latenessLimitMs (s) * c.shareOfLimit });
     const auto r = simulate (s);
     SCOPED_TRACE (describeHiccups (r) + ", audio back after " + std::to_string (r.audioBackAfterStall[0]) + " s");
-    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::writerLate), 1);
-    EXPECT_EQ (r.restarts.total(), 1);
+    const bool gap = r.blocksWithoutData > 0;
+    if (c.shareOfLimit >= 3.0)
+    {
+        EXPECT_TRUE (gap);
+    }
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::writerLate), gap ? 1 : 0);
+    EXPECT_EQ (r.restarts.total(), gap ? 1 : 0);
+    EXPECT_EQ (r.writeStatus[AudioRingSet::writerJump], 1);
     EXPECT_NEAR (r.restarts.writerLateMs, s.writerStalls[0].forMs, 1.5);
     EXPECT_GE (r.audioBackAfterStall[0], 0.0);
-    EXPECT_LE (r.audioBackAfterStall[0], 0.050 + AudioRingSet::kDefaultStartDelaySeconds);
-    EXPECT_LE (r.ratioSecondPeakFromNominalPpm, TimeDll::kPeriodBand * 1e6);
+    EXPECT_LE (r.audioBackAfterStall[0], 0.050);
+    EXPECT_EQ (r.blocksWithoutDataWhileWriting, 0);
+    EXPECT_LE (r.ratioSecondPeakAfterLockPpm, 50.0);
     EXPECT_EQ (r.underrunsWhileWriting, 0);
 }
 
@@ -348,3 +365,130 @@ INSTANTIATE_TEST_SUITE_P (Cases, DriftStallBeyondTheLimit,
                                   + std::to_string (static_cast<int> (info.param.shareOfLimit * 10))
                                   + "TenthsOfTheLimit";
                           });
+
+namespace
+{
+struct PauseCase
+{
+    HostStream host;
+    double minShare;   // pauses from this share of the lateness limit
+    double maxShare;   // to this one
+    bool covered;      // the latency covers the reader's held calls even when it runs first
+};
+
+class DriftWholeMachinePause : public ::testing::TestWithParam<PauseCase>
+{
+};
+}   // namespace
+
+// Every five seconds for ten minutes the whole machine pauses beyond the lateness limit:
+// the device's writer and the host's callback are held together and both deliver what
+// fell due back to back. No sample was lost, so nothing restarts: both sides take their
+// late stamps for the predicted ones and the stream goes on. The simulated reader runs
+// before the writer has caught up; where its held calls need more than the latency
+// holds, those blocks go without data (one gap, counted as a restart), never a block
+// once the writer has caught up. The ratio keeps within 50 ppm in every second.
+TEST_P (DriftWholeMachinePause, NothingRestartsWhenBothSidesWereHeldTogether)
+{
+    const auto& c = GetParam();
+    auto s = hostStream (c.host, 200.0, 600.0);
+    const double limit = latenessLimitMs (s);
+    int pauses = 0;
+    for (double at = 20.0; at < s.seconds - 1.0; at += 5.0, ++pauses)
+    {
+        const double ms = limit * (c.minShare + (c.maxShare - c.minShare) * (pauses % 7) / 6.0);
+        s.writerStalls.push_back ({ at, ms });
+        s.lateCallbacks.push_back ({ at, ms });
+        if (at > s.settleSeconds)
+            s.toneSpans.push_back ({ at - 0.1, at + 0.5 });
+    }
+    const auto r = simulate (s);
+    SCOPED_TRACE (describeHiccups (r));
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::readerLate), 0);
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::underrun), 0);
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::overrun), 0);
+    EXPECT_LE (r.restarts.of (AudioRingSet::RestartCause::writerLate),
+               std::min<std::int64_t> (r.blocksWithoutData, pauses))
+        << "a gap only where a block went without data";
+    EXPECT_EQ (r.blocksWithoutDataWhileWriting, 0);
+    if (c.covered)
+    {
+        EXPECT_EQ (r.blocksWithoutData, 0);
+        EXPECT_EQ (r.restarts.total(), 0);
+    }
+    EXPECT_GE (r.lockSeconds, 0.0);
+    EXPECT_LE (r.ratioSecondPeakAfterLockPpm, 50.0);
+    EXPECT_LT (r.toneWindowResidualDb, -90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DriftWholeMachinePause,
+                          ::testing::Values (PauseCase { kHostStreams[0], 1.05, 1.45, true },
+                                             PauseCase { kHostStreams[0], 1.2, 1.9, false },
+                                             PauseCase { kHostStreams[1], 1.2, 4.0, false }),
+                          [] (const auto& info) {
+                              return std::string (info.param.host.name) + "Pauses"
+                                  + std::to_string (static_cast<int> (info.param.minShare * 100)) + "To"
+                                  + std::to_string (static_cast<int> (info.param.maxShare * 100)) + "PercentOfTheLimit";
+                          });
+
+namespace
+{
+struct GenuineRestartCase
+{
+    const char* name;
+    HostStream host;
+    bool writerLosesBlocks;   // else the reader's clock loses time
+    double lostMs;
+};
+
+class DriftGenuineRestart : public ::testing::TestWithParam<GenuineRestartCase>
+{
+};
+
+// How long after a restart the one-second ratio may still be off by more than 50 ppm:
+// the second that holds the restart itself (its gap and the new lines' first blocks)
+// and the one after it.
+constexpr double kRestartSettleSeconds = 2.0;
+}   // namespace
+
+// A side whose clock lost blocks or time restarts the stream once. The new lines start
+// from the measured periods, and the read position takes up what they put it off by
+// slowly enough that, after the restart's own second, no second's ratio is more than
+// 50 ppm off the clocks'.
+TEST_P (DriftGenuineRestart, NoPitchWanderAfterTheRestart)
+{
+    const auto& c = GetParam();
+    auto s = hostStream (c.host, 200.0, 160.0);
+    const double at = 100.0;
+    if (c.writerLosesBlocks)
+        s.writerStalls.push_back ({ at, c.lostMs, true });
+    else
+        s.readerShifts.push_back ({ at, c.lostMs });
+    const auto r = simulate (s);
+    double worst = 0.0, worstAt = 0.0;
+    for (std::size_t i = 0; i < r.secondStarts.size(); ++i)
+        if (r.secondStarts[i] > s.settleSeconds
+            && ! (r.secondStarts[i] > at - 1.0 && r.secondStarts[i] < at + kRestartSettleSeconds)
+            && std::abs (r.secondMeansPpm[i]) > worst)
+        {
+            worst = std::abs (r.secondMeansPpm[i]);
+            worstAt = r.secondStarts[i];
+        }
+    SCOPED_TRACE (describeHiccups (r) + ", worst second outside the restart " + std::to_string (worst) + " ppm at "
+                  + std::to_string (worstAt) + " s");
+    EXPECT_EQ (r.restarts.total(), 1);
+    EXPECT_EQ (r.restarts.of (c.writerLosesBlocks ? AudioRingSet::RestartCause::writerLate
+                                                  : AudioRingSet::RestartCause::readerLate),
+               1);
+    EXPECT_LE (worst, 50.0);
+    EXPECT_LE (r.ratioSecondPeakFromNominalPpm, TimeDll::kPeriodBand * 1e6);
+    EXPECT_LT (std::abs (r.ratioErrorMeanPpm), 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, DriftGenuineRestart,
+    ::testing::Values (GenuineRestartCase { "WriterLoses25msHost44k1", kHostStreams[0], true, 25.0 },
+                       GenuineRestartCase { "ReaderLoses25msHost44k1", kHostStreams[0], false, 25.0 },
+                       GenuineRestartCase { "WriterLoses25msHost48k", kHostStreams[1], true, 25.0 },
+                       GenuineRestartCase { "ReaderLoses25msHost48k", kHostStreams[1], false, 25.0 }),
+    [] (const auto& info) { return std::string (info.param.name); });

@@ -90,47 +90,86 @@ struct LateCase
 {
     const char* name;
     double lateMs;
-    bool jump;
     bool outlier;
+    bool late;
 };
 
 class TimeDllLateStamp : public TimeDllLocked, public ::testing::WithParamInterface<LateCase>
 {
 };
 
-TEST_P (TimeDllLateStamp, IsTakenLeftAtItsPredictionOrAJump)
+TEST_P (TimeDllLateStamp, IsTakenAtItsPredictionHoweverLate)
 {
     const auto& c = GetParam();
     const auto before = dll.currentLine();
     const double filtered = dll.update (stamp (k) + c.lateMs * 0.001, kBlock);
-    EXPECT_EQ (dll.jumped(), c.jump);
+    EXPECT_FALSE (dll.jumped()) << "one late stamp is no jump";
+    EXPECT_EQ (dll.late(), c.late);
     EXPECT_EQ (dll.outliers(), c.outlier ? 1 : 0);
     EXPECT_NEAR (filtered, stamp (k), 1e-6) << "the filtered time is the prediction";
-    if (c.jump)
+    if (c.late)
     {
         EXPECT_NEAR (dll.lateness(), c.lateMs * 0.001, 1e-6);
-        EXPECT_EQ (dll.currentLine().t0, before.t0) << "a jump leaves the line as it was";
     }
-    if (c.outlier || c.jump)
+    if (c.outlier)
     {
         EXPECT_DOUBLE_EQ (dll.currentLine().e2, before.e2);
     }
-    // The blocks after a late one find the line where the clock is (a jump's owner
-    // restarts the line instead).
-    if (! c.jump)
+    // The blocks after a late one find the line where the clock is.
+    for (int i = 1; i <= 10; ++i)
     {
-        for (int i = 1; i <= 10; ++i)
-            EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), c.outlier ? 1e-6 : 5e-5);
+        EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), c.outlier ? 1e-6 : 5e-5);
+        EXPECT_FALSE (dll.late() || dll.jumped() || dll.behind());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, TimeDllLateStamp,
                           ::testing::Values (LateCase { "OnTime", 0.0, false, false },
                                              LateCase { "WithinTheJitter", 2.0, false, false },
-                                             LateCase { "Outlier", 2.6, false, true },
-                                             LateCase { "JustUnderTheLimit", 9.9, false, true },
-                                             LateCase { "BeyondTheLimit", 10.1, true, false }),
+                                             LateCase { "Outlier", 2.6, true, false },
+                                             LateCase { "JustUnderTheLimit", 9.9, true, false },
+                                             LateCase { "BeyondTheLimit", 10.1, true, true },
+                                             LateCase { "TenTimesTheLimit", 100.0, true, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (TimeDllLocked, BlocksHeldBackAndDeliveredBackToBackKeepTheLine)
+{
+    // Twelve blocks held for 30 ms (three times the limit) come right after one another.
+    const double back = stamp (k) + 0.030;
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_NEAR (dll.update (back + i * 20e-6, kBlock), stamp (k + i), 1e-6);
+        EXPECT_FALSE (dll.jumped());
+    }
+    // The last of them came within the outlier threshold and moved the line a little.
+    for (int i = 12; i < 100; ++i)
+    {
+        EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), 5e-6);
+        EXPECT_FALSE (dll.jumped() || dll.late());
+    }
+}
+
+TEST_F (TimeDllLocked, StampsThatStayLateAreAJumpOnceTheyShouldHaveCaughtUp)
+{
+    // The clock lost 15 ms: every stamp from here on comes that much later.
+    const double lost = 0.015;
+    const double movedAfter = lost + TimeDll::kCatchUpPeriods * kPeriod + TimeDll::kCatchUpSeconds;
+    int i = 0;
+    for (; stamp (k + i) - stamp (k) <= movedAfter; ++i)
+    {
+        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i), 1e-6) << i;
+        ASSERT_FALSE (dll.jumped()) << i;
+        EXPECT_TRUE (dll.late() && dll.behind());
+    }
+    EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i) + lost, 1e-6);
+    EXPECT_TRUE (dll.jumped());
+    EXPECT_NEAR (dll.lateness(), lost, 1e-6) << "the line moved by the stamps' lateness";
+    for (++i; i < 100; ++i)
+    {
+        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i) + lost, 1e-6);
+        EXPECT_FALSE (dll.jumped() || dll.late() || dll.behind());
+    }
+}
 
 TEST_F (TimeDllLocked, ARestartStartsFromTheMeasuredPeriodAResetFromTheNominalOne)
 {

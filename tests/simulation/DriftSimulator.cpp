@@ -187,6 +187,8 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
     double lastReaderCall = 0.0;
     std::size_t nextLate = 0;
     std::size_t nextChange = 0;
+    std::size_t nextShift = 0;
+    bool dropping = false;   // the held blocks are lost
     int held = 0;   // writer blocks held by a stall
     std::int64_t heldFirstSample = 0;
     double heldUntil = 0.0;
@@ -238,7 +240,7 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         if (releaseSeconds <= writerSeconds && releaseSeconds <= nextReaderSeconds)
         {
             // The writer resumes: what it held comes back to back.
-            for (int i = 0; i < held; ++i)
+            for (int i = 0; i < held && ! dropping; ++i)
                 deliver (heldFirstSample + static_cast<std::int64_t> (i) * s.writerBlock,
                          heldUntil + i * kBurstStepSeconds);
             held = 0;
@@ -261,6 +263,7 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
                     if (held++ == 0)
                         heldFirstSample = blockStart;
                     heldUntil = back;
+                    dropping = s.writerStalls[i].dropsHeld;
                     break;
                 }
             }
@@ -270,6 +273,12 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         }
 
         // A reader callback.
+        if (nextShift < s.readerShifts.size()
+            && nextReaderSeconds >= s.readerShifts[nextShift].atSeconds + kStartSeconds)
+        {
+            nextReaderSeconds += s.readerShifts[nextShift++].byMs * 0.001;
+            continue;
+        }
         double callSeconds = nextReaderSeconds;
         if (nextLate < s.lateCallbacks.size() && callSeconds >= s.lateCallbacks[nextLate].atSeconds + kStartSeconds)
             callSeconds += s.lateCallbacks[nextLate++].byMs * 0.001;
@@ -303,6 +312,8 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         if (status != AudioRingSet::dataAvailable && firstDataSeconds >= 0.0)
         {
             ++result.blocksWithoutData;
+            if (held == 0)
+                ++result.blocksWithoutDataWhileWriting;
             toneGap = toneGap || toneCall;
         }
         if (status == AudioRingSet::underrun && firstDataSeconds >= 0.0)
@@ -410,6 +421,11 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
     if (observer != nullptr)
         observer->loopEnds();
     result.restarts = set.getRestartCounts();
+    for (std::size_t i = 0; i < secondCount; ++i)
+    {
+        result.secondStarts.push_back (secondStarts[i] - kStartSeconds);
+        result.secondMeansPpm.push_back (secondMeans[i]);
+    }
     result.overruns = result.restarts.of (AudioRingSet::RestartCause::overrun);
     for (std::size_t i = 0; i < secondCount; ++i)
         if (lockStart >= 0.0 && secondStarts[i] >= lockStart)

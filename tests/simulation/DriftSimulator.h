@@ -40,11 +40,19 @@ struct DriftScenario
         double byMs;
     };
     // Writer stalls: the first block due from atSeconds on comes forMs late, and the
-    // blocks due meanwhile come right after it, as a late engine delivers them.
+    // blocks due meanwhile come right after it, as a late engine delivers them (or,
+    // with dropsHeld, never: the writer's clock lost them).
     struct WriterStall
     {
         double atSeconds;
         double forMs;
+        bool dropsHeld = false;
+    };
+    // The reader's clock loses time: from atSeconds on every call comes byMs later.
+    struct ReaderShift
+    {
+        double atSeconds;
+        double byMs;
     };
     struct ReaderBlockChange
     {
@@ -62,6 +70,7 @@ struct DriftScenario
     std::vector<LateCallback> lateCallbacks;
     std::vector<WriterStall> writerStalls;
     std::vector<ReaderBlockChange> blockChanges;
+    std::vector<ReaderShift> readerShifts;
     std::vector<Span> toneSpans;
     double toneWindowSeconds = 0.1;
 };
@@ -76,6 +85,7 @@ struct DriftResult
     std::int64_t underrunsWhileWriting = 0;      // of these, while the writer delivers its blocks on time
     std::int64_t overruns = 0;
     std::int64_t blocksWithoutData = 0;   // reader blocks after the first block with data
+    std::int64_t blocksWithoutDataWhileWriting = 0;   // of these, while the writer holds no blocks back
     AudioRingSet::RestartCounts restarts;
     double trueRatio = 0.0;
     double targetLatency = 0.0;                  // writer samples
@@ -91,6 +101,10 @@ struct DriftResult
     double ratioSecondPeakAfterLockPpm = 0.0;
     double ratioSecondPeakFromNominalPpm = 0.0;
     double ratioBlockPeakFromNominalPpm = 0.0;   // the largest of a single block
+    // Every second's mean ratio error against the clocks' ratio (ppm) and where the
+    // second starts (scenario seconds).
+    std::vector<double> secondStarts;
+    std::vector<double> secondMeansPpm;
     double latencyMean = 0.0;                    // writer samples between the writer and the next read position
     double latencyRms = 0.0;                     // deviation of the latency around its mean
     double outputErrorDb = -400.0;               // rms error of the read tone against the ideal tone, dB re the tone
