@@ -128,13 +128,34 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
     std::vector<float> samples (kBlock, 0.5f);
     const float* channels[] = { samples.data() };
     double now = 5000.0;
+    auto& ring = exchange->deviceToHost;
+    const auto read = [&] (double at) {
+        const int status = ring.prepareRead (at, kBlock);
+        ring.finishRead();
+        return status;
+    };
     {
         const fhtest::ScopedAudioThread audioThread;
-        for (int block = 0; block < 100; ++block, now += kPeriodMs)
-            exchange->deviceToHost.write (now, channels, 1, kBlock);
-        now += 4.0 * kPeriodMs;   // the engine's block comes four periods late
-        EXPECT_EQ (exchange->deviceToHost.write (now, channels, 1, kBlock), AudioRingSet::writerJump);
-        EXPECT_EQ (exchange->deviceToHost.prepareRead (std::nan (""), kBlock), AudioRingSet::readerJump);
+        for (int block = 0; block < 300; ++block)
+        {
+            ring.write (now, channels, 1, kBlock);
+            now += kPeriodMs;
+            read (now - kPeriodMs * 2.0 / 3.0);
+        }
+        // The engine goes quiet for ten periods while the host reads on and runs out;
+        // then it delivers what it held back to back: the gap the reader met counts
+        // as one late writer.
+        for (int block = 0; block < 10; ++block)
+        {
+            now += kPeriodMs;
+            read (now - kPeriodMs * 2.0 / 3.0);
+        }
+        for (int block = 0; block <= 10; ++block)
+            EXPECT_EQ (ring.write (now + block * 0.01, channels, 1, kBlock),
+                       block == 0 ? AudioRingSet::writerJump : AudioRingSet::written);
+        now += kPeriodMs;
+        EXPECT_EQ (read (now - kPeriodMs * 2.0 / 3.0), AudioRingSet::dataAvailable);
+        EXPECT_EQ (ring.prepareRead (std::nan (""), kBlock), AudioRingSet::readerJump);
         EXPECT_EQ (audioThread.calls().total(), 0u);
     }
 
@@ -142,7 +163,7 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
     exchange->logRestarts();
     exchange->logRestarts();
     EXPECT_EQ (log.count ("restarted"), 2);
-    EXPECT_EQ (log.count ("Device audio towards the host restarted: the engine's device block came 10.7 ms late, "
+    EXPECT_EQ (log.count ("Device audio towards the host restarted: the engine's device block came 26.7 ms late, "
                           "more than the 7.3 ms the latency covers"),
                1);
     EXPECT_EQ (log.count ("Device audio towards the host restarted: the host's audio callback came with a time stamp "
@@ -150,6 +171,6 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
                1);
     EXPECT_EQ (
         exchange->describeRestarts(),
-        "restarts towards the host: writer late 1 (latest 10.7 ms), reader late 1 (latest not a time), underrun 0, "
+        "restarts towards the host: writer late 1 (latest 26.7 ms), reader late 1 (latest not a time), underrun 0, "
         "overrun 0; towards the device: writer late 0, reader late 0, underrun 0, overrun 0");
 }

@@ -56,7 +56,9 @@ namespace
         {
             auto& tab = *kit->getTrackTab (track);
             if (h->project().getSound (track).setup.machineType != machineType)
+            {
                 ASSERT_TRUE (h->announce (h->project().setMachineType (track, machineType)));
+            }
             ASSERT_TRUE (h->pumpUntil ([&] {
                 h->tick();
                 return tab.getSynthPanel().getCurrentMachineType() == machineType && h->processor().getNumDeviceJobs() == 0;
