@@ -23,6 +23,10 @@
 #  - The layers below the processor build without JUCE's GUI and plug-in
 #    modules; their headers are not theirs to include.
 #  - The emulator shares no code with the program: it includes nothing of src/.
+#  - Within layer 7 the look and feel sits below the widgets: a file of
+#    ui/lookandfeel/ includes no widget, only the drawing interfaces of
+#    ui/widgets/drawing/ that the widgets declare and the look and feel
+#    implements; those include nothing of src/ but each other.
 #
 # Allowed exceptions: FH_LAYER_EXCEPTIONS below, each "file|included path
 # prefix|reason".
@@ -37,7 +41,7 @@ set(FH_LAYER_EXCEPTIONS
 )
 
 set(layer_names "" platform foundation realtime engine model processor "ui widgets" "standalone components" "ui editor" "standalone shell")
-set(layer_order "platform < foundation < realtime < engine < model < processor < ui widgets and look and feel < standalone/components < ui editor and panels < standalone shell")
+set(layer_order "platform < foundation < realtime < engine < model < processor < ui look and feel < ui widgets < standalone/components < ui editor and panels < standalone shell")
 set(gui_modules juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices juce_audio_processors juce_audio_utils juce_opengl)
 
 # The layer of a path below src/ (for example "model/Kit.h"), 0 when it names none.
@@ -113,6 +117,13 @@ foreach(file IN LISTS files)
       list(APPEND problems "${file}: includes \"${included}\": the emulator shares no code with the program and includes nothing of src/")
     elseif(own_rank GREATER 0 AND inc_rank GREATER own_rank)
       list(APPEND problems "${file}: includes \"${included}\": ${own_name} may not include ${inc_name}, a layer above it")
+    endif()
+
+    if(own_path MATCHES "^ui/lookandfeel/" AND included MATCHES "^ui/widgets/" AND NOT included MATCHES "^ui/widgets/drawing/")
+      list(APPEND problems "${file}: includes \"${included}\": the look and feel includes no widget, only the drawing interfaces the widgets declare in ui/widgets/drawing/")
+    endif()
+    if(own_path MATCHES "^ui/widgets/drawing/" AND inc_rank GREATER 0 AND NOT included MATCHES "^ui/widgets/drawing/")
+      list(APPEND problems "${file}: includes \"${included}\": a drawing interface names no widget and includes nothing of the program but other drawing interfaces")
     endif()
 
     if(own_rank EQUAL 3 AND (included MATCHES "^(juce_|spdlog/|fmt/)" OR (inc_rank GREATER 0 AND NOT inc_rank EQUAL 3)))

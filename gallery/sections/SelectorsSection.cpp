@@ -3,6 +3,7 @@
 #include "ui/widgets/CustomTabButtons.h"
 #include "ui/widgets/SeparatedTabs.h"
 #include "ui/widgets/selectors/Selectors.h"
+#include "ui/panels/machines/controls/BassDrumWaveformSelectors.h"
 
 namespace gallery
 {

@@ -7,6 +7,7 @@
 #include "processor/AudioRecorderCollection.h"
 #include "processor/BufferSafetyMargin.h"
 #include "processor/BusLayouts.h"
+#include "processor/CallOutParentIfc.h"
 #include "processor/DeviceOpenSequence.h"
 #include "processor/HostPosition.h"
 #include "processor/PluginLog.h"
@@ -433,4 +434,11 @@ void CommonAudioProcessor::handOffPass()
     keyboardMerge.showHostNotes();
     transportSync.logWarnings();
     audioExchange.logRestarts();
+}
+
+juce::Component* CommonAudioProcessor::findCallOutParent()
+{
+    if (auto* host = dynamic_cast<CallOutParentIfc*> (getActiveEditor()))
+        return &host->getCallOutParent();
+    return nullptr;
 }

@@ -147,6 +147,8 @@ public:
     Vantu::Kit& getKit() override { return device.getKit(); }
     Vantu::Settings& getSettings() override { return device.getSettings(); }
     GlobalPreferencesIfc& getPreferences() override { return *preferences; }
+    // The active editor's call-out parent when the editor provides one.
+    juce::Component* findCallOutParent() override;
 
     //==============================================================================
     // What the editor, the shell and the device layers reach.

@@ -215,7 +215,12 @@ TEST (ScopedThreadCharacteristicsTest, RefusedPriorityAndRefusedRevertAreLogged)
 
 TEST (ScopedThreadCharacteristicsTest, ReleasingNothingIsHarmless)
 {
+    fhtest::ScopedLogCapture log;
     releaseThreadCharacteristics (nullptr);
     ThreadCharacteristicsGuard empty;
     empty.reset();
+
+    // Nothing was reverted, so nothing is reported, and the guard stays empty.
+    EXPECT_EQ (empty.get(), nullptr);
+    EXPECT_TRUE (log.lines().empty()) << log.lines().front();
 }

@@ -452,9 +452,9 @@ TEST_F (KnobTest, KnobDrawsWithoutThrowingInEveryState)
         auto knob = maker.make();
         knob->setBounds (0, 0, 60, 60);
         knob->highlightLevel = 1.0f;
-        render (*knob);
+        EXPECT_TRUE (isDrawnPicture (render (*knob), 60, 60)) << "enabled, highlighted";
         knob->setEnabled (false);
-        render (*knob);
+        EXPECT_TRUE (isDrawnPicture (render (*knob), 60, 60)) << "disabled";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
+#include "ui/widgets/ActionButton.h"
 #include "ui/widgets/RadioButtonSelector.h"
 
 namespace

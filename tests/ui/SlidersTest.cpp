@@ -278,10 +278,10 @@ TEST_F (SliderTest, AllSlidersRender)
         auto dial = maker.make();
         dial->setBounds (0, 0, 60, 80);
         dial->setKnobValue (127);
-        render (*dial);
+        EXPECT_TRUE (isDrawnPicture (render (*dial), 60, 80));
     }
     TextBoxSlider withIcon ([] (double) { juce::Path p; p.addEllipse (0, 0, 4, 4); return p; });
     withIcon.setBounds (0, 0, 40, 20);
-    render (withIcon);
+    EXPECT_TRUE (isDrawnPicture (render (withIcon), 40, 20));
 }
 } // namespace

@@ -39,6 +39,20 @@ inline juce::Image render (juce::Component& component)
     return image;
 }
 
+// A picture of the given size that shows something: not every pixel alike.
+inline ::testing::AssertionResult isDrawnPicture (const juce::Image& image, int width, int height)
+{
+    if (image.getWidth() != width || image.getHeight() != height)
+        return ::testing::AssertionFailure()
+            << "picture is " << image.getWidth() << " x " << image.getHeight() << ", not " << width << " x " << height;
+    const auto first = image.getPixelAt (0, 0);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "every pixel is 0x" << first.getARGB();
+}
+
 inline juce::uint32 pixel (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();

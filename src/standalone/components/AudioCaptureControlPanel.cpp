@@ -19,24 +19,13 @@ namespace
 {
 constexpr int panelHue = 9;
 constexpr int controlHue = 4;
-constexpr int columnWidth = 27;
-constexpr int groupGap = 24;
 constexpr double minimumGainDb = -100.0;
 constexpr float snapshotWidth = 7680.0f;
 constexpr const char* snapshotName = "Fernhollow Standalone Recording";
-constexpr const char* individualTracks = "Individual Tracks";
 
 juce::Font editorFont()
 {
     return CorvanelFonts::atPoints ("Grotesk Text 55", 10.0f);
-}
-
-// The colour with red, green and blue scaled down to the dim text's share, alpha kept.
-juce::Colour dimmed (juce::Colour c)
-{
-    constexpr float share = 0.71428573f;
-    const auto scale = [] (juce::uint8 v) { return static_cast<juce::uint8> (static_cast<float> (v) * share); };
-    return juce::Colour (scale (c.getRed()), scale (c.getGreen()), scale (c.getBlue()), c.getAlpha());
 }
 
 const LookAndFeelCorvanel* corvanelLook (const juce::Component& c)
@@ -47,15 +36,6 @@ const LookAndFeelCorvanel* corvanelLook (const juce::Component& c)
 int textWidth (const juce::Font& font, const juce::String& text)
 {
     return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
-}
-
-// A mono bus's channel caption: the digits of its name ("Track 12" gives "12").
-juce::String monoChannelText (const juce::String& trackName, int rowIndex)
-{
-    auto text = trackName.retainCharacters ("0123456789/");
-    while (text.startsWith ("/"))
-        text = text.substring (1);
-    return text.isEmpty() ? juce::String (rowIndex) : text;
 }
 
 juce::int64 monotonicNanos()
@@ -101,14 +81,18 @@ AudioCaptureControlPanel::AudioCaptureControlPanel (CommonAudioProcessor& proces
     {
         accentColour = look->getHueColours (0).bright;
         textColour = look->getHueColours (panelHue).bright;
-        dimColour = dimmed (textColour);
+        dimColour = CaptureBusGrid::dimmed (textColour);
         frameColour = look->getHueColours (panelHue).dark;
         meterBackground = juce::Colour (0xFF0A0A0A);
     }
 
-    groups.max_load_factor (1.0f);
-    groups.rehash (8);
-    buildRows();
+    busGrid = std::make_unique<CaptureBusGrid> (processor, panelHue, controlHue,
+                                                CaptureBusGrid::Colours { dimColour, meterBackground });
+    for (const auto& [id, name] : busGrid->getGroupNames())
+        quickSelector.getRootMenu()->addItem (id, name);
+    // Message thread: a CAPTURE switch changed.
+    busGrid->onCaptureChanged = [this] (bool anyCaptured) { startStopButton.setEnabled (anyCaptured); };
+    addAndMakeVisible (*busGrid);
 
     for (auto* heading : { &captureHeading, &monitorHeading })
     {
@@ -201,14 +185,14 @@ AudioCaptureControlPanel::AudioCaptureControlPanel (CommonAudioProcessor& proces
     addAndMakeVisible (warningLabel);
 
     updateRecordingControls();
-    updateRowColours();
+    busGrid->updateRowColours();
 
     pulseValue = pulseMin;
     pulseStep = -0.026f;
 
     collection.addChangeListener (this);
 
-    if (const auto selection = settingsStore.load (static_cast<int> (rows.size())))
+    if (const auto selection = settingsStore.load (static_cast<int> (busGrid->getRows().size())))
         applySelection (*selection);
 
     setSize (panelWidth, panelHeight);
@@ -222,11 +206,6 @@ AudioCaptureControlPanel::~AudioCaptureControlPanel()
     browseButton.removeListener (this);
     startStopButton.removeListener (this);
     processor.getRecorderCollection().removeChangeListener (this);
-    for (auto& row : rows)
-    {
-        row.monitorToggle->removeListener (this);
-        row.captureToggle->removeListener (this);
-    }
     try
     {
         if (settingsStore.isAvailable() && ! settingsStore.save (collectSelection()))
@@ -236,77 +215,6 @@ AudioCaptureControlPanel::~AudioCaptureControlPanel()
     catch (const std::exception& e)
     {
         FH_LOG (spdlog::level::err, "Could not save audio capture control panel settings: {}", e.what());
-    }
-}
-
-void AudioCaptureControlPanel::buildRows()
-{
-    auto& collection = processor.getRecorderCollection();
-    int groupId = 0;
-    int previousChannels = 0;
-    for (int i = 0; i < collection.getNumRecorders(); ++i)
-    {
-        auto* recorder = collection.getRecorder (i);
-        const int n = recorder->getNumChannels();
-        const auto trackName = recorder->getTrackName();
-        juce::String groupText;
-        if (n >= 2)
-            groupText = trackName;
-        else if (i == 0 || previousChannels >= 2)
-            groupText = individualTracks;
-        if (groupText.isNotEmpty())
-        {
-            groupId = i + 1;
-            quickSelector.getRootMenu()->addItem (i + 1, groupText);
-        }
-
-        BusRow row;
-        row.recorder = recorder;
-        row.groupLabel = std::make_unique<SmallLabel> (groupText);
-        row.groupLabel->setJustificationType (juce::Justification::centred);
-        row.groupLabel->setColour (CorvanelColourIds::smallLabelText, dimColour);
-        addAndMakeVisible (*row.groupLabel);
-
-        row.monitorToggle = std::make_unique<LabeledOnOffButton> (juce::String());
-        row.monitorToggle->setHue (controlHue);
-        // Upright: the row's 16-pixel-wide box would cut a lying switch at both ends.
-        row.monitorToggle->vertical = true;
-        if (i < static_cast<int> (processor.getBusChannelMap().size()))
-            row.monitorToggle->setToggleState (processor.isBusMonitored (i), juce::dontSendNotification);
-        addAndMakeVisible (*row.monitorToggle);
-        row.monitorToggle->addListener (this);
-
-        row.captureToggle = std::make_unique<LabeledOnOffButton> (juce::String());
-        row.captureToggle->setHue (controlHue);
-        row.captureToggle->vertical = true;
-        row.captureToggle->setToggleState (i == 0, juce::dontSendNotification);
-        addAndMakeVisible (*row.captureToggle);
-        row.captureToggle->addListener (this);
-
-        groups[groupId].insert (i);
-        groups[allGroupId].insert (i);
-
-        for (int c = 0; c < n; ++c)
-        {
-            ChannelEntry entry;
-            entry.background = std::make_unique<juce::DrawableRectangle>();
-            entry.background->setOpaque (true);
-            addChildComponent (*entry.background);
-            entry.meter = std::make_shared<PlainVerticalLevelMeter>();
-            entry.meter->dbScale = true;
-            entry.meter->floorDb = -60.0f;
-            entry.meter->updateRate = 30;
-            entry.meter->parentHierarchyChanged();
-            entry.meter->backgroundColour = meterBackground;
-            addAndMakeVisible (*entry.meter);
-            entry.channelLabel = std::make_unique<SmallLabel> (n < 2 ? monoChannelText (trackName, i)
-                                                                     : juce::String (c == 0 ? "L" : "R"));
-            entry.channelLabel->setJustificationType (juce::Justification::centred);
-            addAndMakeVisible (*entry.channelLabel);
-            row.channels.push_back (std::move (entry));
-        }
-        rows.push_back (std::move (row));
-        previousChannels = n;
     }
 }
 
@@ -403,54 +311,8 @@ void AudioCaptureControlPanel::resized()
     monitorMeterLeft->setBounds (44, monitorMeterRight->getY() - 12, left - 60, 12);
 
     metersFrame = { 144, y0, width - 144, area.getHeight() - 12 - 24 - 24 };
-    layoutRows ({ 144, y0, width - 164, area.getHeight() });
-}
-
-void AudioCaptureControlPanel::layoutRows (juce::Rectangle<int> area)
-{
-    int x = area.getX() + 15;
-    const int y = area.getY();
-    const int height = area.getHeight();
-    const int bottom = area.getBottom();
-    int previousChannels = -1;
-    for (size_t r = 0; r < rows.size(); ++r)
-    {
-        auto& row = rows[r];
-        const int n = static_cast<int> (row.channels.size());
-        if (r > 0 && (n > 1 || n != previousChannels))
-            x += groupGap;
-        const int d = n == 1 ? -2 : 13;
-        row.captureToggle->setBounds (x + d, bottom - 26, 16, 28);
-        row.monitorToggle->setBounds (x + d, bottom - 58, 16, 28);
-        row.groupLabel->setBounds (x, y + 4, getGroupLabelWidth (static_cast<int> (r)), 24);
-        for (int c = 0; c < n; ++c)
-        {
-            auto& entry = row.channels[static_cast<size_t> (c)];
-            const int xc = x + columnWidth * c;
-            entry.meter->setBounds (xc, y + 32, 12, height - 120);
-            const auto backgroundBounds = entry.meter->getBounds().expanded (2);
-            if (entry.background->getBounds() != backgroundBounds)
-                entry.background->setRectangle (juce::Parallelogram<float> (backgroundBounds.toFloat()));
-            entry.channelLabel->setBounds (xc - 12, y + height - 88, 36, 24);
-        }
-        x += columnWidth * n;
-        previousChannels = n;
-    }
-}
-
-int AudioCaptureControlPanel::getGroupLabelWidth (int rowIndex) const
-{
-    for (const auto& [id, members] : groups)
-    {
-        if (id == allGroupId || members.count (rowIndex) == 0)
-            continue;
-        int channels = 0;
-        for (const int member : members)
-            channels += static_cast<int> (rows[static_cast<size_t> (member)].channels.size());
-        const auto& label = *rows[static_cast<size_t> (rowIndex)].groupLabel;
-        return juce::jmax (textWidth (label.getFont(), label.getText()), columnWidth * channels - 15);
-    }
-    return 0;
+    // The grid keeps the bottom margin: its switches reach two pixels into it.
+    busGrid->setBounds (144, y0, width - 144, area.getHeight() + spacing);
 }
 
 //==============================================================================
@@ -474,15 +336,7 @@ void AudioCaptureControlPanel::updateMonitoring()
 void AudioCaptureControlPanel::setMonitoring (bool on)
 {
     monitoring = on;
-    for (auto& row : rows)
-        for (size_t c = 0; c < row.channels.size(); ++c)
-        {
-            const std::weak_ptr<SampleSubscriberIfc> meter = row.channels[c].meter;
-            if (on)
-                row.recorder->addMonitorSubscriber (static_cast<int> (c), meter);
-            else
-                row.recorder->removeMonitorSubscriber (meter);
-        }
+    busGrid->setMonitoring (on);
     auto& publisher = processor.getSamplePublisher();
     int channel = 0;
     for (const auto& meter : { monitorMeterLeft, monitorMeterRight })
@@ -515,15 +369,7 @@ void AudioCaptureControlPanel::timerCallback()
 
 void AudioCaptureControlPanel::updatePulse()
 {
-    const auto colour = backgroundColour().interpolatedWith (accentColour, pulseValue);
-    for (auto& row : rows)
-        for (auto& entry : row.channels)
-        {
-            const auto& fill = entry.background->getFill();
-            if (! (fill.isColour() && fill.colour == colour))
-                entry.background->setFill (juce::FillType (colour));
-            entry.background->repaint();
-        }
+    busGrid->setPulseColour (backgroundColour().interpolatedWith (accentColour, pulseValue));
 }
 
 void AudioCaptureControlPanel::updateStartStopButton()
@@ -566,33 +412,9 @@ void AudioCaptureControlPanel::updateRecordingControls()
     nameEditor.setReadOnly (recording);
     nameEditor.setCaretVisible (! recording);
     browseButton.setEnabled (! recording);
-    for (auto& row : rows)
-    {
-        row.captureToggle->setEnabled (! recording);
-        for (auto& entry : row.channels)
-            entry.background->setVisible (recording && row.captureToggle->getToggleState());
-    }
+    busGrid->setRecording (recording);
     updateStartStopButton();
     updateOverrunWarning();
-}
-
-void AudioCaptureControlPanel::updateRowColours()
-{
-    const auto* look = corvanelLook (*this);
-    if (look == nullptr)
-        return;
-    const auto bright = look->getHueColours (hue).bright;
-    const auto dim = dimmed (bright);
-    for (auto& row : rows)
-    {
-        const auto colour = row.captureToggle->getToggleState() ? bright : dim;
-        for (auto& entry : row.channels)
-        {
-            entry.meter->barColour = colour;
-            entry.meter->repaint();
-            entry.channelLabel->setColour (CorvanelColourIds::smallLabelText, colour);
-        }
-    }
 }
 
 //==============================================================================
@@ -614,27 +436,6 @@ void AudioCaptureControlPanel::buttonClicked (juce::Button* button)
         FH_LOG (spdlog::level::info, "User clicked browseButton");
         chooseFolder();
         return;
-    }
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        auto& row = rows[i];
-        if (button == row.monitorToggle.get())
-        {
-            FH_LOG (spdlog::level::info, "User clicked a monitor button.");
-            if (i < processor.getBusChannelMap().size())
-                processor.setBusMonitored (static_cast<int> (i), row.monitorToggle->getToggleState());
-            return;
-        }
-        if (button == row.captureToggle.get())
-        {
-            FH_LOG (spdlog::level::info, "User clicked a capture button.");
-            updateRowColours();
-            bool anyCaptured = false;
-            for (const auto& r : rows)
-                anyCaptured = anyCaptured || r.captureToggle->getToggleState();
-            startStopButton.setEnabled (anyCaptured);
-            return;
-        }
     }
 }
 
@@ -658,7 +459,7 @@ bool AudioCaptureControlPanel::startCapture()
 {
     FH_LOG (spdlog::level::info, "start capture");
     const auto startTime = juce::Time::currentTimeMillis();
-    for (auto& row : rows)
+    for (auto& row : busGrid->getRows())
     {
         if (! row.captureToggle->getToggleState())
             continue;
@@ -685,7 +486,7 @@ bool AudioCaptureControlPanel::startCapture()
 void AudioCaptureControlPanel::failCapture()
 {
     FH_LOG (spdlog::level::err, "Failed to prepare one or more recorder.");
-    for (auto& row : rows)
+    for (auto& row : busGrid->getRows())
         row.recorder->activateIdleWriter();
     CaptureModalSteps::showAlert (failureTitle, failureMessage, this);
 }
@@ -694,13 +495,7 @@ void AudioCaptureControlPanel::comboBoxChanged (juce::CustomComboBox* box)
 {
     if (box != &quickSelector)
         return;
-    const auto group = groups.find (quickSelector.getSelectedId());
-    if (group != groups.end())
-    {
-        const auto members = group->second;
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i].captureToggle->setToggleState (members.count (static_cast<int> (i)) > 0, juce::sendNotificationSync);
-    }
+    busGrid->selectGroup (quickSelector.getSelectedId());
     quickSelector.setSelectedId (0, juce::dontSendNotification);
 }
 
@@ -721,6 +516,7 @@ void AudioCaptureControlPanel::changeListenerCallback (SafeChangeBroadcaster* so
 //==============================================================================
 void AudioCaptureControlPanel::applySelection (const CaptureSelection& selection)
 {
+    const auto& rows = busGrid->getRows();
     for (size_t i = 0; i < rows.size(); ++i)
     {
         if (i < selection.monitor.size())
@@ -734,7 +530,7 @@ void AudioCaptureControlPanel::applySelection (const CaptureSelection& selection
 CaptureSelection AudioCaptureControlPanel::collectSelection() const
 {
     CaptureSelection selection;
-    for (const auto& row : rows)
+    for (const auto& row : busGrid->getRows())
     {
         selection.monitor.push_back (row.monitorToggle->getToggleState());
         selection.capture.push_back (row.captureToggle->getToggleState());

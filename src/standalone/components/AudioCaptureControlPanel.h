@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "standalone/components/CaptureBusGrid.h"
 #include "standalone/components/CaptureSettingsStore.h"
 #include "ui/widgets/ActionButton.h"
-#include "ui/widgets/LabeledOnOffButton.h"
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
 #include "ui/widgets/TextBox.h"
@@ -15,18 +15,15 @@
 
 #include <functional>
 #include <memory>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
-class AudioRecorder;
 class CommonAudioProcessor;
 
 // The content of the standalone program's audio capture window, always 900 x 564
-// (the window scales it). One column per output bus of the processor with a
-// level meter per channel, a MONITOR switch (the bus is mixed into what the user
-// hears) and a CAPTURE switch (the bus is recorded to a WAV file); a quick
-// selector of bus groups for CAPTURE; the monitor gain with meters of the main
+// (the window scales it). The bus grid (CaptureBusGrid: one column per output
+// bus of the processor with a level meter per channel, a MONITOR switch and a
+// CAPTURE switch, the bus is recorded to a WAV file); a quick selector of the
+// grid's bus groups for CAPTURE; the monitor gain with meters of the main
 // output; the file-name prefix, the destination folder, the start/stop button
 // with the elapsed time and a warning line for buffer overruns. The switches and
 // the gain are kept in the standalone settings. The recording state belongs to
@@ -41,7 +38,7 @@ class AudioCaptureControlPanel : public corvanel::Panel,
 public:
     static constexpr int panelWidth = 900;
     static constexpr int panelHeight = 564;
-    static constexpr int allGroupId = 0xA11;
+    static constexpr int allGroupId = CaptureBusGrid::allGroupId;
     static constexpr int maxNameLength = 64;
     static constexpr int rowHeight = 36;
     static constexpr int spacing = 4;
@@ -74,21 +71,8 @@ public:
         juce::Font linkFont;
     };
 
-    struct ChannelEntry
-    {
-        std::unique_ptr<juce::DrawableRectangle> background;
-        std::shared_ptr<PlainVerticalLevelMeter> meter;
-        std::unique_ptr<SmallLabel> channelLabel;
-    };
-
-    struct BusRow
-    {
-        AudioRecorder* recorder = nullptr;
-        std::unique_ptr<SmallLabel> groupLabel;
-        std::vector<ChannelEntry> channels;
-        std::unique_ptr<LabeledOnOffButton> monitorToggle;
-        std::unique_ptr<LabeledOnOffButton> captureToggle;
-    };
+    using ChannelEntry = CaptureBusGrid::ChannelEntry;
+    using BusRow = CaptureBusGrid::BusRow;
 
     static constexpr const char* failureTitle = "Audio Capture";
     static constexpr const char* failureMessage = "Failed to create audio file(s)!";
@@ -113,7 +97,8 @@ public:
     void resized() override;
 
     // The parts, for the capture window and for tests.
-    const std::vector<BusRow>& getRows() const noexcept { return rows; }
+    CaptureBusGrid& getBusGrid() noexcept { return *busGrid; }
+    const std::vector<BusRow>& getRows() const noexcept { return busGrid->getRows(); }
     juce::CustomComboBox& getQuickSelector() noexcept { return quickSelector; }
     DuodirectionalKnob& getGainKnob() noexcept { return gainKnob; }
     TextBox& getNameEditor() noexcept { return nameEditor; }
@@ -146,9 +131,6 @@ private:
     // SafeChangeListener (message thread): the recorder collection started or stopped, or overran.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
-    void buildRows();
-    void layoutRows (juce::Rectangle<int> area);
-    int getGroupLabelWidth (int rowIndex) const;
     void setMonitoring (bool on);
     bool startCapture();
     void failCapture();
@@ -156,7 +138,6 @@ private:
     void updateStartStopButton();
     void updateOverrunWarning();
     void updateRecordingControls();
-    void updateRowColours();
     void applySelection (const CaptureSelection& selection);
     CaptureSelection collectSelection() const;
     void chooseFolder();
@@ -168,8 +149,7 @@ private:
 
     PanelHeadingLabel quickSelectorHeading { "QUICK SELECTOR" };
     juce::CustomComboBox quickSelector;
-    std::unordered_map<int, std::set<int>> groups;
-    std::vector<BusRow> rows;
+    std::unique_ptr<CaptureBusGrid> busGrid;   // made once the look and feel's colours are known
     PanelHeadingLabel captureHeading { "CAPTURE" };
     PanelHeadingLabel monitorHeading { "MONITOR" };
     std::shared_ptr<PlainHorizontalLevelMeter> monitorMeterLeft, monitorMeterRight;

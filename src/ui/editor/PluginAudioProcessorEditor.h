@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "processor/CallOutParentIfc.h"
 #include "ui/editor/MainContentComponent.h"
 #include "ui/editor/OpenGLRendererParent.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
@@ -25,6 +26,7 @@ class VantuAudioProcessor;
 class PluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    private SafeChangeListener,
                                    public OpenGLRendererParent,
+                                   public CallOutParentIfc,
                                    private juce::Timer
 {
 public:
@@ -63,6 +65,8 @@ public:
     void stopPositionChecks() { stopTimer(); }
 
     MainContentComponent& getContent() { return *content; }
+    // CallOutParentIfc (message thread): the panels' call-out boxes show on the main content.
+    juce::Component& getCallOutParent() override { return *content; }
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
 
 private:

@@ -1,8 +1,9 @@
 // Drawing of the knob family, the fade slider and the linear sliders.
 
 #include "ui/lookandfeel/ColourIds.h"
+#include "ui/lookandfeel/HasHue.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
-#include "ui/widgets/sliders/VerticalSlider.h"
+#include "ui/widgets/drawing/SliderDrawing.h"
 
 namespace
 {
@@ -27,14 +28,14 @@ float highlight (float level)
 // The shared geometry of the knob drawing.
 struct KnobGeometry
 {
-    explicit KnobGeometry (BaseKnob& knob)
+    KnobGeometry (juce::Slider& knob, const KnobLook& look)
     {
         const int w = knob.getWidth();
         const int h = knob.getHeight();
         s = juce::jmax (0, juce::jmin (h, 41) - 1);
         const float m = (float) juce::jmin (w, s);
-        r = knob.isCompact() ? m / 2.0f - 3.0f : m / 2.0f - 6.5f;
-        line = knob.isCompact() ? 4.0f : 6.85f;
+        r = look.compact ? m / 2.0f - 3.0f : m / 2.0f - 6.5f;
+        line = look.compact ? 4.0f : 6.85f;
         r0 = r - 2.0f;
         ringRadius = r0 + line;
         centre = { (float) w / 2.0f, (float) s / 2.0f + 1.0f };
@@ -62,15 +63,16 @@ void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float fro
 }
 } // namespace
 
-void LookAndFeelCorvanel::drawKnobBody (juce::Graphics& g, BaseKnob& knob, bool, bool isMouseButtonDown)
+void LookAndFeelCorvanel::drawKnobBody (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool,
+                                        bool isMouseButtonDown)
 {
-    const KnobGeometry k (knob);
+    const KnobGeometry k (knob, look);
     juce::Colour colour;
     if (! enabledWithParent (knob))
         colour = knob.findColour (CorvanelColourIds::knobDisabledRing);
     else
-        colour = (isMouseButtonDown ? pressedRing : getHueColours (knob.hue).dark)
-                     .interpolatedWith (pressedRing, highlight (knob.highlightLevel));
+        colour = (isMouseButtonDown ? pressedRing : getHueColours (look.hue).dark)
+                     .interpolatedWith (pressedRing, highlight (look.highlightLevel));
 
     juce::Graphics::ScopedSaveState state (g);
     g.setColour (colour);
@@ -78,11 +80,12 @@ void LookAndFeelCorvanel::drawKnobBody (juce::Graphics& g, BaseKnob& knob, bool,
                juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-static void drawValueArc (juce::Graphics& g, BaseKnob& knob, LookAndFeelCorvanel& laf, bool isMouseButtonDown, bool bipolar)
+static void drawValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, LookAndFeelCorvanel& laf,
+                          bool isMouseButtonDown, bool bipolar)
 {
-    const KnobGeometry k (knob);
-    const auto c = (isMouseButtonDown ? white : laf.getHueColours (knob.hue).bright)
-                       .interpolatedWith (white, highlight (knob.highlightLevel));
+    const KnobGeometry k (knob, look);
+    const auto c = (isMouseButtonDown ? white : laf.getHueColours (look.hue).bright)
+                       .interpolatedWith (white, highlight (look.highlightLevel));
     g.setColour (c);
     g.drawEllipse (k.centre.x - k.r0, k.centre.y - k.r0, 2.0f * k.r0, 2.0f * k.r0, 2.0f);
 
@@ -113,58 +116,62 @@ static void drawValueArc (juce::Graphics& g, BaseKnob& knob, LookAndFeelCorvanel
     g.drawEllipse (-1.0f, 0.0f, 2.0f, 2.0f, 2.0f);
 }
 
-void LookAndFeelCorvanel::drawUnipolarValueArc (juce::Graphics& g, BaseKnob& knob, bool, bool isMouseButtonDown)
+void LookAndFeelCorvanel::drawUnipolarValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool,
+                                                bool isMouseButtonDown)
 {
-    drawValueArc (g, knob, *this, isMouseButtonDown, false);
+    drawValueArc (g, knob, look, *this, isMouseButtonDown, false);
 }
 
-void LookAndFeelCorvanel::drawBipolarValueArc (juce::Graphics& g, BaseKnob& knob, bool, bool isMouseButtonDown)
+void LookAndFeelCorvanel::drawBipolarValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool,
+                                               bool isMouseButtonDown)
 {
-    drawValueArc (g, knob, *this, isMouseButtonDown, true);
+    drawValueArc (g, knob, look, *this, isMouseButtonDown, true);
 }
 
-void LookAndFeelCorvanel::drawModulationAmountArc (juce::Graphics& g, BaseKnob& knob, bool)
+void LookAndFeelCorvanel::drawModulationAmountArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool)
 {
-    const float amount = knob.modulationAmount;
+    const float amount = look.modulationAmount;
     if (amount <= 0.001f)
         return;
 
-    const KnobGeometry k (knob);
+    const KnobGeometry k (knob, look);
     const int s2 = juce::jmin (knob.getHeight(), 44);
-    const float radius = (float) juce::jmin (s2, knob.getWidth()) / 2.0f - (knob.isCompact() ? 3.0f : 6.5f) - 2.0f;
+    const float radius = (float) juce::jmin (s2, knob.getWidth()) / 2.0f - (look.compact ? 3.0f : 6.5f) - 2.0f;
     const juce::Point<float> c ((float) (knob.getWidth() / 2), (float) (s2 / 2));
     const float a = k.angle (k.value);
 
     juce::Graphics::ScopedSaveState state (g);
-    g.setColour (getHueColours (knob.hue).bright.withAlpha ((juce::uint8) 0x80));
+    g.setColour (getHueColours (look.hue).bright.withAlpha ((juce::uint8) 0x80));
     strokeArc (g, c, radius, juce::jmin (a + amount * 1.6f * pi, 0.8f * pi), juce::jmax (a - amount * 1.6f * pi, ringStart),
                juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void LookAndFeelCorvanel::drawModulationRangeArc (juce::Graphics& g, BaseKnob& knob, bool)
+void LookAndFeelCorvanel::drawModulationRangeArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool)
 {
-    const float low = knob.modulationRangeLow;
-    const float high = knob.modulationRangeHigh;
+    const float low = look.modulationRangeLow;
+    const float high = look.modulationRangeHigh;
     if (low == high)
         return;
 
-    const KnobGeometry k (knob);
+    const KnobGeometry k (knob, look);
     const juce::Point<float> c ((float) (knob.getWidth() / 2), (float) (k.s / 2 + 1));
     const float a = k.angle (juce::jlimit (k.lo, k.hi, k.value));
     const float from = juce::jlimit (ringStart, 0.8f * pi, low * 1.6f * pi + a);
     const float to = juce::jlimit (ringStart, 0.8f * pi, high * 1.6f * pi + a);
 
     juce::Graphics::ScopedSaveState state (g);
-    g.setColour (getHueColours (knob.hue).bright.withAlpha ((juce::uint8) 0x80));
-    strokeArc (g, c, k.ringRadius, from, to,
-               juce::PathStrokeType (knob.isCompact() ? 3.0f : 4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.setColour (getHueColours (look.hue).bright.withAlpha ((juce::uint8) 0x80));
+    strokeArc (
+        g, c, k.ringRadius, from, to,
+        juce::PathStrokeType (look.compact ? 3.0f : 4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void LookAndFeelCorvanel::drawFadeSlider (juce::Graphics& g, FadeSlider& slider, bool, bool isMouseButtonDown)
+void LookAndFeelCorvanel::drawFadeSlider (juce::Graphics& g, juce::Slider& slider, int hue, float highlightLevel, bool,
+                                          bool isMouseButtonDown)
 {
     juce::Graphics::ScopedSaveState state (g);
-    const auto& hueColours = getHueColours (slider.hue);
-    const float level = highlight (slider.highlightLevel);
+    const auto& hueColours = getHueColours (hue);
+    const float level = highlight (highlightLevel);
     auto b = (isMouseButtonDown ? white : hueColours.bright).interpolatedWith (white, level);
     const auto grey = hueColours.dark.withSaturation (0.0f);
     auto d = (isMouseButtonDown ? grey : hueColours.dark).interpolatedWith (grey, level);
@@ -193,7 +200,7 @@ void LookAndFeelCorvanel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     float level = 0.0f;
     if (auto* hasHue = dynamic_cast<HasHue*> (&slider))
         hue = hasHue->hue;
-    if (auto* extended = dynamic_cast<VerticalSlider::ExtendedSlider*> (&slider))
+    if (auto* extended = dynamic_cast<HasHighlightLevel*> (&slider))
         level = highlight (extended->highlightLevel);
 
     const auto& hueColours = getHueColours (hue);

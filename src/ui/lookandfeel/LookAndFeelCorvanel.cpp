@@ -3,7 +3,6 @@
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/ColourTable.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
-#include "ui/widgets/FontButton.h"
 
 #include <array>
 #include <cmath>
@@ -76,7 +75,8 @@ juce::Font LookAndFeelCorvanel::getComboBoxFont (juce::ComboBox&)
 }
 
 //==============================================================================
-void LookAndFeelCorvanel::drawActionButton (juce::Graphics& g, ActionButton& button, bool isHighlighted, bool isDown)
+void LookAndFeelCorvanel::drawActionButton (juce::Graphics& g, juce::TextButton& button, int hue, bool isHighlighted,
+                                            bool isDown)
 {
     using namespace CorvanelColourIds;
     const auto w = button.getWidth();
@@ -94,7 +94,7 @@ void LookAndFeelCorvanel::drawActionButton (juce::Graphics& g, ActionButton& but
     else
     {
         fillButtonRect (g, inner, button.findColour (isDown ? actionButtonFillOn : actionButtonFillOff), isHighlighted, isDown);
-        g.setColour (getHueColours (button.hue).bright.withAlpha (static_cast<juce::uint8> (0x57)));
+        g.setColour (getHueColours (hue).bright.withAlpha (static_cast<juce::uint8> (0x57)));
         g.drawRect (0, 0, w, h, 1);
     }
 
@@ -109,7 +109,7 @@ void LookAndFeelCorvanel::drawActionButton (juce::Graphics& g, ActionButton& but
     g.drawFittedText (button.getButtonText(), buttonTextArea (button, font), juce::Justification::centred, 1, 0.85f);
 }
 
-void LookAndFeelCorvanel::drawCustomTabButton (juce::Graphics& g, CustomTabButton& button, bool isHighlighted, bool isDown)
+void LookAndFeelCorvanel::drawCustomTabButton (juce::Graphics& g, juce::Button& button, bool isHighlighted, bool isDown)
 {
     using namespace CorvanelColourIds;
     const auto on = isDown || button.getToggleState();
@@ -125,7 +125,7 @@ void LookAndFeelCorvanel::drawCustomTabButton (juce::Graphics& g, CustomTabButto
                     juce::Justification::centred);
 }
 
-void LookAndFeelCorvanel::drawCustomSectionTabButton (juce::Graphics& g, CustomSectionTabButton& button, bool, bool isDown)
+void LookAndFeelCorvanel::drawCustomSectionTabButton (juce::Graphics& g, juce::Button& button, bool, bool isDown)
 {
     const auto on = isDown || button.getToggleState();
     const auto w = button.getWidth();
@@ -142,7 +142,7 @@ void LookAndFeelCorvanel::drawCustomSectionTabButton (juce::Graphics& g, CustomS
     g.drawFittedText (button.getButtonText(), x, 9, w - 2 * x, h - 14, juce::Justification::centredTop, 1, 1.0f);
 }
 
-void LookAndFeelCorvanel::drawStaticPanel (juce::Graphics& g, Corvanel::StaticPanel& panel, bool)
+void LookAndFeelCorvanel::drawStaticPanel (juce::Graphics& g, juce::Component& panel, int headingHeight, bool)
 {
     using namespace CorvanelColourIds;
     const auto w = panel.getWidth();
@@ -151,7 +151,7 @@ void LookAndFeelCorvanel::drawStaticPanel (juce::Graphics& g, Corvanel::StaticPa
     g.setColour (panel.findColour (staticPanelBody));
     g.fillRect (1, 0, w - 2, h);
     g.setColour (panel.findColour (staticPanelHeading));
-    g.fillRect (1, 0, w - 2, juce::jmin (h, panel.headingHeight));
+    g.fillRect (1, 0, w - 2, juce::jmin (h, headingHeight));
     g.setColour (panel.findColour (staticPanelBorder));
     g.drawRect (0, 0, w, h, 1);
 }
@@ -187,7 +187,8 @@ void LookAndFeelCorvanel::drawPlainLabel (juce::Graphics& g, juce::Label& label,
     g.drawRect (label.getLocalBounds(), 1);
 }
 
-void LookAndFeelCorvanel::drawFontButton (juce::Graphics& g, FontButton& button, bool isHighlighted, bool isDown,
+void LookAndFeelCorvanel::drawFontButton (juce::Graphics& g, juce::Button& button, const juce::Font& font,
+                                          juce::Justification justification, bool isHighlighted, bool isDown,
                                           int backgroundColourId, int textColourId)
 {
     g.setColour (button.findColour (backgroundColourId));
@@ -201,11 +202,9 @@ void LookAndFeelCorvanel::drawFontButton (juce::Graphics& g, FontButton& button,
     else if (isHighlighted)
         colour = lighten (colour);
 
-    const auto font = button.fontMaker != nullptr ? button.fontMaker (button.getFontSizeToUse()) : juce::Font();
-
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (button.getButtonText(), button.getLocalBounds(), button.justification, false);
+    g.drawText (button.getButtonText(), button.getLocalBounds(), justification, false);
 }
 
 void LookAndFeelCorvanel::fillButtonRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour,

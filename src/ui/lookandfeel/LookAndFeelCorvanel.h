@@ -1,15 +1,11 @@
 #pragma once
 
 #include "ui/lookandfeel/HuePalette.h"
-#include "ui/widgets/FontButton.h"
-#include "ui/widgets/ActionButton.h"
-#include "ui/widgets/CustomTabButtons.h"
-#include "ui/widgets/StaticPanel.h"
-#include "ui/widgets/knobs/BaseKnob.h"
-#include "ui/widgets/knobs/FadeSlider.h"
-#include "ui/widgets/combobox/CustomComboBox.h"
-#include "ui/widgets/modal/CustomCallOutBox.h"
-#include "ui/widgets/tabs/MyTabbedButtonBar.h"
+#include "ui/widgets/drawing/ButtonDrawing.h"
+#include "ui/widgets/drawing/ComboBoxDrawing.h"
+#include "ui/widgets/drawing/PanelDrawing.h"
+#include "ui/widgets/drawing/SliderDrawing.h"
+#include "ui/widgets/drawing/TabBarDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,19 +14,23 @@
 // The single look and feel of the GUI: flat fills, square corners, 1-pixel
 // outlines on a near-black ground. Hands out the hue palette (HuePalette.h),
 // holds the colour scheme and the colour table, resolves every font to the built-in faces, and
-// implements the drawing interfaces of the program's own widgets.
-// Message thread only.
+// implements the drawing interfaces of the program's own widgets. Those are
+// declared in ui/widgets/drawing/ and name no widget: this folder includes
+// nothing else of the widgets (the include check holds it to that), and the
+// parts it makes from the program's widgets (slider buttons and text boxes,
+// the drop-down box's label) are defined beside them, in
+// ui/widgets/LookAndFeelParts.cpp. Message thread only.
 class LookAndFeelCorvanel : public juce::LookAndFeel_V4,
-                            public ActionButton::LookAndFeelMethods,
-                            public FontButton::LookAndFeelMethods,
-                            public CustomTabButton::LookAndFeelMethods,
-                            public CustomSectionTabButton::LookAndFeelMethods,
-                            public CustomCallOutBox::LookAndFeelMethods,
-                            public BaseKnob::LookAndFeelMethods,
-                            public FadeSlider::LookAndFeelMethods,
-                            public Corvanel::StaticPanel::LookAndFeelMethods,
-                            public MyTabbedButtonBar::LookAndFeelMethods,
-                            public juce::CustomComboBox::LookAndFeelMethods
+                            public ActionButtonLookAndFeelMethods,
+                            public FontButtonLookAndFeelMethods,
+                            public CustomTabButtonLookAndFeelMethods,
+                            public CustomSectionTabButtonLookAndFeelMethods,
+                            public CustomCallOutBoxLookAndFeelMethods,
+                            public KnobLookAndFeelMethods,
+                            public FadeSliderLookAndFeelMethods,
+                            public StaticPanelLookAndFeelMethods,
+                            public TabBarLookAndFeelMethods,
+                            public CustomComboBoxLookAndFeelMethods
 {
 public:
     static constexpr int numHues = HuePalette::numHues;
@@ -55,19 +55,25 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     // Drawing interfaces of the program's widgets
-    void drawActionButton (juce::Graphics& g, ActionButton& button, bool isHighlighted, bool isDown) override;
-    void drawCustomTabButton (juce::Graphics& g, CustomTabButton& button, bool isHighlighted, bool isDown) override;
-    void drawCustomSectionTabButton (juce::Graphics& g, CustomSectionTabButton& button, bool isHighlighted,
-                                     bool isDown) override;
-    void drawStaticPanel (juce::Graphics& g, Corvanel::StaticPanel& panel, bool isMouseOver) override;
+    void drawActionButton (juce::Graphics& g, juce::TextButton& button, int hue, bool isHighlighted,
+                           bool isDown) override;
+    void drawCustomTabButton (juce::Graphics& g, juce::Button& button, bool isHighlighted, bool isDown) override;
+    void drawCustomSectionTabButton (juce::Graphics& g, juce::Button& button, bool isHighlighted, bool isDown) override;
+    void drawStaticPanel (juce::Graphics& g, juce::Component& panel, int headingHeight, bool isMouseOver) override;
 
     // Knobs, the fade slider and the linear (vertical) sliders: KnobDrawing.cpp
-    void drawKnobBody (juce::Graphics& g, BaseKnob& knob, bool isMouseOver, bool isMouseButtonDown) override;
-    void drawUnipolarValueArc (juce::Graphics& g, BaseKnob& knob, bool isMouseOver, bool isMouseButtonDown) override;
-    void drawBipolarValueArc (juce::Graphics& g, BaseKnob& knob, bool isMouseOver, bool isMouseButtonDown) override;
-    void drawModulationAmountArc (juce::Graphics& g, BaseKnob& knob, bool isMouseOver) override;
-    void drawModulationRangeArc (juce::Graphics& g, BaseKnob& knob, bool isMouseOver) override;
-    void drawFadeSlider (juce::Graphics& g, FadeSlider& slider, bool isMouseOver, bool isMouseButtonDown) override;
+    void drawKnobBody (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool isMouseOver,
+                       bool isMouseButtonDown) override;
+    void drawUnipolarValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool isMouseOver,
+                               bool isMouseButtonDown) override;
+    void drawBipolarValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool isMouseOver,
+                              bool isMouseButtonDown) override;
+    void drawModulationAmountArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look,
+                                  bool isMouseOver) override;
+    void drawModulationRangeArc (juce::Graphics& g, juce::Slider& knob, const KnobLook& look,
+                                 bool isMouseOver) override;
+    void drawFadeSlider (juce::Graphics& g, juce::Slider& slider, int hue, float highlightLevel, bool isMouseOver,
+                         bool isMouseButtonDown) override;
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
 
@@ -128,7 +134,8 @@ public:
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& progressBar, int width, int height, double progress,
                           const juce::String& textToShow) override;
 
-    // Slider buttons and text boxes: LookAndFeelCorvanelSliderParts.cpp
+    // Slider buttons and text boxes, made of the program's widgets:
+    // ui/widgets/LookAndFeelParts.cpp
     juce::Button* createSliderButton (juce::Slider& slider, bool isIncrement) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
 
@@ -143,46 +150,43 @@ public:
                              int itemIndex, juce::DirectoryContentsDisplayComponent& list) override;
 
     // Call-out boxes
-    void drawCustomCallOutBoxBackground (CustomCallOutBox& box, juce::Graphics& g, const juce::Path& outline,
+    void drawCustomCallOutBoxBackground (juce::Component& box, juce::Graphics& g, const juce::Path& outline,
                                          juce::Image& cachedBackground) override;
-    int getCustomCallOutBoxBorderSize (const CustomCallOutBox& box) override;
+    int getCustomCallOutBoxBorderSize (const juce::Component& box) override;
 
     // Combo boxes, the framework's and the program's own
     void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox& box) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
     void drawCustomComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                             int buttonW, int buttonH, juce::CustomComboBox& box) override;
-    juce::Font getCustomComboBoxFont (juce::CustomComboBox& box) override;
-    juce::Label* createCustomComboBoxTextBox (juce::CustomComboBox& box) override;
-    void positionCustomComboBoxText (juce::CustomComboBox& box, juce::Label& label) override;
+                             int buttonW, int buttonH, juce::Component& box, bool isPopupOpen) override;
+    juce::Font getCustomComboBoxFont (juce::Component& box) override;
+    juce::Label* createCustomComboBoxTextBox (juce::Component& box) override;   // LookAndFeelParts.cpp
+    void positionCustomComboBoxText (juce::Component& box, juce::Label& label) override;
 
     // The program's own tab bar (the framework tab bar's operations of the
     // same names stay visible next to them)
     using juce::LookAndFeel_V4::getTabButtonSpaceAroundImage;
     using juce::LookAndFeel_V4::getTabButtonBestWidth;
-    using juce::LookAndFeel_V4::getTabButtonExtraComponentBounds;
     using juce::LookAndFeel_V4::drawTabbedButtonBarBackground;
     using juce::LookAndFeel_V4::createTabButtonShape;
-    using juce::LookAndFeel_V4::fillTabButtonShape;
     using juce::LookAndFeel_V4::createTabBarExtrasButton;
-    int getTabButtonSpaceAroundImage (MyTabbedButtonBar& bar) override;
-    int getTabButtonOverlap (MyTabbedButtonBar& bar, int depth) override;
-    int getTabButtonBestWidth (MyTabBarButton& button, int depth) override;
-    juce::Rectangle<int> getTabButtonExtraComponentBounds (const MyTabBarButton& button, juce::Rectangle<int>& textArea,
-                                                           juce::Component& extraComp) override;
-    void drawTabButton (MyTabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown) override;
-    void drawTabButtonText (MyTabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown) override;
-    void drawTabbedButtonBarBackground (MyTabbedButtonBar& bar, juce::Graphics& g) override;
-    void drawTabAreaBehindFrontButton (MyTabbedButtonBar& bar, juce::Graphics& g, int w, int h) override;
-    void createTabButtonShape (MyTabBarButton& button, juce::Path& path, bool isMouseOver, bool isMouseDown) override;
-    void fillTabButtonShape (MyTabBarButton& button, juce::Graphics& g, const juce::Path& path, bool isMouseOver,
-                             bool isMouseDown) override;
-    juce::Button* createTabBarExtrasButton (MyTabbedButtonBar& bar) override;
+    int getTabButtonSpaceAroundImage (juce::Component& bar) override;
+    int getTabButtonOverlap (juce::Component& bar, int depth) override;
+    int getTabButtonBestWidth (juce::Button& button, int depth) override;
+    void drawTabButton (juce::Button& button, const TabButtonLook& look, juce::Graphics& g, bool isMouseOver,
+                        bool isMouseDown) override;
+    void drawTabbedButtonBarBackground (juce::Component& bar, juce::Graphics& g) override;
+    void drawTabAreaBehindFrontButton (juce::Component& bar, juce::TabbedButtonBar::Orientation orientation,
+                                       juce::Graphics& g, int w, int h) override;
+    void createTabButtonShape (juce::Button& button, const TabButtonLook& look, juce::Path& path, bool isMouseOver,
+                               bool isMouseDown) override;
+    juce::Button* createTabBarExtrasButton (juce::Component& bar) override;
 
     // Shared drawing operations, called by widgets that find this look and feel.
     void drawPlainLabel (juce::Graphics& g, juce::Label& label, juce::Colour background, juce::Colour textColour);
-    void drawFontButton (juce::Graphics& g, FontButton& button, bool isHighlighted, bool isDown, int backgroundColourId,
+    void drawFontButton (juce::Graphics& g, juce::Button& button, const juce::Font& font,
+                         juce::Justification justification, bool isHighlighted, bool isDown, int backgroundColourId,
                          int textColourId) override;
     void fillButtonRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour, bool isHighlighted,
                          bool isDown);

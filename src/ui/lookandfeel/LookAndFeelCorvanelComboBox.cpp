@@ -1,7 +1,6 @@
 // Drawing of the framework's combo box and of the program's own one.
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
-#include "ui/widgets/Labels.h"
 
 namespace
 {
@@ -44,25 +43,18 @@ void LookAndFeelCorvanel::positionComboBoxText (juce::ComboBox& box, juce::Label
     label.setJustificationType (juce::Justification::centredLeft);
 }
 
-void LookAndFeelCorvanel::drawCustomComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int,
-                                              int, juce::CustomComboBox& box)
+void LookAndFeelCorvanel::drawCustomComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int,
+                                              int, int, juce::Component& box, bool isPopupOpen)
 {
-    drawComboFrame (g, box, width, height, isButtonDown, box.isPopupActive());
+    drawComboFrame (g, box, width, height, isButtonDown, isPopupOpen);
 }
 
-juce::Font LookAndFeelCorvanel::getCustomComboBoxFont (juce::CustomComboBox&)
+juce::Font LookAndFeelCorvanel::getCustomComboBoxFont (juce::Component&)
 {
     return CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f);
 }
 
-juce::Label* LookAndFeelCorvanel::createCustomComboBoxTextBox (juce::CustomComboBox&)
-{
-    auto* label = new SmallLabel();
-    label->setFont (CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f));
-    return label;
-}
-
-void LookAndFeelCorvanel::positionCustomComboBoxText (juce::CustomComboBox& box, juce::Label& label)
+void LookAndFeelCorvanel::positionCustomComboBoxText (juce::Component& box, juce::Label& label)
 {
     label.setBounds (0, 0, box.getWidth() - 22, box.getHeight());
     if (box.getHeight() > 17)

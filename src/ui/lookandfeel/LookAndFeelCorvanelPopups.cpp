@@ -1,8 +1,8 @@
 // Drawing of the call-out boxes, the framework's and the program's own.
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 
-void LookAndFeelCorvanel::drawCustomCallOutBoxBackground (CustomCallOutBox& box, juce::Graphics& g, const juce::Path& path,
-                                                          juce::Image& cachedBackground)
+void LookAndFeelCorvanel::drawCustomCallOutBoxBackground (juce::Component& box, juce::Graphics& g,
+                                                          const juce::Path& path, juce::Image& cachedBackground)
 {
     if (cachedBackground.isNull())
     {
@@ -21,7 +21,7 @@ void LookAndFeelCorvanel::drawCustomCallOutBoxBackground (CustomCallOutBox& box,
     g.strokePath (path, juce::PathStrokeType (1.0f));
 }
 
-int LookAndFeelCorvanel::getCustomCallOutBoxBorderSize (const CustomCallOutBox&)
+int LookAndFeelCorvanel::getCustomCallOutBoxBorderSize (const juce::Component&)
 {
     return 20;
 }

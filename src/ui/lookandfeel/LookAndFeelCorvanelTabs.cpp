@@ -8,35 +8,42 @@ constexpr int frontOutlineId = 0x1005814;
 constexpr int tabOutlineId = 0x1005812;
 constexpr int frontTextId = 0x1005815;
 constexpr int tabTextId = 0x1005813;
+// The overlap of neighbouring tabs, also the indent of a tab's shape.
+constexpr int tabOverlap = -4;
 
 // The tab's text colour: a colour set for the front or other tabs on the bar
-// or in the look and feel, else the contrast of the tab colour. The alpha
-// factor applies to the contrast colour, or to every colour when asked.
-juce::Colour tabTextColour (MyTabBarButton& button, juce::LookAndFeel& lf, bool isMouseOver, bool isMouseDown,
-                            bool alphaAlways)
+// or in the look and feel, else the contrast of the tab colour, in the alpha
+// of the tab's state.
+juce::Colour tabTextColour (const juce::Button& button, const TabButtonLook& look, juce::LookAndFeel& lf,
+                            bool isMouseOver, bool isMouseDown)
 {
-    auto& bar = button.getTabbedButtonBar();
-    const int id = button.isFrontTab() ? frontTextId : tabTextId;
+    const int id = look.front ? frontTextId : tabTextId;
     const auto alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
-    if (bar.isColourSpecified (id))
-        return alphaAlways ? bar.findColour (id).withMultipliedAlpha (alpha) : bar.findColour (id);
+    if (look.bar != nullptr && look.bar->isColourSpecified (id))
+        return look.bar->findColour (id);
     if (lf.isColourSpecified (id))
-        return alphaAlways ? lf.findColour (id).withMultipliedAlpha (alpha) : lf.findColour (id);
-    return button.getTabBackgroundColour().contrasting (1.0f).withMultipliedAlpha (alpha);
+        return lf.findColour (id);
+    return look.tabColour.contrasting (1.0f).withMultipliedAlpha (alpha);
+}
+
+bool isVertical (juce::TabbedButtonBar::Orientation orientation)
+{
+    return orientation == juce::TabbedButtonBar::TabsAtLeft || orientation == juce::TabbedButtonBar::TabsAtRight;
 }
 
 // The transform that puts text laid out along the tab into the text area.
-juce::AffineTransform textTransform (MyTabBarButton& button, juce::Rectangle<float> area, float& length, float& depth)
+juce::AffineTransform textTransform (const TabButtonLook& look, juce::Rectangle<float> area, float& length,
+                                     float& depth)
 {
     length = area.getWidth();
     depth = area.getHeight();
-    if (button.getTabbedButtonBar().isVertical())
+    if (isVertical (look.orientation))
         std::swap (length, depth);
-    switch (button.getTabbedButtonBar().getOrientation())
+    switch (look.orientation)
     {
-        case MyTabbedButtonBar::TabsAtLeft:
+        case juce::TabbedButtonBar::TabsAtLeft:
             return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * -0.5f).translated (area.getX(), area.getBottom());
-        case MyTabbedButtonBar::TabsAtRight:
+        case juce::TabbedButtonBar::TabsAtRight:
             return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * 0.5f).translated (area.getRight(), area.getY());
         default:
             return juce::AffineTransform::translation (area.getX(), area.getY());
@@ -44,50 +51,48 @@ juce::AffineTransform textTransform (MyTabBarButton& button, juce::Rectangle<flo
 }
 } // namespace
 
-int LookAndFeelCorvanel::getTabButtonSpaceAroundImage (MyTabbedButtonBar&) { return 0; }
+int LookAndFeelCorvanel::getTabButtonSpaceAroundImage (juce::Component&)
+{
+    return 0;
+}
 
-int LookAndFeelCorvanel::getTabButtonOverlap (MyTabbedButtonBar&, int) { return -4; }
+int LookAndFeelCorvanel::getTabButtonOverlap (juce::Component&, int)
+{
+    return tabOverlap;
+}
 
-int LookAndFeelCorvanel::getTabButtonBestWidth (MyTabBarButton& button, int depth)
+int LookAndFeelCorvanel::getTabButtonBestWidth (juce::Button& button, int depth)
 {
     return juce::jlimit (2 * depth, 8 * depth, 8 * button.getButtonText().length() + 14);
 }
 
-juce::Rectangle<int> LookAndFeelCorvanel::getTabButtonExtraComponentBounds (const MyTabBarButton& button,
-                                                                            juce::Rectangle<int>& textArea,
-                                                                            juce::Component& comp)
+void LookAndFeelCorvanel::drawTabButton (juce::Button& button, const TabButtonLook& look, juce::Graphics& g,
+                                         bool isMouseOver, bool isMouseDown)
 {
-    if (button.getTabbedButtonBar().isVertical())
-        return textArea.removeFromBottom (comp.getHeight());
-    return textArea.removeFromRight (comp.getWidth());
-}
-
-void LookAndFeelCorvanel::drawTabButton (MyTabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
-{
-    const auto area = button.getActiveArea();
-    const bool front = button.isFrontTab();
+    const auto area = look.activeArea;
+    const bool front = look.front;
     if (front)
     {
         g.setColour (juce::Colour (0xff1e1e1e));
         g.fillRect (area);
     }
 
-    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const auto orientation = look.orientation;
     g.setColour (button.findColour (front ? frontOutlineId : tabOutlineId));
-    if (orientation != MyTabbedButtonBar::TabsAtBottom)
+    if (orientation != juce::TabbedButtonBar::TabsAtBottom)
         g.fillRect (area.getX(), area.getY(), area.getWidth(), 1);
-    if (orientation != MyTabbedButtonBar::TabsAtTop)
+    if (orientation != juce::TabbedButtonBar::TabsAtTop)
         g.fillRect (area.getX(), area.getBottom() - 1, area.getWidth(), 1);
-    if (orientation != MyTabbedButtonBar::TabsAtRight)
+    if (orientation != juce::TabbedButtonBar::TabsAtRight)
         g.fillRect (area.getX(), area.getY(), 1, area.getHeight());
-    if (orientation != MyTabbedButtonBar::TabsAtLeft)
+    if (orientation != juce::TabbedButtonBar::TabsAtLeft)
         g.fillRect (area.getRight() - 1, area.getY(), 1, area.getHeight());
 
     float length = 0.0f, depth = 0.0f;
-    const auto t = textTransform (button, button.getTextArea().toFloat(), length, depth);
+    const auto t = textTransform (look, area.toFloat(), length, depth);
     auto font = CorvanelFonts::atHeight (CorvanelFonts::text55, 11.0f);
     font.setUnderline (button.hasKeyboardFocus (false));
-    g.setColour (tabTextColour (button, *this, isMouseOver, isMouseDown, false));
+    g.setColour (tabTextColour (button, look, *this, isMouseOver, isMouseDown));
     g.setFont (font);
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (t);
@@ -95,45 +100,35 @@ void LookAndFeelCorvanel::drawTabButton (MyTabBarButton& button, juce::Graphics&
                 juce::Justification::centred, false);
 }
 
-void LookAndFeelCorvanel::drawTabButtonText (MyTabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+void LookAndFeelCorvanel::drawTabbedButtonBarBackground (juce::Component&, juce::Graphics&)
 {
-    float length = 0.0f, depth = 0.0f;
-    const auto t = textTransform (button, button.getTextArea().toFloat(), length, depth);
-    auto font = CorvanelFonts::atPoints (CorvanelFonts::text65, 14.0f).boldened();
-    font.setUnderline (button.hasKeyboardFocus (false));
-    g.setColour (tabTextColour (button, *this, isMouseOver, isMouseDown, true));
-    g.setFont (font);
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (t);
-    g.drawFittedText (button.getButtonText().trim(), 0, 0, static_cast<int> (length), static_cast<int> (depth),
-                      juce::Justification::centred, juce::jmax (1, static_cast<int> (depth) / 12));
 }
 
-void LookAndFeelCorvanel::drawTabbedButtonBarBackground (MyTabbedButtonBar&, juce::Graphics&) {}
-
-void LookAndFeelCorvanel::drawTabAreaBehindFrontButton (MyTabbedButtonBar& bar, juce::Graphics& g, int w, int h)
+void LookAndFeelCorvanel::drawTabAreaBehindFrontButton (juce::Component& bar,
+                                                        juce::TabbedButtonBar::Orientation orientation,
+                                                        juce::Graphics& g, int w, int h)
 {
     g.setColour (bar.findColour (frontOutlineId));
-    switch (bar.getOrientation())
+    switch (orientation)
     {
-        case MyTabbedButtonBar::TabsAtTop:    g.fillRect (0, h - 1, w, 1); break;
-        case MyTabbedButtonBar::TabsAtBottom: g.fillRect (0, 0, w, 1); break;
-        case MyTabbedButtonBar::TabsAtLeft:   g.fillRect (w - 1, 0, 1, h); break;
-        case MyTabbedButtonBar::TabsAtRight:  g.fillRect (0, 0, 1, h); break;
+        case juce::TabbedButtonBar::TabsAtTop: g.fillRect (0, h - 1, w, 1); break;
+        case juce::TabbedButtonBar::TabsAtBottom: g.fillRect (0, 0, w, 1); break;
+        case juce::TabbedButtonBar::TabsAtLeft: g.fillRect (w - 1, 0, 1, h); break;
+        case juce::TabbedButtonBar::TabsAtRight: g.fillRect (0, 0, 1, h); break;
     }
 }
 
-void LookAndFeelCorvanel::createTabButtonShape (MyTabBarButton& button, juce::Path& p, bool, bool)
+void LookAndFeelCorvanel::createTabButtonShape (juce::Button&, const TabButtonLook& look, juce::Path& p, bool, bool)
 {
-    const auto area = button.getActiveArea();
+    const auto area = look.activeArea;
     const auto w = static_cast<float> (area.getWidth());
     const auto h = static_cast<float> (area.getHeight());
-    const auto indent = static_cast<float> (getTabButtonOverlap (button.getTabbedButtonBar(), static_cast<int> (button.getTabbedButtonBar().isVertical() ? w : h)));
+    const auto indent = static_cast<float> (tabOverlap);
     const float overhang = 4.0f;
 
-    switch (button.getTabbedButtonBar().getOrientation())
+    switch (look.orientation)
     {
-        case MyTabbedButtonBar::TabsAtLeft:
+        case juce::TabbedButtonBar::TabsAtLeft:
             p.startNewSubPath (w, 0.0f);
             p.lineTo (0.0f, indent);
             p.lineTo (0.0f, h - indent);
@@ -141,7 +136,7 @@ void LookAndFeelCorvanel::createTabButtonShape (MyTabBarButton& button, juce::Pa
             p.lineTo (w + overhang, h + overhang);
             p.lineTo (w + overhang, -overhang);
             break;
-        case MyTabbedButtonBar::TabsAtRight:
+        case juce::TabbedButtonBar::TabsAtRight:
             p.startNewSubPath (0.0f, 0.0f);
             p.lineTo (w, indent);
             p.lineTo (w, h - indent);
@@ -149,7 +144,7 @@ void LookAndFeelCorvanel::createTabButtonShape (MyTabBarButton& button, juce::Pa
             p.lineTo (-overhang, h + overhang);
             p.lineTo (-overhang, -overhang);
             break;
-        case MyTabbedButtonBar::TabsAtBottom:
+        case juce::TabbedButtonBar::TabsAtBottom:
             p.startNewSubPath (0.0f, 0.0f);
             p.lineTo (indent, h);
             p.lineTo (w - indent, h);
@@ -157,7 +152,7 @@ void LookAndFeelCorvanel::createTabButtonShape (MyTabBarButton& button, juce::Pa
             p.lineTo (w + overhang, -overhang);
             p.lineTo (-overhang, -overhang);
             break;
-        case MyTabbedButtonBar::TabsAtTop:
+        case juce::TabbedButtonBar::TabsAtTop:
             p.startNewSubPath (0.0f, h);
             p.lineTo (indent, 0.0f);
             p.lineTo (w - indent, 0.0f);
@@ -170,17 +165,7 @@ void LookAndFeelCorvanel::createTabButtonShape (MyTabBarButton& button, juce::Pa
     p = p.createPathWithRoundedCorners (8.0f);
 }
 
-void LookAndFeelCorvanel::fillTabButtonShape (MyTabBarButton& button, juce::Graphics& g, const juce::Path& path, bool, bool)
-{
-    const auto tabColour = button.getTabBackgroundColour();
-    const bool front = button.isFrontTab();
-    g.setColour (front ? tabColour : tabColour.withMultipliedAlpha (0.9f));
-    g.fillPath (path);
-    g.setColour (button.findColour (front ? frontOutlineId : tabOutlineId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    g.strokePath (path, juce::PathStrokeType (front ? 1.0f : 0.5f));
-}
-
-juce::Button* LookAndFeelCorvanel::createTabBarExtrasButton (MyTabbedButtonBar&)
+juce::Button* LookAndFeelCorvanel::createTabBarExtrasButton (juce::Component&)
 {
     const float thickness = 7.0f, indent = 22.0f;
     juce::Path p;

@@ -30,7 +30,7 @@ void ActionButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDo
     g.fillAll (juce::Colour (0xFF1E1E1E));
 
     if (auto* methods = dynamic_cast<LookAndFeelMethods*> (&getLookAndFeel()))
-        methods->drawActionButton (g, *this, isHighlighted, isDown);
+        methods->drawActionButton (g, *this, hue, isHighlighted, isDown);
 }
 
 void ActionButton::setHue (int newHue)

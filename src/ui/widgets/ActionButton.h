@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/lookandfeel/HasHue.h"
+#include "ui/widgets/drawing/ButtonDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,11 +11,7 @@
 class ActionButton : public juce::TextButton, public HasHue
 {
 public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawActionButton (juce::Graphics& g, ActionButton& button, bool isHighlighted, bool isDown) = 0;
-    };
+    using LookAndFeelMethods = ActionButtonLookAndFeelMethods;
 
     ActionButton (const juce::String& name, const juce::String& tooltip);
 

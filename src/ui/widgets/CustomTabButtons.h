@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/drawing/ButtonDrawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Tab-like text button of the static tab sets: drawn by the look and feel
@@ -7,11 +9,7 @@
 class CustomTabButton : public juce::TextButton
 {
 public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawCustomTabButton (juce::Graphics& g, CustomTabButton& button, bool isHighlighted, bool isDown) = 0;
-    };
+    using LookAndFeelMethods = CustomTabButtonLookAndFeelMethods;
 
     using juce::TextButton::TextButton;
 
@@ -23,12 +21,7 @@ public:
 class CustomSectionTabButton : public juce::TextButton
 {
 public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawCustomSectionTabButton (juce::Graphics& g, CustomSectionTabButton& button, bool isHighlighted,
-                                                 bool isDown) = 0;
-    };
+    using LookAndFeelMethods = CustomSectionTabButtonLookAndFeelMethods;
 
     using juce::TextButton::TextButton;
 

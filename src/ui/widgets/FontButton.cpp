@@ -30,6 +30,11 @@ int FontButton::getFontSizeToUse() const
     return juce::jmin (fitWidth, fitHeight);
 }
 
+juce::Font FontButton::makeFont() const
+{
+    return fontMaker != nullptr ? fontMaker (getFontSizeToUse()) : juce::Font();
+}
+
 FontButton::LookAndFeelMethods* FontButton::findDrawing()
 {
     return dynamic_cast<LookAndFeelMethods*> (&getLookAndFeel());
@@ -43,7 +48,8 @@ void FontButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
 
     using namespace CorvanelColourIds;
     const auto on = isDown || getToggleState();
-    lf->drawFontButton (g, *this, isHighlighted, isDown, on ? fontButtonBackgroundOn : fontButtonBackgroundOff,
+    lf->drawFontButton (g, *this, makeFont(), justification, isHighlighted, isDown,
+                        on ? fontButtonBackgroundOn : fontButtonBackgroundOff,
                         on ? fontButtonGlyphOn : fontButtonGlyphOff);
 }
 
@@ -63,8 +69,8 @@ void ColourfulFontButton::paintButton (juce::Graphics& g, bool isHighlighted, bo
     const auto step = getToggleState() ? 1 : 0;
 
     g.fillAll (HuePalette::shades (hue).darkest);
-    lf->drawFontButton (g, *this, isHighlighted, isDown, colourfulFontButtonBackgroundOff + step,
-                        colourfulFontButtonGlyphOff + step);
+    lf->drawFontButton (g, *this, makeFont(), justification, isHighlighted, isDown,
+                        colourfulFontButtonBackgroundOff + step, colourfulFontButtonGlyphOff + step);
 }
 
 void ColourfulFontButton::setHue (int newHue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/lookandfeel/HasHue.h"
+#include "ui/widgets/drawing/ButtonDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,16 +18,7 @@ public:
 
     // What a look and feel implements to draw font buttons; a button under
     // any other look and feel draws nothing. Message thread.
-    class LookAndFeelMethods
-    {
-    public:
-        virtual ~LookAndFeelMethods() = default;
-        // The button's background from its colour id, the glyph in the font
-        // maker's font in its text colour id (dimmed when disabled, darkened
-        // while down, lightened while highlighted).
-        virtual void drawFontButton (juce::Graphics& g, FontButton& button, bool isHighlighted, bool isDown,
-                                     int backgroundColourId, int textColourId) = 0;
-    };
+    using LookAndFeelMethods = FontButtonLookAndFeelMethods;
 
     FontButton (const juce::String& glyphText, FontMaker fontMaker);
 
@@ -44,6 +36,9 @@ public:
 protected:
     // The look and feel's drawing methods; null when it has none.
     LookAndFeelMethods* findDrawing();
+    // The glyph's font at the button's current bounds (the default font
+    // without a font maker).
+    juce::Font makeFont() const;
     void internalClickCallback (const juce::ModifierKeys& mods) override;
 };
 

@@ -32,7 +32,7 @@ void StaticPanel::setContent (corvanel::Panel* newContent)
 void StaticPanel::paint (juce::Graphics& g)
 {
     if (auto* methods = dynamic_cast<LookAndFeelMethods*> (&getLookAndFeel()))
-        methods->drawStaticPanel (g, *this, isMouseOver (true));
+        methods->drawStaticPanel (g, *this, headingHeight, isMouseOver (true));
 }
 
 void StaticPanel::resized()

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/Panel.h"
+#include "ui/widgets/drawing/PanelDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,11 +15,7 @@ namespace Corvanel
 class StaticPanel : public juce::Component
 {
 public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawStaticPanel (juce::Graphics& g, StaticPanel& panel, bool isMouseOver) = 0;
-    };
+    using LookAndFeelMethods = StaticPanelLookAndFeelMethods;
 
     StaticPanel();
     ~StaticPanel() override;

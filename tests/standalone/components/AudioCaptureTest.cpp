@@ -487,24 +487,28 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
     for (const auto& c : cases)
         EXPECT_EQ (c.bounds, c.expected) << c.name;
 
-    // The columns: the meters' x per bus, and the parts' rows.
+    // The columns: the meters' x per bus, and the parts' rows, in the panel's
+    // coordinates (they lie in the bus grid).
+    const auto inPanel = [&p] (const juce::Component& c) {
+        return p.getLocalArea (c.getParentComponent(), c.getBounds());
+    };
     std::vector<int> meterX;
     for (const auto& row : p.getRows())
     {
-        EXPECT_EQ (row.groupLabel->getY(), 98);
+        EXPECT_EQ (inPanel (*row.groupLabel).getY(), 98);
         EXPECT_EQ (row.groupLabel->getHeight(), 24);
-        EXPECT_EQ (row.monitorToggle->getBounds().withX (0), juce::Rectangle<int> (0, 230, 16, 28));
-        EXPECT_EQ (row.captureToggle->getBounds().withX (0), juce::Rectangle<int> (0, 262, 16, 28));
+        EXPECT_EQ (inPanel (*row.monitorToggle).withX (0), juce::Rectangle<int> (0, 230, 16, 28));
+        EXPECT_EQ (inPanel (*row.captureToggle).withX (0), juce::Rectangle<int> (0, 262, 16, 28));
         // The switches stand upright, whole inside their narrow boxes.
         for (const auto* toggle : { row.monitorToggle.get(), row.captureToggle.get() })
             EXPECT_TRUE (toggle->getLocalBounds().contains (toggle->getTrackBounds())) << toggle->getTrackBounds().toString();
         for (const auto& channel : row.channels)
         {
-            const auto m = channel.meter->getBounds();
+            const auto m = inPanel (*channel.meter);
             meterX.push_back (m.getX());
             EXPECT_EQ (m.withX (0), juce::Rectangle<int> (0, 126, 12, 74));
-            EXPECT_EQ (channel.background->getBounds(), m.expanded (2));
-            EXPECT_EQ (channel.channelLabel->getBounds(), juce::Rectangle<int> (m.getX() - 12, 200, 36, 24));
+            EXPECT_EQ (inPanel (*channel.background), m.expanded (2));
+            EXPECT_EQ (inPanel (*channel.channelLabel), juce::Rectangle<int> (m.getX() - 12, 200, 36, 24));
         }
     }
     std::vector<int> expectedX { 159, 186 };
@@ -514,7 +518,7 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
         expectedX.push_back (x);
     EXPECT_EQ (meterX, expectedX);
     // The group labels span their groups ("Individual Tracks": twelve columns).
-    EXPECT_EQ (p.getRows()[1].groupLabel->getBounds(), juce::Rectangle<int> (237, 98, 27 * 12 - 15, 24));
+    EXPECT_EQ (inPanel (*p.getRows()[1].groupLabel), juce::Rectangle<int> (237, 98, 27 * 12 - 15, 24));
 }
 
 TEST_F (AudioCapture, TheOpenFolderLinkShowsAnExistingDestinationOnly)

@@ -2,7 +2,6 @@
 
 #include "model/tables/MachineTables.h"
 #include "processor/CommonAudioProcessor.h"
-#include "ui/editor/MainContentComponent.h"
 #include "ui/panels/presets/LibraryLoadMenu.h"
 #include "ui/widgets/modal/CustomCallOutBox.h"
 
@@ -128,8 +127,9 @@ juce::Rectangle<int> SoundNamePanel::savePanelTarget (const juce::Component* mai
 
 CustomCallOutBox* SoundNamePanel::showSavePanel()
 {
-    auto* mainContent = findParentComponentOfClass<MainContentComponent>();
-    if (mainContent == nullptr)
+    // The editor's main content, when this panel is shown in it.
+    auto* mainContent = processor.findCallOutParent();
+    if (mainContent == nullptr || ! mainContent->isParentOf (this))
         return nullptr;   // no main content to show the box on
     auto content = std::make_unique<TagPanel> (processor, getSoundTrack());
     // Owned by the framework's modal manager, which deletes it (and the panel) once the box closes.

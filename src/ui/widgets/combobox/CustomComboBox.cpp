@@ -233,7 +233,7 @@ void CustomComboBox::paint (Graphics& g)
 
     if (auto* methods = dynamic_cast<LookAndFeelMethods*> (&getLookAndFeel()))
         methods->drawCustomComboBox (g, getWidth(), getHeight(), isButtonDown, label->getRight(), 0,
-                                     getWidth() - label->getRight(), getHeight(), *this);
+                                     getWidth() - label->getRight(), getHeight(), *this, isPopupActive());
 
     if (textWhenNothingSelected.isNotEmpty() && label->getText().isEmpty() && ! label->isBeingEdited())
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/lookandfeel/HasHue.h"
+#include "ui/widgets/drawing/ComboBoxDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,15 +31,7 @@ public:
         virtual void comboBoxChanged (CustomComboBox* box) = 0;
     };
 
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawCustomComboBox (Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                                         int buttonW, int buttonH, CustomComboBox&) = 0;
-        virtual Font getCustomComboBoxFont (CustomComboBox&) = 0;
-        virtual Label* createCustomComboBoxTextBox (CustomComboBox&) = 0;
-        virtual void positionCustomComboBoxText (CustomComboBox&, Label&) = 0;
-    };
+    using LookAndFeelMethods = ::CustomComboBoxLookAndFeelMethods;
 
     virtual void showPopup();
     // The menu the pop-up shows: the items with the selected one ticked, or one

@@ -187,18 +187,19 @@ void BaseKnob::drawKnob (juce::Graphics& g)
 
     const bool over = isMouseOver (false);
     const bool down = isMouseButtonDown (false);
-    methods->drawKnobBody (g, *this, over, down);
+    const KnobLook look { hue, highlightLevel, isCompact(), modulationAmount, modulationRangeLow, modulationRangeHigh };
+    methods->drawKnobBody (g, *this, look, over, down);
 
     if (! isEnabled())
         return;
 
     if (getMinimum() < 0.0)
-        methods->drawBipolarValueArc (g, *this, over, down);
+        methods->drawBipolarValueArc (g, *this, look, over, down);
     else
-        methods->drawUnipolarValueArc (g, *this, over, down);
+        methods->drawUnipolarValueArc (g, *this, look, over, down);
 
-    methods->drawModulationAmountArc (g, *this, over);
-    methods->drawModulationRangeArc (g, *this, over);
+    methods->drawModulationAmountArc (g, *this, look, over);
+    methods->drawModulationRangeArc (g, *this, look, over);
 }
 
 void BaseKnob::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/HasHue.h"
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/MouseWheelValueChangeEnabler.h"
+#include "ui/widgets/drawing/SliderDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,15 +35,7 @@ public:
     };
 
     // Drawing operations, implemented by the program's look and feel.
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawKnobBody (juce::Graphics&, BaseKnob&, bool isMouseOver, bool isMouseButtonDown) = 0;
-        virtual void drawUnipolarValueArc (juce::Graphics&, BaseKnob&, bool isMouseOver, bool isMouseButtonDown) = 0;
-        virtual void drawBipolarValueArc (juce::Graphics&, BaseKnob&, bool isMouseOver, bool isMouseButtonDown) = 0;
-        virtual void drawModulationAmountArc (juce::Graphics&, BaseKnob&, bool isMouseOver) = 0;
-        virtual void drawModulationRangeArc (juce::Graphics&, BaseKnob&, bool isMouseOver) = 0;
-    };
+    using LookAndFeelMethods = KnobLookAndFeelMethods;
 
     explicit BaseKnob (juce::String name);
     ~BaseKnob() override;

@@ -79,7 +79,7 @@ void FadeSlider::paint (juce::Graphics& g)
     if (methods == nullptr)
         return;
     const bool down = isMouseButtonDown (false);
-    methods->drawFadeSlider (g, *this, isMouseOver (false), down);
+    methods->drawFadeSlider (g, *this, hue, highlightLevel, isMouseOver (false), down);
 
     auto* laf = findLookAndFeelCorvanel (*this);
     if (laf == nullptr)

@@ -7,11 +7,7 @@
 class FadeSlider : public BaseKnob
 {
 public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawFadeSlider (juce::Graphics&, FadeSlider&, bool isMouseOver, bool isMouseButtonDown) = 0;
-    };
+    using LookAndFeelMethods = FadeSliderLookAndFeelMethods;
 
     explicit FadeSlider (juce::String name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/drawing/PanelDrawing.h"
 #include "ui/widgets/modal/ModalDismissal.h"
 
 // A modal call-out box whose arrow points at an area, placed on whichever side
@@ -11,13 +12,7 @@ public:
     // area: in screen coordinates, or the parent's when a parent is given.
     CustomCallOutBox (juce::Component& content, juce::Rectangle<int> area, juce::Component* parent);
 
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void drawCustomCallOutBoxBackground (CustomCallOutBox&, juce::Graphics&, const juce::Path& outline,
-                                                     juce::Image& cachedBackground) = 0;
-        virtual int getCustomCallOutBoxBorderSize (const CustomCallOutBox&) = 0;
-    };
+    using LookAndFeelMethods = CustomCallOutBoxLookAndFeelMethods;
 
     // Places the box around the area within the available space.
     void updatePosition (juce::Rectangle<int> area, juce::Rectangle<int> available);

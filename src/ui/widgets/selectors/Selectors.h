@@ -4,7 +4,6 @@
 #include "ui/lookandfeel/HasHue.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/FontButton.h"
-#include "ui/widgets/Labels.h"
 #include "ui/widgets/RadioButtonSelector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -114,47 +113,4 @@ public:
     int selectedBank = -1;
     juce::StringArray letters;
     std::unique_ptr<ColorfulActionButton> buttons[16];
-};
-
-// Waveform buttons of the bass-drum machines; the base of the two below.
-class BassDrumWaveformButtons : public juce::Component,
-                                public juce::Button::Listener,
-                                public SafeChangeBroadcaster,
-                                public juce::SettableTooltipClient,
-                                public HasHue
-{
-public:
-    // The index of the first button that is on, -1 when none is.
-    int getSelectedIndex() const;
-
-    // Shows a device value: that button on without notification (the radio
-    // group switches the others off); an index out of range clears all.
-    void setSelectedIndex (int index);
-
-    void buttonClicked (juce::Button*) override;
-    void setTooltip (const juce::String& text) override;
-    void setHue (int newHue) override;
-
-    std::vector<std::unique_ptr<ColourfulFontButton>> buttons;
-
-protected:
-    void addGlyphButtons (const juce::StringArray& glyphs);
-};
-
-// Five glyphs "X" "S" "y" "q" "n" in two rows.
-class BassDrumSharpWaveformSelector : public BassDrumWaveformButtons
-{
-public:
-    BassDrumSharpWaveformSelector();
-    void resized() override;
-};
-
-// Caption "Waveform" over three glyphs "X" "S" "y".
-class BassDrumWaveformSelector : public BassDrumWaveformButtons
-{
-public:
-    BassDrumWaveformSelector();
-    void resized() override;
-
-    SmallLabel caption { "Waveform" };
 };

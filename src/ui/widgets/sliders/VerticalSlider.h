@@ -4,6 +4,7 @@
 #include "ui/widgets/Labels.h"
 #include "ui/widgets/MouseWheelValueChangeEnabler.h"
 #include "ui/widgets/Panel.h"
+#include "ui/widgets/drawing/SliderDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@ class VerticalSlider : public corvanel::Panel, public MouseWheelValueChangeEnabl
 public:
     // The fader itself: ignores the right mouse button; drawn by the look and
     // feel's linear slider drawing, which reads its hue and highlight.
-    class ExtendedSlider : public juce::Slider, public HasHue
+    class ExtendedSlider : public juce::Slider, public HasHue, public HasHighlightLevel
     {
     public:
         ExtendedSlider() = default;
@@ -25,8 +26,6 @@ public:
 
         // Device-side setter: raises the highlight when the value changes.
         void setKnobValue (double value, juce::NotificationType notification);
-
-        float highlightLevel = 0.0f;
     };
 
     // Takes ownership of the inner slider.

@@ -1,7 +1,5 @@
 #include "ui/widgets/tabs/MyTabbedButtonBar.h"
 
-#include "ui/lookandfeel/LookAndFeelCorvanel.h"
-
 #include <cmath>
 
 namespace
@@ -9,6 +7,18 @@ namespace
 MyTabbedButtonBar::LookAndFeelMethods* tabMethods (const juce::Component& c)
 {
     return dynamic_cast<MyTabbedButtonBar::LookAndFeelMethods*> (&c.getLookAndFeel());
+}
+
+// The drawing interface speaks the framework tab bar's orientations, which
+// are numbered as the bar's own.
+static_assert (static_cast<int> (MyTabbedButtonBar::TabsAtTop) == juce::TabbedButtonBar::TabsAtTop
+               && static_cast<int> (MyTabbedButtonBar::TabsAtBottom) == juce::TabbedButtonBar::TabsAtBottom
+               && static_cast<int> (MyTabbedButtonBar::TabsAtLeft) == juce::TabbedButtonBar::TabsAtLeft
+               && static_cast<int> (MyTabbedButtonBar::TabsAtRight) == juce::TabbedButtonBar::TabsAtRight);
+
+juce::TabbedButtonBar::Orientation drawnOrientation (const MyTabbedButtonBar& bar)
+{
+    return static_cast<juce::TabbedButtonBar::Orientation> (bar.getOrientation());
 }
 } // namespace
 
@@ -39,6 +49,17 @@ juce::Rectangle<int> MyTabBarButton::getActiveArea() const
     return r;
 }
 
+TabButtonLook MyTabBarButton::makeLook() const
+{
+    TabButtonLook look;
+    look.orientation = drawnOrientation (owner);
+    look.front = isFrontTab();
+    look.tabColour = getTabBackgroundColour();
+    look.activeArea = getActiveArea();
+    look.bar = &owner;
+    return look;
+}
+
 int MyTabBarButton::getBestTabLength (int depth)
 {
     auto* lf = tabMethods (*this);
@@ -48,7 +69,7 @@ int MyTabBarButton::getBestTabLength (int depth)
 void MyTabBarButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown)
 {
     if (auto* lf = tabMethods (*this))
-        lf->drawTabButton (*this, g, isMouseOver, isButtonDown);
+        lf->drawTabButton (*this, makeLook(), g, isMouseOver, isButtonDown);
 }
 
 void MyTabBarButton::clicked (const juce::ModifierKeys& mods)
@@ -74,7 +95,7 @@ bool MyTabBarButton::hitTest (int x, int y)
 
     juce::Path p;
     if (auto* lf = tabMethods (*this))
-        lf->createTabButtonShape (*this, p, false, false);
+        lf->createTabButtonShape (*this, makeLook(), p, false, false);
     return p.contains (static_cast<float> (x - area.getX()), static_cast<float> (y - area.getY()));
 }
 
@@ -236,16 +257,16 @@ void MyTabbedButtonBar::paint (juce::Graphics& g)
     if (auto* lf = tabMethods (*this))
     {
         lf->drawTabbedButtonBarBackground (*this, g);
-        lf->drawTabAreaBehindFrontButton (*this, g, getWidth(), getHeight());
+        lf->drawTabAreaBehindFrontButton (*this, drawnOrientation (*this), g, getWidth(), getHeight());
     }
 }
 
 void MyTabbedButtonBar::resized()
 {
-    auto* lf = findLookAndFeelCorvanel (*this);
+    auto* lf = tabMethods (*this);
     if (lf == nullptr || getWidth() == 0 || getHeight() == 0)
         return;
-    auto& methods = static_cast<LookAndFeelMethods&> (*lf);
+    auto& methods = *lf;
 
     int depth = getHeight(), length = getWidth();
     if (isVertical())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/drawing/TabBarDrawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -24,6 +26,8 @@ public:
     juce::Rectangle<int> getActiveArea() const;
     // Where the text goes (the extra component's room is not taken: tabs have none).
     juce::Rectangle<int> getTextArea() const { return getActiveArea(); }
+    // What the look and feel draws this tab from.
+    TabButtonLook makeLook() const;
 
     virtual int getBestTabLength (int depth);
 
@@ -54,25 +58,7 @@ public:
     explicit MyTabbedButtonBar (Orientation orientation = TabsAtTop);
     ~MyTabbedButtonBar() override;
 
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        // These three take the bar, so that they stand apart from the framework
-        // tab bar's operations of the same names in one look and feel.
-        virtual int getTabButtonSpaceAroundImage (MyTabbedButtonBar&) = 0;
-        virtual int getTabButtonOverlap (MyTabbedButtonBar&, int depth) = 0;
-        virtual int getTabButtonBestWidth (MyTabBarButton&, int depth) = 0;
-        virtual juce::Rectangle<int> getTabButtonExtraComponentBounds (const MyTabBarButton&, juce::Rectangle<int>& textArea,
-                                                                       juce::Component& extraComp) = 0;
-        virtual void drawTabButton (MyTabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) = 0;
-        virtual void drawTabButtonText (MyTabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) = 0;
-        virtual void drawTabbedButtonBarBackground (MyTabbedButtonBar&, juce::Graphics&) = 0;
-        virtual void drawTabAreaBehindFrontButton (MyTabbedButtonBar&, juce::Graphics&, int w, int h) = 0;
-        virtual void createTabButtonShape (MyTabBarButton&, juce::Path&, bool isMouseOver, bool isMouseDown) = 0;
-        virtual void fillTabButtonShape (MyTabBarButton&, juce::Graphics&, const juce::Path&, bool isMouseOver,
-                                         bool isMouseDown) = 0;
-        virtual juce::Button* createTabBarExtrasButton (MyTabbedButtonBar&) = 0;
-    };
+    using LookAndFeelMethods = TabBarLookAndFeelMethods;
 
     virtual void currentTabChanged (int newIndex, const juce::String& newName);
     virtual void popupMenuClickOnTab (int index, const juce::String& name);

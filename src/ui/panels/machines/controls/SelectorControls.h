@@ -2,6 +2,7 @@
 
 #include "foundation/SafeChangeBroadcaster.h"
 #include "ui/panels/engine/CustomColumnControl.h"
+#include "ui/panels/machines/controls/BassDrumWaveformSelectors.h"
 #include "ui/panels/machines/controls/ButtonRowSelector.h"
 #include "ui/widgets/LabeledOnOffButton.h"
 #include "ui/widgets/selectors/Selectors.h"

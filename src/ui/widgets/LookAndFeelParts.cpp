@@ -1,5 +1,7 @@
-// The parts the look and feel makes for the framework's sliders: the
-// increment and decrement buttons and the value text box.
+// The parts the look and feel makes of the program's own widgets: the framework
+// sliders' increment and decrement buttons and value text box, and the label
+// of the drop-down box. They are defined here, beside the widgets, so that the
+// look and feel (a layer below them) includes none of the widgets.
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/widgets/FontButton.h"
@@ -23,5 +25,12 @@ juce::Label* LookAndFeelCorvanel::createSliderTextBox (juce::Slider&)
     // Edited by a double click only; leaving the editor without Return
     // discards the edit.
     label->setEditable (false, true, true);
+    return label;
+}
+
+juce::Label* LookAndFeelCorvanel::createCustomComboBoxTextBox (juce::Component&)
+{
+    auto* label = new SmallLabel();
+    label->setFont (CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f));
     return label;
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "ui/widgets/drawing/ButtonDrawing.h"
+#include "ui/widgets/ActionButton.h"
