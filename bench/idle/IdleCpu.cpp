@@ -84,10 +84,8 @@ Snapshot takeSnapshot()
 
 double loadAverage()
 {
-    std::ifstream file ("/proc/loadavg");
     double load = 0.0;
-    file >> load;
-    return load;
+    return ::getloadavg (&load, 1) == 1 ? load : 0.0;
 }
 
 bool parseSeconds (const char* text, double& out)

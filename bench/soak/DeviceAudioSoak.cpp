@@ -5,7 +5,9 @@
 // the main output into a WAV file. Then the file is analysed: dropouts (runs of
 // digital silence), clicks, and each tone's frequency in every one-second window
 // against the frequency the two clocks give. Prints the figures with the restarts of
-// the audio rings and the machine's load.
+// the audio rings, the machine's load, and the machine's own stalls (how late a
+// real-time thread that only sleeps woke), so that a dropout the machine caused is
+// told from one the program caused.
 //
 //   fh_device_audio_soak [--seconds S] [--stall-ms MS|MIN-MAX] [--stall-every S]
 //                        [--engine-ppm X] [--host-ppm X] [--jitter-ms X] [--rate HZ]
@@ -29,6 +31,7 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
 #include "EmulatorSession.h"
+#include "SchedulingProbe.h"
 #include "StallSwitches.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -42,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -55,6 +57,8 @@ constexpr double kDeviceRate = 48000.0;
 constexpr double kTolerancePpm = 50.0;
 // A dropout is put down to a stall that ended at most this long before the audio came back.
 constexpr double kStallReachMs = 500.0;
+// The probe of the machine's own stalls runs at the audio threads' priority.
+constexpr int kProbePriority = 70;
 
 struct SoakOptions
 {
@@ -176,10 +180,8 @@ juce::File makeTemporaryHome()
 
 double loadAverage()
 {
-    std::ifstream file ("/proc/loadavg");
     double load = 0.0;
-    file >> load;
-    return load;
+    return ::getloadavg (&load, 1) == 1 ? load : 0.0;
 }
 
 // Passes the device's callbacks to the player and notes when the first block was due
@@ -262,8 +264,20 @@ struct Summary
     int windows = 0, beyond = 0;
 };
 
+// The machine's own stalls, as the probe saw them.
+void printMachineStalls (const SchedulingProbe& probe)
+{
+    const auto& lates = probe.lateWakeUps();
+    const auto beyond = std::count_if (lates.begin(), lates.end(), [] (const auto& l) { return l.lateMs > 15.0; });
+    std::printf ("machine: a %s thread that only sleeps 1 ms at a time woke more than %.0f ms late %zu times, "
+                 "more than 15 ms late %ld times, at worst %.1f ms late\n",
+                 probe.ranRealTime() ? "first-in-first-out" : "normal-priority", SchedulingProbe::kNotedFromMs,
+                 lates.size(), static_cast<long> (beyond), probe.worstMs());
+}
+
 int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vector<double>& toneHz,
-            const std::vector<fhemu::EmulatorAudioStream::Stall>& stalls, double firstBlockMs)
+            const std::vector<fhemu::EmulatorAudioStream::Stall>& stalls,
+            const std::vector<SchedulingProbe::Late>& machineStalls, double firstBlockMs)
 {
     const double rate = analysis.sampleRate;
     const double realRate = rate * (1.0 + o.hostPpm * 1e-6);   // recording samples per second of the monotonic clock
@@ -291,6 +305,13 @@ int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vecto
                          endMs - (before->startMs + before->lengthMs), before->lengthMs);
         else if (! stalls.empty())
             std::printf (", no stall ended in the %.0f ms before", kStallReachMs);
+        // The machine's worst stall that ended in the same reach before the audio came back.
+        double machineLateMs = 0.0;
+        for (const auto& l : machineStalls)
+            if (l.atMs <= endMs && l.atMs > endMs - kStallReachMs)
+                machineLateMs = std::max (machineLateMs, l.lateMs);
+        if (machineLateMs > 0.0)
+            std::printf ("; the machine held a real-time thread %.1f ms just before", machineLateMs);
         std::printf ("\n");
     }
 
@@ -359,7 +380,7 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "%s\n", analysis.error.c_str());
             return 1;
         }
-        return report (o, analysis, toneHz, {}, 0.0);
+        return report (o, analysis, toneHz, {}, {}, 0.0);
     }
     const auto home = makeTemporaryHome();   // before any thread starts
 
@@ -375,6 +396,7 @@ int main (int argc, char** argv)
     std::fflush (stdout);
 
     std::vector<fhemu::EmulatorAudioStream::Stall> stalls;
+    std::vector<SchedulingProbe::Late> machineStalls;
     double firstBlockMs = 0.0;
     {
         juce::ScopedJuceInitialiser_GUI juceInit;
@@ -436,6 +458,7 @@ int main (int argc, char** argv)
         }
 
         BusyLoops busy (o.busyThreads);
+        SchedulingProbe probe (kProbePriority);
         // The counts from the start include the stream's first lock.
         waitFor ([] { return false; }, 5.0);
         const auto deviceToHostBefore = countsOf (rings.deviceToHost);
@@ -464,6 +487,9 @@ int main (int argc, char** argv)
         std::printf ("load average (1 min) during the run: %.2f to %.2f, mean %.2f\n",
                      loadSamples > 0 ? minLoad : loadAverage(), loadSamples > 0 ? maxLoad : loadAverage(),
                      loadSamples > 0 ? sumLoad / loadSamples : loadAverage());
+        probe.stop();
+        machineStalls = probe.lateWakeUps();
+        printMachineStalls (probe);
         std::printf ("rings, after the first lock:\n");
         printRingCounts ("device to host", deviceToHostBefore, countsOf (rings.deviceToHost));
         printRingCounts ("host to device", hostToDeviceBefore, countsOf (rings.hostToDevice));
@@ -490,7 +516,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "%s\n", analysis.error.c_str());
         return 1;
     }
-    const int failed = report (o, analysis, toneHz, stalls, firstBlockMs);
+    const int failed = report (o, analysis, toneHz, stalls, machineStalls, firstBlockMs);
     if (o.wav.empty())
         wav.deleteFile();
     home.deleteRecursively();

@@ -441,9 +441,10 @@ TEST_F (AudioRingSetStream, BandwidthsStartWideAndNarrow)
 }
 
 // The writer, the reader and a third thread asking for configurations (a larger ring,
-// then the first one again) run at once. Only the block counts pace them, the writer at
-// most two blocks ahead of the reader, and those counts are relaxed: the threads are
-// ordered by nothing but the set's own atomics, so the thread sanitizer checks those.
+// then the first one again) run at once. Only the counts pace them (the writer at most
+// two blocks ahead of the reader, the reader never more than a block past a request not
+// yet made), and those counts are relaxed: the threads are ordered by nothing but the
+// set's own atomics, so the thread sanitizer checks those.
 TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 {
     constexpr int kBlocks = 2000;
@@ -455,6 +456,7 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
     set->configure (kRate, kBlock, kRate, kBlock, 100, 0.0);
     std::atomic<int> blocksWritten { 0 };
     std::atomic<int> blocksRead { 0 };
+    std::atomic<int> requestsMade { 0 };
 
     std::thread writer ([&] {
         const std::vector<float> first (kBlock, kFirst);
@@ -474,6 +476,7 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
             while (blocksRead.load (std::memory_order_relaxed) < afterBlock)
                 std::this_thread::yield();
             set->configure (kRate, kBlock, kRate, kBlock, margin, 0.0);
+            requestsMade.fetch_add (1, std::memory_order_relaxed);
         }
     });
 
@@ -483,10 +486,15 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
     const int channels[] = { 0, 1 };
     int blocksWithData = 0;
     float worstError = 0.0f;
+    int requestsAwaited = 0;
     for (int i = 0; i < kBlocks; ++i)
     {
         while (blocksWritten.load (std::memory_order_relaxed) <= i)
             std::this_thread::yield();
+        for (; requestsAwaited < (int) kRequests.size() && i > kRequests[(size_t) requestsAwaited].first;
+             ++requestsAwaited)
+            while (requestsMade.load (std::memory_order_relaxed) <= requestsAwaited)
+                std::this_thread::yield();
         if (set->prepareRead (1000.0 + (i + 1.0 / 3.0) * kPeriodMs, kBlock) == AudioRingSet::dataAvailable)
         {
             set->readChannels (outs, channels, 2, kBlock);
@@ -502,5 +510,6 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 
     EXPECT_LE (worstError, 1e-5f) << "a block read mixed in samples of another ring layout or none";
     EXPECT_GT (blocksWithData, kBlocks * 9 / 10);
+    EXPECT_EQ (set->getCapacity(), 8192) << "the last request's layout is the one in force";
     EXPECT_EQ (set->getRestartCounts().total(), 0);
 }
