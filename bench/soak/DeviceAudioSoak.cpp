@@ -11,11 +11,12 @@
 //
 //   fh_device_audio_soak [--seconds S] [--stall-ms MS|MIN-MAX] [--stall-every S]
 //                        [--engine-ppm X] [--host-ppm X] [--jitter-ms X] [--rate HZ]
-//                        [--block N] [--busy [N]] [--wav FILE] [--log LEVEL]
+//                        [--block N] [--margin PERCENT] [--busy [N]] [--wav FILE] [--log LEVEL]
 //   fh_device_audio_soak --analyse FILE [--engine-ppm X] [--host-ppm X]
 //
 // Defaults: 600 s, stalls of 5 to 15 ms every 5 s, engine +200 ppm, host -200 ppm,
-// jitter 0.5 ms, 44100 Hz / 512, the default latency margin, no busy threads, the WAV
+// jitter 0.5 ms, 44100 Hz / 512, the default latency margin (--margin sets
+// "FernhollowBufferSafetyMargin" in the run's own home), no busy threads, the WAV
 // in /dev/shm (removed afterwards unless --wav names one). --stall-ms 0 runs without
 // stalls. --busy starts N threads (one per core without N) that spin at normal
 // priority. --log shows the program's log lines from that level on (default warn).
@@ -25,6 +26,7 @@
 // +-50 ppm.
 #include "WavToneAnalysis.h"
 
+#include "foundation/GlobalPreferences.h"
 #include "foundation/Logger.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/VantuAudioProcessor.h"
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -67,6 +70,7 @@ struct SoakOptions
     double enginePpm = 200.0, hostPpm = -200.0, jitterMs = 0.5;
     double rate = 44100.0;
     int block = 512;
+    int margin = 0;   // 0: the preference's default
     int busyThreads = 0;
     std::string wav;
     std::string analyseOnly;
@@ -157,6 +161,8 @@ bool parseOptions (int argc, char** argv, SoakOptions& o)
             o.jitterMs = number;
         else if (name == "--rate" && number >= 8000.0)
             o.rate = number;
+        else if (name == "--margin" && number >= 1.0 && number <= 1000.0)
+            o.margin = static_cast<int> (number);
         else if (name == "--block" && number >= 16.0 && number <= 512.0)
             o.block = static_cast<int> (number);
         else
@@ -264,15 +270,25 @@ struct Summary
     int windows = 0, beyond = 0;
 };
 
-// The machine's own stalls, as the probe saw them.
-void printMachineStalls (const SchedulingProbe& probe)
+// The machine's own stalls, as the probes saw them (one per processor).
+std::vector<SchedulingProbe::Late> reportMachineStalls (std::vector<std::unique_ptr<SchedulingProbe>>& probes)
 {
-    const auto& lates = probe.lateWakeUps();
-    const auto beyond = std::count_if (lates.begin(), lates.end(), [] (const auto& l) { return l.lateMs > 15.0; });
-    std::printf ("machine: a %s thread that only sleeps 1 ms at a time woke more than %.0f ms late %zu times, "
-                 "more than 15 ms late %ld times, at worst %.1f ms late\n",
-                 probe.ranRealTime() ? "first-in-first-out" : "normal-priority", SchedulingProbe::kNotedFromMs,
-                 lates.size(), static_cast<long> (beyond), probe.worstMs());
+    std::vector<SchedulingProbe::Late> all;
+    double worst = 0.0;
+    bool realTime = true;
+    for (auto& probe : probes)
+    {
+        probe->stop();
+        all.insert (all.end(), probe->lateWakeUps().begin(), probe->lateWakeUps().end());
+        worst = std::max (worst, probe->worstMs());
+        realTime = realTime && probe->ranRealTime();
+    }
+    const auto beyond = std::count_if (all.begin(), all.end(), [] (const auto& l) { return l.lateMs > 15.0; });
+    std::printf ("machine: %zu %s threads, one per processor, that only sleep 1 ms at a time woke more than %.0f ms "
+                 "late %zu times, more than 15 ms late %ld times, at worst %.1f ms late\n",
+                 probes.size(), realTime ? "first-in-first-out" : "normal-priority", SchedulingProbe::kNotedFromMs,
+                 all.size(), static_cast<long> (beyond), worst);
+    return all;
 }
 
 int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vector<double>& toneHz,
@@ -392,7 +408,9 @@ int main (int argc, char** argv)
         std::printf ("stalls of %.1f to %.1f ms every %.1f s", o.stallMinMs, o.stallMaxMs, o.stallEverySeconds);
     else
         std::printf ("no stalls");
-    std::printf (", %d busy threads; load %.2f\n", o.busyThreads, loadAverage());
+    std::printf (", latency margin %s, %d busy threads; load %.2f\n",
+                 o.margin > 0 ? (std::to_string (o.margin) + " %").c_str() : "the default", o.busyThreads,
+                 loadAverage());
     std::fflush (stdout);
 
     std::vector<fhemu::EmulatorAudioStream::Stall> stalls;
@@ -417,6 +435,12 @@ int main (int argc, char** argv)
             return 1;
         }
         engine.addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), false);
+
+        if (o.margin > 0)
+        {
+            GlobalPreferences preferences (true, false);   // saved when it goes
+            preferences.setBufferSafetyMargin (o.margin);
+        }
 
         EngineClientOptions client;
         client.messagePort = engine.getMessagePort();
@@ -458,7 +482,9 @@ int main (int argc, char** argv)
         }
 
         BusyLoops busy (o.busyThreads);
-        SchedulingProbe probe (kProbePriority);
+        std::vector<std::unique_ptr<SchedulingProbe>> probes;
+        for (int cpu = 0; cpu < static_cast<int> (std::max (1u, std::thread::hardware_concurrency())); ++cpu)
+            probes.push_back (std::make_unique<SchedulingProbe> (kProbePriority, cpu));
         // The counts from the start include the stream's first lock.
         waitFor ([] { return false; }, 5.0);
         const auto deviceToHostBefore = countsOf (rings.deviceToHost);
@@ -487,9 +513,7 @@ int main (int argc, char** argv)
         std::printf ("load average (1 min) during the run: %.2f to %.2f, mean %.2f\n",
                      loadSamples > 0 ? minLoad : loadAverage(), loadSamples > 0 ? maxLoad : loadAverage(),
                      loadSamples > 0 ? sumLoad / loadSamples : loadAverage());
-        probe.stop();
-        machineStalls = probe.lateWakeUps();
-        printMachineStalls (probe);
+        machineStalls = reportMachineStalls (probes);
         std::printf ("rings, after the first lock:\n");
         printRingCounts ("device to host", deviceToHostBefore, countsOf (rings.deviceToHost));
         printRingCounts ("host to device", hostToDeviceBefore, countsOf (rings.hostToDevice));

@@ -1,9 +1,10 @@
 #pragma once
 
 // A real-time thread that does nothing but sleep a millisecond at a time and note how
-// late it woke. It shares no code, lock or memory with the program, so a late wake-up
-// is the machine's own (the kernel, or a hypervisor that takes the virtual processor
-// away), and a dropout that follows one is not the program's doing.
+// late it woke, held to one processor. It shares no code, lock or memory with the
+// program, so a late wake-up is the machine's own (the kernel, or a hypervisor that
+// takes that virtual processor away), and a dropout that follows one is not the
+// program's doing. One probe per processor sees a stall wherever the audio ran.
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -25,10 +26,10 @@ public:
 
     static constexpr double kNotedFromMs = 5.0;
 
-    explicit SchedulingProbe (int priority)
+    SchedulingProbe (int priority, int cpu)
     {
         lates.reserve (kKept);
-        thread = std::thread ([this, priority] { run (priority); });
+        thread = std::thread ([this, priority, cpu] { run (priority, cpu); });
     }
 
     ~SchedulingProbe() { stop(); }
@@ -56,8 +57,12 @@ private:
     }
 
     // The probe's own thread.
-    void run (int priority)
+    void run (int priority, int cpu)
     {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        CPU_SET (cpu, &set);
+        ::pthread_setaffinity_np (::pthread_self(), sizeof (set), &set);
         sched_param param {};
         param.sched_priority = priority;
         realTime = ::pthread_setschedparam (::pthread_self(), SCHED_FIFO, &param) == 0;
