@@ -4,7 +4,7 @@
 // fourteen meters with a new block each. Polls run every 33 ms and meter ticks
 // 30 times a second while the editor is open.
 #include "model/tables/ParameterIds.h"
-#include "ui/editor/FxTab.h"
+#include "ui/editor/kiteditor/FxTab.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/panels/effects/MixerPanel.h"
 #include "ui/panels/engine/DetachedPanelContext.h"

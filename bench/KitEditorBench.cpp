@@ -8,7 +8,7 @@
 // device value changed. A poll runs every 33 ms while the editor is open.
 #include "model/tables/ParameterIds.h"
 #include "processor/PluginVolatileState.h"
-#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/panels/engine/DetachedPanelContext.h"
 

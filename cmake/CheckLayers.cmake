@@ -13,9 +13,9 @@
 #   5 model                  src/model/
 #   6 processor              src/processor/
 #   7 ui widgets             src/ui/lookandfeel/, src/ui/widgets/, src/resources/
-#   8 standalone components  src/standalone/components/
-#   9 ui editor              src/ui/ (the rest: editor, panels)
-#  10 standalone shell       src/standalone/ (the rest)
+#   8 ui panels              src/ui/panels/, src/ui/capture/ (what the editor places)
+#   9 ui editor              src/ui/ (the rest: src/ui/editor/)
+#  10 standalone shell       src/standalone/
 #
 # Further rules:
 #  - realtime/ runs on audio threads: no JUCE, no logger (spdlog, fmt), and
@@ -27,6 +27,10 @@
 #    ui/lookandfeel/ includes no widget, only the drawing interfaces of
 #    ui/widgets/drawing/ that the widgets declare and the look and feel
 #    implements; those include nothing of src/ but each other.
+#  - Within layer 9 the editor's sections (every folder of ui/editor/ but
+#    frame/: browser/, kiteditor/, totalrecall/) include nothing of each
+#    other; they meet in the window's frame (ui/editor/frame/), which places
+#    them and whose section base and header pop-up they use.
 #
 # Allowed exceptions: FH_LAYER_EXCEPTIONS below, each "file|included path
 # prefix|reason".
@@ -40,8 +44,8 @@ endif()
 set(FH_LAYER_EXCEPTIONS
 )
 
-set(layer_names "" platform foundation realtime engine model processor "ui widgets" "standalone components" "ui editor" "standalone shell")
-set(layer_order "platform < foundation < realtime < engine < model < processor < ui look and feel < ui widgets < standalone/components < ui editor and panels < standalone shell")
+set(layer_names "" platform foundation realtime engine model processor "ui widgets" "ui panels" "ui editor" "standalone shell")
+set(layer_order "platform < foundation < realtime < engine < model < processor < ui look and feel < ui widgets < ui panels and capture window < ui editor < standalone shell")
 set(gui_modules juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices juce_audio_processors juce_audio_utils juce_opengl)
 
 # The layer of a path below src/ (for example "model/Kit.h"), 0 when it names none.
@@ -61,7 +65,7 @@ function(layer_of path out)
     set(rank 6)
   elseif(path MATCHES "^(ui/lookandfeel|ui/widgets|resources)/")
     set(rank 7)
-  elseif(path MATCHES "^standalone/components/")
+  elseif(path MATCHES "^ui/(panels|capture)/")
     set(rank 8)
   elseif(path MATCHES "^ui/")
     set(rank 9)
@@ -124,6 +128,13 @@ foreach(file IN LISTS files)
     endif()
     if(own_path MATCHES "^ui/widgets/drawing/" AND inc_rank GREATER 0 AND NOT included MATCHES "^ui/widgets/drawing/")
       list(APPEND problems "${file}: includes \"${included}\": a drawing interface names no widget and includes nothing of the program but other drawing interfaces")
+    endif()
+
+    if(own_path MATCHES "^ui/editor/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "frame")
+      set(own_section "${CMAKE_MATCH_1}")
+      if(included MATCHES "^ui/editor/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "frame" AND NOT CMAKE_MATCH_1 STREQUAL own_section)
+        list(APPEND problems "${file}: includes \"${included}\": the editor's sections include nothing of each other, only the frame (ui/editor/frame/) that places them")
+      endif()
     endif()
 
     if(own_rank EQUAL 3 AND (included MATCHES "^(juce_|spdlog/|fmt/)" OR (inc_rank GREATER 0 AND NOT inc_rank EQUAL 3)))

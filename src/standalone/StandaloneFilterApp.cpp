@@ -5,7 +5,7 @@
 #include "foundation/ThreadStop.h"
 #include "platform/TerminationSignals.h"
 #include "standalone/ScreenshotRun.h"
-#include "ui/editor/PluginAudioProcessorEditor.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
 #include <chrono>
 #include <cstring>

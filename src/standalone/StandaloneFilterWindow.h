@@ -1,8 +1,8 @@
 #pragma once
 
 #include "standalone/StandalonePluginHolder.h"
-#include "standalone/components/StandaloneSettingsSource.h"
-#include "ui/editor/StandaloneWindowIfc.h"
+#include "ui/capture/StandaloneSettingsSource.h"
+#include "ui/editor/frame/StandaloneWindowIfc.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

@@ -7,7 +7,7 @@
 #include "processor/CommonAudioProcessor.h"
 #include "standalone/StandaloneFilterApp.h"
 #include "standalone/StandalonePluginHolder.h"
-#include "standalone/components/AudioCaptureControlPanel.h"
+#include "ui/capture/AudioCaptureControlPanel.h"
 
 #include <csignal>
 #include <cstdio>

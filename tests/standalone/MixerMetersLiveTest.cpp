@@ -7,9 +7,9 @@
 
 #include "model/tables/ParameterIds.h"
 #include "processor/VantuAudioProcessor.h"
-#include "ui/editor/FxTab.h"
-#include "ui/editor/MainContentComponent.h"
-#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/editor/kiteditor/FxTab.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/panels/effects/MixerPanel.h"
 
 #include "EmulatorAudioStream.h"

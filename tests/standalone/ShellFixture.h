@@ -10,7 +10,7 @@
 #include "standalone/StandaloneFilterWindow.h"
 #include "standalone/VirtualAudioDeviceType.h"
 #include "support/TestEnvironment.h"
-#include "ui/editor/PluginAudioProcessorEditor.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
 #include "EmulatorSession.h"
 

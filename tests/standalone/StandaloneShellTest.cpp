@@ -6,7 +6,7 @@
 #include "standalone/StandaloneSettingsDialog.h"
 #include "support/MarkingDeviceListener.h"
 #include "support/SpinWait.h"
-#include "ui/editor/MainContentComponent.h"
+#include "ui/editor/frame/MainContentComponent.h"
 
 #include "EmulatorAudioStream.h"
 

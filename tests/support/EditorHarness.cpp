@@ -4,8 +4,8 @@
 #include "processor/PluginProcessorFactory.h"
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
-#include "ui/editor/MainContentComponent.h"
-#include "ui/editor/PluginAudioProcessorEditor.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
 #include <stdexcept>
 

@@ -6,8 +6,8 @@
 
 #include "foundation/NotificationManager.h"
 #include "processor/VantuAudioProcessor.h"
-#include "ui/editor/MainContentComponent.h"
-#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/TrackRoutingButton.h"

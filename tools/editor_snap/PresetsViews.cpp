@@ -2,10 +2,10 @@
 
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
-#include "ui/editor/MainContentComponent.h"
-#include "ui/editor/PluginAudioProcessorEditor.h"
-#include "ui/editor/TrackTab.h"
-#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
+#include "ui/editor/kiteditor/TrackTab.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/panels/presets/SoundNamePanel.h"
 #include "ui/widgets/modal/CustomCallOutBox.h"
 

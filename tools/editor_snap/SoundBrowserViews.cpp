@@ -1,6 +1,6 @@
 #include "SoundBrowserViews.h"
 
-#include "ui/editor/SoundBrowser.h"
+#include "ui/editor/browser/SoundBrowser.h"
 
 namespace editorsnap
 {

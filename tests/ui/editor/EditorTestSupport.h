@@ -6,8 +6,8 @@
 #include "processor/VantuAudioProcessor.h"
 #include "support/EditorHarness.h"
 #include "support/TestEnvironment.h"
-#include "ui/editor/MainContentComponent.h"
-#include "ui/editor/PluginAudioProcessorEditor.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

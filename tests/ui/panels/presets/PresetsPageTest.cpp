@@ -5,8 +5,8 @@
 #include "../../editor/EditorTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
-#include "ui/editor/TrackTab.h"
-#include "ui/editor/VantuKitSoundEditor.h"
+#include "ui/editor/kiteditor/TrackTab.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/panels/presets/SoundNamePanel.h"
 #include "ui/widgets/modal/CustomCallOutBox.h"
 

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "ui/editor/PluginEditor.h"
