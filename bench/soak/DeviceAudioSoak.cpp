@@ -365,6 +365,25 @@ int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vecto
                      std::sqrt (all.sumSquares / std::max (1, all.windows)), clean.windows, clean.beyond, clean.maxAbs);
         failed |= all.beyond > 0 ? 1 : 0;
     }
+
+    // Where the pitch wandered, and how long after the latest dropout.
+    int listed = 0;
+    for (const auto& w : analysis.windows)
+    {
+        const auto worst = std::max_element (w.ppm.begin(), w.ppm.end(), [] (double a, double b) {
+            return std::abs (a) < std::abs (b);
+        });
+        if (worst == w.ppm.end() || std::abs (*worst) <= kTolerancePpm || listed++ >= 20)
+            continue;
+        std::printf ("  window at %.0f s: %+.1f ppm", w.start / rate, *worst);
+        const ToneAnalysis::Dropout* latest = nullptr;
+        for (const auto& d : analysis.dropouts)
+            if (d.start < w.start + static_cast<std::int64_t> (rate))
+                latest = &d;
+        if (latest != nullptr)
+            std::printf (", %.2f s after the start of the latest dropout", (w.start - latest->start) / rate);
+        std::printf ("\n");
+    }
     return failed;
 }
 }   // namespace
