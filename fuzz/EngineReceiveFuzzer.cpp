@@ -7,15 +7,14 @@
 // cut into writes, the rest is what the engine sent.
 
 #include "engine/CorvanelInterProcessConnection.h"
+#include "engine/DeviceAudioPort.h"
 #include "engine/EngineLimits.h"
 #include "engine/EngineMessageCodec.h"
 #include "engine/FhAsyncDataWorker.h"
 #include "engine/IpcSocket.h"
 #include "engine/Lz4Frame.h"
-#include "engine/RemoteDeviceClient.h"
-#include "processor/PluginState.h"
-#include "processor/RemoteDeviceClientFactory.h"
 #include "engine/SharedMemoryAudioData.h"
+#include "engine/SharedMemoryUser.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -245,13 +244,11 @@ struct MessageChannelReader : IpcSocketConnectionIfc::Client
 };
 
 // The shared audio block as the audio thread hands it on: checked, then given to
-// the device client, whose listener reads and writes every channel it is given.
+// the device client's audio port, whose listener reads and writes every channel it is given.
 struct AudioIntake
 {
-    struct Listener : RemoteDeviceClient::DeviceListener
+    struct Listener : DeviceAudioPort::Listener
     {
-        void deviceOpened() override {}
-        void deviceClosed() override {}
         void streamCharacteristicsChanged() override {}
         void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
                                  double) override
@@ -274,14 +271,9 @@ struct AudioIntake
         {
             std::memset (data, 0, static_cast<std::size_t> (std::min (capacity, samples * stride)));
         }
-        void asyncDataReceived (const std::uint8_t*, int) override {}
     };
 
-    AudioIntake()
-    {
-        client = makeRemoteDeviceClient ({ 30 }, std::make_shared<PluginState>(), 128);
-        client->setDeviceListener (&listener);
-    }
+    AudioIntake() { port.setListener (&listener); }
 
     void feed (const std::uint8_t* data, std::size_t size)
     {
@@ -289,13 +281,13 @@ struct AudioIntake
         std::memcpy (block.get(), data, std::min (size, sizeof (SharedMemoryAudioData)));
         if (! isAudioBlockInRange (*block))
             return;
-        auto& intake = static_cast<IpcConnectionAudioDataCommon::Client&> (*client);
-        intake.audioBlockReceived (nullptr, block.get());
+        port.audioBlockReceived (&audio, block.get());
     }
 
     std::unique_ptr<SharedMemoryAudioData> block = std::make_unique<SharedMemoryAudioData>();
     Listener listener;
-    std::unique_ptr<RemoteDeviceClient> client;
+    SharedMemoryAudioConnection audio { std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA") };
+    DeviceAudioPort port { audio, 128 };
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/socket.h>
 
 IpcSocket::IpcSocket (int timeoutMs, int maxPayload)
@@ -136,6 +137,14 @@ bool IpcSocket::write (const void* data, int length)
 bool IpcSocket::write (const std::vector<std::uint8_t>& data)
 {
     return write (data.data(), static_cast<int> (data.size()));
+}
+
+bool IpcSocket::sendAsyncData (const std::uint8_t* data, unsigned length)
+{
+    // No device open: the I/O processor's flush fails quietly and is tried again.
+    if (! isConnected() || length > static_cast<unsigned> (std::numeric_limits<int>::max()))
+        return false;
+    return write (data, static_cast<int> (length));
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineLimits.h"
+#include "engine/IpcAsyncOutputStream.h"
 #include "engine/IpcSocketIfc.h"
 
 #include <atomic>
@@ -14,7 +15,10 @@
 // write may be called from any thread (one frame at a time, under the send
 // lock); readMessage only from the connection's reader thread; connect and close
 // from any thread.
-class IpcSocket : public IpcSocketIfc
+//
+// The asynchronous-data connection's socket is also the I/O processor's transport:
+// each flush of its output streams is one frame written here.
+class IpcSocket : public IpcSocketIfc, public IpcAsyncOutputStream::AsyncInterface
 {
 public:
     static constexpr std::uint32_t frameMagic = 0x3671A379u;
@@ -38,6 +42,11 @@ public:
     // Changes on every successful connect and every close of a connected socket,
     // so that whoever buffers data for a connection can tell it is another one.
     std::uint32_t getConnectionGeneration() const { return generation.load(); }
+
+    // IpcAsyncOutputStream::AsyncInterface, on the thread that flushes: one frame;
+    // false at once, with nothing logged, while the socket is not connected.
+    bool sendAsyncData (const std::uint8_t* data, unsigned length) override;
+    std::uint32_t connectionGeneration() const override { return getConnectionGeneration(); }
 
 private:
     // deadline: monotonic milliseconds; 0 waits as long as the connection stands

@@ -6,8 +6,6 @@
 #include "platform/ThreadPriority.h"
 #include "foundation/JobExecutor.h"
 
-#include <algorithm>
-
 namespace
 {
 constexpr int kAsyncDataThreadPriority = 7;
@@ -27,15 +25,11 @@ RemoteDeviceClient::RemoteDeviceClient (std::set<int> productIds, std::shared_pt
       signalling (std::move (signallingConnection)),
       asyncData (std::move (asyncDataConnection)),
       audio (std::move (audioConnection)),
-      blockSize (engineBufferSize),
+      audioPort (std::make_unique<DeviceAudioPort> (*audio, engineBufferSize)),
       deviceList (std::make_shared<FernhollowDeviceList> (std::move (productIds))),
       messageConnection (std::move (channel))
 {
-    characteristicsThread = std::make_unique<InternalThread> ("CharacteristicsChangedThread",
-                                                              [this] { characteristicsLoop(); });
-    characteristicsThread->startThread();
     asyncData->setClient (this);
-    audio->setClient (this);
 }
 
 RemoteDeviceClient::~RemoteDeviceClient()
@@ -43,16 +37,21 @@ RemoteDeviceClient::~RemoteDeviceClient()
     if (started.load())
         stop();
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
-    ThreadStop::stop (*characteristicsThread, kCharacteristicsThreadStopMs);
+    audioPort->stop();
     ThreadStop::drainPool (pool, "RemoteDeviceClient jobs", kJobWaitMs);
-    audio->setClient (nullptr);
     asyncData->setClient (nullptr);
+    audioPort.reset();
     audio.reset();
     asyncData.reset();
     signalling.reset();
     messageConnection.reset();
     deviceList.reset();
-    characteristicsThread.reset();
+}
+
+void RemoteDeviceClient::setDeviceListener (DeviceListener* listener)
+{
+    deviceListener = listener;
+    audioPort->setListener (listener);
 }
 
 void RemoteDeviceClient::start()
@@ -72,13 +71,13 @@ void RemoteDeviceClient::stop()
 {
     stopRequested = true;
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
-    ThreadStop::stop (*characteristicsThread, kCharacteristicsThreadStopMs);
+    audioPort->stop();
     messageConnection->disconnect();
     messageConnection->removeListener (this);
     {
         // A job may be inside an open: wait for it, then close what it opened.
         std::lock_guard lock (deviceMutex);
-        closeDevice (isDeviceOpen());
+        closeDeviceLocked (isDeviceOpen());
     }
     selectionSettings->getSelectionBroadcaster().removeChangeListener (this);
     deviceList->removeChangeListener (this);
@@ -302,7 +301,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
         return false;
     }
 
-    pluginDataStride = strideForProduct (deviceList->getProductId (uid));
+    audioPort->setPluginDataStride (strideForProduct (deviceList->getProductId (uid)));
 
     if (messageConnection == nullptr)
     {
@@ -332,7 +331,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
 
     auto failSockets = [this] {
         FH_LOG (spdlog::level::err, "Could not connect to IPC server!");
-        closeDevice (false);
+        closeDeviceLocked (false);
         retryDeviceUpdate();
         return false;
     };
@@ -352,7 +351,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
     if (! audio->connect (connection.audioStreamId))
     {
         FH_LOG (spdlog::level::err, "Could not connect to shared memory!");
-        closeDevice (false);
+        closeDeviceLocked (false);
         retryDeviceUpdate();
         return false;
     }
@@ -369,6 +368,11 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
 void RemoteDeviceClient::closeDevice (bool notify)
 {
     std::lock_guard lock (deviceMutex);
+    closeDeviceLocked (notify);
+}
+
+void RemoteDeviceClient::closeDeviceLocked (bool notify)
+{
     FH_LOG (spdlog::level::info, "Closing device");
 
     audio->removeListener (this);
@@ -414,106 +418,8 @@ bool RemoteDeviceClient::isSelectedDeviceListed() const
     return deviceList->hasDevice (selectedUid.load());
 }
 
-bool RemoteDeviceClient::sendAsyncData (const std::uint8_t* data, unsigned length)
-{
-    if (! started.load())
-    {
-        FH_LOG (spdlog::level::err, "Device is not initialized.");
-        return false;
-    }
-    if (! asyncData->isConnected())
-        return false;
-    return asyncData->getSocket().write (data, static_cast<int> (length));
-}
-
-std::uint32_t RemoteDeviceClient::connectionGeneration() const
-{
-    return asyncData->getSocket().getConnectionGeneration();
-}
-
 void RemoteDeviceClient::asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload)
 {
     if (auto* listener = deviceListener.load())
         listener->asyncDataReceived (payload.data(), static_cast<int> (payload.size()));
-}
-
-//==============================================================================
-// Audio thread: no lock, no allocation, no logging.
-void RemoteDeviceClient::streamCharacteristicsChanged (IpcConnectionAudioDataCommon*, std::uint16_t newBlockSize,
-                                                       std::uint16_t newStreamValue2)
-{
-    latestCharacteristics = static_cast<std::uint64_t> (newBlockSize) | (static_cast<std::uint64_t> (newStreamValue2) << 32);
-    pendingCharacteristics.fetch_add (1);
-    characteristicsThread->notify();
-}
-
-void RemoteDeviceClient::audioBlockReceived (IpcConnectionAudioDataCommon*, SharedMemoryAudioData* block)
-{
-    if (pendingCharacteristics.load() != 0)
-        return;
-
-    const double timeStamp = block->timeStampMs;
-    // The connection has checked the block; each value is still read once and bounded,
-    // so that nothing the engine rewrites meanwhile can index past the block.
-    const int samples = std::min<int> (block->blockSize, SharedMemoryAudioData::kMaxSamples);
-    auto* listener = deviceListener.load();
-    if (samples == 0 || listener == nullptr)
-        return;
-
-    const int stride = pluginDataStride.load();
-    if (samples * stride <= SharedMemoryAudioData::kPluginDataBytes)
-        listener->fillPluginData (block->pluginData,
-                                  std::clamp<int> (block->pluginDataCapacity, 0, SharedMemoryAudioData::kPluginDataBytes),
-                                  samples, stride);
-
-    const int numDevice = std::min<int> (block->numDeviceChannels, SharedMemoryAudioData::kMaxDeviceChannels);
-    const int numHost = std::min<int> (block->numHostChannels, SharedMemoryAudioData::kMaxHostChannels);
-
-    const float gain = outputGain.load();
-    if (gain != 1.0f)
-        for (int ch = 0; ch < numDevice; ++ch)
-            for (int i = 0; i < samples; ++i)
-                block->deviceChannels[ch][i] *= gain;
-
-    for (int ch = 0; ch < numDevice; ++ch)
-        deviceChannelPointers[ch] = block->deviceChannels[ch];
-    for (int ch = 0; ch < numHost; ++ch)
-        hostChannelPointers[ch] = block->hostChannels[ch];
-
-    listener->audioBlockReceived (deviceChannelPointers, numDevice, hostChannelPointers, numHost, samples, timeStamp);
-    listener->engineDataReceived (block->engineData,
-                                  std::clamp<int> (block->engineDataLength, 0, SharedMemoryAudioData::kEngineDataBytes));
-}
-
-// "CharacteristicsChangedThread": reports stream changes off the audio thread.
-void RemoteDeviceClient::characteristicsLoop()
-{
-    auto& thread = *characteristicsThread;
-    while (! thread.threadShouldExit())
-    {
-        thread.wait (-1);
-        while (pendingCharacteristics.load() > 0 && ! thread.threadShouldExit())
-        {
-            const auto pair = latestCharacteristics.load();
-            const int newBlockSize = static_cast<int> (pair & 0xffffffffu);
-            const int newValue2 = static_cast<int> (pair >> 32);
-
-            if (newBlockSize != 0 && newBlockSize != blockSize.load() && ! audio->isStopping())
-            {
-                std::unique_lock<std::recursive_mutex> attempt (audio->getAudioThreadMutex(), std::try_to_lock);
-                if (! attempt.owns_lock())
-                    FH_LOG (spdlog::level::warn, "Failed to lock mutex before setting thread priority, maybe we are being "
-                                                 "stopped. Thread priority not set.");
-            }
-
-            blockSize = newBlockSize;
-            streamValue2 = newValue2;
-
-            if (auto* listener = deviceListener.load())
-                listener->streamCharacteristicsChanged();
-
-            if (pendingCharacteristics.fetch_sub (1) - 1 == 0)
-                break;
-        }
-    }
 }

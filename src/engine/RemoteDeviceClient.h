@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DeviceAudioPort.h"
 #include "engine/DeviceSelectionSettingsIfc.h"
 #include "engine/FernhollowDeviceList.h"
 #include "engine/IpcAsyncOutputStream.h"
@@ -8,7 +9,6 @@
 #include "engine/RemoteIpcMessageConnectionIfc.h"
 #include "engine/RetrySchedule.h"
 #include "engine/SharedMemoryAudioConnection.h"
-#include "foundation/InternalThread.h"
 #include "foundation/SafeChangeBroadcaster.h"
 
 #include <juce_core/juce_core.h>
@@ -22,43 +22,37 @@
 #include <set>
 #include <string>
 
-
-// The processor's gateway to the engine: follows the engine's device reports, chooses
-// a device (the stored one, or the first free one), opens it (asynchronous data,
-// audio signalling, shared audio) and closes it again, and hands everything that
-// arrives to one DeviceListener. Every decision that may block runs as a job on the
-// client's own pool of one thread, so decisions never overlap.
+// The processor's gateway to the engine, as a device session: follows the engine's
+// device reports, chooses a device (the stored one, or the first free one), opens
+// it (asynchronous data, audio signalling, shared audio), tries it again while the
+// engine refuses or loses it, and closes it again. Every decision that may block
+// runs as a job on the client's own pool of one thread, so decisions never overlap.
+//
+// The session runs on the job thread, the message thread and the connections'
+// reader threads. The audio thread's side is the DeviceAudioPort, which shares no
+// lock with the session; the asynchronous data goes out through the data
+// connection's socket (getAsyncDataTransport), not through the session.
 class RemoteDeviceClient : public IpcConnection::ConnectionListener,
-                           public IpcConnectionAudioDataCommon::Client,
                            public IpcConnectionAsyncData::Client,
                            public SafeChangeListener,
-                           public IpcAsyncOutputStream::AsyncInterface,
                            public RemoteIpcMessageConnectionIfc::Listener
 {
 public:
-    // Implemented by the processor. Every operation returns promptly and throws nothing.
-    class DeviceListener
+    // Implemented by the processor. Every operation returns promptly and throws
+    // nothing. The audio thread's and the characteristics thread's operations are
+    // the audio port's (DeviceAudioPort::Listener).
+    class DeviceListener : public DeviceAudioPort::Listener
     {
     public:
-        virtual ~DeviceListener() = default;
         // Job thread.
         virtual void deviceOpened() = 0;
         // Job thread, or the thread that calls stop.
         virtual void deviceClosed() = 0;
-        // Characteristics thread; read getBlockSize and getStreamValue2.
-        virtual void streamCharacteristicsChanged() = 0;
-        // Audio thread: reads the device channels, writes the host channels in place.
-        virtual void audioBlockReceived (float* const* deviceChannels, int numDeviceChannels, float* const* hostChannels,
-                                         int numHostChannels, int numSamples, double timeStampMs) = 0;
-        // Audio thread.
-        virtual void engineDataReceived (const std::uint8_t* data, int length) = 0;
-        // Audio thread.
-        virtual void fillPluginData (std::uint8_t* data, int capacity, int numSamples, int stride) = 0;
         // "Async data IPC Client" thread.
         virtual void asyncDataReceived (const std::uint8_t* data, int length) = 0;
     };
 
-    static constexpr int kCharacteristicsThreadStopMs = 6000;
+    static constexpr int kCharacteristicsThreadStopMs = StreamCharacteristicsThread::kStopMs;
     static constexpr int kJobWaitMs = 6000;
     // After a lost data socket, a failed list request or an open the engine
     // refused, the device update runs again this often (the message channel's own
@@ -76,16 +70,21 @@ public:
     void start();
     void stop();
 
-    void setDeviceListener (DeviceListener* listener) { deviceListener = listener; }
-    void setOutputGain (float gain) { outputGain = gain; }
+    // Before start (and cleared after stop).
+    void setDeviceListener (DeviceListener* listener);
+    void setOutputGain (float gain) { audioPort->setOutputGain (gain); }
 
     std::shared_ptr<FernhollowDeviceList> getDeviceList() const { return deviceList; }
     std::shared_ptr<RemoteIpcMessageConnectionIfc> getMessageConnection() const { return messageConnection; }
     std::uint64_t getSelectedDeviceUid() const { return selectedUid.load(); }
     bool isStarted() const { return started.load(); }
-    int getBlockSize() const { return blockSize.load(); }
-    int getStreamValue2() const { return streamValue2.load(); }
-    int getPluginDataStride() const { return pluginDataStride.load(); }
+    int getBlockSize() const { return audioPort->getBlockSize(); }
+    int getStreamValue2() const { return audioPort->getStreamValue2(); }
+    int getPluginDataStride() const { return audioPort->getPluginDataStride(); }
+
+    // Where the I/O processor writes its frames: the asynchronous-data connection's
+    // socket, which is connected while a device is open. Lives as long as the client.
+    IpcAsyncOutputStream::AsyncInterface& getAsyncDataTransport() { return asyncData->getSocket(); }
 
     // Job thread (open and close are also held apart by their own lock).
     bool openDevice (std::uint64_t uid);
@@ -94,21 +93,16 @@ public:
     // Any thread.
     bool isDeviceOpen() const;
     bool isSelectedDeviceListed() const;
-    bool sendAsyncData (const std::uint8_t* data, unsigned length) override;
-    std::uint32_t connectionGeneration() const override;
 
     // Work posted on the client's job thread (tests wait for it to drain).
     int getNumPendingJobs() const { return pool.getNumJobs(); }
 
 private:
-    // IpcConnection::ConnectionListener
+    // IpcConnection::ConnectionListener: the job thread (connectionResult) and the
+    // connection's reader thread or the closing thread (connectionLost).
     void connectionResult (IpcConnection*, bool) override {}
     void connectionLost (IpcConnection* connection) override;
-    // IpcConnectionAudioDataCommon::Client (audio thread)
-    void streamCharacteristicsChanged (IpcConnectionAudioDataCommon*, std::uint16_t blockSize,
-                                       std::uint16_t streamValue2) override;
-    void audioBlockReceived (IpcConnectionAudioDataCommon*, SharedMemoryAudioData* block) override;
-    // IpcConnectionAsyncData::Client
+    // IpcConnectionAsyncData::Client ("Async data IPC Client" thread)
     void asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload) override;
     // SafeChangeListener (message thread)
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
@@ -130,32 +124,28 @@ private:
     void retryTimerCallback();   // message thread
     void updateSelectedDevice();
     std::optional<std::uint64_t> autoSelectDevice();
+    // Under deviceMutex.
     bool openDeviceLocked (std::uint64_t uid);
-    void characteristicsLoop();
+    void closeDeviceLocked (bool notify);
 
     juce::ThreadPool pool { 1 };
     std::atomic<bool> acceptingJobs { true };
-    std::atomic<int> pluginDataStride { 4 };
     std::shared_ptr<DeviceSelectionSettingsIfc> selectionSettings;
     std::unique_ptr<IpcAudioConnectionSignalling> signalling;
     std::unique_ptr<IpcConnectionAsyncData> asyncData;
     std::unique_ptr<SharedMemoryAudioConnection> audio;
-    std::atomic<int> blockSize;
-    std::atomic<int> streamValue2 { 0 };
+    std::unique_ptr<DeviceAudioPort> audioPort;   // released before the audio connection
     std::shared_ptr<FernhollowDeviceList> deviceList;
     std::shared_ptr<RemoteIpcMessageConnectionIfc> messageConnection;
     std::atomic<std::uint64_t> selectedUid { 0 };
     std::atomic<bool> started { false };
     std::atomic<bool> stopRequested { false };
-    float* deviceChannelPointers[SharedMemoryAudioData::kMaxDeviceChannels] {};
-    float* hostChannelPointers[SharedMemoryAudioData::kMaxHostChannels] {};
-    std::atomic<float> outputGain { 1.0f };
     std::atomic<DeviceListener*> deviceListener { nullptr };
     const juce::String hostName { "127.0.0.1" };
 
     // Open and close never run at once: stop closes on the message thread while a
-    // job may still be opening.
-    std::recursive_mutex deviceMutex;
+    // job may still be opening. The audio and characteristics threads never take it.
+    std::mutex deviceMutex;
 
     struct RetryTimer : public juce::Timer
     {
@@ -166,8 +156,4 @@ private:
     RetryTimer retryTimer { *this };
     RetrySchedule retrySchedule;   // whether retryTimer runs: asked for by jobs, ended by its callback
     std::atomic<bool> retryJobQueued { false };
-
-    std::atomic<int> pendingCharacteristics { 0 };
-    std::atomic<std::uint64_t> latestCharacteristics { 0 };
-    std::unique_ptr<InternalThread> characteristicsThread;
 };

@@ -36,7 +36,7 @@ CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, c
       hostContext (makeContext (hostType, validationHost)),
       hostIsCubaseFamily (hostContext.host().isCubase()),
       client (std::move (engineClient)),
-      worker (client.get()),
+      worker (&client->getAsyncDataTransport()),
       device (worker, *this),
       pluginState (std::move (state)),
       preferences (std::move (globalPreferences))

@@ -92,6 +92,29 @@ TEST_F (IpcSocketTest, FrameCarriesMagicLittleEndianLengthAndPayload)
                (std::vector<std::uint8_t> { 0x79, 0xA3, 0x71, 0x36 }));
 }
 
+TEST_F (IpcSocketTest, AsTheIoProcessorsTransportItSendsAFrameWhileConnectedAndFailsQuietlyOtherwise)
+{
+    fhtest::ScopedLogCapture logs;
+    IpcAsyncOutputStream::AsyncInterface& transport = connection.getSocket();
+    const std::vector<std::uint8_t> payload { 9, 8, 7 };
+
+    const auto before = transport.connectionGeneration();
+    EXPECT_FALSE (transport.sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
+
+    connectAndStart();
+    const auto open = transport.connectionGeneration();
+    EXPECT_NE (open, before);
+    ASSERT_TRUE (transport.sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
+    ASSERT_TRUE (server.received().waitForFrames (1, 5000ms));
+    EXPECT_EQ (server.received().frames().at (0).payload, payload);
+
+    connection.stop();
+    EXPECT_NE (transport.connectionGeneration(), open);
+    EXPECT_FALSE (transport.sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
+    // No device open is no write error: nothing is logged for it.
+    EXPECT_EQ (logs.count ("Error writing IPC"), 0);
+}
+
 TEST_F (IpcSocketTest, ConcurrentWritersNeverInterleaveFrames)
 {
     connectAndStart();

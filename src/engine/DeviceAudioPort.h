@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/SharedMemoryAudioConnection.h"
+#include "engine/SharedMemoryAudioData.h"
+#include "engine/StreamCharacteristicsThread.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The real-time side of the device client: every block that the shared-memory
+// audio connection hands on its audio thread goes from here to the listener, with
+// the output gain applied to the device channels in place; every stream change
+// goes to the characteristics thread, and blocks are dropped until it has been
+// reported. The device session only sets the stride (before it starts the audio
+// thread) and the listener: the two share atomics, never a lock.
+class DeviceAudioPort final : public IpcConnectionAudioDataCommon::Client
+{
+public:
+    // What the port calls; implemented by the processor. Each returns promptly.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // Characteristics thread; the new values are the port's getBlockSize and getStreamValue2.
+        virtual void streamCharacteristicsChanged() = 0;
+        // Audio thread: reads the device channels, writes the host channels in place.
+        virtual void audioBlockReceived (float* const* deviceChannels, int numDeviceChannels,
+                                         float* const* hostChannels, int numHostChannels, int numSamples,
+                                         double timeStampMs)
+            = 0;
+        // Audio thread.
+        virtual void engineDataReceived (const std::uint8_t* data, int length) = 0;
+        // Audio thread.
+        virtual void fillPluginData (std::uint8_t* data, int capacity, int numSamples, int stride) = 0;
+    };
+
+    // Becomes the audio connection's client; both the port and the connection outlive
+    // the audio thread.
+    DeviceAudioPort (SharedMemoryAudioConnection& audio, int engineBufferSize);
+    ~DeviceAudioPort() override;
+
+    // Any thread; the listener is read by the audio and characteristics threads.
+    void setListener (Listener* l) { listener = l; }
+    void setOutputGain (float gain) { outputGain = gain; }
+    // Job thread, before the audio thread starts: plug-in data bytes per audio frame.
+    void setPluginDataStride (int stride) { pluginDataStride = stride; }
+
+    int getPluginDataStride() const { return pluginDataStride.load(); }
+    int getBlockSize() const { return characteristics.getBlockSize(); }
+    int getStreamValue2() const { return characteristics.getStreamValue2(); }
+
+    // Message thread: ends the characteristics thread (changes are no longer reported).
+    void stop() { characteristics.stop(); }
+
+    // IpcConnectionAudioDataCommon::Client, audio thread: no lock, no allocation, no logging.
+    void streamCharacteristicsChanged (IpcConnectionAudioDataCommon*, std::uint16_t blockSize,
+                                       std::uint16_t streamValue2) override;
+    void audioBlockReceived (IpcConnectionAudioDataCommon*, SharedMemoryAudioData* block) override;
+
+private:
+    void reportStreamChange();   // "CharacteristicsChangedThread"
+
+    SharedMemoryAudioConnection& audio;
+    std::atomic<Listener*> listener { nullptr };
+    std::atomic<float> outputGain { 1.0f };
+    std::atomic<int> pluginDataStride { 4 };
+    // Audio thread only: rewritten for every block.
+    float* deviceChannelPointers[SharedMemoryAudioData::kMaxDeviceChannels] {};
+    float* hostChannelPointers[SharedMemoryAudioData::kMaxHostChannels] {};
+    StreamCharacteristicsThread characteristics;
+};
