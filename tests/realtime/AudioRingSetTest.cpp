@@ -441,9 +441,10 @@ TEST_F (AudioRingSetStream, BandwidthsStartWideAndNarrow)
 }
 
 // The writer, the reader and a third thread asking for configurations (a larger ring,
-// then the first one again) run at once. Only the block counts pace them, the writer at
-// most two blocks ahead of the reader, and those counts are relaxed: the threads are
-// ordered by nothing but the set's own atomics, so the thread sanitizer checks those.
+// then the first one again) run at once. Only counts pace them (the writer at most two
+// blocks ahead of the reader, the reader not past a request's block before the request
+// was made), and those counts are relaxed: the threads are ordered by nothing but the
+// set's own atomics, so the thread sanitizer checks those.
 TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 {
     constexpr int kBlocks = 2000;
@@ -455,6 +456,7 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
     set->configure (kRate, kBlock, kRate, kBlock, 100, 0.0);
     std::atomic<int> blocksWritten { 0 };
     std::atomic<int> blocksRead { 0 };
+    std::atomic<int> requestsMade { 0 };
 
     std::thread writer ([&] {
         const std::vector<float> first (kBlock, kFirst);
@@ -474,6 +476,7 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
             while (blocksRead.load (std::memory_order_relaxed) < afterBlock)
                 std::this_thread::yield();
             set->configure (kRate, kBlock, kRate, kBlock, margin, 0.0);
+            requestsMade.fetch_add (1, std::memory_order_relaxed);
         }
     });
 
@@ -485,7 +488,10 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
     float worstError = 0.0f;
     for (int i = 0; i < kBlocks; ++i)
     {
-        while (blocksWritten.load (std::memory_order_relaxed) <= i)
+        const auto requestsDue = std::count_if (kRequests.begin(), kRequests.end(),
+                                                [i] (const auto& request) { return i >= request.first; });
+        while (blocksWritten.load (std::memory_order_relaxed) <= i
+               || requestsMade.load (std::memory_order_relaxed) < requestsDue)
             std::this_thread::yield();
         if (set->prepareRead (1000.0 + (i + 1.0 / 3.0) * kPeriodMs, kBlock) == AudioRingSet::dataAvailable)
         {
