@@ -22,3 +22,11 @@ elseif(FH_SANITIZE STREQUAL "thread")
 elseif(NOT FH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "FH_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+
+# The time each test may take. A sanitizer build runs every test several times
+# slower; drawing and encoding the large snapshot pictures slows the most.
+if(FH_SANITIZE STREQUAL "")
+  set(FH_TEST_TIMEOUT 300)
+else()
+  set(FH_TEST_TIMEOUT 1200)
+endif()

@@ -1,6 +1,8 @@
 #include "platform/MappedAccessGuard.h"
 
 #include <atomic>
+#include <pthread.h>
+#include <ucontext.h>
 
 namespace MappedAccessGuard
 {
@@ -39,6 +41,13 @@ void onBusError (int signal, siginfo_t* info, void* context)
     if (point.armed != 0 && address != nullptr && address >= point.begin && address < point.end)
     {
         point.armed = 0;
+        // The jump skips the return through the kernel that would restore the thread's
+        // signal mask. This handler blocks nothing itself, but whoever delivers the signal
+        // to it (a sanitizer's run-time library does so with every signal blocked) may
+        // have: the thread goes on with the mask it had when it faulted, else its next
+        // bus error, arriving blocked, would end the process.
+        if (context != nullptr)
+            ::pthread_sigmask (SIG_SETMASK, &static_cast<const ucontext_t*> (context)->uc_sigmask, nullptr);
         siglongjmp (point.jump, 1);
     }
     passOn (signal, info, context);

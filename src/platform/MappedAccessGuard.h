@@ -42,7 +42,8 @@ namespace MappedAccessGuard
     bool run (const void* begin, std::size_t size, Access&& access) noexcept
     {
         auto& point = threadRecoveryPoint();
-        // Signals are not blocked by the handler (SA_NODEFER), so the mask need not be saved.
+        // The handler restores the signal mask of the faulting moment before it jumps back
+        // (only then, so that an access that does not fault makes no system call).
         if (sigsetjmp (point.jump, 0) != 0)
         {
             point.armed = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -61,6 +62,22 @@ void installExitingHandler()
     ::sigaction (SIGBUS, &action, nullptr);
 }
 
+// A handler that delivers the bus error to the guard's with every signal blocked, as a
+// sanitizer's run-time library does.
+struct sigaction guardAction = {};
+
+void deliverWithEverySignalBlocked (int signal, siginfo_t* info, void* context)
+{
+    guardAction.sa_sigaction (signal, info, context);
+}
+
+bool busErrorBlocked()
+{
+    sigset_t mask;
+    ::pthread_sigmask (SIG_BLOCK, nullptr, &mask);
+    return sigismember (&mask, SIGBUS) == 1;
+}
+
 TEST_F (CutMapping, AFaultInsideTheGuardedRangeEndsTheAccessAndTheThreadGoesOn)
 {
     MappedAccessGuard::install();
@@ -72,10 +89,33 @@ TEST_F (CutMapping, AFaultInsideTheGuardedRangeEndsTheAccessAndTheThreadGoesOn)
         ++reached;
     }));
     EXPECT_EQ (reached, 1);
+    EXPECT_FALSE (busErrorBlocked());
     // The point is disarmed and can be armed again; an access that does not fault completes.
     EXPECT_FALSE (MappedAccessGuard::run (mapped, 2 * page, [&] { touchCutPage(); }));
     EXPECT_TRUE (MappedAccessGuard::run (mapped, 2 * page, [&] { mapped[0] = 7; }));
     EXPECT_EQ (mapped[0], 7);
+}
+
+// After a recovered fault the thread has the signal mask it had before, however the
+// handler was entered, so that the next fault is recovered as well.
+TEST_F (CutMapping, TheThreadKeepsItsSignalMaskAcrossARecoveredFault)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            MappedAccessGuard::install();
+            ::sigaction (SIGBUS, nullptr, &guardAction);
+            struct sigaction delivering = {};
+            delivering.sa_sigaction = deliverWithEverySignalBlocked;
+            delivering.sa_flags = SA_SIGINFO;
+            sigfillset (&delivering.sa_mask);
+            ::sigaction (SIGBUS, &delivering, nullptr);
+            const bool first = MappedAccessGuard::run (mapped, 2 * page, [&] { touchCutPage(); });
+            const bool blocked = busErrorBlocked();
+            const bool second = MappedAccessGuard::run (mapped, 2 * page, [&] { touchCutPage(); });
+            std::_Exit (! first && ! blocked && ! second ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
 
 TEST_F (CutMapping, EveryOtherBusErrorGoesOnToThePreviousHandler)

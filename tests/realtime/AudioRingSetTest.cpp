@@ -441,9 +441,9 @@ TEST_F (AudioRingSetStream, BandwidthsStartWideAndNarrow)
 }
 
 // The writer, the reader and a third thread asking for configurations (a larger ring,
-// then the first one again) run at once. Only the counts pace them (the writer at most
-// two blocks ahead of the reader, the reader never more than a block past a request not
-// yet made), and those counts are relaxed: the threads are ordered by nothing but the
+// then the first one again) run at once. Only counts pace them (the writer at most two
+// blocks ahead of the reader, the reader not past a request's block before the request
+// was made), and those counts are relaxed: the threads are ordered by nothing but the
 // set's own atomics, so the thread sanitizer checks those.
 TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 {
@@ -486,15 +486,13 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
     const int channels[] = { 0, 1 };
     int blocksWithData = 0;
     float worstError = 0.0f;
-    int requestsAwaited = 0;
     for (int i = 0; i < kBlocks; ++i)
     {
-        while (blocksWritten.load (std::memory_order_relaxed) <= i)
+        const auto requestsDue = std::count_if (kRequests.begin(), kRequests.end(),
+                                                [i] (const auto& request) { return i >= request.first; });
+        while (blocksWritten.load (std::memory_order_relaxed) <= i
+               || requestsMade.load (std::memory_order_relaxed) < requestsDue)
             std::this_thread::yield();
-        for (; requestsAwaited < (int) kRequests.size() && i > kRequests[(size_t) requestsAwaited].first;
-             ++requestsAwaited)
-            while (requestsMade.load (std::memory_order_relaxed) <= requestsAwaited)
-                std::this_thread::yield();
         if (set->prepareRead (1000.0 + (i + 1.0 / 3.0) * kPeriodMs, kBlock) == AudioRingSet::dataAvailable)
         {
             set->readChannels (outs, channels, 2, kBlock);

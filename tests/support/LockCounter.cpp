@@ -14,6 +14,18 @@
 #include <pthread.h>
 #include <semaphore.h>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FH_LOCK_COUNTER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define FH_LOCK_COUNTER_TSAN 1
+#endif
+#if defined(FH_LOCK_COUNTER_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 using fhtest::detail::CountedCall;
 using fhtest::detail::noteCall;
 
@@ -71,6 +83,41 @@ int forward (std::atomic<Fn>& slot, const char* name, Args... args) noexcept
         return fn (args...);
     return EINVAL;
 }
+
+// The thread sanitizer's run-time library (GCC 12's) has no interceptor for the
+// clock variants of the mutex and read-write lock calls, which the standard
+// library's timed locks use (std::timed_mutex::try_lock_for): it would not see such
+// a lock taken, and would report its unlock as that of an unlocked mutex. Where it
+// has none, the lock is announced to it here; elsewhere this is the call alone.
+#if defined(FH_LOCK_COUNTER_TSAN)
+constexpr unsigned kReadLock = __tsan_mutex_read_lock;
+
+// Looked up at start-up (resolveAll).
+bool sanitizerInterceptsClockLocks() noexcept
+{
+    static const bool intercepts = ::dlsym (RTLD_DEFAULT, "__interceptor_pthread_mutex_clocklock") != nullptr;
+    return intercepts;
+}
+#else
+constexpr unsigned kReadLock = 0;
+#endif
+
+template <typename Fn, typename Lock, typename... Args>
+int forwardClockLock ([[maybe_unused]] unsigned readLock, std::atomic<Fn>& slot, const char* name, Lock* lock,
+                      Args... args) noexcept
+{
+#if defined(FH_LOCK_COUNTER_TSAN)
+    if (! sanitizerInterceptsClockLocks())
+    {
+        const unsigned flags = readLock | __tsan_mutex_try_lock;
+        __tsan_mutex_pre_lock (lock, flags);
+        const int result = forward (slot, name, lock, args...);
+        __tsan_mutex_post_lock (lock, result == 0 ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+        return result;
+    }
+#endif
+    return forward (slot, name, lock, args...);
+}
 } // namespace
 
 extern "C"
@@ -90,7 +137,7 @@ extern "C"
     int pthread_mutex_clocklock (pthread_mutex_t* m, clockid_t clock, const timespec* deadline) noexcept
     {
         noteCall (CountedCall::mutexWait);
-        return forward (nextMutexClockLock, "pthread_mutex_clocklock", m, clock, deadline);
+        return forwardClockLock (0u, nextMutexClockLock, "pthread_mutex_clocklock", m, clock, deadline);
     }
 
     int pthread_rwlock_rdlock (pthread_rwlock_t* l) noexcept
@@ -120,13 +167,13 @@ extern "C"
     int pthread_rwlock_clockrdlock (pthread_rwlock_t* l, clockid_t clock, const timespec* deadline) noexcept
     {
         noteCall (CountedCall::readWriteLockWait);
-        return forward (nextClockRdLock, "pthread_rwlock_clockrdlock", l, clock, deadline);
+        return forwardClockLock (kReadLock, nextClockRdLock, "pthread_rwlock_clockrdlock", l, clock, deadline);
     }
 
     int pthread_rwlock_clockwrlock (pthread_rwlock_t* l, clockid_t clock, const timespec* deadline) noexcept
     {
         noteCall (CountedCall::readWriteLockWait);
-        return forward (nextClockWrLock, "pthread_rwlock_clockwrlock", l, clock, deadline);
+        return forwardClockLock (0u, nextClockWrLock, "pthread_rwlock_clockwrlock", l, clock, deadline);
     }
 
     int sem_wait (sem_t* s)
@@ -188,6 +235,9 @@ bool resolveAll() noexcept
     found &= next (nextCondWait, "pthread_cond_wait") != nullptr;
     found &= next (nextCondTimedWait, "pthread_cond_timedwait") != nullptr;
     found &= next (nextCondClockWait, "pthread_cond_clockwait") != nullptr;
+#if defined(FH_LOCK_COUNTER_TSAN)
+    sanitizerInterceptsClockLocks();
+#endif
     return found;
 }
 

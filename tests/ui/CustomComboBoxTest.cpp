@@ -256,11 +256,22 @@ TEST_F (LookAndFeelTest, ComboBoxIsReadAsAComboBoxShowingItsText)
     ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::showMenu));
     EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_TRUE (handler->getCurrentState().isExpanded());
+    // The pop-up opens asynchronously (late on a slow machine); once it is open, a
+    // further 300 ms of messages must not open a second one.
     int mostOpen = 0;
-    fhtest::pumpUntil ([&] {
-        mostOpen = std::max (mostOpen, modal->getNumModalComponents());
-        return false;
-    }, 300ms);
+    const auto noteOpen = [&] { mostOpen = std::max (mostOpen, modal->getNumModalComponents()); };
+    fhtest::pumpUntil (
+        [&] {
+            noteOpen();
+            return mostOpen > 0;
+        },
+        10s);
+    fhtest::pumpUntil (
+        [&] {
+            noteOpen();
+            return false;
+        },
+        300ms);
     EXPECT_EQ (mostOpen, 1);
 
     f.box.hidePopup();
