@@ -44,4 +44,4 @@ private:
     juce::AudioProcessor::WrapperType previousWrapper;
     std::unique_ptr<juce::AudioProcessor> owner;
 };
-} // namespace bench
+}   // namespace bench

@@ -39,9 +39,10 @@ void BM_DeviceOpenFillsTheModel (benchmark::State& state)
     auto bench = std::make_unique<bench::BenchProcessor> (session.getMessagePort(),
                                                           juce::AudioProcessor::wrapperType_Standalone);
     auto& processor = bench->get();
-    if (! bench::pumpUntil ([&] { return processor.getEngineClient().isDeviceOpen() && session.openDevice (uid) != nullptr
-                                  && session.openDevice (uid)->dataServer.received().numTransactions() >= 36
-                                  && settled (processor); }))
+    if (! bench::pumpUntil ([&] {
+            return processor.getEngineClient().isDeviceOpen() && session.openDevice (uid) != nullptr
+                && session.openDevice (uid)->dataServer.received().numTransactions() >= 36 && settled (processor);
+        }))
     {
         state.SkipWithError ("the emulator's device could not be opened");
         return;
@@ -64,4 +65,4 @@ void BM_DeviceOpenFillsTheModel (benchmark::State& state)
     session.stop();
 }
 BENCHMARK (BM_DeviceOpenFillsTheModel)->Unit (benchmark::kMillisecond)->UseRealTime();
-} // namespace
+}   // namespace

@@ -143,4 +143,4 @@ void BM_EditorPollWithOneChangedValue (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorPollWithOneChangedValue)->Unit (benchmark::kMicrosecond);
-} // namespace
+}   // namespace

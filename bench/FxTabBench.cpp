@@ -78,7 +78,7 @@ void BM_MixerMeterTick (benchmark::State& state)
         }
     }
 }
-} // namespace
+}   // namespace
 
 BENCHMARK (BM_FxTabPollIdle);
 BENCHMARK (BM_FxTabPollMaskFlip);

@@ -38,4 +38,4 @@ void BM_ResidentMemoryRead (benchmark::State& state)
         benchmark::DoNotOptimize (residentMemoryBytes());
 }
 BENCHMARK (BM_ResidentMemoryRead)->Unit (benchmark::kMicrosecond);
-} // namespace
+}   // namespace

@@ -159,7 +159,7 @@ double median (std::vector<double> values)
 void runHostCallback (benchmark::State& state, juce::AudioProcessor::WrapperType wrapper)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    DrivenClock clock;   // outlives the processor that reads it
+    DrivenClock clock;                                     // outlives the processor that reads it
     bench::BenchProcessor bench (unusedPort(), wrapper);   // no engine: this benchmark is the engine
     auto& processor = bench.get();
     processor.setClock (clock);
@@ -168,8 +168,8 @@ void runHostCallback (benchmark::State& state, juce::AudioProcessor::WrapperType
     processor.setRateAndBufferSizeDetails (kHostRate, kHostBlock);
     processor.prepareToPlay (kHostRate, kHostBlock);
 
-    juce::AudioBuffer<float> buffer (std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
-                                     kHostBlock);
+    juce::AudioBuffer<float> buffer (
+        std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), kHostBlock);
     juce::MidiBuffer midi;
     DeviceWriter device (processor, clock);
     cpu_set_t previousCores;
@@ -233,4 +233,4 @@ void BM_HostCallbackStandaloneMonitorMix (benchmark::State& state)
 
 BENCHMARK (BM_HostCallbackPluginLayout)->Unit (benchmark::kMicrosecond)->UseManualTime()->Iterations (20000);
 BENCHMARK (BM_HostCallbackStandaloneMonitorMix)->Unit (benchmark::kMicrosecond)->UseManualTime()->Iterations (20000);
-} // namespace
+}   // namespace

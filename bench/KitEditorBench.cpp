@@ -93,7 +93,12 @@ void BM_ShowATrackTabForTheFirstTime (benchmark::State& state)
     }
     state.counters["heap_MiB"] = kept / (1024.0 * 1024.0);
 }
-BENCHMARK (BM_ShowATrackTabForTheFirstTime)->ArgName ("track")->Arg (1)->Arg (8)->Arg (11)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ShowATrackTabForTheFirstTime)
+    ->ArgName ("track")
+    ->Arg (1)
+    ->Arg (8)
+    ->Arg (11)
+    ->Unit (benchmark::kMillisecond);
 
 // Building it and then showing every track tab once: what building all tabs at
 // the start cost.
@@ -158,4 +163,4 @@ void BM_KitEditorPollWithOneChangedValue (benchmark::State& state)
     }
 }
 BENCHMARK (BM_KitEditorPollWithOneChangedValue)->Unit (benchmark::kMicrosecond);
-} // namespace
+}   // namespace

@@ -113,4 +113,4 @@ void BM_PollWithEveryMachineValueChanged (benchmark::State& state)
     state.counters["values"] = static_cast<double> (changed);
 }
 BENCHMARK (BM_PollWithEveryMachineValueChanged)->Unit (benchmark::kMicrosecond);
-} // namespace
+}   // namespace

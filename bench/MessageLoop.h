@@ -20,4 +20,4 @@ inline bool pumpUntil (const std::function<bool()>& condition)
     }
     return true;
 }
-} // namespace bench
+}   // namespace bench

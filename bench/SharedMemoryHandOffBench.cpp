@@ -45,7 +45,8 @@ void runHandOff (benchmark::State& state, fhemu::EmulatorAudioStream::Pacing pac
     settings.blockSize = 128;
     settings.pacing = pacing;
     settings.answerTimeoutMs = 1000;
-    fhemu::EmulatorAudioStream engine ("FhBenchHandOff_" + std::to_string (::getpid()) + "_" + std::to_string (++run), settings);
+    fhemu::EmulatorAudioStream engine ("FhBenchHandOff_" + std::to_string (::getpid()) + "_" + std::to_string (++run),
+                                       settings);
     if (! engine.create())
     {
         state.SkipWithError ("Could not create the shared block");
@@ -91,7 +92,7 @@ void BM_SharedMemoryHandOff_RealTime48k (benchmark::State& state)
 {
     runHandOff (state, fhemu::EmulatorAudioStream::Pacing::realTime, 2000);
 }
-} // namespace
+}   // namespace
 
 BENCHMARK (BM_SharedMemoryHandOff_AsFastAsAnswered)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_SharedMemoryHandOff_RealTime48k)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -139,4 +139,4 @@ BENCHMARK (BM_StandaloneStartsToItsWindow)
     ->Unit (benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations (3);
-} // namespace
+}   // namespace

@@ -46,8 +46,10 @@ void BM_StateSaveWithTotalRecallSync (benchmark::State& state)
     pluginState.setTotalRecallData (juce::MemoryBlock (16, true));
     session.addDevice (fhemu::EmulatorSession::virtualKolvane (uid), true);
     auto& question = *processor.getTotalRecallQuestion();
-    if (! bench::pumpUntil ([&] { return processor.getEngineClient().isDeviceOpen() && session.openDevice (uid) != nullptr
-                                  && question.isActive(); }))
+    if (! bench::pumpUntil ([&] {
+            return processor.getEngineClient().isDeviceOpen() && session.openDevice (uid) != nullptr
+                && question.isActive();
+        }))
     {
         state.SkipWithError ("the emulator's device could not be opened");
         return;
@@ -84,4 +86,4 @@ void BM_StateSaveWithTotalRecallSync (benchmark::State& state)
     session.stop();
 }
 BENCHMARK (BM_StateSaveWithTotalRecallSync)->Arg (4096)->Arg (1 << 20)->Unit (benchmark::kMillisecond)->UseRealTime();
-} // namespace
+}   // namespace

@@ -59,12 +59,13 @@ void BM_TransactionEncode (benchmark::State& state)
     const auto payload = recordLikePayload (static_cast<std::size_t> (state.range (0)));
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (channel.send (processor.takeSequenceNumber(), AsyncCommand::write, 6, 0, payload.data(),
-                                                static_cast<int> (payload.size())));
+        benchmark::DoNotOptimize (channel.send (processor.takeSequenceNumber(), AsyncCommand::write, 6, 0,
+                                                payload.data(), static_cast<int> (payload.size())));
 
     state.SetItemsProcessed (state.iterations());
     state.SetBytesProcessed (state.iterations() * state.range (0));
-    state.counters["wire_bytes_per_tx"] = static_cast<double> (transport.bytes) / static_cast<double> (state.iterations());
+    state.counters["wire_bytes_per_tx"] = static_cast<double> (transport.bytes)
+        / static_cast<double> (state.iterations());
 }
 BENCHMARK (BM_TransactionEncode)->ArgsProduct ({ { 6, 96, 1000, 6144 }, { 0, 1 } });
 
@@ -134,7 +135,10 @@ struct EmulatorLink
     struct Transport : public IpcAsyncOutputStream::AsyncInterface
     {
         explicit Transport (IpcSocket& s) : socket (s) {}
-        bool sendAsyncData (const std::uint8_t* d, unsigned n) override { return socket.write (d, static_cast<int> (n)); }
+        bool sendAsyncData (const std::uint8_t* d, unsigned n) override
+        {
+            return socket.write (d, static_cast<int> (n));
+        }
         std::uint32_t connectionGeneration() const override { return socket.getConnectionGeneration(); }
         IpcSocket& socket;
     };
@@ -217,7 +221,9 @@ void BM_ParameterRoundTrip (benchmark::State& state)
             break;
         }
         l.unlock();
-        while (processor.popReceivedTransaction (out)) {}
+        while (processor.popReceivedTransaction (out))
+        {
+        }
     }
 
     state.SetItemsProcessed (state.iterations());
@@ -292,4 +298,4 @@ BENCHMARK (BM_ParameterEnqueueToEmulator)
     ->Iterations (300)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
-} // namespace
+}   // namespace

@@ -47,7 +47,7 @@ void onSignal (int)
 {
     quitRequested = true;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -146,8 +146,7 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "Could not listen on port %d\n", dataPort);
             return 1;
         }
-        dataChannel.setTransactionHandler ([quiet] (const fhemu::RecordedTransaction& t)
-        {
+        dataChannel.setTransactionHandler ([quiet] (const fhemu::RecordedTransaction& t) {
             if (quiet)
                 return;
             std::printf ("data: %s, %zu payload bytes%s\n", t.header.describe().c_str(), t.payload.size(),
@@ -160,20 +159,23 @@ int main (int argc, char** argv)
 
     fhemu::VirtualUser user;
     if (animate)
-        user.start ([&] {
-            for (const auto& device : session.devices())
-                if (auto* open = session.openDevice (device.uid); open != nullptr && open->dataServer.isClientConnected())
-                {
-                    std::string what;
-                    const auto notifications = user.step (open->device->getProject(), what);
-                    open->device->announce (notifications);
-                    if (! quiet)
+        user.start (
+            [&] {
+                for (const auto& device : session.devices())
+                    if (auto* open = session.openDevice (device.uid);
+                        open != nullptr && open->dataServer.isClientConnected())
                     {
-                        std::printf ("%s: %s\n", device.name.c_str(), what.c_str());
-                        std::fflush (stdout);
+                        std::string what;
+                        const auto notifications = user.step (open->device->getProject(), what);
+                        open->device->announce (notifications);
+                        if (! quiet)
+                        {
+                            std::printf ("%s: %s\n", device.name.c_str(), what.c_str());
+                            std::fflush (stdout);
+                        }
                     }
-                }
-        }, std::chrono::seconds (2));
+            },
+            std::chrono::seconds (2));
 
     std::uint64_t lastPosted = 0;
     while (! quitRequested.load())

@@ -54,7 +54,8 @@ void fuzzConnection (const std::uint8_t* data, std::size_t size)
     DeviceConnectionResponse response;
     if (EngineMessageCodec::decodeDeviceConnection (block, response) != EngineMessageCodec::DecodeResult::ok)
         return;
-    if (16 + static_cast<std::size_t> (response.data.audioStreamId.length()) > size || describeDeviceConnectionData (response.data).empty())
+    if (16 + static_cast<std::size_t> (response.data.audioStreamId.length()) > size
+        || describeDeviceConnectionData (response.data).empty())
         std::abort();
 }
 
@@ -73,8 +74,8 @@ void fuzzLz4 (const std::uint8_t* data, std::size_t size)
         std::abort();
     // What decodes must survive a round trip.
     std::vector<std::uint8_t> packed, again;
-    if (! lz4CompressFrame (out.data(), out.size(), packed) || ! lz4DecompressFrame (packed.data(), packed.size(), again)
-        || again != out)
+    if (! lz4CompressFrame (out.data(), out.size(), packed)
+        || ! lz4DecompressFrame (packed.data(), packed.size(), again) || again != out)
         std::abort();
 }
 
@@ -163,7 +164,8 @@ struct DataChannel
             while (socket.isConnected())
                 if (socket.readMessage (payload))
                 {
-                    if (payload.empty() || payload.size() > static_cast<std::size_t> (EngineLimits::maxIncomingFramePayload))
+                    if (payload.empty()
+                        || payload.size() > static_cast<std::size_t> (EngineLimits::maxIncomingFramePayload))
                         std::abort();
                     worker.getIoProcessor().handleReceivedData (payload.data(), static_cast<int> (payload.size()));
                 }
@@ -289,7 +291,7 @@ struct AudioIntake
     SharedMemoryAudioConnection audio { std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA") };
     DeviceAudioPort port { audio, 128 };
 };
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

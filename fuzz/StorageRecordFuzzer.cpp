@@ -79,35 +79,40 @@ void fuzzTransfer (int kind, const std::uint8_t* data, std::size_t size)
 {
     switch (kind)
     {
-        case 0: {
+        case 0:
+        {
             auto r = makeSharedSoundSetup (data, size);
             expectSame (*makeSharedSoundSetup (writeSoundSetup (*r).data()), *r);
             break;
         }
-        case 1: {
+        case 1:
+        {
             auto r = makeSharedSoundPoolListing (data, size);
             expectSame (*makeSharedSoundPoolListing (writeSoundPoolListing (*r).data()), *r);
             break;
         }
-        case 2: {
+        case 2:
+        {
             auto r = makeSharedSoundBankListing (data, size);
             expectSame (*makeSharedSoundBankListing (writeSoundBankListing (*r).data()), *r);
             break;
         }
-        case 3: {
+        case 3:
+        {
             auto id = makeSharedSessionId (data, size);
             if (*makeSharedSessionId (writeSessionId (*id).data()) != *id)
                 std::abort();
             break;
         }
-        default: {
+        default:
+        {
             auto r = makeSharedPatternSettings (data, size);
             expectSame (*makeSharedPatternSettings (writePatternSettings (*r).data()), *r);
             break;
         }
     }
 }
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

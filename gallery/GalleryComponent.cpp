@@ -8,23 +8,23 @@ namespace gallery
 {
 namespace
 {
-constexpr int swatchHeight = 34;
-constexpr int headingHeight = 26;
-constexpr int rowGap = 6;
-constexpr int margin = 8;
+    constexpr int swatchHeight = 34;
+    constexpr int headingHeight = 26;
+    constexpr int rowGap = 6;
+    constexpr int margin = 8;
 
-// One widget in a panel of one hue; the panel hands the hue to the widget.
-struct Cell : corvanel::Panel
-{
-    void resized() override
+    // One widget in a panel of one hue; the panel hands the hue to the widget.
+    struct Cell : corvanel::Panel
     {
-        if (widget != nullptr)
-            widget->setBounds (getLocalBounds());
-    }
+        void resized() override
+        {
+            if (widget != nullptr)
+                widget->setBounds (getLocalBounds());
+        }
 
-    std::unique_ptr<juce::Component> widget;
-};
-} // namespace
+        std::unique_ptr<juce::Component> widget;
+    };
+}   // namespace
 
 GalleryComponent::GalleryComponent()
 {
@@ -109,7 +109,8 @@ void GalleryComponent::paint (juce::Graphics& g)
         {
             g.setColour (juce::Colour (0xFFA0A0A0));
             g.setFont (CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f));
-            g.drawFittedText (row.name, margin, row.y, nameWidth - 6, row.height, juce::Justification::centredLeft, 3, 1.0f);
+            g.drawFittedText (row.name, margin, row.y, nameWidth - 6, row.height, juce::Justification::centredLeft, 3,
+                              1.0f);
         }
     }
 }
@@ -127,4 +128,4 @@ void GalleryComponent::resized()
         }
     }
 }
-} // namespace gallery
+}   // namespace gallery

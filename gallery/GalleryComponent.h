@@ -37,4 +37,4 @@ private:
 
     std::vector<PlacedRow> rows;
 };
-} // namespace gallery
+}   // namespace gallery

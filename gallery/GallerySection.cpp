@@ -8,12 +8,12 @@ namespace gallery
 {
 namespace
 {
-std::vector<GallerySection>& registry()
-{
-    static std::vector<GallerySection> sections;
-    return sections;
-}
-} // namespace
+    std::vector<GallerySection>& registry()
+    {
+        static std::vector<GallerySection> sections;
+        return sections;
+    }
+}   // namespace
 
 GallerySection::Registrar::Registrar (GallerySection section)
 {
@@ -23,7 +23,8 @@ GallerySection::Registrar::Registrar (GallerySection section)
 std::vector<GallerySection> registeredSections()
 {
     auto sections = registry();
-    std::stable_sort (sections.begin(), sections.end(), [] (const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort (sections.begin(), sections.end(),
+                      [] (const auto& a, const auto& b) { return a.order < b.order; });
     return sections;
 }
 
@@ -58,8 +59,8 @@ void Strip::resized()
 
 namespace
 {
-constexpr int captionHeight = 13;
-}
+    constexpr int captionHeight = 13;
+}   // namespace
 
 Captioned::Captioned (juce::String text, std::unique_ptr<juce::Component> c, std::function<void()> after)
     : caption (std::move (text)), content (std::move (c)), afterLayout (std::move (after))
@@ -85,4 +86,4 @@ std::unique_ptr<juce::Component> captioned (juce::String text, std::unique_ptr<j
 {
     return std::make_unique<Captioned> (std::move (text), std::move (content));
 }
-} // namespace gallery
+}   // namespace gallery

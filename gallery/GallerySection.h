@@ -68,4 +68,4 @@ public:
 private:
     std::vector<std::pair<std::unique_ptr<juce::Component>, int>> items;
 };
-} // namespace gallery
+}   // namespace gallery

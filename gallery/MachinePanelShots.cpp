@@ -14,34 +14,35 @@ namespace gallery
 {
 namespace
 {
-// The size the track page's SYNTH section gives a machine panel in the editor
-// (its 640-pixel column less the section's frame, heading and margins).
-constexpr int panelWidth = 620;
-constexpr int panelHeight = 182;
+    // The size the track page's SYNTH section gives a machine panel in the editor
+    // (its 640-pixel column less the section's frame, heading and margins).
+    constexpr int panelWidth = 620;
+    constexpr int panelHeight = 182;
 
-// The first track that may run the type (T9 when none may).
-int trackFor (int machineType)
-{
-    for (int track = 0; track < ModelTables::trackCount; ++track)
-        if (machineAllowedOnTrack (machineType, track))
-            return track;
-    return 8;
-}
-
-// Every parameter of the machine at its own point of its range, so that no
-// two controls look alike and few sit at their defaults.
-void spreadValues (MachineDataObject& sound, int machineType)
-{
-    int step = 0;
-    for (const auto& id : machineIdList (machineType))
+    // The first track that may run the type (T9 when none may).
+    int trackFor (int machineType)
     {
-        int min = 0, max = 0;
-        if (sound.getRange (id, min, max))
-            sound.setValueFromMachine (id, min + (int) ((juce::int64) (max - min) * ((step * 37 + 15) % 100) / 100), false);
-        ++step;
+        for (int track = 0; track < ModelTables::trackCount; ++track)
+            if (machineAllowedOnTrack (machineType, track))
+                return track;
+        return 8;
     }
-}
-} // namespace
+
+    // Every parameter of the machine at its own point of its range, so that no
+    // two controls look alike and few sit at their defaults.
+    void spreadValues (MachineDataObject& sound, int machineType)
+    {
+        int step = 0;
+        for (const auto& id : machineIdList (machineType))
+        {
+            int min = 0, max = 0;
+            if (sound.getRange (id, min, max))
+                sound.setValueFromMachine (id, min + (int) ((juce::int64) (max - min) * ((step * 37 + 15) % 100) / 100),
+                                           false);
+            ++step;
+        }
+    }
+}   // namespace
 
 int writeMachinePanelShots (const juce::File& folder)
 {
@@ -69,7 +70,8 @@ int writeMachinePanelShots (const juce::File& folder)
     int failures = 0;
     for (const auto& [type, panel] : panels)
     {
-        const auto file = folder.getChildFile (juce::String (type) + "_" + MachineTypeInfo[(size_t) type].code + ".png");
+        const auto file = folder.getChildFile (juce::String (type) + "_" + MachineTypeInfo[(size_t) type].code
+                                               + ".png");
         const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -83,4 +85,4 @@ int writeMachinePanelShots (const juce::File& folder)
     }
     return failures;
 }
-} // namespace gallery
+}   // namespace gallery

@@ -9,4 +9,4 @@ namespace gallery
 // PNG per type into the folder, named by type and code ("15_SDCL.png").
 // Returns the number of pictures that could not be written.
 int writeMachinePanelShots (const juce::File& folder);
-} // namespace gallery
+}   // namespace gallery

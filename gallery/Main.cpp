@@ -39,7 +39,7 @@ bool writeScreenshot (juce::Component& component, const juce::File& file)
     juce::FileOutputStream out (file);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {
@@ -61,7 +61,7 @@ int main (int argc, char** argv)
     // Count as a standalone JUCE application, so JUCE installs its X error
     // handlers: without them Xlib ends the process on a harmless error, such as
     // an atom that no window manager has registered under Xvfb.
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
     juce::ScopedJuceInitialiser_GUI gui;
     LookAndFeelCorvanel lookAndFeel;

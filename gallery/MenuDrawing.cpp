@@ -40,4 +40,4 @@ int menuHeight (const juce::PopupMenu& menu)
         height += it.getItem().isSeparator ? menuSeparatorHeight : menuItemHeight;
     return height;
 }
-} // namespace gallery
+}   // namespace gallery

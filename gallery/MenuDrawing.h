@@ -15,4 +15,4 @@ void drawMenuInPlace (juce::Graphics& g, juce::LookAndFeel& lf, const juce::Popu
 
 // The height drawMenuInPlace fills with the menu's items.
 int menuHeight (const juce::PopupMenu& menu);
-} // namespace gallery
+}   // namespace gallery

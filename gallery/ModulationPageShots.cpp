@@ -15,52 +15,52 @@ namespace gallery
 {
 namespace
 {
-constexpr int t1 = 0;
-constexpr int t10 = 9;
-constexpr int modulationHue = 12;
-constexpr int menuWidth = 220;
+    constexpr int t1 = 0;
+    constexpr int t10 = 9;
+    constexpr int modulationHue = 12;
+    constexpr int menuWidth = 220;
 
-bool writeImage (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    const bool ok = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-    if (ok)
-        std::cout << "wrote " << file.getFullPathName() << "\n";
-    else
-        std::cerr << "could not write " << file.getFullPathName() << "\n";
-    return ok;
-}
-
-// A sound whose velocity slots target a machine parameter, the filter, nothing
-// and the amp, at four different depths.
-void presetVelocity (MachineDataObject& sound, int machineType)
-{
-    sound.setValueFromMachine (Sound_MachineType, machineType, false);
-    const int targets[] { 19, 28, 0, 40 };
-    const int depths[] { 12800, -6400, 0, 32512 };
-    for (int slot = 0; slot < 4; ++slot)
+    bool writeImage (const juce::Image& image, const juce::File& file)
     {
-        sound.setValueFromMachine (Vantu::Sound::velocityDestinationId (slot), targets[slot] * 256, false);
-        sound.setValueFromMachine (Vantu::Sound::velocityDepthId (slot), depths[slot], false);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        const bool ok = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+        if (ok)
+            std::cout << "wrote " << file.getFullPathName() << "\n";
+        else
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+        return ok;
     }
-}
 
-// The box above its root menu as the open menu shows it, its first submenu
-// under the mouse.
-juce::Image drawBoxWithOpenMenu (DestinationBox& box)
-{
-    const auto& menu = *box.getComboBox().getRootMenu();
-    const int height = box.getHeight() + menuHeight (menu);
-    juce::Image image (juce::Image::ARGB, menuWidth, height, true);
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xFF1E1E1E));
-    box.paintEntireComponent (g, true);
-    g.setOrigin ({ 0, box.getHeight() });
-    drawMenuInPlace (g, box.getLookAndFeel(), menu, menuWidth, menuHeight (menu), 1);
-    return image;
-}
-} // namespace
+    // A sound whose velocity slots target a machine parameter, the filter, nothing
+    // and the amp, at four different depths.
+    void presetVelocity (MachineDataObject& sound, int machineType)
+    {
+        sound.setValueFromMachine (Sound_MachineType, machineType, false);
+        const int targets[] { 19, 28, 0, 40 };
+        const int depths[] { 12800, -6400, 0, 32512 };
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            sound.setValueFromMachine (Vantu::Sound::velocityDestinationId (slot), targets[slot] * 256, false);
+            sound.setValueFromMachine (Vantu::Sound::velocityDepthId (slot), depths[slot], false);
+        }
+    }
+
+    // The box above its root menu as the open menu shows it, its first submenu
+    // under the mouse.
+    juce::Image drawBoxWithOpenMenu (DestinationBox& box)
+    {
+        const auto& menu = *box.getComboBox().getRootMenu();
+        const int height = box.getHeight() + menuHeight (menu);
+        juce::Image image (juce::Image::ARGB, menuWidth, height, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xFF1E1E1E));
+        box.paintEntireComponent (g, true);
+        g.setOrigin ({ 0, box.getHeight() });
+        drawMenuInPlace (g, box.getLookAndFeel(), menu, menuWidth, menuHeight (menu), 1);
+        return image;
+    }
+}   // namespace
 
 int writeModulationPageShots (const juce::File& folder)
 {
@@ -74,7 +74,8 @@ int writeModulationPageShots (const juce::File& folder)
     std::vector<std::pair<juce::String, std::unique_ptr<ModulationTabContent>>> pages;
     for (const auto& [track, name] : { std::pair { t1, "T1" }, { t10, "T10" } })
     {
-        auto page = std::make_unique<ModulationTabContent> (context, kit.getSound (track), &Vantu::Sound::velocityDestinationId,
+        auto page = std::make_unique<ModulationTabContent> (context, kit.getSound (track),
+                                                            &Vantu::Sound::velocityDestinationId,
                                                             &Vantu::Sound::velocityDepthId, track < 8 ? 0 : 1);
         page->setHue (modulationHue);
         page->setSize (800, 400);
@@ -106,4 +107,4 @@ int writeModulationPageShots (const juce::File& folder)
         ++failures;
     return failures;
 }
-} // namespace gallery
+}   // namespace gallery

@@ -9,4 +9,4 @@ namespace gallery
 // and a destination box with its menu drawn open ("destination_menu.png").
 // Returns the number of pictures that could not be written.
 int writeModulationPageShots (const juce::File& folder);
-} // namespace gallery
+}   // namespace gallery

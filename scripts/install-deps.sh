@@ -21,6 +21,7 @@ packages=(
   # a display for GUI tests, fonts embedded at build time
   xvfb xauth fonts-inter fonts-font-awesome
   clang libclang-rt-14-dev   # libFuzzer for the optional fuzz targets (FH_BUILD_FUZZERS)
+  clang-format-14            # the format check (CTest `format`, scripts/format.sh)
 )
 
 SUDO=""

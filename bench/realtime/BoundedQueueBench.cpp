@@ -66,4 +66,4 @@ void BM_BoundedQueueProducerToConsumer (benchmark::State& state)
     state.counters["full"] = static_cast<double> (full);
 }
 BENCHMARK (BM_BoundedQueueProducerToConsumer)->UseRealTime();
-} // namespace
+}   // namespace

@@ -48,4 +48,4 @@ BENCHMARK (BM_DriftSimulation)
     ->ArgNames ({ "ppm", "mixed", "jitter_us" })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
-} // namespace
+}   // namespace

@@ -25,7 +25,7 @@ constexpr double kWriterRate = 48000.0;
 constexpr double kReaderRate = 44100.0;
 constexpr double kDriftPpm = 50.0;
 constexpr double kRatio = kWriterRate / kReaderRate * (1.0 + kDriftPpm * 1e-6);   // writer samples per output sample
-constexpr double kAmplitude = 0.8912509381337456;                                  // -1 dBFS
+constexpr double kAmplitude = 0.8912509381337456;                                 // -1 dBFS
 constexpr int kBlock = 512;
 constexpr int kMaxChannels = 20;
 
@@ -56,7 +56,7 @@ ToneFit fitTone (const std::vector<float>& y, double cyclesPerSample)
     // Solve by Cramer's rule.
     auto det = [] (const double a[3][3]) {
         return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
-             + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+            + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     };
     const double d = det (m);
     double x[3];
@@ -202,8 +202,9 @@ void BM_ResampleOwn (benchmark::State& state)
         benchmark::DoNotOptimize (outPointers[0][kBlock - 1]);
         position = position.movedBy (kBlock * kRatio);
     }
-    state.counters["per_sample_ch"] = benchmark::Counter (
-        static_cast<double> (kBlock * channels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample_ch"] = benchmark::Counter (static_cast<double> (kBlock * channels),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_ResampleOwn)->Arg (1)->Arg (kMaxChannels);
 
@@ -303,8 +304,9 @@ void BM_ResampleZita (benchmark::State& state)
         }
         benchmark::DoNotOptimize (out[0]);
     }
-    state.counters["per_sample_ch"] = benchmark::Counter (
-        static_cast<double> (kBlock * channels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample_ch"] = benchmark::Counter (static_cast<double> (kBlock * channels),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_ResampleZita)->Args ({ 16, 1 })->Args ({ 32, 1 })->Args ({ 16, kMaxChannels })->Args ({ 32, kMaxChannels });
-} // namespace
+}   // namespace

@@ -370,9 +370,8 @@ int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vecto
     int listed = 0;
     for (const auto& w : analysis.windows)
     {
-        const auto worst = std::max_element (w.ppm.begin(), w.ppm.end(), [] (double a, double b) {
-            return std::abs (a) < std::abs (b);
-        });
+        const auto worst = std::max_element (w.ppm.begin(), w.ppm.end(),
+                                             [] (double a, double b) { return std::abs (a) < std::abs (b); });
         if (worst == w.ppm.end() || std::abs (*worst) <= kTolerancePpm || listed++ >= 20)
             continue;
         std::printf ("  window at %.0f s: %+.1f ppm", w.start / rate, *worst);

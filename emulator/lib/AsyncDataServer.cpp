@@ -123,8 +123,9 @@ void AsyncDataServer::readConnection (const std::shared_ptr<TcpStream>& s)
         for (const auto& e : errors)
             fhemu::log (LogLevel::warn, "data channel: " + e);
         for (const auto& t : done)
-            fhemu::log (LogLevel::debug, "data channel: received " + t.header.describe() + " payload "
-                                            + std::to_string (t.payload.size()) + " bytes");
+            fhemu::log (LogLevel::debug,
+                        "data channel: received " + t.header.describe() + " payload "
+                            + std::to_string (t.payload.size()) + " bytes");
 
         log.addFrame (std::move (frame));
         log.addErrors (std::move (errors));
@@ -242,4 +243,4 @@ void AsyncDataServer::dropConnection()
     if (auto s = currentStream())
         s->shutdown();
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -95,4 +95,4 @@ private:
     std::atomic<bool> stalled { false };   // the current connection sends nothing more
     std::thread thread;
 };
-} // namespace fhemu
+}   // namespace fhemu

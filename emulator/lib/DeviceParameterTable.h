@@ -71,4 +71,4 @@ std::optional<int> fxWordOfSlot (int slot);
 std::uint16_t machineTrackMask (int machineType);
 bool machineAllowedOnTrack (int machineType, int track);
 const char* machineDisplayName (int machineType);
-} // namespace fhemu::params
+}   // namespace fhemu::params

@@ -16,13 +16,13 @@ namespace
         switch (level)
         {
             case LogLevel::debug: return "debug";
-            case LogLevel::info:  return "info";
-            case LogLevel::warn:  return "warn";
+            case LogLevel::info: return "info";
+            case LogLevel::warn: return "warn";
             case LogLevel::error: return "error";
         }
         return "?";
     }
-}
+}   // namespace
 
 void setLogSink (LogSink sink)
 {
@@ -44,4 +44,4 @@ void log (LogLevel level, const std::string& text)
     else if (verboseLog)
         std::fprintf (stderr, "[emulator %s] %s\n", levelName (level), text.c_str());
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -7,11 +7,17 @@
 // verbose, nothing otherwise). Lines may come from any thread.
 namespace fhemu
 {
-enum class LogLevel { debug, info, warn, error };
+enum class LogLevel
+{
+    debug,
+    info,
+    warn,
+    error
+};
 
 using LogSink = std::function<void (LogLevel, const std::string&)>;
 
 void setLogSink (LogSink sink);
 void setVerbose (bool verbose);
 void log (LogLevel level, const std::string& text);
-} // namespace fhemu
+}   // namespace fhemu

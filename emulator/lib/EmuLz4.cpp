@@ -52,4 +52,4 @@ std::optional<Bytes> decompress (const std::uint8_t* data, std::size_t length, s
         return std::nullopt;
     return out;
 }
-} // namespace fhemu::lz4
+}   // namespace fhemu::lz4

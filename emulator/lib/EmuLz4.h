@@ -13,4 +13,4 @@ std::optional<Bytes> compress (const Bytes& data);
 // The frame's content, or nothing when the input is not exactly one valid frame
 // or expands beyond the limit.
 std::optional<Bytes> decompress (const std::uint8_t* data, std::size_t length, std::size_t limit = 64u * 1024 * 1024);
-} // namespace fhemu::lz4
+}   // namespace fhemu::lz4

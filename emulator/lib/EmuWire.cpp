@@ -6,7 +6,10 @@ namespace fhemu
 {
 namespace wire
 {
-    std::uint16_t get16 (const std::uint8_t* p) { return static_cast<std::uint16_t> (p[0] << 8 | p[1]); }
+    std::uint16_t get16 (const std::uint8_t* p)
+    {
+        return static_cast<std::uint16_t> (p[0] << 8 | p[1]);
+    }
     std::uint32_t get32 (const std::uint8_t* p)
     {
         return std::uint32_t (p[0]) << 24 | std::uint32_t (p[1]) << 16 | std::uint32_t (p[2]) << 8 | p[3];
@@ -53,7 +56,7 @@ namespace wire
         out.insert (out.end(), payload.begin(), payload.end());
         return out;
     }
-} // namespace wire
+}   // namespace wire
 
 TransactionHeader TransactionHeader::parse (const std::uint8_t* p)
 {
@@ -98,4 +101,4 @@ std::string TransactionHeader::describe() const
                    compressed() ? "(lz4)" : "", chunkLength, checksum);
     return text;
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -34,7 +34,7 @@ namespace wire
     // magic (or another word, for fault tests), length (or another value) and payload.
     Bytes frame (const Bytes& payload);
     Bytes frame (const Bytes& payload, std::uint32_t magic, std::int32_t declaredLength);
-} // namespace wire
+}   // namespace wire
 
 // A transaction header as the engine sees it.
 struct TransactionHeader
@@ -60,4 +60,4 @@ struct TransactionHeader
     void appendTo (Bytes& out) const;
     std::string describe() const;
 };
-} // namespace fhemu
+}   // namespace fhemu

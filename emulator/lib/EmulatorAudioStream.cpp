@@ -23,23 +23,26 @@ namespace fhemu
 {
 namespace
 {
-template <typename T>
-void put (std::uint8_t* block, std::size_t offset, T value)
-{
-    std::memcpy (block + offset, &value, sizeof (T));
-}
+    template <typename T>
+    void put (std::uint8_t* block, std::size_t offset, T value)
+    {
+        std::memcpy (block + offset, &value, sizeof (T));
+    }
 
-template <typename T>
-T get (const std::uint8_t* block, std::size_t offset)
-{
-    T value;
-    std::memcpy (&value, block + offset, sizeof (T));
-    return value;
-}
-} // namespace
+    template <typename T>
+    T get (const std::uint8_t* block, std::size_t offset)
+    {
+        T value;
+        std::memcpy (&value, block + offset, sizeof (T));
+        return value;
+    }
+}   // namespace
 
 EmulatorAudioStream::EmulatorAudioStream (std::string n, Settings s)
-    : name (std::move (n)), settings (s), blockSize (s.blockSize), hostChannels (s.hostChannels),
+    : name (std::move (n)),
+      settings (s),
+      blockSize (s.blockSize),
+      hostChannels (s.hostChannels),
       streamValue2 (s.streamValue2)
 {
 }
@@ -152,7 +155,8 @@ EmulatorAudioStream::Statistics EmulatorAudioStream::statistics() const
     std::lock_guard lock (statsMutex);
     auto s = stats;
     if (region != nullptr)
-        s.clientAttached = static_cast<const std::uint8_t*> (region->get_address())[AudioBlockLayout::clientAttached] != 0;
+        s.clientAttached = static_cast<const std::uint8_t*> (region->get_address())[AudioBlockLayout::clientAttached]
+            != 0;
     return s;
 }
 
@@ -209,8 +213,8 @@ void EmulatorAudioStream::keepAnswer (const std::uint8_t* block, int samples, in
     inputs.resize (AudioBlockLayout::maxHostChannels);
     for (int ch = 0; ch < hosts; ++ch)
     {
-        const auto* in = reinterpret_cast<const float*> (block + AudioBlockLayout::hostChannels
-                                                         + static_cast<std::size_t> (ch) * AudioBlockLayout::channelBytes);
+        const auto* in = reinterpret_cast<const float*> (
+            block + AudioBlockLayout::hostChannels + static_cast<std::size_t> (ch) * AudioBlockLayout::channelBytes);
         auto& kept = inputs[static_cast<std::size_t> (ch)];
         kept.insert (kept.end(), in, in + samples);
         if (kept.size() > settings.keptInputSamples + 48000)
@@ -232,10 +236,12 @@ void EmulatorAudioStream::writeBlock (std::uint8_t* block, int samples, double t
     const int n = std::min (samples, L::maxSamples);
     for (int ch = 0; ch < devices; ++ch)
     {
-        auto* out = reinterpret_cast<float*> (block + L::deviceChannels + static_cast<std::size_t> (ch) * L::channelBytes);
+        auto* out = reinterpret_cast<float*> (block + L::deviceChannels
+                                              + static_cast<std::size_t> (ch) * L::channelBytes);
         const double step = 2.0 * juce::MathConstants<double>::pi * toneFrequency (ch) / settings.sampleRate;
         for (int i = 0; i < n; ++i)
-            out[i] = static_cast<float> (0.25 * std::sin (step * static_cast<double> (framePosition + static_cast<std::uint64_t> (i))));
+            out[i] = static_cast<float> (
+                0.25 * std::sin (step * static_cast<double> (framePosition + static_cast<std::uint64_t> (i))));
     }
     for (int ch = 0; ch < hosts; ++ch)
         std::memset (block + L::hostChannels + static_cast<std::size_t> (ch) * L::channelBytes, 0, L::channelBytes);
@@ -367,7 +373,7 @@ void EmulatorAudioStream::run()
         const double postedAt = juce::Time::getMillisecondCounterHiRes();
         input->post();
         const auto deadline = boost::posix_time::microsec_clock::universal_time()
-                            + boost::posix_time::milliseconds (settings.answerTimeoutMs);
+            + boost::posix_time::milliseconds (settings.answerTimeoutMs);
         const bool answered = output->timed_wait (deadline);
         const double answerMs = juce::Time::getMillisecondCounterHiRes() - postedAt;
 
@@ -391,7 +397,8 @@ void EmulatorAudioStream::run()
         for (int ch = 0; ch < hosts; ++ch)
         {
             const auto* in = reinterpret_cast<const float*> (block + AudioBlockLayout::hostChannels
-                                                             + static_cast<std::size_t> (ch) * AudioBlockLayout::channelBytes);
+                                                             + static_cast<std::size_t> (ch)
+                                                                 * AudioBlockLayout::channelBytes);
             float peak = 0.0f;
             for (int i = 0; i < n; ++i)
                 peak = std::max (peak, std::abs (in[i]));
@@ -399,4 +406,4 @@ void EmulatorAudioStream::run()
         }
     }
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -20,24 +20,24 @@ namespace fhemu
 // Offsets of the shared audio block as the engine lays it out.
 namespace AudioBlockLayout
 {
-inline constexpr std::size_t timeStamp = 0x00;
-inline constexpr std::size_t streamValue2 = 0x0C;
-inline constexpr std::size_t blockSize = 0x0E;
-inline constexpr std::size_t deviceChannelCount = 0x10;
-inline constexpr std::size_t hostChannelCount = 0x12;
-inline constexpr std::size_t deviceChannels = 0x14;
-inline constexpr std::size_t hostChannels = 0xA014;
-inline constexpr std::size_t channelBytes = 0x800;
-inline constexpr std::size_t engineDataLength = 0x10014;
-inline constexpr std::size_t engineData = 0x10018;
-inline constexpr std::size_t pluginDataCapacity = 0x10818;
-inline constexpr std::size_t pluginData = 0x1081C;
-inline constexpr std::size_t clientAttached = 0x1101C;
-inline constexpr std::size_t totalBytes = 0x11020;
-inline constexpr int maxSamples = 512;
-inline constexpr int maxDeviceChannels = 20;
-inline constexpr int maxHostChannels = 12;
-} // namespace AudioBlockLayout
+    inline constexpr std::size_t timeStamp = 0x00;
+    inline constexpr std::size_t streamValue2 = 0x0C;
+    inline constexpr std::size_t blockSize = 0x0E;
+    inline constexpr std::size_t deviceChannelCount = 0x10;
+    inline constexpr std::size_t hostChannelCount = 0x12;
+    inline constexpr std::size_t deviceChannels = 0x14;
+    inline constexpr std::size_t hostChannels = 0xA014;
+    inline constexpr std::size_t channelBytes = 0x800;
+    inline constexpr std::size_t engineDataLength = 0x10014;
+    inline constexpr std::size_t engineData = 0x10018;
+    inline constexpr std::size_t pluginDataCapacity = 0x10818;
+    inline constexpr std::size_t pluginData = 0x1081C;
+    inline constexpr std::size_t clientAttached = 0x1101C;
+    inline constexpr std::size_t totalBytes = 0x11020;
+    inline constexpr int maxSamples = 512;
+    inline constexpr int maxDeviceChannels = 20;
+    inline constexpr int maxHostChannels = 12;
+}   // namespace AudioBlockLayout
 
 // One device's audio stream: the shared block file in the engine's shared folder,
 // the "<name>_IA" semaphore posted for every block and the "<name>_OA" semaphore the
@@ -49,7 +49,7 @@ class EmulatorAudioStream
 public:
     enum class Pacing
     {
-        realTime,       // one block every blockSize / (48000 x (1 + clockDriftPpm / 1e6)) s
+        realTime,   // one block every blockSize / (48000 x (1 + clockDriftPpm / 1e6)) s
         asFastAsAnswered
     };
 
@@ -106,7 +106,7 @@ public:
         std::uint64_t posted = 0;
         std::uint64_t answered = 0;
         std::uint64_t unanswered = 0;
-        double lastAnswerMs = 0.0;          // post to answer of the last answered block
+        double lastAnswerMs = 0.0;   // post to answer of the last answered block
         float lastHostPeak[AudioBlockLayout::maxHostChannels] {};
         bool clientAttached = false;
         bool realtime = false;   // the stream thread runs first-in-first-out
@@ -203,4 +203,4 @@ private:
     std::vector<PluginRecord> records;
     std::vector<std::vector<float>> inputs;
 };
-} // namespace fhemu
+}   // namespace fhemu

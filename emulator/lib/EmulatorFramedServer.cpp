@@ -41,7 +41,8 @@ std::uint32_t readU32 (const std::vector<std::uint8_t>& in, std::size_t offset)
 
 std::uint64_t readU64 (const std::vector<std::uint8_t>& in, std::size_t offset)
 {
-    return static_cast<std::uint64_t> (readU32 (in, offset)) | (static_cast<std::uint64_t> (readU32 (in, offset + 4)) << 32);
+    return static_cast<std::uint64_t> (readU32 (in, offset))
+        | (static_cast<std::uint64_t> (readU32 (in, offset + 4)) << 32);
 }
 
 EmulatorFramedServer::Connection::Connection (std::unique_ptr<juce::StreamingSocket> s, std::uint32_t m)
@@ -95,7 +96,9 @@ void EmulatorFramedServer::Connection::release()
     socket->close();
 }
 
-EmulatorFramedServer::EmulatorFramedServer (std::uint32_t m) : magic (m) {}
+EmulatorFramedServer::EmulatorFramedServer (std::uint32_t m) : magic (m)
+{
+}
 
 EmulatorFramedServer::~EmulatorFramedServer()
 {
@@ -237,4 +240,4 @@ int EmulatorFramedServer::numOpenConnections() const
         n += c->isOpen() ? 1 : 0;
     return n;
 }
-} // namespace fhemu
+}   // namespace fhemu

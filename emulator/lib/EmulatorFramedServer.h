@@ -91,4 +91,4 @@ void appendU64 (std::vector<std::uint8_t>& out, std::uint64_t value);
 void appendString (std::vector<std::uint8_t>& out, const std::string& text);
 std::uint32_t readU32 (const std::vector<std::uint8_t>& in, std::size_t offset);
 std::uint64_t readU64 (const std::vector<std::uint8_t>& in, std::size_t offset);
-} // namespace fhemu
+}   // namespace fhemu

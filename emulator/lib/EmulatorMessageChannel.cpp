@@ -14,9 +14,8 @@ EmulatorMessageChannel::EmulatorMessageChannel()
                 c->sendFrame (makeHandshake (handshakeVersion.load()));
         }
     });
-    server.setFrameHandler ([this] (const EmulatorFramedServer::ConnectionPtr& c, std::vector<std::uint8_t>& p) {
-        handleFrame (c, p);
-    });
+    server.setFrameHandler (
+        [this] (const EmulatorFramedServer::ConnectionPtr& c, std::vector<std::uint8_t>& p) { handleFrame (c, p); });
 }
 
 EmulatorMessageChannel::~EmulatorMessageChannel()
@@ -54,7 +53,8 @@ std::vector<std::uint8_t> EmulatorMessageChannel::makeHandshake (std::uint32_t v
     return p;
 }
 
-std::vector<std::uint8_t> EmulatorMessageChannel::rawFrame (std::uint32_t declaredLength, const std::vector<std::uint8_t>& body)
+std::vector<std::uint8_t> EmulatorMessageChannel::rawFrame (std::uint32_t declaredLength,
+                                                            const std::vector<std::uint8_t>& body)
 {
     std::vector<std::uint8_t> bytes;
     appendU32 (bytes, kMagic);
@@ -155,4 +155,4 @@ bool EmulatorMessageChannel::waitForReceived (std::uint32_t type, int count, int
         return n >= count;
     });
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -84,4 +84,4 @@ private:
     std::vector<std::vector<std::uint8_t>> receivedPayloads;
     std::atomic<int> accepted { 0 };
 };
-} // namespace fhemu
+}   // namespace fhemu

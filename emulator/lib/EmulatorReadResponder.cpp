@@ -123,8 +123,9 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             record = std::move (*served);
         else if (behaviour == Behaviour::answer)
         {
-            log (LogLevel::warn, "read of data type " + std::to_string (t.header.subType) + " index "
-                                     + std::to_string (t.header.argument) + ": no such record; refused");
+            log (LogLevel::warn,
+                 "read of data type " + std::to_string (t.header.subType) + " index "
+                     + std::to_string (t.header.argument) + ": no such record; refused");
             behaviour = Behaviour::refuse;
         }
     }
@@ -139,8 +140,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
 
     switch (behaviour)
     {
-        case Behaviour::ignore:
-            return;
+        case Behaviour::ignore: return;
         case Behaviour::busy:
             answer.command = 0x22;
             answer.payload.clear();
@@ -151,9 +151,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             answer.payload.clear();
             answer.compress = false;
             break;
-        case Behaviour::wrongType:
-            answer.subType = static_cast<std::uint8_t> (t.header.subType + 1);
-            break;
+        case Behaviour::wrongType: answer.subType = static_cast<std::uint8_t> (t.header.subType + 1); break;
         case Behaviour::corruptCompressed:
         case Behaviour::emptyCompressed:
         {
@@ -177,8 +175,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             });
             return;
         }
-        case Behaviour::answer:
-            break;
+        case Behaviour::answer: break;
     }
     const bool answered = answer.command == 0x21;
     sendOnChannel1 (std::move (answer));
@@ -196,4 +193,4 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
         sendNotifications (settled);
     });
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -31,7 +31,17 @@ class EmulatorReadResponder
 public:
     // corruptCompressed: the record as an LZ4 frame cut off halfway (it cannot be
     // decompressed); emptyCompressed: a valid LZ4 frame with nothing in it.
-    enum class Behaviour { answer, busy, refuse, ignore, late, wrongType, corruptCompressed, emptyCompressed };
+    enum class Behaviour
+    {
+        answer,
+        busy,
+        refuse,
+        ignore,
+        late,
+        wrongType,
+        corruptCompressed,
+        emptyCompressed
+    };
 
     explicit EmulatorReadResponder (AsyncDataServer& server);
     ~EmulatorReadResponder();
@@ -76,4 +86,4 @@ private:
     std::uint32_t nextSequence = 1;
     std::vector<std::thread> lateSenders;
 };
-} // namespace fhemu
+}   // namespace fhemu

@@ -23,7 +23,7 @@ namespace
     }
 
     constexpr std::size_t setupModulation = 36;
-}
+}   // namespace
 
 std::vector<std::uint8_t> sound (std::uint32_t version, const std::string& name, std::uint8_t machineType,
                                  std::uint32_t tags)
@@ -59,10 +59,20 @@ std::vector<std::uint8_t> encodeSoundSetup (const SoundSetup& s)
     putAt16 (b, 0, s.track);
     putAt32 (b, 2, s.tags);
     putName (b, 6, s.name);
-    const std::uint8_t bytes[] = { s.machineType, s.velocityVolMode, s.envResetMask, s.filterKeyTracking,
-                                   s.transposable, s.pitchBendDepth, static_cast<std::uint8_t> (s.transpose),
-                                   s.playMode, s.monoNotePriority, s.portamentoAmount, s.portamentoType,
-                                   s.portamentoStyle, s.portamentoSlope, s.portamentoGating };
+    const std::uint8_t bytes[] = { s.machineType,
+                                   s.velocityVolMode,
+                                   s.envResetMask,
+                                   s.filterKeyTracking,
+                                   s.transposable,
+                                   s.pitchBendDepth,
+                                   static_cast<std::uint8_t> (s.transpose),
+                                   s.playMode,
+                                   s.monoNotePriority,
+                                   s.portamentoAmount,
+                                   s.portamentoType,
+                                   s.portamentoStyle,
+                                   s.portamentoSlope,
+                                   s.portamentoGating };
     std::memcpy (b.data() + 22, bytes, sizeof (bytes));
     for (int src = 0; src < 5; ++src)
         for (int slot = 0; slot < 4; ++slot)
@@ -105,7 +115,7 @@ bool decodeSoundSetup (const std::vector<std::uint8_t>& b, SoundSetup& s)
         }
     return true;
 }
-} // namespace fhemu::records
+}   // namespace fhemu::records
 
 namespace fhemu::records
 {
@@ -129,7 +139,7 @@ namespace
         for (std::size_t i = 0; i < words.size(); ++i)
             putWord (b, at + 2 * i, static_cast<std::uint16_t> (words[i]));
     }
-} // namespace
+}   // namespace
 
 void putWord (std::vector<std::uint8_t>& record, std::size_t at, std::uint16_t value)
 {
@@ -155,8 +165,13 @@ std::vector<std::uint8_t> encodeSound (const Sound& sound)
     std::memcpy (b.data() + 12, s.name.data(), std::min<std::size_t> (16, s.name.size()));
     putWords (b, soundWordsAt, sound.words);
 
-    const std::uint8_t setupBytes[] = { s.machineType, s.velocityVolMode, s.envResetMask, s.filterKeyTracking,
-                                        s.transposable, s.pitchBendDepth, static_cast<std::uint8_t> (s.transpose) };
+    const std::uint8_t setupBytes[] = { s.machineType,
+                                        s.velocityVolMode,
+                                        s.envResetMask,
+                                        s.filterKeyTracking,
+                                        s.transposable,
+                                        s.pitchBendDepth,
+                                        static_cast<std::uint8_t> (s.transpose) };
     std::memcpy (b.data() + soundSetupAt, setupBytes, sizeof (setupBytes));
     for (int src = 0; src < 5; ++src)
         for (int slot = 0; slot < 4; ++slot)
@@ -165,8 +180,8 @@ std::vector<std::uint8_t> encodeSound (const Sound& sound)
             putWord (b, at, static_cast<std::uint16_t> (s.modulation[src][slot].depth));
             b[at + 2] = s.modulation[src][slot].destination;
         }
-    const std::uint8_t playBytes[] = { s.playMode, s.monoNotePriority, s.portamentoAmount, s.portamentoType,
-                                       s.portamentoStyle, s.portamentoSlope, s.portamentoGating };
+    const std::uint8_t playBytes[] = { s.playMode,        s.monoNotePriority, s.portamentoAmount, s.portamentoType,
+                                       s.portamentoStyle, s.portamentoSlope,  s.portamentoGating };
     std::memcpy (b.data() + soundPlayAt, playBytes, sizeof (playBytes));
     putWord (b, 247, static_cast<std::uint16_t> (sound.trailingWord >> 16));
     putWord (b, 249, static_cast<std::uint16_t> (sound.trailingWord));
@@ -304,4 +319,4 @@ std::vector<std::uint8_t> encodeSessionId (std::uint32_t sessionId)
     wire::put32 (b, sessionId);
     return b;
 }
-} // namespace fhemu::records
+}   // namespace fhemu::records

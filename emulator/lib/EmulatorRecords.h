@@ -81,7 +81,7 @@ namespace records
 
     struct TrigEntry
     {
-        std::uint8_t paramIndex = 0;     // assignable destination 0..32
+        std::uint8_t paramIndex = 0;   // assignable destination 0..32
         std::uint8_t trig = 0;
         std::array<std::uint16_t, 4> values {};   // only the low byte counts
     };
@@ -115,7 +115,7 @@ namespace records
         inline constexpr std::size_t dualMono = 77;
         inline constexpr std::size_t globalLevels = 79;
         inline constexpr std::size_t trackLevel = 81;   // 13 words
-    } // namespace settingsAt
+    }                                                   // namespace settingsAt
     // Project settings (version 2) holding every field's default.
     std::vector<std::uint8_t> defaultProjectSettings();
     void putWord (std::vector<std::uint8_t>& record, std::size_t at, std::uint16_t value);
@@ -135,5 +135,5 @@ namespace records
 
     std::vector<std::uint8_t> encodePatternSettings (std::uint16_t muteMask);
     std::vector<std::uint8_t> encodeSessionId (std::uint32_t sessionId);
-} // namespace records
-} // namespace fhemu
+}   // namespace records
+}   // namespace fhemu

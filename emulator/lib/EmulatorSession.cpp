@@ -213,4 +213,4 @@ std::vector<std::uint8_t> EmulatorSession::answerConnection (std::uint64_t uid)
     appendString (p, device->audio->getName());
     return p;
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -107,7 +107,7 @@ private:
     std::atomic<int> streamCounter { 0 };
     std::atomic<int> connectionDelayMs { 0 };
     std::atomic<int> malformedConnectionAnswers { 0 };
-    std::function<void (OpenDevice&)> openHook;   // under mutex
+    std::function<void (OpenDevice&)> openHook;    // under mutex
     EmulatorAudioStream::Settings audioSettings;   // under mutex
 };
-} // namespace fhemu
+}   // namespace fhemu

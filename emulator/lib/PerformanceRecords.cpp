@@ -27,4 +27,4 @@ std::optional<std::uint8_t> decodeChannel16Note (const RecordedTransaction& tran
         return std::nullopt;
     return transaction.payload[0];
 }
-} // namespace fhemu
+}   // namespace fhemu

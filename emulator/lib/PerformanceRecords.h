@@ -23,7 +23,7 @@ namespace performance
     inline constexpr std::uint16_t modulationWheel = 2;
     inline constexpr std::uint16_t pitchBend = 4;
     inline constexpr std::uint16_t breath = 8;
-} // namespace performance
+}   // namespace performance
 
 // One track's part of a realtime controller record.
 struct RealtimeController
@@ -42,4 +42,4 @@ std::optional<std::vector<RealtimeController>> decodeRealtimeControllers (const 
 // The note number of a channel-16 note; empty for another command or a payload
 // that is not one byte.
 std::optional<std::uint8_t> decodeChannel16Note (const RecordedTransaction& transaction);
-} // namespace fhemu
+}   // namespace fhemu

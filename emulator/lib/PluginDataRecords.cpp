@@ -6,17 +6,18 @@ namespace fhemu
 {
 namespace
 {
-int u16 (const std::uint8_t* p)
-{
-    return (p[0] << 8) | p[1];
-}
+    int u16 (const std::uint8_t* p)
+    {
+        return (p[0] << 8) | p[1];
+    }
 
-std::int32_t i32 (const std::uint8_t* p)
-{
-    return static_cast<std::int32_t> ((static_cast<std::uint32_t> (p[0]) << 24) | (static_cast<std::uint32_t> (p[1]) << 16)
-                                      | (static_cast<std::uint32_t> (p[2]) << 8) | p[3]);
-}
-} // namespace
+    std::int32_t i32 (const std::uint8_t* p)
+    {
+        return static_cast<std::int32_t> ((static_cast<std::uint32_t> (p[0]) << 24)
+                                          | (static_cast<std::uint32_t> (p[1]) << 16)
+                                          | (static_cast<std::uint32_t> (p[2]) << 8) | p[3]);
+    }
+}   // namespace
 
 std::vector<PluginRecord> parsePluginData (const std::uint8_t* area, int capacity, int blockSize, int stride,
                                            std::uint64_t blockNumber)
@@ -56,4 +57,4 @@ std::vector<PluginRecord> parsePluginData (const std::uint8_t* area, int capacit
     }
     return records;
 }
-} // namespace fhemu
+}   // namespace fhemu

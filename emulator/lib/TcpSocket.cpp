@@ -122,4 +122,4 @@ void TcpListener::close()
         ::close (s);
     }
 }
-} // namespace fhemu
+}   // namespace fhemu

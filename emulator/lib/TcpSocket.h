@@ -51,4 +51,4 @@ private:
     std::atomic<int> fd { -1 };
     int boundPort = 0;
 };
-} // namespace fhemu
+}   // namespace fhemu

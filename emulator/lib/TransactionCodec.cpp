@@ -6,8 +6,8 @@
 
 namespace fhemu
 {
-void TransactionDecoder::feedFrame (const Bytes& frame, std::size_t frameIndex, std::vector<RecordedTransaction>& completed,
-                                    std::vector<std::string>& errors)
+void TransactionDecoder::feedFrame (const Bytes& frame, std::size_t frameIndex,
+                                    std::vector<RecordedTransaction>& completed, std::vector<std::string>& errors)
 {
     std::size_t pos = 0;
     while (pos < frame.size())
@@ -28,7 +28,8 @@ void TransactionDecoder::feedFrame (const Bytes& frame, std::size_t frameIndex, 
             return;
         }
 
-        Bytes raw (frame.begin() + static_cast<std::ptrdiff_t> (pos), frame.begin() + static_cast<std::ptrdiff_t> (end));
+        Bytes raw (frame.begin() + static_cast<std::ptrdiff_t> (pos),
+                   frame.begin() + static_cast<std::ptrdiff_t> (end));
         const auto* data = frame.data() + pos + wire::transactionHeaderSize;
         pos = end;
 
@@ -143,8 +144,8 @@ std::vector<Bytes> encodeChunks (const OutgoingTransaction& t)
     return chunks;
 }
 
-OutgoingTransaction parameterNotification (int channel, std::uint32_t sequence, std::uint8_t dataType, std::uint16_t index,
-                                           std::uint16_t objectId, std::uint16_t value)
+OutgoingTransaction parameterNotification (int channel, std::uint32_t sequence, std::uint8_t dataType,
+                                           std::uint16_t index, std::uint16_t objectId, std::uint16_t value)
 {
     OutgoingTransaction t;
     t.channel = channel;
@@ -165,4 +166,4 @@ OutgoingTransaction engineReady (std::uint32_t sequence)
     t.command = 0x00;
     return t;
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -20,12 +20,12 @@ struct RecordedFrame
 // A complete transaction as the engine received it.
 struct RecordedTransaction
 {
-    TransactionHeader header;                 // of the first chunk
+    TransactionHeader header;   // of the first chunk
     std::vector<TransactionHeader> chunkHeaders;
-    std::vector<Bytes> rawChunks;             // each chunk's header and data as received
-    std::vector<std::size_t> frameIndices;    // the frame each chunk came in
-    Bytes rawPayload;                         // the chunks' data joined (compressed form)
-    Bytes payload;                            // decompressed when it was compressed
+    std::vector<Bytes> rawChunks;            // each chunk's header and data as received
+    std::vector<std::size_t> frameIndices;   // the frame each chunk came in
+    Bytes rawPayload;                        // the chunks' data joined (compressed form)
+    Bytes payload;                           // decompressed when it was compressed
     bool checksumOk = false;
     bool decompressOk = true;
 };
@@ -63,7 +63,7 @@ struct OutgoingTransaction
     std::uint8_t subType = 0;
     std::uint16_t argument = 0;
     Bytes payload;
-    bool compress = false;                          // send the payload as an LZ4 frame
+    bool compress = false;   // send the payload as an LZ4 frame
     std::optional<std::uint16_t> checksumOverride;
     std::optional<std::uint32_t> totalLengthOverride;   // as written, with the compressed bit
     std::size_t maxChunk = wire::maxChunkData;
@@ -76,4 +76,4 @@ std::vector<Bytes> encodeChunks (const OutgoingTransaction& transaction);
 OutgoingTransaction parameterNotification (int channel, std::uint32_t sequence, std::uint8_t dataType,
                                            std::uint16_t index, std::uint16_t objectId, std::uint16_t value);
 OutgoingTransaction engineReady (std::uint32_t sequence);
-} // namespace fhemu
+}   // namespace fhemu

@@ -101,4 +101,4 @@ std::vector<std::uint8_t> TransactionLog::channel16Notes() const
             out.push_back (*note);
     return out;
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -45,4 +45,4 @@ private:
     std::vector<RecordedTransaction> transactionList;
     std::vector<std::string> errorList;
 };
-} // namespace fhemu
+}   // namespace fhemu

@@ -19,4 +19,4 @@ bool VirtualDevice::announce (const std::vector<DeviceNotification>& notificatio
 {
     return ! notifications.empty() && responder.sendNotifications (notifications);
 }
-} // namespace fhemu
+}   // namespace fhemu

@@ -36,4 +36,4 @@ private:
     std::shared_ptr<VirtualProject> project;
     EmulatorReadResponder responder;
 };
-} // namespace fhemu
+}   // namespace fhemu

@@ -13,7 +13,10 @@ namespace
 
     // Tags by number: kick 0, snare 1, clap 3, percussion 5, hi-hat 6, cymbal 7,
     // synth 9, bass 10, lead 11, pad 12, chord 14, electronic 16, vintage 26.
-    constexpr std::uint32_t tag (int n) { return 1u << n; }
+    constexpr std::uint32_t tag (int n)
+    {
+        return 1u << n;
+    }
 
     struct TrackSound
     {
@@ -48,12 +51,18 @@ namespace
     // What the library banks hold: bank b, position p gets entry (b * 7 + p) % count
     // for the first positions of each bank.
     const StoredSound storedSounds[] = {
-        { 0, "BOOM KICK", tag (0) },          { 9, "CLASSIC BD", tag (0) | tag (26) },
-        { 1, "RIM SNARE", tag (1) },          { 14, "HARD SD", tag (1) },
-        { 31, "TIGHT HAT", tag (6) },         { 24, "WIDE CYMBAL", tag (7) },
-        { 4, "ROUND BASS", tag (9) | tag (10) }, { 5, "MINOR STAB", tag (9) | tag (14) },
-        { 36, "TOY BELL", tag (9) },          { 37, "BIT LEAD", tag (9) | tag (11) },
-        { 20, "ACID LINE", tag (9) | tag (10) }, { 3, "WOOD BLOCK", tag (5) },
+        { 0, "BOOM KICK", tag (0) },
+        { 9, "CLASSIC BD", tag (0) | tag (26) },
+        { 1, "RIM SNARE", tag (1) },
+        { 14, "HARD SD", tag (1) },
+        { 31, "TIGHT HAT", tag (6) },
+        { 24, "WIDE CYMBAL", tag (7) },
+        { 4, "ROUND BASS", tag (9) | tag (10) },
+        { 5, "MINOR STAB", tag (9) | tag (14) },
+        { 36, "TOY BELL", tag (9) },
+        { 37, "BIT LEAD", tag (9) | tag (11) },
+        { 20, "ACID LINE", tag (9) | tag (10) },
+        { 3, "WOOD BLOCK", tag (5) },
     };
     constexpr int numStoredSounds = static_cast<int> (sizeof (storedSounds) / sizeof (storedSounds[0]));
     constexpr int filledPerBank[VirtualProject::numBanks] = { 40, 24, 12, 6, 3, 1, 0, 2 };
@@ -78,7 +87,10 @@ namespace
         { 256 + 3, 1, "LOCKED SNARE", tag (1) | tag (30), true },
     };
 
-    std::uint16_t word (const Bytes& b, std::size_t at) { return wire::get16 (&b[at]); }
+    std::uint16_t word (const Bytes& b, std::size_t at)
+    {
+        return wire::get16 (&b[at]);
+    }
 
     std::string deviceName (const Bytes& b, std::size_t at)
     {
@@ -88,7 +100,10 @@ namespace
         return name;
     }
 
-    int clampTo (const params::Range& r, int value) { return std::clamp (value, r.minimum, r.maximum); }
+    int clampTo (const params::Range& r, int value)
+    {
+        return std::clamp (value, r.minimum, r.maximum);
+    }
 
     const char* commandName (std::uint8_t command)
     {
@@ -101,7 +116,7 @@ namespace
             default: return "?";
         }
     }
-} // namespace
+}   // namespace
 
 records::Sound makeDefaultSound (int machineType, const std::string& name, std::uint32_t tags)
 {
@@ -116,13 +131,13 @@ records::Sound makeDefaultSound (int machineType, const std::string& name, std::
     s.setup.portamentoAmount = 100;
     s.setup.portamentoSlope = 1;
     for (int w = 0; w < 54; ++w)
-        s.words[static_cast<std::size_t> (w)] =
-            static_cast<std::int16_t> (params::soundSlotRange (params::soundSlotOfWord (w), machineType).defaultValue);
+        s.words[static_cast<std::size_t> (w)] = static_cast<std::int16_t> (
+            params::soundSlotRange (params::soundSlotOfWord (w), machineType).defaultValue);
     return s;
 }
 
-VirtualProject::VirtualProject() : settingsRecord (records::defaultProjectSettings()), library (librarySize),
-                                   libraryFlags (librarySize, 0)
+VirtualProject::VirtualProject()
+    : settingsRecord (records::defaultProjectSettings()), library (librarySize), libraryFlags (librarySize, 0)
 {
     kitRecord.name = "NIGHT DRIVE";
     for (int t = 0; t < numTracks; ++t)
@@ -141,8 +156,8 @@ VirtualProject::VirtualProject() : settingsRecord (records::defaultProjectSettin
     kitRecord.trackLevel[12] = 25600;
 
     for (int w = 0; w < 67; ++w)
-        kitRecord.fxWords[static_cast<std::size_t> (w)] =
-            static_cast<std::int16_t> (params::fxSlotRange (params::fxSlotOfWord (w)).defaultValue);
+        kitRecord.fxWords[static_cast<std::size_t> (w)] = static_cast<std::int16_t> (
+            params::fxSlotRange (params::fxSlotOfWord (w)).defaultValue);
     for (std::size_t t = 0; t < kitRecord.midiWords.size(); ++t)
     {
         auto& m = kitRecord.midiWords[t];
@@ -153,8 +168,9 @@ VirtualProject::VirtualProject() : settingsRecord (records::defaultProjectSettin
         for (std::size_t i = 0; i < 8; ++i)
             m[33 + i] = static_cast<std::int16_t> ((70 + i) * 256);   // CC 70 to 77
     }
-    constexpr std::uint16_t trigValues[4][4] = { { 9, 12, 14, 15 }, { 32, 64, 96, 127 }, { 32, 64, 96, 127 },
-                                                 { 32, 64, 96, 127 } };
+    constexpr std::uint16_t trigValues[4][4] = {
+        { 9, 12, 14, 15 }, { 32, 64, 96, 127 }, { 32, 64, 96, 127 }, { 32, 64, 96, 127 }
+    };
     for (std::size_t i = 0; i < 4; ++i)
     {
         kitRecord.trigs[i].trig = 1;
@@ -165,12 +181,13 @@ VirtualProject::VirtualProject() : settingsRecord (records::defaultProjectSettin
 
     settingsRecord[records::settingsAt::activeEditTrack] = 0;
     records::putWord (settingsRecord, records::settingsAt::muteMask, 0x0010);   // T5 muted
-    patternMask = 0x0800;                                                      // T12 muted in the pattern
+    patternMask = 0x0800;                                                       // T12 muted in the pattern
 
     for (int p = 0; p < 6; ++p)
     {
         const auto& d = demoTracks[(p * 5) % numTracks];
-        pool[static_cast<std::size_t> (p * 3)] = makeDefaultSound (d.machineType, std::string (d.name) + " " + std::to_string (p + 1), d.tags);
+        pool[static_cast<std::size_t> (p * 3)] = makeDefaultSound (
+            d.machineType, std::string (d.name) + " " + std::to_string (p + 1), d.tags);
     }
     for (int bank = 0; bank < numBanks; ++bank)
         for (int p = 0; p < filledPerBank[bank]; ++p)
@@ -262,8 +279,7 @@ std::optional<Bytes> VirtualProject::readRecord (std::uint8_t dataType, std::uin
             if (index == 0)
                 return records::encodePatternSettings (patternMask);
             break;
-        default:
-            break;
+        default: break;
     }
     return std::nullopt;
 }
@@ -273,18 +289,15 @@ std::vector<DeviceNotification> VirtualProject::apply (const RecordedTransaction
     std::lock_guard<std::mutex> sl (lock);
     switch (t.header.command)
     {
-        case 0x10:
-            return applyWrite (t);
+        case 0x10: return applyWrite (t);
         case 0x42:
             if (t.header.subType == sound)
                 return applyClearSound (t);
             return applyStorageCommand (t);
         case 0x43:
         case 0x44:
-        case 0x45:
-            return applyStorageCommand (t);
-        case 0x50:
-            return applyTotalRecallCommand (t.payload);
+        case 0x45: return applyStorageCommand (t);
+        case 0x50: return applyTotalRecallCommand (t.payload);
         default:
             log (LogLevel::debug, "project: command " + std::to_string (t.header.command) + " not handled");
             return {};
@@ -304,13 +317,13 @@ VirtualProject::Notifications VirtualProject::applyWrite (const RecordedTransact
         case patternMute:
             if (p.size() != 6)
             {
-                log (LogLevel::warn, "project: parameter write of type " + std::to_string (type) + " with "
-                                         + std::to_string (p.size()) + " bytes ignored");
+                log (LogLevel::warn,
+                     "project: parameter write of type " + std::to_string (type) + " with " + std::to_string (p.size())
+                         + " bytes ignored");
                 return {};
             }
             return applyParameterWrite (type, word (p, 0), word (p, 2), word (p, 4));
-        case soundSetup:
-            return applySoundSetupWrite (p);
+        case soundSetup: return applySoundSetupWrite (p);
         case kitName:
             if (p.size() != 16)
             {
@@ -329,9 +342,7 @@ VirtualProject::Notifications VirtualProject::applyWrite (const RecordedTransact
                 return { { totalRecallState, 0, 0, recallState } };
             }
             return {};
-        default:
-            log (LogLevel::debug, "project: write of data type " + std::to_string (type) + " not kept");
-            return {};
+        default: log (LogLevel::debug, "project: write of data type " + std::to_string (type) + " not kept"); return {};
     }
 }
 
@@ -343,7 +354,8 @@ bool VirtualProject::storeSoundWord (int track, int objectId, int value)
     const auto w = slot ? params::soundWordOfSlot (*slot) : std::nullopt;
     if (! w)
         return false;
-    s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (clampTo (params::soundSlotRange (*slot, machine), value));
+    s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (
+        clampTo (params::soundSlotRange (*slot, machine), value));
     return true;
 }
 
@@ -352,8 +364,9 @@ VirtualProject::Notifications VirtualProject::applyParameterWrite (std::uint8_t 
 {
     const int value = static_cast<std::int16_t> (rawValue);
     auto refused = [&] {
-        log (LogLevel::warn, "project: parameter write type " + std::to_string (type) + " index " + std::to_string (index)
-                                 + " object " + std::to_string (objectId) + " names nothing; ignored");
+        log (LogLevel::warn,
+             "project: parameter write type " + std::to_string (type) + " index " + std::to_string (index) + " object "
+                 + std::to_string (objectId) + " names nothing; ignored");
         return Notifications {};
     };
 
@@ -369,7 +382,8 @@ VirtualProject::Notifications VirtualProject::applyParameterWrite (std::uint8_t 
             const auto w = slot ? params::fxWordOfSlot (*slot) : std::nullopt;
             if (! w)
                 return refused();
-            kitRecord.fxWords[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (clampTo (params::fxSlotRange (*slot), value));
+            kitRecord.fxWords[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (
+                clampTo (params::fxSlotRange (*slot), value));
             return {};
         }
         case kitParameter:
@@ -387,7 +401,8 @@ VirtualProject::Notifications VirtualProject::applyParameterWrite (std::uint8_t 
             }
             if (objectId == params::objectSolo && index < numTracks)
             {
-                soloMask = static_cast<std::uint16_t> (value != 0 ? soloMask | (1u << index) : soloMask & ~(1u << index));
+                soloMask = static_cast<std::uint16_t> (value != 0 ? soloMask | (1u << index)
+                                                                  : soloMask & ~(1u << index));
                 return {};
             }
             if (objectId == params::objectTrackLevel && index <= numTracks)
@@ -398,7 +413,8 @@ VirtualProject::Notifications VirtualProject::applyParameterWrite (std::uint8_t 
             }
             if (objectId == params::objectGlobalMode && value >= 0 && value <= 0xFF)
             {
-                records::putWord (settingsRecord, records::settingsAt::globalLevels, static_cast<std::uint16_t> (value));
+                records::putWord (settingsRecord, records::settingsAt::globalLevels,
+                                  static_cast<std::uint16_t> (value));
                 return {};
             }
             // The active edit track travels as the plain index (12: the effects block).
@@ -411,20 +427,22 @@ VirtualProject::Notifications VirtualProject::applyParameterWrite (std::uint8_t 
         case patternMute:
             if (objectId != params::objectPatternMute || index >= numTracks)
                 return refused();
-            patternMask = static_cast<std::uint16_t> (value != 0 ? patternMask | (1u << index) : patternMask & ~(1u << index));
+            patternMask = static_cast<std::uint16_t> (value != 0 ? patternMask | (1u << index)
+                                                                 : patternMask & ~(1u << index));
             return {};
-        default:
-            return refused();
+        default: return refused();
     }
 }
 
 VirtualProject::Notifications VirtualProject::applySoundSetupWrite (const Bytes& payload)
 {
     records::SoundSetup setup;
-    if (payload.size() != records::soundSetupSize || ! records::decodeSoundSetup (payload, setup) || setup.track >= numTracks)
+    if (payload.size() != records::soundSetupSize || ! records::decodeSoundSetup (payload, setup)
+        || setup.track >= numTracks)
     {
-        log (LogLevel::warn, "project: sound setup write of " + std::to_string (payload.size()) + " bytes for track "
-                                 + std::to_string (payload.size() >= 2 ? word (payload, 0) : -1) + " ignored");
+        log (LogLevel::warn,
+             "project: sound setup write of " + std::to_string (payload.size()) + " bytes for track "
+                 + std::to_string (payload.size() >= 2 ? word (payload, 0) : -1) + " ignored");
         return {};
     }
     const int track = setup.track;
@@ -440,20 +458,24 @@ VirtualProject::Notifications VirtualProject::changeMachineType (int track, int 
 {
     if (! params::machineAllowedOnTrack (machineType, track))
     {
-        log (LogLevel::warn, "project: machine type " + std::to_string (machineType) + " cannot run on track "
-                                 + std::to_string (track + 1) + "; kept the old one");
-        return { { sound, static_cast<std::uint16_t> (track), 0, 0 }, { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
+        log (LogLevel::warn,
+             "project: machine type " + std::to_string (machineType) + " cannot run on track "
+                 + std::to_string (track + 1) + "; kept the old one");
+        return { { sound, static_cast<std::uint16_t> (track), 0, 0 },
+                 { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
     }
     auto& s = kitRecord.sounds[static_cast<std::size_t> (track)];
     s.setup.machineType = static_cast<std::uint8_t> (machineType);
     // A new machine starts from its own defaults.
     for (int slot = 17; slot <= 26; ++slot)
-        s.words[static_cast<std::size_t> (slot)] = static_cast<std::int16_t> (params::soundSlotRange (slot, machineType).defaultValue);
+        s.words[static_cast<std::size_t> (slot)] = static_cast<std::int16_t> (
+            params::soundSlotRange (slot, machineType).defaultValue);
     for (int slot : { 27, 37, 38 })
         if (auto w = params::soundWordOfSlot (slot))
             s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (
                 clampTo (params::soundSlotRange (slot, machineType), s.words[static_cast<std::size_t> (*w)]));
-    log (LogLevel::info, "project: track " + std::to_string (track + 1) + " runs " + params::machineDisplayName (machineType));
+    log (LogLevel::info,
+         "project: track " + std::to_string (track + 1) + " runs " + params::machineDisplayName (machineType));
     return { { sound, static_cast<std::uint16_t> (track), 0, 0 } };
 }
 
@@ -462,8 +484,9 @@ VirtualProject::Notifications VirtualProject::applyClearSound (const RecordedTra
     const int track = t.header.argument;
     if (! t.payload.empty() || track >= numTracks)
     {
-        log (LogLevel::warn, "project: clear of track " + std::to_string (track) + " with "
-                                 + std::to_string (t.payload.size()) + " payload bytes ignored");
+        log (LogLevel::warn,
+             "project: clear of track " + std::to_string (track) + " with " + std::to_string (t.payload.size())
+                 + " payload bytes ignored");
         return {};
     }
     // The track keeps its machine; everything else starts again from the machine's defaults.
@@ -471,7 +494,8 @@ VirtualProject::Notifications VirtualProject::applyClearSound (const RecordedTra
     s = makeDefaultSound (s.setup.machineType, clearedSoundName, 0);
     s.setup.track = static_cast<std::uint16_t> (track);
     log (LogLevel::info, "project: track " + std::to_string (track + 1) + " cleared");
-    return { { sound, static_cast<std::uint16_t> (track), 0, 0 }, { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
+    return { { sound, static_cast<std::uint16_t> (track), 0, 0 },
+             { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
 }
 
 VirtualProject::Notifications VirtualProject::applyStorageCommand (const RecordedTransaction& t)
@@ -479,7 +503,8 @@ VirtualProject::Notifications VirtualProject::applyStorageCommand (const Recorde
     const auto command = t.header.command;
     const auto area = t.header.subType;
     const auto& p = t.payload;
-    const std::string what = std::string ("project: ") + commandName (command) + " (area " + std::to_string (area) + ")";
+    const std::string what = std::string ("project: ") + commandName (command) + " (area " + std::to_string (area)
+        + ")";
     if (area != soundPool && area != soundLibrary)
     {
         log (LogLevel::warn, what + " for an unknown storage area ignored");
@@ -514,7 +539,8 @@ VirtualProject::Notifications VirtualProject::applyStorageCommand (const Recorde
     const auto first = wire::get32 (&p[0]);
     const auto second = wire::get32 (&p[4]);
     auto bad = [&] {
-        log (LogLevel::warn, what + " with words " + std::to_string (first) + ", " + std::to_string (second) + " ignored");
+        log (LogLevel::warn,
+             what + " with words " + std::to_string (first) + ", " + std::to_string (second) + " ignored");
         return Notifications {};
     };
 
@@ -524,7 +550,8 @@ VirtualProject::Notifications VirtualProject::applyStorageCommand (const Recorde
             if (first >= numTracks || second >= static_cast<std::uint32_t> (areaSize))
                 return bad();
             stored (static_cast<int> (second)) = kitRecord.sounds[first];
-            log (LogLevel::info, what + ": track " + std::to_string (first + 1) + " stored at " + std::to_string (second));
+            log (LogLevel::info,
+                 what + ": track " + std::to_string (first + 1) + " stored at " + std::to_string (second));
             return {};
         case 0x43:   // load: position, track
         {
@@ -533,14 +560,17 @@ VirtualProject::Notifications VirtualProject::applyStorageCommand (const Recorde
             const auto& source = stored (static_cast<int> (first));
             if (! source || ! params::machineAllowedOnTrack (source->setup.machineType, static_cast<int> (second)))
             {
-                log (LogLevel::warn, what + ": position " + std::to_string (first) + " holds no sound for track "
-                                         + std::to_string (second + 1));
+                log (LogLevel::warn,
+                     what + ": position " + std::to_string (first) + " holds no sound for track "
+                         + std::to_string (second + 1));
                 return {};
             }
             kitRecord.sounds[second] = *source;
             kitRecord.sounds[second].setup.track = static_cast<std::uint16_t> (second);
-            log (LogLevel::info, what + ": \"" + source->setup.name + "\" loaded into track " + std::to_string (second + 1));
-            return { { sound, static_cast<std::uint16_t> (second), 0, 0 }, { soundSetup, static_cast<std::uint16_t> (second), 0, 0 } };
+            log (LogLevel::info,
+                 what + ": \"" + source->setup.name + "\" loaded into track " + std::to_string (second + 1));
+            return { { sound, static_cast<std::uint16_t> (second), 0, 0 },
+                     { soundSetup, static_cast<std::uint16_t> (second), 0, 0 } };
         }
         case 0x45:   // copy from this area into the other
         {
@@ -552,8 +582,7 @@ VirtualProject::Notifications VirtualProject::applyStorageCommand (const Recorde
             log (LogLevel::info, what + ": " + std::to_string (first) + " copied to " + std::to_string (second));
             return {};
         }
-        default:
-            return bad();
+        default: return bad();
     }
 }
 
@@ -599,10 +628,12 @@ VirtualProject::Notifications VirtualProject::applyTotalRecallCommand (const Byt
             return {};
     }
     if (type != sessionAbort && type != newSessionRequest && id != sessionId)
-        log (LogLevel::info, "project: total-recall command " + std::to_string (type) + " names session "
-                                 + std::to_string (id) + ", the device's is " + std::to_string (sessionId));
-    log (LogLevel::info, "project: total-recall command " + std::to_string (type) + " with id " + std::to_string (id)
-                             + ", state " + std::to_string (recallState));
+        log (LogLevel::info,
+             "project: total-recall command " + std::to_string (type) + " names session " + std::to_string (id)
+                 + ", the device's is " + std::to_string (sessionId));
+    log (LogLevel::info,
+         "project: total-recall command " + std::to_string (type) + " with id " + std::to_string (id) + ", state "
+             + std::to_string (recallState));
     return out;
 }
 
@@ -648,7 +679,8 @@ std::vector<DeviceNotification> VirtualProject::setTrackLevel (int track, int va
     std::lock_guard<std::mutex> sl (lock);
     value = std::clamp (value, 0, 32512);
     kitRecord.trackLevel[static_cast<std::size_t> (track)] = static_cast<std::int16_t> (value);
-    return { { kitParameter, static_cast<std::uint16_t> (track), params::objectTrackLevel, static_cast<std::uint16_t> (value) } };
+    return { { kitParameter, static_cast<std::uint16_t> (track), params::objectTrackLevel,
+               static_cast<std::uint16_t> (value) } };
 }
 
 std::vector<DeviceNotification> VirtualProject::setMute (int track, bool muted)
@@ -720,7 +752,9 @@ std::vector<DeviceNotification> VirtualProject::setSoundParameter (int track, in
     std::lock_guard<std::mutex> sl (lock);
     if (! storeSoundWord (track, objectId, value))
     {
-        log (LogLevel::warn, "project: object " + std::to_string (objectId) + " is no parameter of track " + std::to_string (track + 1));
+        log (LogLevel::warn,
+             "project: object " + std::to_string (objectId) + " is no parameter of track "
+                 + std::to_string (track + 1));
         return {};
     }
     const auto& s = kitRecord.sounds[static_cast<std::size_t> (track)];
@@ -748,12 +782,15 @@ std::vector<DeviceNotification> VirtualProject::setSoundTags (int track, std::ui
     return { { soundSetup, static_cast<std::uint16_t> (track), 0, 0 } };
 }
 
-std::vector<DeviceNotification> VirtualProject::setModulationDestination (int track, int source, int slot, int destination)
+std::vector<DeviceNotification> VirtualProject::setModulationDestination (int track, int source, int slot,
+                                                                          int destination)
 {
-    if (track < 0 || track >= numTracks || source < 0 || source >= 5 || slot < 0 || slot >= 4 || destination < 0 || destination > 255)
+    if (track < 0 || track >= numTracks || source < 0 || source >= 5 || slot < 0 || slot >= 4 || destination < 0
+        || destination > 255)
     {
-        log (LogLevel::warn, "project: modulation destination " + std::to_string (destination) + " of source "
-                                 + std::to_string (source) + " slot " + std::to_string (slot) + " refused");
+        log (LogLevel::warn,
+             "project: modulation destination " + std::to_string (destination) + " of source " + std::to_string (source)
+                 + " slot " + std::to_string (slot) + " refused");
         return {};
     }
     std::lock_guard<std::mutex> sl (lock);
@@ -769,7 +806,9 @@ std::vector<DeviceNotification> VirtualProject::setMachineType (int track, int m
     std::lock_guard<std::mutex> sl (lock);
     if (! params::machineAllowedOnTrack (machineType, track))
     {
-        log (LogLevel::warn, "project: machine type " + std::to_string (machineType) + " cannot run on track " + std::to_string (track + 1));
+        log (LogLevel::warn,
+             "project: machine type " + std::to_string (machineType) + " cannot run on track "
+                 + std::to_string (track + 1));
         return {};
     }
     auto out = changeMachineType (track, machineType);
@@ -862,4 +901,4 @@ std::optional<int> VirtualProject::getSoundParameter (int track, int objectId) c
         return std::nullopt;
     return s.words[static_cast<std::size_t> (*w)];
 }
-} // namespace fhemu
+}   // namespace fhemu

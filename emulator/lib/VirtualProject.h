@@ -177,4 +177,4 @@ private:
 
 // A sound of a machine type with every parameter at its default.
 records::Sound makeDefaultSound (int machineType, const std::string& name, std::uint32_t tags);
-} // namespace fhemu
+}   // namespace fhemu

@@ -9,9 +9,11 @@ namespace
 {
     constexpr int filterFrequencyObject = 60;
     const char* const renames[] = { "NEW IDEA", "LATE NIGHT", "WARM TAPE", "DUSTY GROOVE", "SHARP EDGE", "SOFT FOCUS" };
-} // namespace
+}   // namespace
 
-VirtualUser::VirtualUser (unsigned seed) : random (seed) {}
+VirtualUser::VirtualUser (unsigned seed) : random (seed)
+{
+}
 
 VirtualUser::~VirtualUser()
 {
@@ -95,4 +97,4 @@ void VirtualUser::stop()
     if (thread.joinable())
         thread.join();
 }
-} // namespace fhemu
+}   // namespace fhemu

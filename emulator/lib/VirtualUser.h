@@ -41,4 +41,4 @@ private:
     std::condition_variable wake;
     bool stopping = false;
 };
-} // namespace fhemu
+}   // namespace fhemu

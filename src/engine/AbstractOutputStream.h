@@ -29,4 +29,4 @@ public:
     virtual bool isSeekable() const { return false; }
     virtual bool isOpen() const { return true; }
 };
-} // namespace Corvanel
+}   // namespace Corvanel

@@ -7,11 +7,11 @@
 
 namespace
 {
-    constexpr std::size_t intakeReservation = 2048;
-    constexpr std::uint8_t realtimeSubType = 2;
-    constexpr std::uint8_t noteSubType = 3;
-    constexpr std::size_t parameterTransactionSize = FhAsyncDataHeader::size + FhAsyncParamData::size;   // 34
-}
+constexpr std::size_t intakeReservation = 2048;
+constexpr std::uint8_t realtimeSubType = 2;
+constexpr std::uint8_t noteSubType = 3;
+constexpr std::size_t parameterTransactionSize = FhAsyncDataHeader::size + FhAsyncParamData::size;   // 34
+}   // namespace
 
 AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Listener* l)
     : juce::Thread ("AsyncIoProcessor"),
@@ -27,8 +27,8 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
     if (transport != nullptr)
         intakeGeneration = transport->connectionGeneration();
 
-    auto callback = [this] (std::uint8_t channel, const FhAsyncDataHeader& header, const std::uint8_t* payload, std::size_t length)
-    { handleReceivedTransaction (channel, header, payload, length); };
+    auto callback = [this] (std::uint8_t channel, const FhAsyncDataHeader& header, const std::uint8_t* payload,
+                            std::size_t length) { handleReceivedTransaction (channel, header, payload, length); };
     channel0.getReceiver().setCallback (callback);
     channel1.getReceiver().setCallback (callback);
     addListener (this);
@@ -143,7 +143,8 @@ bool AsyncIoProcessor::hasQueuedWork() const
     return threadShouldExit() || automationQueue.size() > 0 || realtimeQueue.size() > 0 || noteQueue.size() > 0;
 }
 
-bool AsyncIoProcessor::sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload, int length)
+bool AsyncIoProcessor::sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload,
+                                        int length)
 {
     for (int attempt = 0; attempt < maxSendAttempts; ++attempt)
     {
@@ -168,7 +169,8 @@ bool AsyncIoProcessor::sendRealtimeRecord()
     std::array<std::uint8_t, RealtimeControllerRecord::size> payload {};
     record.toWire (payload.data());
 
-    if (! sendWithRetries (AsyncCommand::realtimeControllers, realtimeSubType, payload.data(), static_cast<int> (payload.size()))
+    if (! sendWithRetries (AsyncCommand::realtimeControllers, realtimeSubType, payload.data(),
+                           static_cast<int> (payload.size()))
         && ! threadShouldExit())
         FH_LOG (spdlog::level::err, "Realtime controller queue flush failed!");
     return true;
@@ -338,11 +340,13 @@ bool AsyncIoProcessor::handleReceivedData (const void* data, int length)
             // anything else means the stream is out of step.
             const bool known = (header.channel == FhAsyncDataHeader::channelByte (0)
                                 || header.channel == FhAsyncDataHeader::channelByte (1))
-                               && header.version == FhAsyncDataHeader::protocolVersion;
+                && header.version == FhAsyncDataHeader::protocolVersion;
             if (! known)
             {
-                FH_LOG (spdlog::level::err, "Unrecognised async transaction header (channel byte {:#04x}, version {}); "
-                        "dropped {} received bytes", header.channel, header.version, intake.size() - pos);
+                FH_LOG (spdlog::level::err,
+                        "Unrecognised async transaction header (channel byte {:#04x}, version {}); "
+                        "dropped {} received bytes",
+                        header.channel, header.version, intake.size() - pos);
                 pos = intake.size();
             }
             break;

@@ -7,7 +7,8 @@
 // One queued parameter change (a parameter write on channel 0).
 struct ParameterChangeEntry
 {
-    std::uint8_t dataType = 0;   // transaction sub-type: 5 sound, 8 effects block, 14 kit, 25 settings, 36 kit pattern mute
+    std::uint8_t dataType
+        = 0;   // transaction sub-type: 5 sound, 8 effects block, 14 kit, 25 settings, 36 kit pattern mute
     std::int32_t argument = 0;   // owning object's index; its low 16 bits go into the header
     std::uint16_t index = 0;
     std::uint16_t objectId = 0;
@@ -16,7 +17,7 @@ struct ParameterChangeEntry
     bool addressesSameParameter (const ParameterChangeEntry& other) const
     {
         return dataType == other.dataType && argument == other.argument && index == other.index
-               && objectId == other.objectId;
+            && objectId == other.objectId;
     }
 };
 

@@ -6,10 +6,7 @@
 #include <array>
 
 AsyncTransactionChannel::AsyncTransactionChannel (int channel, bool shouldCompress, IpcAsyncOutputStream& s)
-    : channelNumber (channel),
-      compress (shouldCompress),
-      stream (s),
-      receiver (static_cast<std::uint8_t> (channel))
+    : channelNumber (channel), compress (shouldCompress), stream (s), receiver (static_cast<std::uint8_t> (channel))
 {
 }
 
@@ -45,7 +42,8 @@ bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t c
     {
         if (compressor.compress (payload, size, compressedPayload))
         {
-            FH_LOG (spdlog::level::debug, "Compressed transaction from {} bytes to {} bytes", size, compressedPayload.size());
+            FH_LOG (spdlog::level::debug, "Compressed transaction from {} bytes to {} bytes", size,
+                    compressedPayload.size());
             data = compressedPayload.data();
             size = compressedPayload.size();
             totalLength = static_cast<std::uint32_t> (size) | FhAsyncDataHeader::compressedFlag;
@@ -102,7 +100,8 @@ bool AsyncTransactionChannel::sendU32Pair (std::uint32_t sequenceNumber, std::ui
     return send (sequenceNumber, command, subType, argument, payload.data(), static_cast<int> (payload.size()));
 }
 
-bool AsyncTransactionChannel::sendHeaderOnly (std::uint32_t sequenceNumber, std::uint8_t subType, std::uint16_t argument)
+bool AsyncTransactionChannel::sendHeaderOnly (std::uint32_t sequenceNumber, std::uint8_t subType,
+                                              std::uint16_t argument)
 {
     std::lock_guard<std::mutex> lock (sendLock);
 

@@ -7,12 +7,14 @@
 
 namespace
 {
-    // Storage reserved up front for a long transaction; more grows as chunks arrive,
-    // so a header that claims a huge length costs nothing until the bytes come.
-    constexpr std::size_t maxUpfrontReservation = 1024 * 1024;
-}
+// Storage reserved up front for a long transaction; more grows as chunks arrive,
+// so a header that claims a huge length costs nothing until the bytes come.
+constexpr std::size_t maxUpfrontReservation = 1024 * 1024;
+}   // namespace
 
-AsyncTransactionReceiver::AsyncTransactionReceiver (std::uint8_t channel) : channelNumber (channel) {}
+AsyncTransactionReceiver::AsyncTransactionReceiver (std::uint8_t channel) : channelNumber (channel)
+{
+}
 
 void AsyncTransactionReceiver::reset()
 {
@@ -106,7 +108,8 @@ bool AsyncTransactionReceiver::handleLongTransaction (const FhAsyncDataHeader& h
 
     if (! reassembling || reassembly.size() != header.chunkOffset)
     {
-        FH_LOG (spdlog::level::err, "Long transaction offset mismatch! (at offset {}). Aborting...", header.chunkOffset);
+        FH_LOG (spdlog::level::err, "Long transaction offset mismatch! (at offset {}). Aborting...",
+                header.chunkOffset);
         abortLongTransaction();
         return false;
     }
@@ -116,7 +119,8 @@ bool AsyncTransactionReceiver::handleLongTransaction (const FhAsyncDataHeader& h
         || header.command != firstHeader.command || header.subType != firstHeader.subType
         || header.totalLength != firstHeader.totalLength)
     {
-        FH_LOG (spdlog::level::err, "Long transaction header mismatch! (at offset {}). Aborting...", header.chunkOffset);
+        FH_LOG (spdlog::level::err, "Long transaction header mismatch! (at offset {}). Aborting...",
+                header.chunkOffset);
         abortLongTransaction();
         return false;
     }
@@ -126,8 +130,9 @@ bool AsyncTransactionReceiver::handleLongTransaction (const FhAsyncDataHeader& h
 
     if (reassembly.size() > expected)
     {
-        FH_LOG (spdlog::level::err, "Too much data received! Expected {} bytes, received {} bytes. Aborting long transaction.",
-                expected, reassembly.size());
+        FH_LOG (spdlog::level::err,
+                "Too much data received! Expected {} bytes, received {} bytes. Aborting long transaction.", expected,
+                reassembly.size());
         abortLongTransaction();
         return false;
     }

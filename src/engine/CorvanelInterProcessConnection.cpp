@@ -19,7 +19,7 @@ constexpr int headerSize = 8;
 std::uint32_t readLe32 (const std::uint8_t* p)
 {
     return static_cast<std::uint32_t> (p[0]) | (static_cast<std::uint32_t> (p[1]) << 8)
-         | (static_cast<std::uint32_t> (p[2]) << 16) | (static_cast<std::uint32_t> (p[3]) << 24);
+        | (static_cast<std::uint32_t> (p[2]) << 16) | (static_cast<std::uint32_t> (p[3]) << 24);
 }
 
 void putLe32 (std::uint8_t* p, std::uint32_t v)
@@ -33,7 +33,7 @@ std::int64_t nowMs()
     using namespace std::chrono;
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
-} // namespace
+}   // namespace
 
 // The reader thread of one made connection.
 class CorvanelInterProcessConnection::Reader final : public juce::Thread
@@ -203,19 +203,23 @@ void CorvanelInterProcessConnection::readFrames (juce::StreamingSocket& s, Reade
             const auto length = readLe32 (header + 4);
             if (magic != kMessageChannelMagic)
             {
-                FH_LOG (spdlog::level::err, "Message channel: the engine sent data that is not a frame of this "
-                                            "channel; closing the connection");
+                FH_LOG (spdlog::level::err,
+                        "Message channel: the engine sent data that is not a frame of this "
+                        "channel; closing the connection");
                 break;
             }
             if (length > maxFrameLength)
             {
-                FH_LOG (spdlog::level::err, "Message channel: a frame of {} bytes is over the limit of {} bytes; "
-                                            "closing the connection", length, maxFrameLength);
+                FH_LOG (spdlog::level::err,
+                        "Message channel: a frame of {} bytes is over the limit of {} bytes; "
+                        "closing the connection",
+                        length, maxFrameLength);
                 break;
             }
             payload.resize (length);
-            outcome = length == 0 ? Outcome::done
-                                  : readExactly (payload.data(), static_cast<int> (length), nowMs() + frameCompletionTimeoutMs);
+            outcome = length == 0
+                ? Outcome::done
+                : readExactly (payload.data(), static_cast<int> (length), nowMs() + frameCompletionTimeoutMs);
             if (outcome == Outcome::done)
             {
                 CorvanelIpcMessages::IpcMemoryBlock block (payload.data(), payload.size());
@@ -225,8 +229,10 @@ void CorvanelInterProcessConnection::readFrames (juce::StreamingSocket& s, Reade
             }
         }
         if (outcome == Outcome::stalled)
-            FH_LOG (spdlog::level::err, "Message channel: a frame did not arrive whole within {} ms; closing the "
-                                        "connection", frameCompletionTimeoutMs);
+            FH_LOG (spdlog::level::err,
+                    "Message channel: a frame did not arrive whole within {} ms; closing the "
+                    "connection",
+                    frameCompletionTimeoutMs);
         break;
     }
 

@@ -4,27 +4,27 @@ namespace EngineMessageCodec
 {
 namespace
 {
-void appendU32 (juce::MemoryBlock& block, std::uint32_t value)
-{
-    const std::uint8_t b[4] = { static_cast<std::uint8_t> (value), static_cast<std::uint8_t> (value >> 8),
-                                static_cast<std::uint8_t> (value >> 16), static_cast<std::uint8_t> (value >> 24) };
-    block.append (b, sizeof (b));
-}
+    void appendU32 (juce::MemoryBlock& block, std::uint32_t value)
+    {
+        const std::uint8_t b[4] = { static_cast<std::uint8_t> (value), static_cast<std::uint8_t> (value >> 8),
+                                    static_cast<std::uint8_t> (value >> 16), static_cast<std::uint8_t> (value >> 24) };
+        block.append (b, sizeof (b));
+    }
 
-// Reads a string after checking that its byte count fits in what remains.
-bool readCheckedString (CorvanelIpcMessages::IpcMemoryBlock& block, juce::String& out)
-{
-    if (block.remaining() < 4)
-        return false;
-    const auto* p = block.data() + (block.size() - block.remaining());
-    const std::uint32_t count = static_cast<std::uint32_t> (p[0]) | (static_cast<std::uint32_t> (p[1]) << 8)
-                              | (static_cast<std::uint32_t> (p[2]) << 16) | (static_cast<std::uint32_t> (p[3]) << 24);
-    if (count > block.remaining() - 4)
-        return false;
-    out = block.readString();
-    return true;
-}
-} // namespace
+    // Reads a string after checking that its byte count fits in what remains.
+    bool readCheckedString (CorvanelIpcMessages::IpcMemoryBlock& block, juce::String& out)
+    {
+        if (block.remaining() < 4)
+            return false;
+        const auto* p = block.data() + (block.size() - block.remaining());
+        const std::uint32_t count = static_cast<std::uint32_t> (p[0]) | (static_cast<std::uint32_t> (p[1]) << 8)
+            | (static_cast<std::uint32_t> (p[2]) << 16) | (static_cast<std::uint32_t> (p[3]) << 24);
+        if (count > block.remaining() - 4)
+            return false;
+        out = block.readString();
+        return true;
+    }
+}   // namespace
 
 juce::MemoryBlock makeHandshake (std::uint32_t protocolVersion)
 {
@@ -103,4 +103,4 @@ DecodeResult decodeDeviceConnection (CorvanelIpcMessages::IpcMemoryBlock& block,
     out = std::move (response);
     return DecodeResult::ok;
 }
-} // namespace EngineMessageCodec
+}   // namespace EngineMessageCodec

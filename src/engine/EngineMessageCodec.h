@@ -30,4 +30,4 @@ DecodeResult decodeDeviceConnection (CorvanelIpcMessages::IpcMemoryBlock& block,
 
 // Size of a list entry without its name's characters.
 inline constexpr std::size_t kDeviceEntryFixedBytes = 22;
-} // namespace EngineMessageCodec
+}   // namespace EngineMessageCodec

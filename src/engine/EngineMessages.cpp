@@ -26,6 +26,6 @@ std::string describeDeviceInfo (const DeviceDescription& d)
 
 std::string describeDeviceConnectionData (const DeviceConnectionData& c)
 {
-    return fmt::format ("pluginAsyncPort: {}, rpcAsyncPort: {}, audioPort: {}, audioStreamId: {}",
-                        c.pluginAsyncPort, c.rpcAsyncPort, c.audioPort, escapeControlCharacters (c.audioStreamId));
+    return fmt::format ("pluginAsyncPort: {}, rpcAsyncPort: {}, audioPort: {}, audioStreamId: {}", c.pluginAsyncPort,
+                        c.rpcAsyncPort, c.audioPort, escapeControlCharacters (c.audioStreamId));
 }

@@ -1,6 +1,8 @@
 #include "engine/FernhollowDeviceList.h"
 
-FernhollowDeviceList::FernhollowDeviceList (std::set<int> ids) : supportedProductIds (std::move (ids)) {}
+FernhollowDeviceList::FernhollowDeviceList (std::set<int> ids) : supportedProductIds (std::move (ids))
+{
+}
 
 void FernhollowDeviceList::setMessageConnection (std::shared_ptr<RemoteIpcMessageConnectionIfc> connection)
 {

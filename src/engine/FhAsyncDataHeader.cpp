@@ -1,14 +1,16 @@
 #include "engine/FhAsyncDataHeader.h"
 
-
 namespace
 {
-    std::uint16_t swap16 (std::uint16_t v) { return static_cast<std::uint16_t> ((v >> 8) | (v << 8)); }
-    std::uint32_t swap32 (std::uint32_t v)
-    {
-        return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
-    }
+std::uint16_t swap16 (std::uint16_t v)
+{
+    return static_cast<std::uint16_t> ((v >> 8) | (v << 8));
 }
+std::uint32_t swap32 (std::uint32_t v)
+{
+    return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
+}
+}   // namespace
 
 FhAsyncDataHeader FhAsyncDataHeader::byteSwapped() const
 {

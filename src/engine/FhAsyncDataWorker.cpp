@@ -61,7 +61,7 @@ void FhAsyncDataWorker::discardRequests()
         const juce::ScopedWriteLock wl (inFlightLock);
         sent.swap (inFlight);
         const bool readyOnThisConnection = transport != nullptr
-                                        && readyGeneration.load() == transport->connectionGeneration();
+            && readyGeneration.load() == transport->connectionGeneration();
         if (! readyOnThisConnection)
             engineReady.store (false);
         republishCount();
@@ -179,22 +179,14 @@ void FhAsyncDataWorker::handleTransaction (const ReceivedTransaction& transactio
             readyGeneration.store (transport != nullptr ? transport->connectionGeneration() : 0);
             engineReady.store (true);
             break;
-        case AsyncCommand::readData:
-            handleReadData (transaction);
-            break;
-        case AsyncCommand::busy:
-            completeRequest (header.replySequence, false, true);
-            break;
+        case AsyncCommand::readData: handleReadData (transaction); break;
+        case AsyncCommand::busy: completeRequest (header.replySequence, false, true); break;
         case AsyncCommand::refused:
             FH_LOG (spdlog::level::err, "Read NAK response! Failure on type={}", header.subType);
             completeRequest (header.replySequence, false, false);
             break;
-        case AsyncCommand::parameterNotification:
-            handleParameterNotification (transaction);
-            break;
-        default:
-            FH_LOG (spdlog::level::err, "Unhandled Async CMD: {}", header.command);
-            break;
+        case AsyncCommand::parameterNotification: handleParameterNotification (transaction); break;
+        default: FH_LOG (spdlog::level::err, "Unhandled Async CMD: {}", header.command); break;
     }
 }
 
@@ -274,8 +266,8 @@ void FhAsyncDataWorker::handleParameterNotification (const ReceivedTransaction& 
 {
     if (transaction.payload.size() < FhAsyncParamData::size)
     {
-        FH_LOG (spdlog::level::err, "Dropped a parameter notification of {} bytes (type={})", transaction.payload.size(),
-                transaction.header.subType);
+        FH_LOG (spdlog::level::err, "Dropped a parameter notification of {} bytes (type={})",
+                transaction.payload.size(), transaction.header.subType);
         return;
     }
 

@@ -37,7 +37,8 @@ public:
         // A parameter notification (command 0x30) in host order. Called on the
         // "FhAsyncDataWorker" thread; must not block it for long.
         virtual void asyncNotificationReceived (std::uint8_t dataType, std::uint16_t argument,
-                                                std::shared_ptr<FhAsyncParamData> data) = 0;
+                                                std::shared_ptr<FhAsyncParamData> data)
+            = 0;
     };
 
     // The 8-byte argument of a read: two words, sent big-endian, first word first.
@@ -60,7 +61,10 @@ public:
     public:
         static constexpr std::uint32_t neverSent = 0xFFFFFFFFu;
 
-        AbstractReadRequest (std::uint8_t type, int idx, ReadArgument arg) : dataType (type), index (idx), argument (arg) {}
+        AbstractReadRequest (std::uint8_t type, int idx, ReadArgument arg)
+            : dataType (type), index (idx), argument (arg)
+        {
+        }
         virtual ~AbstractReadRequest() = default;
         // The payload of the answer (0x21), on the worker thread. True when it
         // was turned into the result and the future fulfilled.

@@ -17,7 +17,8 @@ public:
         virtual ~Client() = default;
         // One frame's payload, on the reader thread; the bytes are valid only
         // during the call.
-        virtual void asyncDataReceived (IpcConnectionAsyncData* connection, const std::vector<std::uint8_t>& payload) = 0;
+        virtual void asyncDataReceived (IpcConnectionAsyncData* connection, const std::vector<std::uint8_t>& payload)
+            = 0;
     };
 
     explicit IpcConnectionAsyncData (std::unique_ptr<IpcSocket> socket);

@@ -36,7 +36,7 @@ std::uint32_t IpcMemoryBlock::readU32()
     std::uint8_t b[4];
     readInto (b, sizeof (b));
     return static_cast<std::uint32_t> (b[0]) | (static_cast<std::uint32_t> (b[1]) << 8)
-         | (static_cast<std::uint32_t> (b[2]) << 16) | (static_cast<std::uint32_t> (b[3]) << 24);
+        | (static_cast<std::uint32_t> (b[2]) << 16) | (static_cast<std::uint32_t> (b[3]) << 24);
 }
 
 std::uint64_t IpcMemoryBlock::readU64()
@@ -68,6 +68,6 @@ std::uint32_t IpcMemoryBlock::peekType() const noexcept
     if (bytes.size() < 4)
         return 0;
     return static_cast<std::uint32_t> (bytes[0]) | (static_cast<std::uint32_t> (bytes[1]) << 8)
-         | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
+        | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
 }
-} // namespace CorvanelIpcMessages
+}   // namespace CorvanelIpcMessages

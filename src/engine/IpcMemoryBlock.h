@@ -40,4 +40,4 @@ private:
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
 };
-} // namespace CorvanelIpcMessages
+}   // namespace CorvanelIpcMessages

@@ -11,9 +11,7 @@
 #include <sys/socket.h>
 
 IpcSocket::IpcSocket (int timeoutMs, int maxPayload)
-    : connectTimeoutMs (timeoutMs),
-      maxFramePayload (maxPayload),
-      socket (std::make_unique<juce::StreamingSocket>())
+    : connectTimeoutMs (timeoutMs), maxFramePayload (maxPayload), socket (std::make_unique<juce::StreamingSocket>())
 {
 }
 
@@ -154,7 +152,7 @@ std::int64_t steadyNowMs()
     using namespace std::chrono;
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
-} // namespace
+}   // namespace
 
 bool IpcSocket::readExactly (void* dest, int numBytes, std::int64_t deadline)
 {
@@ -222,7 +220,8 @@ bool IpcSocket::readExactly (void* dest, int numBytes, std::int64_t deadline)
 void IpcSocket::endRunOfBadHeaders()
 {
     if (badHeadersInARow > 1)
-        FH_LOG (spdlog::level::err, "Invalid magic header in IPC message: {} headers in a row dropped", badHeadersInARow);
+        FH_LOG (spdlog::level::err, "Invalid magic header in IPC message: {} headers in a row dropped",
+                badHeadersInARow);
     badHeadersInARow = 0;
 }
 

@@ -1,14 +1,12 @@
 #include "engine/Job.h"
 
-Job::Job (const std::string& name, Function f)
-    : juce::ThreadPoolJob (juce::String (name))
+Job::Job (const std::string& name, Function f) : juce::ThreadPoolJob (juce::String (name))
 {
     if (f)
         function = [fn = std::move (f)] (juce::ThreadPoolJob*) { fn(); };
 }
 
-Job::Job (const std::string& name, JobFunction f)
-    : juce::ThreadPoolJob (juce::String (name)), function (std::move (f))
+Job::Job (const std::string& name, JobFunction f) : juce::ThreadPoolJob (juce::String (name)), function (std::move (f))
 {
 }
 

@@ -9,33 +9,33 @@
 
 namespace
 {
-    constexpr std::size_t inputStep = 1024;
-    constexpr std::size_t minimumOutputArea = 65544;
+constexpr std::size_t inputStep = 1024;
+constexpr std::size_t minimumOutputArea = 65544;
 
-    LZ4F_preferences_t framePreferences()
-    {
-        LZ4F_preferences_t prefs {};
-        prefs.frameInfo.blockSizeID = LZ4F_max64KB;
-        prefs.frameInfo.blockMode = LZ4F_blockLinked;
-        prefs.frameInfo.contentChecksumFlag = LZ4F_noContentChecksum;
-        prefs.frameInfo.blockChecksumFlag = LZ4F_noBlockChecksum;
-        prefs.frameInfo.contentSize = 0;
-        prefs.compressionLevel = 0;
-        prefs.autoFlush = 0;
-        return prefs;
-    }
+LZ4F_preferences_t framePreferences()
+{
+    LZ4F_preferences_t prefs {};
+    prefs.frameInfo.blockSizeID = LZ4F_max64KB;
+    prefs.frameInfo.blockMode = LZ4F_blockLinked;
+    prefs.frameInfo.contentChecksumFlag = LZ4F_noContentChecksum;
+    prefs.frameInfo.blockChecksumFlag = LZ4F_noBlockChecksum;
+    prefs.frameInfo.contentSize = 0;
+    prefs.compressionLevel = 0;
+    prefs.autoFlush = 0;
+    return prefs;
+}
 
-    std::size_t blockBufferSize (LZ4F_blockSizeID_t id)
+std::size_t blockBufferSize (LZ4F_blockSizeID_t id)
+{
+    switch (id)
     {
-        switch (id)
-        {
-            case LZ4F_max256KB: return 256 * 1024;
-            case LZ4F_max1MB:   return 1024 * 1024;
-            case LZ4F_max4MB:   return 4 * 1024 * 1024;
-            default:            return 64 * 1024;
-        }
+        case LZ4F_max256KB: return 256 * 1024;
+        case LZ4F_max1MB: return 1024 * 1024;
+        case LZ4F_max4MB: return 4 * 1024 * 1024;
+        default: return 64 * 1024;
     }
 }
+}   // namespace
 
 Lz4FrameCompressor::Lz4FrameCompressor()
 {
@@ -45,9 +45,8 @@ Lz4FrameCompressor::Lz4FrameCompressor()
     context = ctx;
 
     const auto prefs = framePreferences();
-    outputArea.resize (std::max ({ minimumOutputArea,
-                                   LZ4F_compressBound (inputStep, &prefs),
-                                   LZ4F_compressBound (0, &prefs) }));
+    outputArea.resize (
+        std::max ({ minimumOutputArea, LZ4F_compressBound (inputStep, &prefs), LZ4F_compressBound (0, &prefs) }));
 }
 
 Lz4FrameCompressor::~Lz4FrameCompressor()
@@ -66,8 +65,7 @@ bool Lz4FrameCompressor::compress (const std::uint8_t* data, std::size_t length,
     auto* area = outputArea.data();
     const auto areaSize = outputArea.size();
 
-    auto append = [&] (std::size_t result)
-    {
+    auto append = [&] (std::size_t result) {
         if (LZ4F_isError (result))
             return false;
         out.insert (out.end(), area, area + result);
@@ -104,7 +102,8 @@ bool lz4CompressFrame (const std::uint8_t* data, std::size_t length, std::vector
     return compressor.compress (data, length, out);
 }
 
-bool lz4DecompressFrame (const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& out, std::size_t maxOutput)
+bool lz4DecompressFrame (const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& out,
+                         std::size_t maxOutput)
 {
     out.clear();
     if (data == nullptr || length == 0)
@@ -115,8 +114,7 @@ bool lz4DecompressFrame (const std::uint8_t* data, std::size_t length, std::vect
         return false;
     std::unique_ptr<LZ4F_dctx, decltype (&LZ4F_freeDecompressionContext)> context (raw, &LZ4F_freeDecompressionContext);
 
-    auto fail = [&out]
-    {
+    auto fail = [&out] {
         out.clear();
         return false;
     };

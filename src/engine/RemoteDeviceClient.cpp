@@ -14,7 +14,7 @@ int strideForProduct (std::int32_t productId)
 {
     return (productId == 4 || productId == 6 || productId == 8) ? 2 : 4;
 }
-} // namespace
+}   // namespace
 
 RemoteDeviceClient::RemoteDeviceClient (std::set<int> productIds, std::shared_ptr<DeviceSelectionSettingsIfc> settings,
                                         std::unique_ptr<IpcAudioConnectionSignalling> signallingConnection,
@@ -173,7 +173,7 @@ void RemoteDeviceClient::retryTimerCallback()
     // that closed meanwhile) keeps the timer going: the next tick looks again.
     retrySchedule.beginTick();
     const bool engineThere = messageConnection != nullptr
-                          && messageConnection->getProtocolVersion() == kPluginProtocolVersion;
+        && messageConnection->getProtocolVersion() == kPluginProtocolVersion;
     if (! acceptingJobs.load() || stopRequested.load() || ! engineThere || isDeviceOpen())
     {
         retrySchedule.finishIfIdle ([this] { retryTimer.stopTimer(); });

@@ -59,7 +59,8 @@ public:
     // retry period) until a device is open or the engine is gone.
     static constexpr int kDeviceRetryIntervalMs = 1000;
 
-    RemoteDeviceClient (std::set<int> supportedProductIds, std::shared_ptr<DeviceSelectionSettingsIfc> selectionSettings,
+    RemoteDeviceClient (std::set<int> supportedProductIds,
+                        std::shared_ptr<DeviceSelectionSettingsIfc> selectionSettings,
                         std::unique_ptr<IpcAudioConnectionSignalling> signalling,
                         std::unique_ptr<IpcConnectionAsyncData> asyncData,
                         std::unique_ptr<SharedMemoryAudioConnection> audio,

@@ -161,9 +161,7 @@ void RemoteIpcMessageConnection::messageReceived (IpcMemoryBlock& message)
             break;
         }
         case kDeviceListResponse:
-        case kDeviceConnectionResponse:
-            handleResponse (message);
-            break;
+        case kDeviceConnectionResponse: handleResponse (message); break;
         case kValueMessage:
         {
             message.skip (4);
@@ -171,8 +169,7 @@ void RemoteIpcMessageConnection::messageReceived (IpcMemoryBlock& message)
             forEachListener ([value] (Listener& l) { l.valueMessageReceived (value); });
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -188,12 +185,8 @@ void RemoteIpcMessageConnection::handleResponse (IpcMemoryBlock& message)
 
     switch (responseParser (message))
     {
-        case DecodeResult::ok:
-            responseState = ResponseState::accepted;
-            break;
-        case DecodeResult::wrongType:
-            FH_LOG (spdlog::level::err, "Invalid response was received!");
-            return;
+        case DecodeResult::ok: responseState = ResponseState::accepted; break;
+        case DecodeResult::wrongType: FH_LOG (spdlog::level::err, "Invalid response was received!"); return;
         case DecodeResult::malformed:
             // The expected answer came, but its counts or lengths do not fit its bytes:
             // refuse it and end the request instead of reading it as far as it goes.

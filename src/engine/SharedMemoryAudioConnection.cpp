@@ -31,7 +31,7 @@ void runAfterSizeCheckHook()
     if (const auto hook = afterSizeCheckHook.load())
         hook (afterSizeCheckContext.load());
 }
-} // namespace
+}   // namespace
 
 void SharedMemoryAudioConnection::setAfterSizeCheckHook (SizeCheckHook hook, void* context) noexcept
 {
@@ -119,7 +119,7 @@ std::int64_t monotonicMs()
     using namespace std::chrono;
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
-} // namespace
+}   // namespace
 
 void SharedMemoryAudioConnection::logTimeOut (int timeOutsInARow, std::int64_t now, std::int64_t& lastLineAt)
 {

@@ -24,7 +24,8 @@ public:
         virtual ~Client() = default;
         // Audio thread: the block's size or second stream value differs from the last block's.
         virtual void streamCharacteristicsChanged (IpcConnectionAudioDataCommon* connection, std::uint16_t blockSize,
-                                                   std::uint16_t streamValue2) = 0;
+                                                   std::uint16_t streamValue2)
+            = 0;
         // Audio thread: once per block, after the engine posted it and before it is answered.
         virtual void audioBlockReceived (IpcConnectionAudioDataCommon* connection, SharedMemoryAudioData* block) = 0;
     };

@@ -13,19 +13,19 @@ struct SharedMemoryAudioData
     static constexpr int kEngineDataBytes = 2048;
     static constexpr int kPluginDataBytes = 2048;
 
-    double timeStampMs;                                     // 0x00000
-    std::uint32_t reserved;                                 // 0x00008
-    std::uint16_t streamValue2;                             // 0x0000C
-    std::uint16_t blockSize;                                // 0x0000E, samples per channel
-    std::uint16_t numDeviceChannels;                        // 0x00010
-    std::uint16_t numHostChannels;                          // 0x00012
-    float deviceChannels[kMaxDeviceChannels][kMaxSamples];  // 0x00014, the device's outputs
-    float hostChannels[kMaxHostChannels][kMaxSamples];      // 0x0A014, audio going to the device
-    std::int32_t engineDataLength;                          // 0x10014
-    std::uint8_t engineData[kEngineDataBytes];              // 0x10018
-    std::int32_t pluginDataCapacity;                        // 0x10818
-    std::uint8_t pluginData[kPluginDataBytes];              // 0x1081C
-    std::uint8_t clientAttached;                            // 0x1101C, 1 while the audio thread serves the block
+    double timeStampMs;                                      // 0x00000
+    std::uint32_t reserved;                                  // 0x00008
+    std::uint16_t streamValue2;                              // 0x0000C
+    std::uint16_t blockSize;                                 // 0x0000E, samples per channel
+    std::uint16_t numDeviceChannels;                         // 0x00010
+    std::uint16_t numHostChannels;                           // 0x00012
+    float deviceChannels[kMaxDeviceChannels][kMaxSamples];   // 0x00014, the device's outputs
+    float hostChannels[kMaxHostChannels][kMaxSamples];       // 0x0A014, audio going to the device
+    std::int32_t engineDataLength;                           // 0x10014
+    std::uint8_t engineData[kEngineDataBytes];               // 0x10018
+    std::int32_t pluginDataCapacity;                         // 0x10818
+    std::uint8_t pluginData[kPluginDataBytes];               // 0x1081C
+    std::uint8_t clientAttached;                             // 0x1101C, 1 while the audio thread serves the block
 
     // The bytes up to and with the last field, without the padding that follows:
     // the engine may size the file to exactly this.
@@ -58,7 +58,7 @@ inline bool isAudioBlockInRange (const SharedMemoryAudioData& block) noexcept
 {
     return block.blockSize <= SharedMemoryAudioData::kMaxSamples
         && block.numDeviceChannels <= SharedMemoryAudioData::kMaxDeviceChannels
-        && block.numHostChannels <= SharedMemoryAudioData::kMaxHostChannels
-        && block.engineDataLength >= 0 && block.engineDataLength <= SharedMemoryAudioData::kEngineDataBytes
-        && block.pluginDataCapacity >= 0 && block.pluginDataCapacity <= SharedMemoryAudioData::kPluginDataBytes;
+        && block.numHostChannels <= SharedMemoryAudioData::kMaxHostChannels && block.engineDataLength >= 0
+        && block.engineDataLength <= SharedMemoryAudioData::kEngineDataBytes && block.pluginDataCapacity >= 0
+        && block.pluginDataCapacity <= SharedMemoryAudioData::kPluginDataBytes;
 }

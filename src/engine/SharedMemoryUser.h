@@ -83,14 +83,15 @@ public:
             if (milliseconds <= 0)
                 return semaphore->try_wait();
             const auto deadline = boost::posix_time::microsec_clock::universal_time()
-                                + boost::posix_time::milliseconds (milliseconds);
+                + boost::posix_time::milliseconds (milliseconds);
             return semaphore->timed_wait (deadline);
         }
 
         void post() { semaphore->post(); }
 
     private:
-        static std::unique_ptr<boost::interprocess::named_semaphore> openOrCreate (const std::string& n, bool& createdHere)
+        static std::unique_ptr<boost::interprocess::named_semaphore> openOrCreate (const std::string& n,
+                                                                                   bool& createdHere)
         {
             using namespace boost::interprocess;
             createdHere = false;
@@ -215,7 +216,9 @@ public:
 
     bool isIntact() const override
     {
-        struct stat status {};
+        struct stat status
+        {
+        };
         const auto handle = this->mapping.get_mapping_handle().handle;
         return this->data != nullptr && ::fstat (handle, &status) == 0
             && static_cast<std::size_t> (status.st_size) >= SharedBlockUsedBytes<Data>::value;

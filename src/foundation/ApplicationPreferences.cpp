@@ -8,20 +8,17 @@ std::unique_ptr<juce::PropertiesFile> open (const juce::File& file, const juce::
 {
     return openSettingsFile (file, settingsFileOptions (applicationName, AppDataPaths::familyFolderName, readOnly));
 }
-} // namespace
+}   // namespace
 
 ApplicationPreferences::ApplicationPreferences (const juce::String& applicationName)
-    : ApplicationPreferences (applicationName,
-                              AppDataPaths::applicationSettingsFile (applicationName),
+    : ApplicationPreferences (applicationName, AppDataPaths::applicationSettingsFile (applicationName),
                               AppDataPaths::commonAppDataRoot().getChildFile (applicationName + ".settings"))
 {
 }
 
-ApplicationPreferences::ApplicationPreferences (const juce::String& applicationName,
-                                                const juce::File& user,
+ApplicationPreferences::ApplicationPreferences (const juce::String& applicationName, const juce::File& user,
                                                 const juce::File& common)
-    : commonFile (open (common, applicationName, true)),
-      userFile (open (user, applicationName, false))
+    : commonFile (open (common, applicationName, true)), userFile (open (user, applicationName, false))
 {
     userFile->setFallbackPropertySet (commonFile.get());
     userFile->addChangeListener (this);
@@ -30,7 +27,7 @@ ApplicationPreferences::ApplicationPreferences (const juce::String& applicationN
 ApplicationPreferences::~ApplicationPreferences()
 {
     userFile->removeChangeListener (this);
-    userFile.reset();     // a pending change is saved here
+    userFile.reset();   // a pending change is saved here
     commonFile.reset();
 }
 

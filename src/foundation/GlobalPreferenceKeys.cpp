@@ -14,7 +14,8 @@ const Key sliderMouseWheel { "SliderMouseWheel", Kind::boolean, "0", nullptr };
 const Key showWelcomeScreen { "ShowWelcomeScreen", Kind::boolean, "1", "0" };
 const Key isShowingWelcomeScreen { "IsShowingWelcomeScreen", Kind::boolean, "0", nullptr };
 const Key bufferSizeNotificationDismissed { "BufferSizeNotificationDismissed", Kind::boolean, "0", nullptr };
-const Key windowsPowerPlanNotificationDismissed { "WindowsPowerPlanNotificationDismissed", Kind::boolean, "0", nullptr };
+const Key windowsPowerPlanNotificationDismissed { "WindowsPowerPlanNotificationDismissed", Kind::boolean, "0",
+                                                  nullptr };
 const Key serverIpAddress { "ServerIpAddress", Kind::text, "127.0.0.1", nullptr };
 const Key audioCaptureFolder { "AudioCaptureFolder", Kind::folder, nullptr, nullptr };
 const Key checkForUpdates { "CheckForUpdates", Kind::boolean, "1", nullptr };
@@ -27,9 +28,18 @@ const Key osUpgradeNeedsConfirm { "OSUpgradeNeedsConfirm", Kind::boolean, "1", n
 const Key disableOpenGL { "DisableOpenGL", Kind::boolean, "0", nullptr };
 
 const Key* const watched[12] = {
-    &bufferSize, &bufferSafetyMargin, &uiScaleFactor, &tooltipsEnabled, &sliderMouseWheel, &showWelcomeScreen,
-    &isShowingWelcomeScreen, &checkForUpdates, &bufferSizeNotificationDismissed,
-    &windowsPowerPlanNotificationDismissed, &audioCaptureFolder, &disableOpenGL,
+    &bufferSize,
+    &bufferSafetyMargin,
+    &uiScaleFactor,
+    &tooltipsEnabled,
+    &sliderMouseWheel,
+    &showWelcomeScreen,
+    &isShowingWelcomeScreen,
+    &checkForUpdates,
+    &bufferSizeNotificationDismissed,
+    &windowsPowerPlanNotificationDismissed,
+    &audioCaptureFolder,
+    &disableOpenGL,
 };
 
 namespace
@@ -46,7 +56,7 @@ namespace
         const auto magnitude = digits.getLargeIntValue();
         return negative ? -magnitude : magnitude;
     }
-} // namespace
+}   // namespace
 
 std::optional<juce::String> usable (const Key& key, const juce::String& stored)
 {
@@ -73,8 +83,7 @@ std::optional<juce::String> usable (const Key& key, const juce::String& stored)
                 return std::nullopt;
             return stored;
 
-        case Kind::text:
-            return stored;
+        case Kind::text: return stored;
     }
 
     return std::nullopt;
@@ -92,4 +101,4 @@ juce::String noFileText (const Key& key)
 {
     return key.noFileText != nullptr ? juce::String (key.noFileText) : defaultText (key);
 }
-} // namespace GlobalPreferenceKeys
+}   // namespace GlobalPreferenceKeys

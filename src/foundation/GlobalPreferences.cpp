@@ -15,7 +15,7 @@ std::string pathOf (const juce::File& file)
 {
     return file.getFullPathName().toStdString();
 }
-} // namespace
+}   // namespace
 
 GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int interval, GlobalPreferencesFiles f)
     : juce::Thread ("ReloadGlobalPreferences"),
@@ -381,10 +381,22 @@ juce::Value& GlobalPreferences::getSliderMouseWheelValue()
 }
 
 //==============================================================================
-int GlobalPreferences::getBufferSize() const { return readInt (keys::bufferSize); }
-void GlobalPreferences::setBufferSize (int v) { writeInt (keys::bufferSize, v); }
-int GlobalPreferences::getBufferSafetyMargin() const { return readInt (keys::bufferSafetyMargin); }
-void GlobalPreferences::setBufferSafetyMargin (int v) { writeInt (keys::bufferSafetyMargin, v); }
+int GlobalPreferences::getBufferSize() const
+{
+    return readInt (keys::bufferSize);
+}
+void GlobalPreferences::setBufferSize (int v)
+{
+    writeInt (keys::bufferSize, v);
+}
+int GlobalPreferences::getBufferSafetyMargin() const
+{
+    return readInt (keys::bufferSafetyMargin);
+}
+void GlobalPreferences::setBufferSafetyMargin (int v)
+{
+    writeInt (keys::bufferSafetyMargin, v);
+}
 
 // The scale moves in steps of 5 percent between 50 and 150.
 int GlobalPreferences::getUiScaleFactor() const
@@ -397,14 +409,38 @@ void GlobalPreferences::setUiScaleFactor (int v)
     writeInt (keys::uiScaleFactor, juce::roundToInt ((float) juce::jlimit (50, 150, v) / 5.0f) * 5);
 }
 
-bool GlobalPreferences::getTooltipsEnabled() const { return readBool (keys::tooltipsEnabled); }
-void GlobalPreferences::setTooltipsEnabled (bool v) { writeBool (keys::tooltipsEnabled, v); }
-bool GlobalPreferences::getSliderMouseWheel() const { return readBool (keys::sliderMouseWheel); }
-void GlobalPreferences::setSliderMouseWheel (bool v) { writeBool (keys::sliderMouseWheel, v); }
-bool GlobalPreferences::getShowWelcomeScreen() const { return readBool (keys::showWelcomeScreen); }
-void GlobalPreferences::setShowWelcomeScreen (bool v) { writeBool (keys::showWelcomeScreen, v); }
-void GlobalPreferences::setIsShowingWelcomeScreen (bool v) { writeBool (keys::isShowingWelcomeScreen, v); }
-bool GlobalPreferences::getIsShowingWelcomeScreen() const { return readBool (keys::isShowingWelcomeScreen); }
+bool GlobalPreferences::getTooltipsEnabled() const
+{
+    return readBool (keys::tooltipsEnabled);
+}
+void GlobalPreferences::setTooltipsEnabled (bool v)
+{
+    writeBool (keys::tooltipsEnabled, v);
+}
+bool GlobalPreferences::getSliderMouseWheel() const
+{
+    return readBool (keys::sliderMouseWheel);
+}
+void GlobalPreferences::setSliderMouseWheel (bool v)
+{
+    writeBool (keys::sliderMouseWheel, v);
+}
+bool GlobalPreferences::getShowWelcomeScreen() const
+{
+    return readBool (keys::showWelcomeScreen);
+}
+void GlobalPreferences::setShowWelcomeScreen (bool v)
+{
+    writeBool (keys::showWelcomeScreen, v);
+}
+void GlobalPreferences::setIsShowingWelcomeScreen (bool v)
+{
+    writeBool (keys::isShowingWelcomeScreen, v);
+}
+bool GlobalPreferences::getIsShowingWelcomeScreen() const
+{
+    return readBool (keys::isShowingWelcomeScreen);
+}
 
 bool GlobalPreferences::getBufferSizeNotificationDismissed() const
 {
@@ -432,25 +468,82 @@ void GlobalPreferences::resetDismissedNotifications()
     setWindowsPowerPlanNotificationDismissed (false);
 }
 
-juce::String GlobalPreferences::getServerIpAddress() const { return read (keys::serverIpAddress); }
-juce::String GlobalPreferences::getAudioCaptureFolder() const { return read (keys::audioCaptureFolder); }
-void GlobalPreferences::setAudioCaptureFolder (const juce::String& v) { write (keys::audioCaptureFolder, v); }
-bool GlobalPreferences::getCheckForUpdates() const { return readBool (keys::checkForUpdates); }
-void GlobalPreferences::setCheckForUpdates (bool v) { writeBool (keys::checkForUpdates, v); }
-bool GlobalPreferences::getAutoStartEngine() const { return readBool (keys::autoStartEngine); }
-void GlobalPreferences::setAutoStartEngine (bool v) { writeBool (keys::autoStartEngine, v); }
-juce::String GlobalPreferences::getLogLevel() const { return read (keys::logLevel); }
-void GlobalPreferences::setLogLevel (const juce::String& v) { write (keys::logLevel, v); }
-int GlobalPreferences::getLogNumFiles() const { return readInt (keys::logNumFiles); }
-void GlobalPreferences::setLogNumFiles (int v) { writeInt (keys::logNumFiles, v); }
-int GlobalPreferences::getLogFileSize() const { return readInt (keys::logFileSize); }
-void GlobalPreferences::setLogFileSize (int v) { writeInt (keys::logFileSize, v); }
-juce::String GlobalPreferences::getLogFlushLevel() const { return read (keys::logFlushLevel); }
-void GlobalPreferences::setLogFlushLevel (const juce::String& v) { write (keys::logFlushLevel, v); }
-bool GlobalPreferences::getOSUpgradeNeedsConfirm() const { return readBool (keys::osUpgradeNeedsConfirm); }
-void GlobalPreferences::setOSUpgradeNeedsConfirm (bool v) { writeBool (keys::osUpgradeNeedsConfirm, v); }
-bool GlobalPreferences::getDisableOpenGL() const { return readBool (keys::disableOpenGL); }
-void GlobalPreferences::setDisableOpenGL (bool v) { writeBool (keys::disableOpenGL, v); }
+juce::String GlobalPreferences::getServerIpAddress() const
+{
+    return read (keys::serverIpAddress);
+}
+juce::String GlobalPreferences::getAudioCaptureFolder() const
+{
+    return read (keys::audioCaptureFolder);
+}
+void GlobalPreferences::setAudioCaptureFolder (const juce::String& v)
+{
+    write (keys::audioCaptureFolder, v);
+}
+bool GlobalPreferences::getCheckForUpdates() const
+{
+    return readBool (keys::checkForUpdates);
+}
+void GlobalPreferences::setCheckForUpdates (bool v)
+{
+    writeBool (keys::checkForUpdates, v);
+}
+bool GlobalPreferences::getAutoStartEngine() const
+{
+    return readBool (keys::autoStartEngine);
+}
+void GlobalPreferences::setAutoStartEngine (bool v)
+{
+    writeBool (keys::autoStartEngine, v);
+}
+juce::String GlobalPreferences::getLogLevel() const
+{
+    return read (keys::logLevel);
+}
+void GlobalPreferences::setLogLevel (const juce::String& v)
+{
+    write (keys::logLevel, v);
+}
+int GlobalPreferences::getLogNumFiles() const
+{
+    return readInt (keys::logNumFiles);
+}
+void GlobalPreferences::setLogNumFiles (int v)
+{
+    writeInt (keys::logNumFiles, v);
+}
+int GlobalPreferences::getLogFileSize() const
+{
+    return readInt (keys::logFileSize);
+}
+void GlobalPreferences::setLogFileSize (int v)
+{
+    writeInt (keys::logFileSize, v);
+}
+juce::String GlobalPreferences::getLogFlushLevel() const
+{
+    return read (keys::logFlushLevel);
+}
+void GlobalPreferences::setLogFlushLevel (const juce::String& v)
+{
+    write (keys::logFlushLevel, v);
+}
+bool GlobalPreferences::getOSUpgradeNeedsConfirm() const
+{
+    return readBool (keys::osUpgradeNeedsConfirm);
+}
+void GlobalPreferences::setOSUpgradeNeedsConfirm (bool v)
+{
+    writeBool (keys::osUpgradeNeedsConfirm, v);
+}
+bool GlobalPreferences::getDisableOpenGL() const
+{
+    return readBool (keys::disableOpenGL);
+}
+void GlobalPreferences::setDisableOpenGL (bool v)
+{
+    writeBool (keys::disableOpenGL, v);
+}
 
 //==============================================================================
 LoggerSettings readLoggerSettings (const GlobalPreferencesIfc& preferences)

@@ -58,14 +58,13 @@ namespace
     spdlog::file_event_handlers exclusiveFileHandlers()
     {
         spdlog::file_event_handlers handlers;
-        handlers.after_open = [] (const spdlog::filename_t& name, std::FILE* file)
-        {
+        handlers.after_open = [] (const spdlog::filename_t& name, std::FILE* file) {
             if (::flock (::fileno (file), LOCK_EX | LOCK_NB) != 0)
                 throw spdlog::spdlog_ex ("log file is held by another process: " + name);
         };
         return handlers;
     }
-} // namespace
+}   // namespace
 
 int levelFromName (const juce::String& name)
 {
@@ -135,7 +134,8 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
         spdlog::register_logger (logger);
         std::atomic_store (&gLogger, logger);
         setCurrentFile ({});
-        gLogger->log (spdlog::level::err, "Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead.");
+        gLogger->log (spdlog::level::err,
+                      "Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead.");
         return;
     }
 
@@ -146,11 +146,8 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
         spdlog::init_thread_pool (8192, 1);
 
         auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt> (
-            path,
-            static_cast<std::size_t> (juce::jmax (0, settings.maxFileSize)),
-            static_cast<std::size_t> (juce::jmax (0, settings.maxFiles)),
-            false,
-            exclusiveFileHandlers());
+            path, static_cast<std::size_t> (juce::jmax (0, settings.maxFileSize)),
+            static_cast<std::size_t> (juce::jmax (0, settings.maxFiles)), false, exclusiveFileHandlers());
 
         auto logger = std::make_shared<spdlog::async_logger> (
             loggerName, std::make_shared<RepeatedLogLines> (std::move (sink)), spdlog::thread_pool(),
@@ -226,7 +223,7 @@ juce::File currentLogFile()
     const std::lock_guard<std::mutex> lock (currentFileMutex);
     return currentFile;
 }
-} // namespace CorvanelLogger
+}   // namespace CorvanelLogger
 
 std::string getSystemDescription()
 {
@@ -236,9 +233,7 @@ std::string getSystemDescription()
     // apply here; JUCE gives "Linux" on this platform).
     const auto os = SS::getOperatingSystemName();
 
-    return (os.isNotEmpty() ? os : juce::String ("Unknown OS")).toStdString()
-         + ", " + SS::getCpuModel().trim().toStdString()
-         + " (" + std::to_string (SS::getCpuSpeedInMegahertz()) + " MHz),"
-         + " cpus: " + std::to_string (SS::getNumCpus())
-         + " (phys: " + std::to_string (SS::getNumPhysicalCpus()) + ")";
+    return (os.isNotEmpty() ? os : juce::String ("Unknown OS")).toStdString() + ", "
+        + SS::getCpuModel().trim().toStdString() + " (" + std::to_string (SS::getCpuSpeedInMegahertz()) + " MHz),"
+        + " cpus: " + std::to_string (SS::getNumCpus()) + " (phys: " + std::to_string (SS::getNumPhysicalCpus()) + ")";
 }

@@ -5,11 +5,8 @@
 #include <array>
 #include <utility>
 
-Notification::Notification (TextFunction textFunctionToUse,
-                            int severityToUse,
-                            std::vector<Response> responsesToUse,
-                            bool keepWhenInactiveToUse,
-                            TimerFunction timerFunctionToUse,
+Notification::Notification (TextFunction textFunctionToUse, int severityToUse, std::vector<Response> responsesToUse,
+                            bool keepWhenInactiveToUse, TimerFunction timerFunctionToUse,
                             ResponseHandler responseHandlerToUse)
     : severity (severityToUse),
       responses (std::move (responsesToUse)),
@@ -20,7 +17,8 @@ Notification::Notification (TextFunction textFunctionToUse,
 {
 }
 
-Notification::Notification (const juce::String& text, int severityToUse, std::vector<Response> responsesToUse, bool keepWhenInactiveToUse)
+Notification::Notification (const juce::String& text, int severityToUse, std::vector<Response> responsesToUse,
+                            bool keepWhenInactiveToUse)
     : Notification ([text] { return text; }, severityToUse, std::move (responsesToUse), keepWhenInactiveToUse)
 {
 }
@@ -92,9 +90,8 @@ juce::String Notification::severityCaption (int severityToShow)
 
 juce::String Notification::responseCaption (Response response)
 {
-    static constexpr std::array<const char*, 8> captions {
-        "Ok", "Cancel", "Yes", "No", "Close", "Dismiss", "Plugin State", "Device State"
-    };
+    static constexpr std::array<const char*, 8> captions { "Ok",    "Cancel",  "Yes",          "No",
+                                                           "Close", "Dismiss", "Plugin State", "Device State" };
     const int index = static_cast<int> (response);
     return juce::isPositiveAndBelow (index, (int) captions.size()) ? captions[(size_t) index] : "";
 }

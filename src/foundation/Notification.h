@@ -12,10 +12,10 @@
 // are interned, so a receiver may compare the delivered text with them.
 namespace NotificationMessages
 {
-    inline const juce::Identifier activate { "ActivateNotification" };
-    inline const juce::Identifier update { "UpdateNotification" };
-    inline const juce::Identifier deactivate { "DeactivateNotification" };
-}
+inline const juce::Identifier activate { "ActivateNotification" };
+inline const juce::Identifier update { "UpdateNotification" };
+inline const juce::Identifier deactivate { "DeactivateNotification" };
+}   // namespace NotificationMessages
 
 // One message for the user: a text computed when shown, a severity, optional
 // answer buttons and an optional timer function that the NotificationManager
@@ -48,21 +48,17 @@ public:
     enum TimerFunctionResult : int
     {
         NoChange = 0,
-        Activate = 1,   // activate()
-        Update = 2,     // post "UpdateNotification": the text changed
-        Deactivate = 3  // deactivate()
+        Activate = 1,    // activate()
+        Update = 2,      // post "UpdateNotification": the text changed
+        Deactivate = 3   // deactivate()
     };
 
     using TextFunction = std::function<juce::String()>;
     using TimerFunction = std::function<TimerFunctionResult()>;
     using ResponseHandler = std::function<void (Response)>;
 
-    Notification (TextFunction textFunction,
-                  int severity,
-                  std::vector<Response> responses,
-                  bool keepWhenInactive,
-                  TimerFunction timerFunction = {},
-                  ResponseHandler responseHandler = {});
+    Notification (TextFunction textFunction, int severity, std::vector<Response> responses, bool keepWhenInactive,
+                  TimerFunction timerFunction = {}, ResponseHandler responseHandler = {});
 
     Notification (const juce::String& text, int severity, std::vector<Response> responses, bool keepWhenInactive);
 
@@ -92,14 +88,14 @@ public:
     static juce::String responseCaption (Response response);
 
     const int severity;
-    const std::vector<Response> responses;       // the buttons, in order; empty for a plain message
-    const TextFunction textFunction;             // called whenever the text is shown or refreshed
-    const TimerFunction timerFunction;           // may be empty; called on the message thread
-    const ResponseHandler responseHandler;       // may be empty; called on the message thread
-    const bool keepWhenInactive;                 // false: the manager drops it once it is hidden
+    const std::vector<Response> responses;   // the buttons, in order; empty for a plain message
+    const TextFunction textFunction;         // called whenever the text is shown or refreshed
+    const TimerFunction timerFunction;       // may be empty; called on the message thread
+    const ResponseHandler responseHandler;   // may be empty; called on the message thread
+    const bool keepWhenInactive;             // false: the manager drops it once it is hidden
 
 private:
-    std::mutex promiseLock;                      // setResponse (message thread) vs. renewPromise (any thread)
+    std::mutex promiseLock;   // setResponse (message thread) vs. renewPromise (any thread)
     std::promise<Response> promise;
     std::atomic<bool> active { false };
     std::atomic<bool> responseGiven { false };

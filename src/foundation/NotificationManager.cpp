@@ -36,8 +36,8 @@ void NotificationManager::addNotification (std::shared_ptr<Notification> notific
     appendLocked (notification, activateNow);
 }
 
-std::shared_ptr<std::future<Notification::Response>>
-    NotificationManager::addNotificationWithResponse (std::shared_ptr<Notification> notification)
+std::shared_ptr<std::future<Notification::Response>> NotificationManager::addNotificationWithResponse (
+    std::shared_ptr<Notification> notification)
 {
     if (notification == nullptr)
         return {};
@@ -99,9 +99,9 @@ void NotificationManager::timerCallback()
 
         switch (n->timerFunction())
         {
-            case Notification::NoChange:   break;
-            case Notification::Activate:   n->activate(); break;
-            case Notification::Update:     n->sendChangeMessage (NotificationMessages::update.toString()); break;
+            case Notification::NoChange: break;
+            case Notification::Activate: n->activate(); break;
+            case Notification::Update: n->sendChangeMessage (NotificationMessages::update.toString()); break;
             case Notification::Deactivate: n->deactivate(); break;
         }
     }

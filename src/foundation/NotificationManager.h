@@ -13,9 +13,7 @@
 // hidden and not kept, and relays their change messages ("ActivateNotification",
 // "UpdateNotification", "DeactivateNotification") to its own listeners (the GUI).
 // Create and destroy it on the message thread.
-class NotificationManager : public SafeChangeBroadcaster,
-                            public SafeChangeListener,
-                            public juce::Timer
+class NotificationManager : public SafeChangeBroadcaster, public SafeChangeListener, public juce::Timer
 {
 public:
     static constexpr int tickIntervalMs = 1000;
@@ -31,8 +29,8 @@ public:
     // returns the future of the user's answer; an empty pointer when it is already
     // listed (then nothing changes). Wait on the future on a worker thread, never
     // on the message thread: the answer arrives through the message thread.
-    std::shared_ptr<std::future<Notification::Response>>
-        addNotificationWithResponse (std::shared_ptr<Notification> notification);
+    std::shared_ptr<std::future<Notification::Response>> addNotificationWithResponse (
+        std::shared_ptr<Notification> notification);
 
     // The listed notifications in list order (all of them, or only the shown ones).
     std::vector<std::shared_ptr<Notification>> getNotifications() const;

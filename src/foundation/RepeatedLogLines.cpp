@@ -12,7 +12,7 @@ std::string keyOf (spdlog::level::level_enum level, spdlog::string_view_t text)
     key.append (text.data(), text.size());
     return key;
 }
-} // namespace
+}   // namespace
 
 RepeatedLogLines::RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> t, std::chrono::milliseconds i, std::size_t m)
     : target (std::move (t)), interval (i), maxDistinctLines (m)

@@ -53,7 +53,7 @@ int SafeChangeBroadcaster::indexAfterCalled (const SafeChangeListener* called, i
         if (listeners.getReference (j).get() == called)
             return j + 1;
 
-    return index; // removed: the next listener has moved up into its place
+    return index;   // removed: the next listener has moved up into its place
 }
 
 void SafeChangeBroadcaster::callListeners (const juce::String& message)

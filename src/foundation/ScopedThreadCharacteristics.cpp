@@ -23,9 +23,10 @@ int relativePriority (int priority)
 
     return priority - 1;   // low -1, normal 0, high 1, critical 2
 }
-} // namespace
+}   // namespace
 
-ScopedThreadCharacteristics::ScopedThreadCharacteristics (int taskType, int priority, SchedulerBackend& schedulerBackend)
+ScopedThreadCharacteristics::ScopedThreadCharacteristics (int taskType, int priority,
+                                                          SchedulerBackend& schedulerBackend)
     : backend (schedulerBackend)
 {
     const char* name = taskName (taskType);
@@ -33,7 +34,8 @@ ScopedThreadCharacteristics::ScopedThreadCharacteristics (int taskType, int prio
     taskHandle = backend.setThreadCharacteristics (name, taskIndex);
     if (taskHandle == nullptr)
     {
-        FH_LOG (spdlog::level::err, "Failed to set thread characteristics to '{}'. Error: {}", name, backend.lastError());
+        FH_LOG (spdlog::level::err, "Failed to set thread characteristics to '{}'. Error: {}", name,
+                backend.lastError());
         return;
     }
 
@@ -56,7 +58,8 @@ ScopedThreadCharacteristics::ScopedThreadCharacteristics (int taskType, int prio
     if (backend.setThreadPriority (taskHandle, value))
         FH_LOG (spdlog::level::debug, "Relative thread priority set to {} for thread with index {}.", value, taskIndex);
     else
-        FH_LOG (spdlog::level::err, "Failed to set relative thread priority to {}. Error: {} ", value, backend.lastError());
+        FH_LOG (spdlog::level::err, "Failed to set relative thread priority to {}. Error: {} ", value,
+                backend.lastError());
 }
 
 void releaseThreadCharacteristics (ScopedThreadCharacteristics* characteristics)
@@ -64,9 +67,11 @@ void releaseThreadCharacteristics (ScopedThreadCharacteristics* characteristics)
     if (characteristics != nullptr && characteristics->taskHandle != nullptr)
     {
         if (characteristics->backend.revertThreadCharacteristics (characteristics->taskHandle))
-            FH_LOG (spdlog::level::debug, "Thread characteristics reverted for thread with index {}.", characteristics->taskIndex);
+            FH_LOG (spdlog::level::debug, "Thread characteristics reverted for thread with index {}.",
+                    characteristics->taskIndex);
         else
-            FH_LOG (spdlog::level::err, "Failed to revert thread characteristics. Error: {}", characteristics->backend.lastError());
+            FH_LOG (spdlog::level::err, "Failed to revert thread characteristics. Error: {}",
+                    characteristics->backend.lastError());
     }
 
     delete characteristics;

@@ -10,7 +10,8 @@ StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationN
 
 StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file)
     : settings (openSettingsFile (
-        file, settingsFileOptions (applicationName, juce::String (AppDataPaths::familyFolderName) + "/Standalone", false)))
+        file,
+        settingsFileOptions (applicationName, juce::String (AppDataPaths::familyFolderName) + "/Standalone", false)))
 {
 }
 

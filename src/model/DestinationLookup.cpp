@@ -29,7 +29,7 @@ namespace
                     return id;
         return {};
     }
-}
+}   // namespace
 
 juce::Identifier findParameter (const MachineDataObject& object, int destinationIndex)
 {
@@ -65,4 +65,4 @@ bool isMachineDestination (const MachineDataObject& object, int destinationIndex
             return true;
     return false;
 }
-}
+}   // namespace DestinationLookup

@@ -18,22 +18,22 @@
 // order under the object's mutex, so no caller may hold that mutex.
 namespace DestinationLookup
 {
-    // The destination index of id in object; nothing when the object does not
-    // register id or registers it without an index (slot -1).
-    std::optional<int> destinationIndexOf (const MachineDataObject& object, const juce::Identifier& id);
+// The destination index of id in object; nothing when the object does not
+// register id or registers it without an index (slot -1).
+std::optional<int> destinationIndexOf (const MachineDataObject& object, const juce::Identifier& id);
 
-    // The parameter of object with this destination index. When several share
-    // the index, the one that a destination group list (the effects-block and
-    // sound groups a destination menu offers) names first wins; failing that,
-    // the first registered. The null identifier for a negative index or when
-    // no parameter has it.
-    juce::Identifier findParameter (const MachineDataObject& object, int destinationIndex);
+// The parameter of object with this destination index. When several share
+// the index, the one that a destination group list (the effects-block and
+// sound groups a destination menu offers) names first wins; failing that,
+// the first registered. The null identifier for a negative index or when
+// no parameter has it.
+juce::Identifier findParameter (const MachineDataObject& object, int destinationIndex);
 
-    // The parameter of the machine type's list that object registers with this
-    // destination index; the null identifier when there is none (also for a
-    // machine type without parameters or outside the table).
-    juce::Identifier findMachineParameter (const MachineDataObject& object, int machineType, int destinationIndex);
+// The parameter of the machine type's list that object registers with this
+// destination index; the null identifier when there is none (also for a
+// machine type without parameters or outside the table).
+juce::Identifier findMachineParameter (const MachineDataObject& object, int machineType, int destinationIndex);
 
-    // Whether a parameter of any machine type's list has this destination index in object.
-    bool isMachineDestination (const MachineDataObject& object, int destinationIndex);
-}
+// Whether a parameter of any machine type's list has this destination index in object.
+bool isMachineDestination (const MachineDataObject& object, int destinationIndex);
+}   // namespace DestinationLookup

@@ -7,28 +7,28 @@
 
 #include <limits>
 
-
 namespace Vantu
 {
 namespace
 {
-const char* areaName (DeviceCommandSender::Area area)
-{
-    return area == DeviceCommandSender::Area::soundPool ? "sound pool position" : "sound library slot";
-}
+    const char* areaName (DeviceCommandSender::Area area)
+    {
+        return area == DeviceCommandSender::Area::soundPool ? "sound pool position" : "sound library slot";
+    }
 
-DeviceCommandSender::Area otherArea (DeviceCommandSender::Area area)
-{
-    return area == DeviceCommandSender::Area::soundPool ? DeviceCommandSender::Area::soundLibrary
-                                                        : DeviceCommandSender::Area::soundPool;
-}
+    DeviceCommandSender::Area otherArea (DeviceCommandSender::Area area)
+    {
+        return area == DeviceCommandSender::Area::soundPool ? DeviceCommandSender::Area::soundLibrary
+                                                            : DeviceCommandSender::Area::soundPool;
+    }
 
-bool refuse (const char* what, DeviceCommandSender::Area area, int track, int index)
-{
-    FH_LOG (spdlog::level::err, "Sound {} not sent: track {} / {} {} does not exist", what, track, areaName (area), index);
-    return false;
-}
-} // namespace
+    bool refuse (const char* what, DeviceCommandSender::Area area, int track, int index)
+    {
+        FH_LOG (spdlog::level::err, "Sound {} not sent: track {} / {} {} does not exist", what, track, areaName (area),
+                index);
+        return false;
+    }
+}   // namespace
 
 bool DeviceCommandSender::isValidIndex (Area area, int index) noexcept
 {
@@ -56,7 +56,8 @@ bool DeviceCommandSender::copySound (Area sourceArea, int sourceIndex, int desti
         return refuse ("copy", sourceArea, -1, sourceIndex);
     if (! isValidIndex (otherArea (sourceArea), destinationIndex))
         return refuse ("copy", otherArea (sourceArea), -1, destinationIndex);
-    return sendWords (AsyncCommand::poolCopy, sourceArea, (std::uint32_t) sourceIndex, (std::uint32_t) destinationIndex);
+    return sendWords (AsyncCommand::poolCopy, sourceArea, (std::uint32_t) sourceIndex,
+                      (std::uint32_t) destinationIndex);
 }
 
 bool DeviceCommandSender::removeSound (Area area, int index)
@@ -91,8 +92,9 @@ bool DeviceCommandSender::sendProjectImage (const void* data, std::size_t size)
 {
     if (data == nullptr || size == 0 || size > (std::size_t) std::numeric_limits<int>::max())
         return false;
-    return ioProcessor.getChannel1().send (ioProcessor.takeSequenceNumber(), AsyncCommand::write, AsyncDataType::totalRecallImage, 0,
-                                           static_cast<const std::uint8_t*> (data), (int) size);
+    return ioProcessor.getChannel1().send (ioProcessor.takeSequenceNumber(), AsyncCommand::write,
+                                           AsyncDataType::totalRecallImage, 0, static_cast<const std::uint8_t*> (data),
+                                           (int) size);
 }
 
 bool DeviceCommandSender::sendWords (std::uint8_t command, Area area, std::uint32_t first, std::uint32_t second)
@@ -100,4 +102,4 @@ bool DeviceCommandSender::sendWords (std::uint8_t command, Area area, std::uint3
     return ioProcessor.getChannel1().sendU32Pair (ioProcessor.takeSequenceNumber(), command, (std::uint8_t) area, 0,
                                                   first, second);
 }
-} // namespace Vantu
+}   // namespace Vantu

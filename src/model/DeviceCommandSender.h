@@ -52,4 +52,4 @@ private:
 
     AsyncIoProcessor& ioProcessor;
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -1,6 +1,5 @@
 #include "model/DeviceNotification.h"
 
-
 namespace Vantu
 {
 DeviceNotificationAction classifyNotification (std::uint8_t dataType, bool hasRecord, const FhAsyncParamData& record)
@@ -24,18 +23,19 @@ DeviceNotificationAction classifyNotification (std::uint8_t dataType, bool hasRe
 
     switch (dataType)
     {
-        case NotificationType::sound:             within (Kind::updateSound, lastTrack); break;
-        case NotificationType::soundSetup:        within (Kind::updateSoundSetup, lastTrack); break;
-        case 7: case 9:                           a.kind = Kind::none; break;
-        case NotificationType::kit:               a.kind = Kind::updateKit; break;
-        case NotificationType::settings:          a.kind = Kind::updateSettings; break;
-        case NotificationType::soundPool:         a.kind = Kind::updateSoundPool; break;
-        case NotificationType::patternSettings:   a.kind = Kind::updatePatternSettings; break;
+        case NotificationType::sound: within (Kind::updateSound, lastTrack); break;
+        case NotificationType::soundSetup: within (Kind::updateSoundSetup, lastTrack); break;
+        case 7:
+        case 9: a.kind = Kind::none; break;
+        case NotificationType::kit: a.kind = Kind::updateKit; break;
+        case NotificationType::settings: a.kind = Kind::updateSettings; break;
+        case NotificationType::soundPool: a.kind = Kind::updateSoundPool; break;
+        case NotificationType::patternSettings: a.kind = Kind::updatePatternSettings; break;
         case NotificationType::totalRecallSessionId: a.kind = Kind::updateTotalRecallSessionId; break;
-        case NotificationType::fxParameter:       a.kind = Kind::fxParameter; break;
-        case NotificationType::kitParameter:      within (Kind::kitParameter, effectsTrack); break;
+        case NotificationType::fxParameter: a.kind = Kind::fxParameter; break;
+        case NotificationType::kitParameter: within (Kind::kitParameter, effectsTrack); break;
         case NotificationType::settingsParameter: within (Kind::settingsParameter, effectsTrack); break;
-        case NotificationType::soundParameter:    within (Kind::soundParameter, lastTrack); break;
+        case NotificationType::soundParameter: within (Kind::soundParameter, lastTrack); break;
 
         case NotificationType::libraryBank:
             a.kind = Kind::updateSoundLibrary;
@@ -47,14 +47,10 @@ DeviceNotificationAction classifyNotification (std::uint8_t dataType, bool hasRe
             a.value = record.value & 0xFF;
             break;
 
-        case NotificationType::patternMute:
-            a.kind = record.index < 12 ? Kind::setPatternMute : Kind::none;
-            break;
+        case NotificationType::patternMute: a.kind = record.index < 12 ? Kind::setPatternMute : Kind::none; break;
 
-        default:
-            a.kind = Kind::unhandled;
-            break;
+        default: a.kind = Kind::unhandled; break;
     }
     return a;
 }
-} // namespace Vantu
+}   // namespace Vantu

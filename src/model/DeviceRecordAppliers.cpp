@@ -10,23 +10,26 @@ namespace Vantu
 {
 namespace
 {
-int signedByte (std::uint8_t byte) { return static_cast<std::int8_t> (byte); }
-
-void applyName (MachineDataObject& sound, const char (&name)[16])
-{
-    std::string bytes;
-    for (char c : name)
+    int signedByte (std::uint8_t byte)
     {
-        const auto b = static_cast<std::uint8_t> (c);
-        if (b == 0)
-            break;
-        if (b >= 0x80)
-            return;   // not a name the device's character set can hold: keep the current one
-        bytes.push_back (c);
+        return static_cast<std::int8_t> (byte);
     }
-    sound.setStringValueFromMachine ("Sound_Name", bytes);
-}
-} // namespace
+
+    void applyName (MachineDataObject& sound, const char (&name)[16])
+    {
+        std::string bytes;
+        for (char c : name)
+        {
+            const auto b = static_cast<std::uint8_t> (c);
+            if (b == 0)
+                break;
+            if (b >= 0x80)
+                return;   // not a name the device's character set can hold: keep the current one
+            bytes.push_back (c);
+        }
+        sound.setStringValueFromMachine ("Sound_Name", bytes);
+    }
+}   // namespace
 
 juce::Identifier patternMuteIdOfTrack (int track)
 {
@@ -74,4 +77,4 @@ void applyPatternMuteMask (MachineDataObject& kit, std::uint16_t mask)
     for (int track = 0; track < 12; ++track)
         kit.setValueFromMachine (patternMuteIdOfTrack (track), ((mask >> track) & 1) != 0 ? 256 : 0, false);
 }
-} // namespace Vantu
+}   // namespace Vantu

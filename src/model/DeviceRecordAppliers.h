@@ -30,4 +30,4 @@ void applyPatternMuteMask (MachineDataObject& kit, std::uint16_t mask);
 
 // The pattern-mute identifier of a track 0..11.
 juce::Identifier patternMuteIdOfTrack (int track);
-} // namespace Vantu
+}   // namespace Vantu

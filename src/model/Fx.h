@@ -20,4 +20,4 @@ public:
     // Transmit thread.
     bool transmitParameter (const juce::Identifier& id) override;
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -25,7 +25,7 @@ namespace
             ids[i] = juce::Identifier (juce::String (prefix) + juce::String (int (i) + 1));
         return ids;
     }
-} // namespace
+}   // namespace
 
 const juce::Identifier& Kit::trackLevelId (int track)
 {
@@ -132,4 +132,4 @@ bool Kit::applyStorage (const kitData_t& kit)
             }
     return true;
 }
-} // namespace Vantu
+}   // namespace Vantu

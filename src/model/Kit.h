@@ -51,4 +51,4 @@ private:
     Fx fx;
     std::vector<std::unique_ptr<Sound>> sounds;
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -31,7 +31,8 @@ class MachineDataObject::Listener : public MachineDataUpdateTimer::Client
 public:
     // Registers with the provider's timer. A null owner is allowed: such a
     // listener never reports.
-    Listener (MachineDataUpdateTimer::Provider* providerToUse, Owner* ownerToWatch, std::vector<juce::Identifier> idsToWatch)
+    Listener (MachineDataUpdateTimer::Provider* providerToUse, Owner* ownerToWatch,
+              std::vector<juce::Identifier> idsToWatch)
         : provider (providerToUse),
           owner (ownerToWatch),
           ids (std::move (idsToWatch)),
@@ -106,8 +107,7 @@ public:
     }
 
     // Text listeners: hands a text edited by the user to the owner.
-    void setValue (const juce::Identifier& id, const juce::String& text)
-        requires std::is_same_v<T, juce::String>
+    void setValue (const juce::Identifier& id, const juce::String& text) requires std::is_same_v<T, juce::String>
     {
         if (id.toString().isNotEmpty() && owner != nullptr)
             owner->setValueFromGui2 (id, text);

@@ -13,24 +13,24 @@
 
 namespace
 {
-    // Initial block pool of the update queue: 389 blocks of 32 records, so that
-    // writes in normal use allocate nothing.
-    constexpr size_t initialQueueCapacity = 389 * 32;
+// Initial block pool of the update queue: 389 blocks of 32 records, so that
+// writes in normal use allocate nothing.
+constexpr size_t initialQueueCapacity = 389 * 32;
 
-    std::string textOf (const juce::Identifier& id)
-    {
-        return id.toString().toStdString();
-    }
-
-    int clampToRange (int value, const MachineDataObject::Range& range)
-    {
-        if (value > range.max)
-            return range.max;
-        if (value < range.min)
-            return range.min;
-        return value;
-    }
+std::string textOf (const juce::Identifier& id)
+{
+    return id.toString().toStdString();
 }
+
+int clampToRange (int value, const MachineDataObject::Range& range)
+{
+    if (value > range.max)
+        return range.max;
+    if (value < range.min)
+        return range.min;
+    return value;
+}
+}   // namespace
 
 MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAddress {})
 {
@@ -77,8 +77,12 @@ bool MachineDataObject::sendRecord (std::uint8_t dataType, int argument, const s
     return sink != nullptr && sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()));
 }
 
-void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce::String&) {}
-void MachineDataObject::valueChanged (const juce::Identifier&, int) {}
+void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce::String&)
+{
+}
+void MachineDataObject::valueChanged (const juce::Identifier&, int)
+{
+}
 
 bool MachineDataObject::getDefaultValue (const juce::Identifier& id, int& out) const
 {
@@ -165,7 +169,8 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
             return false;
 
         // On the message thread this comes straight back through setValueFromHost.
-        parameter->setValueNotifyingHostFromAnyThread ((float) (value - range->min) / (float) (range->max - range->min));
+        parameter->setValueNotifyingHostFromAnyThread ((float) (value - range->min)
+                                                       / (float) (range->max - range->min));
     }
     else
     {
@@ -248,7 +253,8 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
 {
-    FH_LOG (spdlog::level::debug, "MachineDataObject::setValueFromGui2: ID={}, stringValue={}", textOf (id), text.toStdString());
+    FH_LOG (spdlog::level::debug, "MachineDataObject::setValueFromGui2: ID={}, stringValue={}", textOf (id),
+            text.toStdString());
 
     if (! stringValues.contains (id))
     {
@@ -290,7 +296,8 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
 {
     if (! stringValues.contains (id))
     {
-        FH_LOG (spdlog::level::debug, "MachineDataObject::setStringValueFromMachine: unknown id {} ignored.", textOf (id));
+        FH_LOG (spdlog::level::debug, "MachineDataObject::setStringValueFromMachine: unknown id {} ignored.",
+                textOf (id));
         return false;
     }
 

@@ -54,10 +54,10 @@ public:
     struct ParameterInfo
     {
         juce::Identifier id;
-        int tableIndex = -1;     // row of the device parameter table; -1 = none
-        int slot = -1;           // the row's runtime slot
-        int objectId = -1;       // the row's device object id
-        int track = -1;          // 0..12 for per-track identifiers; -1 = none
+        int tableIndex = -1;   // row of the device parameter table; -1 = none
+        int slot = -1;         // the row's runtime slot
+        int objectId = -1;     // the row's device object id
+        int track = -1;        // 0..12 for per-track identifiers; -1 = none
         bool isHostParameter = false;
         std::optional<juce::String> displayName;
         std::optional<int> hostParameterGroup;   // absent counts as 0

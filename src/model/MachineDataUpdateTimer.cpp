@@ -12,7 +12,7 @@ namespace
 // removeClient calls so far, on every timer: a tick during which none ran
 // calls its copy of the clients without looking each one up again.
 std::atomic<std::uint64_t> removals { 0 };
-} // namespace
+}   // namespace
 
 MachineDataUpdateTimer::MachineDataUpdateTimer() = default;
 
@@ -68,8 +68,8 @@ void MachineDataUpdateTimer::timerCallback()
 {
     if (processor == nullptr || ! processor->hasActiveEditor())
     {
-        FH_LOG (spdlog::level::info, "audioProcessor {:p}, active editor {:p}",
-                static_cast<const void*> (processor), static_cast<const void*> (nullptr));
+        FH_LOG (spdlog::level::info, "audioProcessor {:p}, active editor {:p}", static_cast<const void*> (processor),
+                static_cast<const void*> (nullptr));
         stop();
     }
 

@@ -37,4 +37,4 @@ bool SerialReads::isInFlight (int index) const
     const std::lock_guard<std::mutex> l (lock);
     return inFlight.count (index) != 0;
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -31,4 +31,4 @@ private:
     mutable std::mutex lock;
     std::map<int, bool> inFlight;   // index -> asked again while in flight
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -29,7 +29,7 @@ namespace
     {
         return static_cast<unsigned> (track) < N ? ids[static_cast<std::size_t> (track)] : emptyId;
     }
-} // namespace
+}   // namespace
 
 const juce::Identifier& Settings::trackMuteId (int track)
 {
@@ -98,4 +98,4 @@ bool Settings::applyStorage (const projectSettingsData_t& s)
     sendChangeMessage ("settings");
     return true;
 }
-} // namespace Vantu
+}   // namespace Vantu

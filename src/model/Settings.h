@@ -30,4 +30,4 @@ public:
 
     bool transmitParameter (const juce::Identifier& id) override;
 };
-} // namespace Vantu
+}   // namespace Vantu

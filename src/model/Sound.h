@@ -66,4 +66,4 @@ private:
     // Byte 26 of the last setup record or sound the device sent; written back unchanged.
     std::atomic<std::uint8_t> lastTransposable { 0 };
 };
-} // namespace Vantu
+}   // namespace Vantu

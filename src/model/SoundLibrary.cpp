@@ -80,8 +80,8 @@ void SoundLibrary::applyBankListing (const std::vector<SoundLibraryEntry>& liste
 
     if (ignored > 0)
         FH_LOG (spdlog::level::warn,
-                "Sound library listing names {} slot(s) beyond the library's {} (first: {}); they are ignored",
-                ignored, SoundListing::librarySize, firstIgnored);
+                "Sound library listing names {} slot(s) beyond the library's {} (first: {}); they are ignored", ignored,
+                SoundListing::librarySize, firstIgnored);
 
     sendChangeMessage ({});
 }

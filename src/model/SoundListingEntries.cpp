@@ -15,16 +15,16 @@ juce::String decodeListingName (const char (&bytes)[16])
 
 namespace
 {
-template <typename Entry>
-void fillCommon (Entry& entry, const FhAsyncSoundListingEntry& listed)
-{
-    entry.used = listed.machineType != emptyMachineType;
-    entry.flag = listed.flags != 0;
-    entry.machineType = listed.machineType;
-    entry.name = decodeListingName (listed.name);
-    entry.tags = static_cast<int> (listed.tags);
-}
-} // namespace
+    template <typename Entry>
+    void fillCommon (Entry& entry, const FhAsyncSoundListingEntry& listed)
+    {
+        entry.used = listed.machineType != emptyMachineType;
+        entry.flag = listed.flags != 0;
+        entry.machineType = listed.machineType;
+        entry.name = decodeListingName (listed.name);
+        entry.tags = static_cast<int> (listed.tags);
+    }
+}   // namespace
 
 std::vector<SoundPoolEntry> poolEntriesFromListing (const FhAsyncSoundPoolListing& listing)
 {
@@ -45,4 +45,4 @@ std::vector<SoundLibraryEntry> libraryEntriesFromListing (const FhAsyncSoundBank
     }
     return entries;
 }
-} // namespace SoundListing
+}   // namespace SoundListing

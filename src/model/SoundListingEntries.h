@@ -21,7 +21,7 @@ struct SoundLibraryEntry
 {
     bool used = false;
     bool flag = false;
-    int slot = 0;           // 0..2047 in the library; a received entry carries the listing's number (at most 4095)
+    int slot = 0;   // 0..2047 in the library; a received entry carries the listing's number (at most 4095)
     int machineType = -1;
     juce::String name;
     int tags = 0;
@@ -45,4 +45,4 @@ std::vector<SoundPoolEntry> poolEntriesFromListing (const FhAsyncSoundPoolListin
 
 // One entry per listing entry, in order, each naming its slot (number limited to 4095).
 std::vector<SoundLibraryEntry> libraryEntriesFromListing (const FhAsyncSoundBankListing& listing);
-} // namespace SoundListing
+}   // namespace SoundListing

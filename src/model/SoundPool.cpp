@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-SoundPoolCommon::SoundPoolCommon()
-    : entries (SoundListing::poolSize)
+SoundPoolCommon::SoundPoolCommon() : entries (SoundListing::poolSize)
 {
 }
 

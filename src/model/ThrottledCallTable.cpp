@@ -38,7 +38,8 @@ std::optional<std::uint64_t> ThrottledCallTable::runDue()
             if (entry.done)
                 continue;
 
-            const auto elapsed = (std::uint64_t) std::chrono::duration_cast<std::chrono::milliseconds> (now - entry.lastRun).count();
+            const auto elapsed
+                = (std::uint64_t) std::chrono::duration_cast<std::chrono::milliseconds> (now - entry.lastRun).count();
             if (elapsed >= entry.delayMs)
             {
                 due.push_back (std::move (entry.call));

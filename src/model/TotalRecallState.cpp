@@ -6,7 +6,8 @@
 void TotalRecallState::setState (std::uint8_t newState)
 {
     const juce::ScopedLock sl (lock);
-    FH_LOG (spdlog::level::info, "New total recall state received from machine: state={}", totalRecallStateName (newState));
+    FH_LOG (spdlog::level::info, "New total recall state received from machine: state={}",
+            totalRecallStateName (newState));
     state = newState;
     callListeners (&Listener::stateChanged);
 }

@@ -59,4 +59,4 @@ void runUpdateJob (juce::ThreadPoolJob* job, std::future<Result> future, Handle&
     }
     failure = nullptr;
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -11,68 +11,69 @@ namespace Vantu
 {
 namespace
 {
-using Argument = FhAsyncDataWorker::ReadArgument;
+    using Argument = FhAsyncDataWorker::ReadArgument;
 
-// Posts a job that reads one record of type T and passes it (when there is one) to `apply`.
-template <typename T, typename Apply>
-void postRead (JobExecutor* executor, FhAsyncDataWorker* worker, const char* name, Argument argument, int index,
-               Apply apply)
-{
-    if (executor == nullptr || worker == nullptr)
-        return;
-
-    executor->addJob (name, [worker, argument, index, apply] (juce::ThreadPoolJob* job) {
-        runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
-            if (record != nullptr)
-                apply (*record);
-        });
-    });
-}
-// The turn of one serial read: when its job is dropped without running (a
-// stopping pool), the index is freed for later requests.
-struct SerialTurn
-{
-    SerialTurn (std::shared_ptr<SerialReads> s, int i) : serial (std::move (s)), index (i) {}
-    ~SerialTurn()
+    // Posts a job that reads one record of type T and passes it (when there is one) to `apply`.
+    template <typename T, typename Apply>
+    void postRead (JobExecutor* executor, FhAsyncDataWorker* worker, const char* name, Argument argument, int index,
+                   Apply apply)
     {
-        if (! ran)
-            serial->abandon (index);
-    }
-    std::shared_ptr<SerialReads> serial;
-    int index;
-    bool ran = false;
-};
+        if (executor == nullptr || worker == nullptr)
+            return;
 
-// Posts the job of a serial read whose turn has begun; once its result is
-// applied, reads the index again when that was asked for meanwhile.
-template <typename T, typename Apply>
-void postSerialReadJob (std::shared_ptr<SerialReads> serial, JobExecutor* executor, FhAsyncDataWorker* worker,
-                        const char* name, Argument argument, int index, Apply apply)
-{
-    auto turn = std::make_shared<SerialTurn> (serial, index);
-    executor->addJob (name, [serial, executor, worker, name, argument, index, apply, turn] (juce::ThreadPoolJob* job) {
-        runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
-            if (record != nullptr)
-                apply (*record);
+        executor->addJob (name, [worker, argument, index, apply] (juce::ThreadPoolJob* job) {
+            runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
+                if (record != nullptr)
+                    apply (*record);
+            });
         });
-        turn->ran = true;
-        if (job != nullptr && job->shouldExit())
-            serial->abandon (index);
-        else if (serial->finish (index))
-            postSerialReadJob<T> (serial, executor, worker, name, argument, index, apply);
-    });
-}
+    }
+    // The turn of one serial read: when its job is dropped without running (a
+    // stopping pool), the index is freed for later requests.
+    struct SerialTurn
+    {
+        SerialTurn (std::shared_ptr<SerialReads> s, int i) : serial (std::move (s)), index (i) {}
+        ~SerialTurn()
+        {
+            if (! ran)
+                serial->abandon (index);
+        }
+        std::shared_ptr<SerialReads> serial;
+        int index;
+        bool ran = false;
+    };
 
-// As postRead, for records that are read one after the other (SerialReads).
-template <typename T, typename Apply>
-void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
-                     const char* name, Argument argument, int index, Apply apply)
-{
-    if (executor == nullptr || worker == nullptr || ! serial->begin (index))
-        return;
-    postSerialReadJob<T> (serial, executor, worker, name, argument, index, std::move (apply));
-}
-} // namespace
+    // Posts the job of a serial read whose turn has begun; once its result is
+    // applied, reads the index again when that was asked for meanwhile.
+    template <typename T, typename Apply>
+    void postSerialReadJob (std::shared_ptr<SerialReads> serial, JobExecutor* executor, FhAsyncDataWorker* worker,
+                            const char* name, Argument argument, int index, Apply apply)
+    {
+        auto turn = std::make_shared<SerialTurn> (serial, index);
+        executor->addJob (name,
+                          [serial, executor, worker, name, argument, index, apply, turn] (juce::ThreadPoolJob* job) {
+                              runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
+                                  if (record != nullptr)
+                                      apply (*record);
+                              });
+                              turn->ran = true;
+                              if (job != nullptr && job->shouldExit())
+                                  serial->abandon (index);
+                              else if (serial->finish (index))
+                                  postSerialReadJob<T> (serial, executor, worker, name, argument, index, apply);
+                          });
+    }
+
+    // As postRead, for records that are read one after the other (SerialReads).
+    template <typename T, typename Apply>
+    void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
+                         const char* name, Argument argument, int index, Apply apply)
+    {
+        if (executor == nullptr || worker == nullptr || ! serial->begin (index))
+            return;
+        postSerialReadJob<T> (serial, executor, worker, name, argument, index, std::move (apply));
+    }
+}   // namespace
 
 void UpdateTotalRecallSessionIdAsync::start()
 {
@@ -144,21 +145,22 @@ void UpdateSettingsAsync::start()
 
 void UpdateSoundPoolListingAsync::start()
 {
-    postSerialRead<FhAsyncSoundPoolListing> (serial, executor, worker, "UpdateSoundPool", {}, 0,
-                                       [c = client] (const FhAsyncSoundPoolListing& l) { c->soundPoolListingReceived (l); });
+    postSerialRead<FhAsyncSoundPoolListing> (
+        serial, executor, worker, "UpdateSoundPool", {}, 0,
+        [c = client] (const FhAsyncSoundPoolListing& l) { c->soundPoolListingReceived (l); });
 }
 
 void UpdateSoundLibraryBankListingAsync::start (int bank)
 {
-    postSerialRead<FhAsyncSoundBankListing> (serial, executor, worker, "UpdateSoundLibrary", {}, bank & 0xFFFF,
-                                       [c = client] (const FhAsyncSoundBankListing& l) { c->soundBankListingReceived (l); });
+    postSerialRead<FhAsyncSoundBankListing> (
+        serial, executor, worker, "UpdateSoundLibrary", {}, bank & 0xFFFF,
+        [c = client] (const FhAsyncSoundBankListing& l) { c->soundBankListingReceived (l); });
 }
 
 void UpdatePatternSettingsSetupAsync::start()
 {
-    postRead<FhAsyncPatternSettingsSetupData> (executor, worker, "UpdatePatternSettings", {}, 0,
-                                               [c = client] (const FhAsyncPatternSettingsSetupData& p) {
-                                                   c->patternSettingsReceived (p);
-                                               });
+    postRead<FhAsyncPatternSettingsSetupData> (
+        executor, worker, "UpdatePatternSettings", {}, 0,
+        [c = client] (const FhAsyncPatternSettingsSetupData& p) { c->patternSettingsReceived (p); });
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -27,7 +27,9 @@ public:
     using Client = ClientType;
 
     UpdateJob (JobExecutor* executorToUse, FhAsyncDataWorker* workerToUse, Client* clientToUse)
-        : executor (executorToUse), worker (workerToUse), client (clientToUse) {}
+        : executor (executorToUse), worker (workerToUse), client (clientToUse)
+    {
+    }
 
 protected:
     JobExecutor* executor;
@@ -165,4 +167,4 @@ public:
     using UpdateJob::UpdateJob;
     void start();   // "UpdatePatternSettings"
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -32,8 +32,9 @@ void VantuDataObject::addParameter (const juce::Identifier& id, int defaultValue
     registerValue (info, defaultValue, { range[0], range[1] });
 }
 
-void VantuDataObject::addTableParameter (const juce::Identifier& id, const DeviceParameterTableEntry& row, int tableIndex,
-                                         bool isHostParameter, std::optional<int> track, int hostParameterGroup)
+void VantuDataObject::addTableParameter (const juce::Identifier& id, const DeviceParameterTableEntry& row,
+                                         int tableIndex, bool isHostParameter, std::optional<int> track,
+                                         int hostParameterGroup)
 {
     ParameterInfo info;
     info.id = id;
@@ -65,4 +66,4 @@ juce::String VantuDataObject::makeDisplayName (const DeviceParameterTableEntry& 
 
     return name + juce::String (juce::CharPointer_UTF8 (row.name != nullptr ? row.name : ""));
 }
-} // namespace Vantu
+}   // namespace Vantu

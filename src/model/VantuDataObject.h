@@ -26,8 +26,8 @@ public:
 
     // A ranged value: value and default, range {min, max}, description with the
     // given row, slot and object id (no track, no host parameter).
-    void addParameter (const juce::Identifier& id, int defaultValue, const std::array<int, 2>& range,
-                       int tableIndex, int slot, int objectId);
+    void addParameter (const juce::Identifier& id, int defaultValue, const std::array<int, 2>& range, int tableIndex,
+                       int slot, int objectId);
 
     // A parameter of the device parameter table: value, default and range from
     // the row; the description names the row, its slot and object id, the
@@ -53,4 +53,4 @@ protected:
     // thread); false when the identifier holds no value or the send fails.
     bool sendCurrentValue (const juce::Identifier& id);
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -61,17 +61,42 @@ void VantuInterface::stopDataObjectThreads()
 }
 
 //==============================================================================
-bool VantuInterface::PoolCommands::saveSound (int track, int position) { return owner.commands.saveSound (Area::soundPool, track, position); }
-bool VantuInterface::PoolCommands::loadSound (int track, int position) { return owner.commands.loadSound (Area::soundPool, track, position); }
-bool VantuInterface::PoolCommands::removeSound (int position) { return owner.commands.removeSound (Area::soundPool, position); }
-bool VantuInterface::LibraryCommands::saveSound (int track, int slot) { return owner.commands.saveSound (Area::soundLibrary, track, slot); }
-bool VantuInterface::LibraryCommands::loadSound (int track, int slot) { return owner.commands.loadSound (Area::soundLibrary, track, slot); }
-bool VantuInterface::LibraryCommands::copyPoolSoundToLibrary (int position, int slot) { return owner.commands.copySound (Area::soundPool, position, slot); }
-bool VantuInterface::LibraryCommands::copyLibrarySoundToPool (int slot, int position) { return owner.commands.copySound (Area::soundLibrary, slot, position); }
-bool VantuInterface::LibraryCommands::removeSound (int slot) { return owner.commands.removeSound (Area::soundLibrary, slot); }
+bool VantuInterface::PoolCommands::saveSound (int track, int position)
+{
+    return owner.commands.saveSound (Area::soundPool, track, position);
+}
+bool VantuInterface::PoolCommands::loadSound (int track, int position)
+{
+    return owner.commands.loadSound (Area::soundPool, track, position);
+}
+bool VantuInterface::PoolCommands::removeSound (int position)
+{
+    return owner.commands.removeSound (Area::soundPool, position);
+}
+bool VantuInterface::LibraryCommands::saveSound (int track, int slot)
+{
+    return owner.commands.saveSound (Area::soundLibrary, track, slot);
+}
+bool VantuInterface::LibraryCommands::loadSound (int track, int slot)
+{
+    return owner.commands.loadSound (Area::soundLibrary, track, slot);
+}
+bool VantuInterface::LibraryCommands::copyPoolSoundToLibrary (int position, int slot)
+{
+    return owner.commands.copySound (Area::soundPool, position, slot);
+}
+bool VantuInterface::LibraryCommands::copyLibrarySoundToPool (int slot, int position)
+{
+    return owner.commands.copySound (Area::soundLibrary, slot, position);
+}
+bool VantuInterface::LibraryCommands::removeSound (int slot)
+{
+    return owner.commands.removeSound (Area::soundLibrary, slot);
+}
 
 //==============================================================================
-void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint16_t, std::shared_ptr<FhAsyncParamData> data)
+void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint16_t,
+                                                std::shared_ptr<FhAsyncParamData> data)
 {
     using Kind = DeviceNotificationAction::Kind;
     const auto action = classifyNotification (dataType, data != nullptr, data != nullptr ? *data : FhAsyncParamData {});
@@ -93,7 +118,9 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
         case Kind::updatePatternSettings: updatePatternSettings(); break;
         case Kind::updateTotalRecallSessionId: sessionIdJob.start(); break;
         case Kind::setTotalRecallState: totalRecallState->setState ((std::uint8_t) action.value); break;
-        case Kind::setPatternMute: kit->setValueFromMachine (Kit::trackPatternMuteId (action.track), action.value, false); break;
+        case Kind::setPatternMute:
+            kit->setValueFromMachine (Kit::trackPatternMuteId (action.track), action.value, false);
+            break;
         case Kind::soundParameter: applyParameter (*kit->getSound (action.track), false, *data); break;
         case Kind::fxParameter: applyParameter (kit->getFx(), false, *data); break;
         case Kind::kitParameter: applyParameter (*kit, true, *data); break;
@@ -115,16 +142,25 @@ void VantuInterface::totalRecallSessionIdReceived (std::uint32_t sessionId)
     totalRecallState->setSessionId (static_cast<int> (sessionId));
 }
 
-void VantuInterface::kitReceived (const kitData_t& record) { kit->applyStorage (record); }
+void VantuInterface::kitReceived (const kitData_t& record)
+{
+    kit->applyStorage (record);
+}
 
-void VantuInterface::projectImageReceived (const juce::MemoryBlock& image) { totalRecallState->setImage (image); }
+void VantuInterface::projectImageReceived (const juce::MemoryBlock& image)
+{
+    totalRecallState->setImage (image);
+}
 
 void VantuInterface::projectImageFailed()
 {
     FH_LOG (spdlog::level::err, "Project Data Transfer From Machine Has Failed");
 }
 
-void VantuInterface::soundReceived (int track, const soundData_t& record) { kit->getSound (track)->applyStorage (record); }
+void VantuInterface::soundReceived (int track, const soundData_t& record)
+{
+    kit->getSound (track)->applyStorage (record);
+}
 
 void VantuInterface::soundSetupReceived (int, const FhAsyncSoundSetupData& record)
 {
@@ -135,7 +171,10 @@ void VantuInterface::soundSetupReceived (int, const FhAsyncSoundSetupData& recor
     }
 }
 
-void VantuInterface::settingsReceived (const projectSettingsData_t& record) { settings->applyStorage (record); }
+void VantuInterface::settingsReceived (const projectSettingsData_t& record)
+{
+    settings->applyStorage (record);
+}
 
 void VantuInterface::soundPoolListingReceived (const FhAsyncSoundPoolListing& listing)
 {
@@ -151,4 +190,4 @@ void VantuInterface::patternSettingsReceived (const FhAsyncPatternSettingsSetupD
 {
     applyPatternMuteMask (*kit, record.trackMuteMask);
 }
-} // namespace Vantu
+}   // namespace Vantu

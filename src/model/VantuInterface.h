@@ -60,7 +60,10 @@ public:
     // when the command was written (the device then announces the new sound).
     bool clearSound (int track) { return commands.clearSound (track); }
     // The plug-in's project image to the device (any thread); true when written.
-    bool sendProjectImage (const juce::MemoryBlock& image) { return commands.sendProjectImage (image.getData(), image.getSize()); }
+    bool sendProjectImage (const juce::MemoryBlock& image)
+    {
+        return commands.sendProjectImage (image.getData(), image.getSize());
+    }
 
     // FhAsyncDataWorker::Listener ("FhAsyncDataWorker" thread).
     void asyncNotificationReceived (std::uint8_t dataType, std::uint16_t argument,
@@ -122,4 +125,4 @@ private:
     UpdateSoundLibraryBankListingAsync libraryJob;
     UpdatePatternSettingsSetupAsync patternJob;
 };
-} // namespace Vantu
+}   // namespace Vantu

@@ -12,8 +12,7 @@ juce::File appDataRoot()
     if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
         return juce::File (juce::CharPointer_UTF8 (xdg)).getChildFile (familyFolderName);
 
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (familyFolderName);
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (familyFolderName);
 }
 
 juce::File commonAppDataRoot()
@@ -66,4 +65,4 @@ juce::File engineSharedFolder (const juce::File& memoryRoot)
         return memoryRoot.getChildFile (engineFolderName);
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (engineFolderName);
 }
-} // namespace AppDataPaths
+}   // namespace AppDataPaths

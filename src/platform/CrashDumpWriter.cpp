@@ -25,7 +25,9 @@ struct State
 {
     char dumpPath[PATH_MAX] {};
     char executablePath[PATH_MAX] {};
-    struct sigaction previousActions[numCrashSignals] {};
+    struct sigaction previousActions[numCrashSignals]
+    {
+    };
     std::terminate_handler previousTerminate = nullptr;
     stack_t previousAltStack {};
     bool ownAltStack = false;
@@ -115,12 +117,12 @@ const char* signalName (int signal)
     switch (signal)
     {
         case SIGSEGV: return "SIGSEGV";
-        case SIGBUS:  return "SIGBUS";
-        case SIGILL:  return "SIGILL";
-        case SIGFPE:  return "SIGFPE";
+        case SIGBUS: return "SIGBUS";
+        case SIGILL: return "SIGILL";
+        case SIGFPE: return "SIGFPE";
         case SIGABRT: return "SIGABRT";
-        case 0:       return "none, std::terminate";
-        default:      return "other";
+        case 0: return "none, std::terminate";
+        default: return "other";
     }
 }
 
@@ -156,7 +158,7 @@ void writeDump (int signal, const siginfo_t* info)
     auto& s = state();
     const int fd = ::open (s.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return; // no folder or not writable: no dump
+        return;   // no folder or not writable: no dump
 
     DumpOutput out (fd);
     out.text ("Crash dump of ").text (s.executablePath).text ("\n");
@@ -166,7 +168,9 @@ void writeDump (int signal, const siginfo_t* info)
     out.text ("Process id: ").decimal (::getpid()).text ("\n");
     out.text ("Thread id: ").decimal (currentThreadId()).text ("\n");
 
-    struct timespec now {};
+    struct timespec now
+    {
+    };
     ::clock_gettime (CLOCK_REALTIME, &now);
     out.text ("Time: ").decimal (now.tv_sec).text (" s since 1970\n");
 
@@ -200,7 +204,10 @@ void writeDumpOnce (int signal, const siginfo_t* info)
         if (expected == self)
             return;
 
-        const struct timespec pause { 0, 1000000 };
+        const struct timespec pause
+        {
+            0, 1000000
+        };
         ::nanosleep (&pause, nullptr);
     }
 
@@ -279,7 +286,7 @@ void copyPath (char (&target)[PATH_MAX], const juce::String& path)
     std::memset (target, 0, sizeof (target));
     path.copyToUTF8 (target, sizeof (target));
 }
-} // namespace
+}   // namespace
 
 namespace CrashDumpWriter
 {
@@ -321,7 +328,9 @@ bool install (const juce::File& dumpFile)
         s.ownAltStack = ::sigaltstack (&ours, nullptr) == 0;
     }
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = crashSignalHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset (&action.sa_mask);
@@ -362,4 +371,4 @@ bool isInstalled()
 {
     return state().installed.load();
 }
-} // namespace CrashDumpWriter
+}   // namespace CrashDumpWriter

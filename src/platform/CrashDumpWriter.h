@@ -12,16 +12,16 @@
 // process ends (or the previous handler runs) as it would have without them.
 namespace CrashDumpWriter
 {
-    // "<folder>/<executable's file name without its last extension>.dmp"
-    juce::File dumpFileFor (const juce::File& folder, const juce::File& executable);
+// "<folder>/<executable's file name without its last extension>.dmp"
+juce::File dumpFileFor (const juce::File& folder, const juce::File& executable);
 
-    // Installs the handlers. False (and nothing changes) when they are already
-    // installed or the path is too long. The folder must exist when a crash
-    // happens; it is not created.
-    bool install (const juce::File& dumpFile);
+// Installs the handlers. False (and nothing changes) when they are already
+// installed or the path is too long. The folder must exist when a crash
+// happens; it is not created.
+bool install (const juce::File& dumpFile);
 
-    // Puts back the handlers that install() replaced. Does nothing when not installed.
-    void restore();
+// Puts back the handlers that install() replaced. Does nothing when not installed.
+void restore();
 
-    bool isInstalled();
-}
+bool isInstalled();
+}   // namespace CrashDumpWriter

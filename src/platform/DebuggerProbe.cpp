@@ -46,4 +46,4 @@ bool isDebuggerAttached()
     text << status.rdbuf();
     return tracerPidFromStatus (text.str()) != 0;
 }
-} // namespace DebuggerProbe
+}   // namespace DebuggerProbe

@@ -4,7 +4,9 @@
 
 FileStamp FileStamp::of (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
 

@@ -87,8 +87,8 @@ private:
         int actualFormat = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const auto status = x.getWindowProperty (display, window, property, 0, 1, False, type, &actualType, &actualFormat,
-                                                 &count, &remaining, &data);
+        const auto status = x.getWindowProperty (display, window, property, 0, 1, False, type, &actualType,
+                                                 &actualFormat, &count, &remaining, &data);
         bool ok = status == Success && actualType == type && actualFormat == 32 && count == 1 && data != nullptr;
         if (ok)
             value = *reinterpret_cast<unsigned long*> (data);   // format 32 arrives as longs
@@ -103,7 +103,7 @@ private:
     Atom activeWindowAtom = None;
     Atom pidAtom = None;
 };
-} // namespace
+}   // namespace
 
 std::shared_ptr<ForegroundProbe> ForegroundProbe::createForThisSystem()
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>   // defines __GLIBC__ on the GNU C library
 
 #if defined(__GLIBC__)
- #include <malloc.h>
+#include <malloc.h>
 #endif
 
 bool releaseFreeHeapMemory()

@@ -40,7 +40,7 @@ bool setFifo (pthread_t thread, int priority)
     }
     return true;
 }
-} // namespace
+}   // namespace
 
 int LinuxSchedulerBackend::fifoPriority (const std::string& taskName, int relativePriority)
 {
@@ -48,8 +48,7 @@ int LinuxSchedulerBackend::fifoPriority (const std::string& taskName, int relati
     if (base < 0)
         return -1;
 
-    return std::clamp (base + relativePriority * relativePriorityStep,
-                       ::sched_get_priority_min (SCHED_FIFO),
+    return std::clamp (base + relativePriority * relativePriorityStep, ::sched_get_priority_min (SCHED_FIFO),
                        ::sched_get_priority_max (SCHED_FIFO));
 }
 

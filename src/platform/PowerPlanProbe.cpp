@@ -62,9 +62,11 @@ std::optional<bool> policyThrottles (const fs::path& policy)
     const auto governor = readLine (policy / "scaling_governor");
     return ! (governor && *governor == "performance" && *scalingMax >= *hardwareMax);
 }
-} // namespace
+}   // namespace
 
-LinuxPowerPlanProbe::LinuxPowerPlanProbe (fs::path sysRoot) : root (std::move (sysRoot)) {}
+LinuxPowerPlanProbe::LinuxPowerPlanProbe (fs::path sysRoot) : root (std::move (sysRoot))
+{
+}
 
 PowerPlanProbe::Reading LinuxPowerPlanProbe::read() const
 {

@@ -9,9 +9,9 @@ inline juce::Thread::Priority threadPriorityFromLevel (int level) noexcept
 {
     switch (level)
     {
-        case 7:  return juce::Thread::Priority::high;
+        case 7: return juce::Thread::Priority::high;
         case 8:
-        case 9:  return juce::Thread::Priority::highest;
+        case 9: return juce::Thread::Priority::highest;
         default: return juce::Thread::Priority::normal;
     }
 }

@@ -115,7 +115,8 @@ bool AudioRecorder::start (const juce::int64& startTimeMs)
         if (! writersChanged.wait_for (lock, std::chrono::milliseconds (kReleaseWaitMs),
                                        [&] { return ! isFileInUseLocked (file); }))
         {
-            FH_LOG (spdlog::level::err, "Recorder file {} is still being written", file.getFullPathName().toStdString());
+            FH_LOG (spdlog::level::err, "Recorder file {} is still being written",
+                    file.getFullPathName().toStdString());
             return false;
         }
     }
@@ -126,8 +127,8 @@ bool AudioRecorder::start (const juce::int64& startTimeMs)
     stream->setPosition (0);
     stream->truncate();
 
-    std::unique_ptr<juce::AudioFormatWriter> fileWriter (
-        format.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (numChannels), kBitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> fileWriter (format.createWriterFor (
+        stream.get(), sampleRate, static_cast<unsigned int> (numChannels), kBitsPerSample, {}, 0));
     if (fileWriter == nullptr)
         return false;
     stream.release();   // the writer owns it
@@ -283,7 +284,7 @@ bool AudioRecorder::freeReleasedWriters()
             // The hazard slot before the active pointer: the audio thread stores the
             // active pointer before it clears the slot.
             const bool held = preparedWriter.load() == writer || pickingUp.load() == writer
-                              || activeWriter.load() == writer;
+                || activeWriter.load() == writer;
             if (held)
             {
                 ++it;

@@ -127,8 +127,8 @@ private:
     mutable std::mutex writersMutex;
     std::condition_variable writersChanged;
     std::shared_ptr<Writer> idleWriter;
-    Writer* idle = nullptr;   // idleWriter's pointer, for the audio thread
-    std::shared_ptr<Writer> recordingWriter;                 // prepared by the last start
+    Writer* idle = nullptr;                    // idleWriter's pointer, for the audio thread
+    std::shared_ptr<Writer> recordingWriter;   // prepared by the last start
     juce::File recordingFile;
     struct Released
     {

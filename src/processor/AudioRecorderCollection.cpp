@@ -18,7 +18,7 @@ juce::StringArray outputBusNames (const CommonAudioProcessor& processor)
     }
     return names;
 }
-} // namespace
+}   // namespace
 
 AudioRecorderCollection::AudioRecorderCollection (CommonAudioProcessor& processor)
 {

@@ -16,8 +16,7 @@ class CommonAudioProcessor;
 // every device block, which moves the recorders onto their writers at the next
 // block after a start or stop. Posts an empty change message when a capture
 // starts or stops.
-class AudioRecorderCollection final : public SafeChangeBroadcaster,
-                                      public juce::TimeSliceClient
+class AudioRecorderCollection final : public SafeChangeBroadcaster, public juce::TimeSliceClient
 {
 public:
     static constexpr double kSampleRate = 48000.0;

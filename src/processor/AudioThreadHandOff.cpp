@@ -2,7 +2,8 @@
 
 #include "foundation/ThreadStop.h"
 
-AudioThreadHandOff::AudioThreadHandOff (std::function<void()> work) : juce::Thread ("AudioHandOff"), pass (std::move (work))
+AudioThreadHandOff::AudioThreadHandOff (std::function<void()> work)
+    : juce::Thread ("AudioHandOff"), pass (std::move (work))
 {
 }
 

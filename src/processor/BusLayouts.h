@@ -6,7 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The names of the sidechain input buses, in order; each is stereo.
-inline const juce::StringArray kSidechainBusNames { "Sidechain 1/2", "Sidechain 3/4", "Sidechain 5/6", "Sidechain 7/8" };
+inline const juce::StringArray kSidechainBusNames { "Sidechain 1/2", "Sidechain 3/4", "Sidechain 5/6",
+                                                    "Sidechain 7/8" };
 
 // Host input channels taken as sidechain: 8 (four stereo buses) or none where a
 // host or wrapper cannot offer them (Renoise; Reaper and Logic as Audio Units;

@@ -24,7 +24,7 @@ HostContext makeContext (juce::PluginHostType::HostType hostType, bool validatio
 {
     return { hostType, juce::PluginHostType::getPluginLoadedAs(), validationHost };
 }
-} // namespace
+}   // namespace
 
 CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, const std::set<int>& stereoBuses,
                                             int maxSidechainChannels, std::shared_ptr<SynthPluginState> state,
@@ -122,8 +122,8 @@ void CommonAudioProcessor::openPluginLog()
 }
 
 juce::AudioProcessor::BusesProperties CommonAudioProcessor::makeBusesProperties (const juce::StringArray& busNames,
-                                                                              const std::set<int>& stereoBuses,
-                                                                              const HostContext& context)
+                                                                                 const std::set<int>& stereoBuses,
+                                                                                 const HostContext& context)
 {
     BusesProperties properties;
     const auto buses = makeBusSet (busNames, stereoBuses, context);
@@ -342,7 +342,9 @@ void CommonAudioProcessor::audioBlockReceived (float* const* deviceChannels, int
     }
 }
 
-void CommonAudioProcessor::engineDataReceived (const std::uint8_t*, int) {}
+void CommonAudioProcessor::engineDataReceived (const std::uint8_t*, int)
+{
+}
 
 void CommonAudioProcessor::fillPluginData (std::uint8_t* area, int capacity, int numSamples, int stride)
 {
@@ -402,7 +404,7 @@ void CommonAudioProcessor::updateLatency (bool onAudioThread)
     const double hostToDeviceTarget = audioExchange.hostToDevice.getTargetLatency();
     const double deviceToHostTarget = audioExchange.deviceToHost.getTargetLatency();
     const double samples = hostToDeviceTarget
-                         + (streamLatency + deviceToHostTarget) * hostSampleRate.load() / DeviceAudioExchange::kDeviceRate;
+        + (streamLatency + deviceToHostTarget) * hostSampleRate.load() / DeviceAudioExchange::kDeviceRate;
     const int latency = std::max (0, static_cast<int> (std::lround (samples)));
     pendingDeviceToHostTarget.store (deviceToHostTarget);
     pendingLatency.store (latency);
@@ -424,7 +426,8 @@ void CommonAudioProcessor::applyPendingLatency()
     const double deviceToHostTarget = pendingDeviceToHostTarget.load();
     setLatencySamples (latency);
     samplePublisher.setSetting (0, latency);
-    samplePublisher.setSetting (2, static_cast<int> (std::lround (deviceToHostTarget * 1500.0 / DeviceAudioExchange::kDeviceRate)) + 1);
+    samplePublisher.setSetting (
+        2, static_cast<int> (std::lround (deviceToHostTarget * 1500.0 / DeviceAudioExchange::kDeviceRate)) + 1);
 }
 
 void CommonAudioProcessor::handOffPass()

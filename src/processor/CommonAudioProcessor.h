@@ -235,7 +235,6 @@ public:
                       bool onAudioThread = false);
 
 protected:
-
 private:
     void openPluginLog();
     // Both ring sets for the stored host rate and block and the engine's block size,

@@ -40,4 +40,4 @@ void runDeviceOpenedSequence (DeviceInterface& device, Worker& worker)
     worker.discardRequests();
     requestWholeDevice (device);
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -10,7 +10,8 @@ juce::PluginHostType HostContext::host() const
 bool isValidationHostPath (const juce::String& hostPath)
 {
     // Either separator ends a folder name, whichever system wrote the path.
-    const auto fileName = juce::File::createFileWithoutCheckingPath (hostPath.replaceCharacter ('\\', '/')).getFileName();
+    const auto fileName
+        = juce::File::createFileWithoutCheckingPath (hostPath.replaceCharacter ('\\', '/')).getFileName();
     return fileName.contains ("auval") || fileName.contains ("com.apple.audio.InfoHelper");
 }
 

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-HostOutputStage::HostOutputStage (const std::vector<BusChannelMapEntry>& busChannelMap, SamplePublisher& samplePublisher)
+HostOutputStage::HostOutputStage (const std::vector<BusChannelMapEntry>& busChannelMap,
+                                  SamplePublisher& samplePublisher)
     : map (busChannelMap),
       publisher (samplePublisher),
       deviceChannels (kNumDeviceChannels, kMaxBlock),
@@ -50,7 +51,8 @@ void HostOutputStage::decideFade (int readStatus, double nowMs, double unmuteMs,
 void HostOutputStage::readDeviceChannels (AudioRingSet& deviceToHost, int numSamples) noexcept
 {
     numSamples = std::clamp (numSamples, 0, kMaxBlock);
-    static constexpr int kAllChannels[kNumDeviceChannels] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
+    static constexpr int kAllChannels[kNumDeviceChannels] { 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                            10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
     auto* const* outs = deviceChannels.getArrayOfWritePointers();
     deviceToHost.readChannels (outs, kAllChannels, kNumDeviceChannels, numSamples);
     if (fade.getCurrentValue() < 1.0f)

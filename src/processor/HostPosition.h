@@ -5,7 +5,7 @@
 namespace juce
 {
 class AudioPlayHead;
-}
+}   // namespace juce
 
 // What the host's play head tells of one block, over the defaults used when it
 // tells nothing: 120 BPM, 4/4, stopped, not recording, not looping, all positions 0.

@@ -3,7 +3,7 @@
 namespace
 {
 constexpr int kEventHeaderBytes = static_cast<int> (sizeof (std::int32_t) + sizeof (std::uint16_t));
-} // namespace
+}   // namespace
 
 KeyboardMerge::KeyboardMerge (juce::MidiKeyboardState& keyboardState) : state (keyboardState)
 {

@@ -23,7 +23,8 @@ namespace
                 auto* p = processor.get();
                 if (p == nullptr)
                     return;
-                p->getDeviceInterface().getSoundLibrary().removeSound (juce::jlimit (0, SoundListing::maxListedSlot, s.slot));
+                p->getDeviceInterface().getSoundLibrary().removeSound (
+                    juce::jlimit (0, SoundListing::maxListedSlot, s.slot));
             }
         }
         catch (const std::exception& e)
@@ -35,7 +36,7 @@ namespace
             FH_LOG (spdlog::level::err, "Unexpected exception!");
         }
     }
-} // namespace
+}   // namespace
 
 bool ask (CommonAudioProcessor& processor, const juce::String& question, const char* jobName, std::vector<Slot> slots)
 {
@@ -51,9 +52,10 @@ bool ask (CommonAudioProcessor& processor, const juce::String& question, const c
             p->addJob (name, [weak, slots] (juce::ThreadPoolJob*) { removeSlots (weak, slots); });
     };
 
-    auto notification = std::make_shared<Notification> ([question] { return question; }, Notification::Question,
-                                                         std::vector<Notification::Response> { Notification::Yes, Notification::No },
-                                                         false, Notification::TimerFunction {}, std::move (onAnswer));
+    auto notification = std::make_shared<Notification> (
+        [question] { return question; }, Notification::Question,
+        std::vector<Notification::Response> { Notification::Yes, Notification::No }, false,
+        Notification::TimerFunction {}, std::move (onAnswer));
     const bool isListed = processor.getNotificationManager().addNotificationWithResponse (notification) != nullptr;
     listed->store (isListed);
     return isListed;
@@ -68,4 +70,4 @@ juce::String selectedSoundsQuestion (int count)
 {
     return "Are you sure you want to delete the " + juce::String (count) + " selected sounds from your +Trunx Library?";
 }
-} // namespace LibraryRemovalQuestion
+}   // namespace LibraryRemovalQuestion

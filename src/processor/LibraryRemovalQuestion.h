@@ -27,4 +27,4 @@ bool ask (CommonAudioProcessor& processor, const juce::String& question, const c
 // The questions' texts.
 juce::String oneSoundQuestion();
 juce::String selectedSoundsQuestion (int count);
-} // namespace LibraryRemovalQuestion
+}   // namespace LibraryRemovalQuestion

@@ -10,7 +10,8 @@ juce::String MachineParameter::makeParameterId (const MachineDataObject& object,
     return juce::String (objectId) + "@" + juce::String (trackOrIndex);
 }
 
-MachineParameter::MachineParameter (MachineDataObject* objectToUse, const juce::Identifier& idToUse, int index, const juce::String& namePrefix)
+MachineParameter::MachineParameter (MachineDataObject* objectToUse, const juce::Identifier& idToUse, int index,
+                                    const juce::String& namePrefix)
     : PluginParameter (juce::ParameterID (makeParameterId (*objectToUse, idToUse, index)),
                        namePrefix + objectToUse->getParameterName (idToUse)),
       object (objectToUse),

@@ -61,7 +61,8 @@ struct PluginDataRecord
     }
     static std::int32_t getI32 (const std::uint8_t* at) noexcept
     {
-        return static_cast<std::int32_t> ((static_cast<std::uint32_t> (at[0]) << 24) | (static_cast<std::uint32_t> (at[1]) << 16)
+        return static_cast<std::int32_t> ((static_cast<std::uint32_t> (at[0]) << 24)
+                                          | (static_cast<std::uint32_t> (at[1]) << 16)
                                           | (static_cast<std::uint32_t> (at[2]) << 8) | at[3]);
     }
 };

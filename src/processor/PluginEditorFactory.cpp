@@ -5,7 +5,7 @@
 namespace
 {
 std::atomic<PluginEditorFactory> installedFactory { nullptr };
-}
+}   // namespace
 
 void setPluginEditorFactory (PluginEditorFactory factory)
 {

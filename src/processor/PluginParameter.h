@@ -14,9 +14,7 @@
 //
 // The gesture state, the gesture timer and destruction belong to the message
 // thread; setValueNotifyingHostFromAnyThread may be called from any thread.
-class PluginParameter : public juce::AudioProcessorParameterWithID,
-                        public juce::Timer,
-                        public HostParameter
+class PluginParameter : public juce::AudioProcessorParameterWithID, public juce::Timer, public HostParameter
 {
 public:
     static constexpr int gestureTimeoutMs = 100;

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr int kolvaneProductId = 30;
-}
+}   // namespace
 
 std::unique_ptr<juce::AudioProcessor> createPluginProcessor (const EngineClientOptions& options,
                                                              juce::PluginHostType::HostType hostType)

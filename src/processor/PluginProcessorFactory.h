@@ -15,6 +15,5 @@
 //
 // options: where the engine client finds the engine (tests use other ports).
 // hostType: the host to behave for; the running one unless a test poses as another.
-std::unique_ptr<juce::AudioProcessor> createPluginProcessor (const EngineClientOptions& options = {},
-                                                             juce::PluginHostType::HostType hostType
-                                                             = juce::PluginHostType().type);
+std::unique_ptr<juce::AudioProcessor> createPluginProcessor (
+    const EngineClientOptions& options = {}, juce::PluginHostType::HostType hostType = juce::PluginHostType().type);

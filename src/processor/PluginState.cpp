@@ -125,8 +125,8 @@ void PluginState::upgradeAndSetDefaults()
 {
     auto node = getOrCreateSettingsNode();
     if (! node.hasProperty (PluginStateIds::autoSelectDeviceEnabled))
-        node.setProperty (PluginStateIds::autoSelectDeviceEnabled, ! node.hasProperty (PluginStateIds::selectedDeviceUid),
-                          nullptr);
+        node.setProperty (PluginStateIds::autoSelectDeviceEnabled,
+                          ! node.hasProperty (PluginStateIds::selectedDeviceUid), nullptr);
     sendChangeMessage (PluginStateIds::autoSelectDeviceEnabled.toString());
 
     setDefault (node, PluginStateIds::selectedDeviceUid, 0);

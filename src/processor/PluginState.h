@@ -17,7 +17,7 @@ inline const juce::Identifier selectedDeviceUid { "SelectedDeviceUID" };
 inline const juce::Identifier selectedDeviceName { "SelectedDeviceName" };
 inline const juce::Identifier uiScale { "UIScale" };
 inline const juce::Identifier showKeyboard { "ShowKeyboard" };
-} // namespace PluginStateIds
+}   // namespace PluginStateIds
 
 // The plug-in's persistent property bag: a "PluginSettings" tree whose one
 // "PluginSettings" child (the settings node) holds every property. Shared by the
@@ -28,8 +28,7 @@ inline const juce::Identifier showKeyboard { "ShowKeyboard" };
 // (also when the value did not change); messages reach the listeners on the
 // message thread in the order they were posted. The device client reads and
 // stores its device selection through it.
-class PluginState : public SafeChangeBroadcaster,
-                    public DeviceSelectionSettingsIfc
+class PluginState : public SafeChangeBroadcaster, public DeviceSelectionSettingsIfc
 {
 public:
     static inline const juce::String noDeviceSelected { "No Device Selected" };

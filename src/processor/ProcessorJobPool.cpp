@@ -3,8 +3,7 @@
 #include "engine/Job.h"
 #include "foundation/ThreadStop.h"
 
-ProcessorJobPool::ProcessorJobPool (int numThreads)
-    : pool (numThreads)
+ProcessorJobPool::ProcessorJobPool (int numThreads) : pool (numThreads)
 {
 }
 

@@ -33,10 +33,22 @@ double ProcessorNotificationSource::getMillisecondsSinceStart() const
     }
     return now.nowMs() - startMs;
 }
-bool ProcessorNotificationSource::isLogicHost() const { return processor.getHostContext().host().isLogic(); }
-bool ProcessorNotificationSource::isCubaseFamilyHost() const { return processor.isHostCubaseFamily(); }
-int ProcessorNotificationSource::getHostBlockSize() const { return processor.getHostBlockSize(); }
-bool ProcessorNotificationSource::hasHostBufferMismatch() const { return processor.hasHostBufferMismatch(); }
+bool ProcessorNotificationSource::isLogicHost() const
+{
+    return processor.getHostContext().host().isLogic();
+}
+bool ProcessorNotificationSource::isCubaseFamilyHost() const
+{
+    return processor.isHostCubaseFamily();
+}
+int ProcessorNotificationSource::getHostBlockSize() const
+{
+    return processor.getHostBlockSize();
+}
+bool ProcessorNotificationSource::hasHostBufferMismatch() const
+{
+    return processor.hasHostBufferMismatch();
+}
 
 bool ProcessorNotificationSource::isBufferSizeNotificationDismissed() const
 {
@@ -63,7 +75,10 @@ bool ProcessorNotificationSource::isPowerPlanThrottling() const
     return probe != nullptr && probe->read().throttling.value_or (false);
 }
 
-int ProcessorNotificationSource::getStreamLatency() const { return processor.getEngineClient().getStreamValue2(); }
+int ProcessorNotificationSource::getStreamLatency() const
+{
+    return processor.getEngineClient().getStreamValue2();
+}
 
 bool ProcessorNotificationSource::hasMessageConnection() const
 {
@@ -86,7 +101,10 @@ bool ProcessorNotificationSource::isWantedDeviceListed() const
     return processor.getEngineClient().isSelectedDeviceListed();
 }
 
-bool ProcessorNotificationSource::isDeviceOpen() const { return processor.getEngineClient().isDeviceOpen(); }
+bool ProcessorNotificationSource::isDeviceOpen() const
+{
+    return processor.getEngineClient().isDeviceOpen();
+}
 
 std::vector<std::uint64_t> ProcessorNotificationSource::getIncompatibleDeviceUids() const
 {

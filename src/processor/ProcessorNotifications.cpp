@@ -54,8 +54,9 @@ juce::String bufferSizeText (const Inputs& in)
         return "Cubase seems to run with ASIO guard enabled. Please disable ASIO Guard in Device Setup menu!";
     if (! in.isLogicHost())
         return "Your host audio buffer size is " + juce::String (in.getHostBlockSize())
-               + " samples. It is recommended that you use 256 samples or lower. Please re-configure your host.";
-    return "Please set the Process Buffer Range setting to Low in Logic. The medium and large settings are not supported.";
+            + " samples. It is recommended that you use 256 samples or lower. Please re-configure your host.";
+    return "Please set the Process Buffer Range setting to Low in Logic. The medium and large settings are not "
+           "supported.";
 }
 
 bool bufferSizeShows (const Inputs& in)
@@ -73,8 +74,8 @@ juce::String incompatibleDeviceText (const Inputs& in)
         return "Incompatible device no longer attached!";
 
     const auto selected = in.getSelectedDeviceUid();
-    const bool selectedIsIncompatible
-        = selected != 0 && std::find (incompatible.begin(), incompatible.end(), selected) != incompatible.end();
+    const bool selectedIsIncompatible = selected != 0
+        && std::find (incompatible.begin(), incompatible.end(), selected) != incompatible.end();
     const auto uid = selectedIsIncompatible ? selected : incompatible.front();
 
     juce::String text = "The connected device ";
@@ -114,60 +115,109 @@ std::vector<Entry> makeEntries()
     using N = Notification;
     const std::vector<N::Response> none;
     return {
-        { N::Warning, { N::Dismiss }, bufferSizeText, [] (const Inputs& in, SynchronizingFlags&) { return bufferSizeShows (in); },
-          [] (Inputs& in, N::Response r) { if (r == N::Dismiss) in.dismissBufferSizeNotification(); } },
-        { N::Warning, { N::Dismiss },
-          [] (const Inputs&) { return fixedText ("Fernhollow performs better if you change your Windows power plan to 'High Performance', or disable CPU throttling in your current plan."); },
-          [] (const Inputs& in, SynchronizingFlags&) { return ! in.isPowerPlanNotificationDismissed() && in.isPowerPlanThrottling(); },
-          [] (Inputs& in, N::Response r) { if (r == N::Dismiss) in.dismissPowerPlanNotification(); } },
-        { N::Error, none,
-          [] (const Inputs&) { return fixedText ("There's a problem with the Fernhollow Engine. Please re-plug the USB cable for this device."); },
-          [] (const Inputs& in, SynchronizingFlags&) { return in.getStreamLatency() > maxStreamLatency; }, {} },
-        { N::Error, none,
-          [] (const Inputs&) { return fixedText ("Cannot connect to the Fernhollow Engine. Please start the Fernhollow Engine, as it is required in order to communicate with the devices."); },
+        { N::Warning,
+          { N::Dismiss },
+          bufferSizeText,
+          [] (const Inputs& in, SynchronizingFlags&) { return bufferSizeShows (in); },
+          [] (Inputs& in, N::Response r) {
+              if (r == N::Dismiss)
+                  in.dismissBufferSizeNotification();
+          } },
+        { N::Warning,
+          { N::Dismiss },
+          [] (const Inputs&) {
+              return fixedText ("Fernhollow performs better if you change your Windows power plan to 'High "
+                                "Performance', or disable CPU throttling in your current plan.");
+          },
+          [] (const Inputs& in, SynchronizingFlags&) {
+              return ! in.isPowerPlanNotificationDismissed() && in.isPowerPlanThrottling();
+          },
+          [] (Inputs& in, N::Response r) {
+              if (r == N::Dismiss)
+                  in.dismissPowerPlanNotification();
+          } },
+        { N::Error,
+          none,
+          [] (const Inputs&) {
+              return fixedText (
+                  "There's a problem with the Fernhollow Engine. Please re-plug the USB cable for this device.");
+          },
+          [] (const Inputs& in, SynchronizingFlags&) { return in.getStreamLatency() > maxStreamLatency; },
+          {} },
+        { N::Error,
+          none,
+          [] (const Inputs&) {
+              return fixedText ("Cannot connect to the Fernhollow Engine. Please start the Fernhollow Engine, as it is "
+                                "required in order to communicate with the devices.");
+          },
           [] (const Inputs& in, SynchronizingFlags&) {
               return in.getMillisecondsSinceStart() >= engineGraceMs
-                     && (! in.hasMessageConnection() || ! engineHasShakenHands (in));
-          }, {} },
-        { N::Error, none,
+                  && (! in.hasMessageConnection() || ! engineHasShakenHands (in));
+          },
+          {} },
+        { N::Error,
+          none,
           [] (const Inputs& in) {
               return "The plugin's protocol version (" + juce::String (kPluginProtocolVersion)
-                     + ") is incompatible with the Fernhollow Engine's protocol version ("
-                     + juce::String (in.getEngineProtocolVersion()) + "). Please reinstall the Fernhollow suite.";
+                  + ") is incompatible with the Fernhollow Engine's protocol version ("
+                  + juce::String (in.getEngineProtocolVersion()) + "). Please reinstall the Fernhollow suite.";
           },
           [] (const Inputs& in, SynchronizingFlags&) {
               const auto version = in.getEngineProtocolVersion();
               return version != 0 && version != kPluginProtocolVersion;
-          }, {} },
-        { N::Warning, none,
-          [] (const Inputs&) { return fixedText ("The paired device is disconnected! Connect and power on this device, or unpair it to select another device."); },
+          },
+          {} },
+        { N::Warning,
+          none,
+          [] (const Inputs&) {
+              return fixedText ("The paired device is disconnected! Connect and power on this device, or unpair it to "
+                                "select another device.");
+          },
           [] (const Inputs& in, SynchronizingFlags&) {
               return engineHasShakenHands (in) && in.getWantedDeviceUid() != 0 && ! in.isWantedDeviceListed();
-          }, {} },
-        { N::Error, none, incompatibleDeviceText,
+          },
+          {} },
+        { N::Error,
+          none,
+          incompatibleDeviceText,
           [] (const Inputs& in, SynchronizingFlags&) {
               return engineHasShakenHands (in) && ! in.isDeviceOpen() && ! in.getIncompatibleDeviceUids().empty();
-          }, {} },
-        { N::Info, none,
-          [] (const Inputs&) { return fixedText ("No device is selected. If you have multiple devices available, please select your specific device in the options tab!"); },
+          },
+          {} },
+        { N::Info,
+          none,
+          [] (const Inputs&) {
+              return fixedText ("No device is selected. If you have multiple devices available, please select your "
+                                "specific device in the options tab!");
+          },
           [] (const Inputs& in, SynchronizingFlags&) {
               return in.getMillisecondsSinceStart() >= deviceChoiceGraceMs && ! in.isAutoSelectDeviceEnabled()
-                     && engineHasShakenHands (in) && in.getWantedDeviceUid() == 0;
-          }, {} },
-        { N::Info, none,
-          [] (const Inputs&) { return fixedText ("Attempting to auto-select a device. Please make sure your device is connected and powered on."); },
+                  && engineHasShakenHands (in) && in.getWantedDeviceUid() == 0;
+          },
+          {} },
+        { N::Info,
+          none,
+          [] (const Inputs&) {
+              return fixedText (
+                  "Attempting to auto-select a device. Please make sure your device is connected and powered on.");
+          },
           [] (const Inputs& in, SynchronizingFlags&) {
               return in.isAutoSelectDeviceEnabled() && engineHasShakenHands (in) && in.getWantedDeviceUid() == 0;
-          }, {} },
-        { N::Info, none,
-          [] (const Inputs&) { return fixedText ("Synchronizing with the device. Please wait, this may take a short while."); },
-          synchronizingShows, {} },
+          },
+          {} },
+        { N::Info,
+          none,
+          [] (const Inputs&) {
+              return fixedText ("Synchronizing with the device. Please wait, this may take a short while.");
+          },
+          synchronizingShows,
+          {} },
     };
 }
-} // namespace
+}   // namespace
 
 std::vector<std::shared_ptr<Notification>> makeProcessorNotifications (ProcessorNotificationInputs& inputs,
-                                                                      SynchronizingFlags& flags)
+                                                                       SynchronizingFlags& flags)
 {
     std::vector<std::shared_ptr<Notification>> made;
     for (auto& entry : makeEntries())

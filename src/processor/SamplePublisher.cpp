@@ -11,7 +11,7 @@ bool sameSubscriber (const std::weak_ptr<SampleSubscriberIfc>& a, const std::wea
 {
     return ! a.owner_before (b) && ! b.owner_before (a);
 }
-} // namespace
+}   // namespace
 
 SamplePublisher::SamplePublisher() : juce::Thread ("SamplePublisher"), scratch (static_cast<std::size_t> (kChunk))
 {

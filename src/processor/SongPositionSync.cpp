@@ -19,7 +19,7 @@ std::int64_t sixteenthsOf (double ppq) noexcept
 {
     return static_cast<std::int64_t> (ppq * 4.0);
 }
-} // namespace
+}   // namespace
 
 std::int64_t SongPositionSync::ticksOf (double quarters) noexcept
 {
@@ -106,11 +106,12 @@ bool SongPositionSync::fillTransport (std::int64_t blockStart, std::int64_t bloc
     const int mode = syncMode.load (std::memory_order_relaxed);
 
     const bool onBeat = std::abs (std::fmod (now.ppqPosition, 1.0)) < 0.001;
-    const bool barCrossed = std::ceil (now.ppqPosition / 4.0) > std::ceil (before.ppqPosition / 4.0) && before.bpm >= kMinBpm;
+    const bool barCrossed = std::ceil (now.ppqPosition / 4.0) > std::ceil (before.ppqPosition / 4.0)
+        && before.bpm >= kMinBpm;
     const auto nowSixteenths = sixteenthsOf (now.ppqPosition);
     const auto beforeSixteenths = sixteenthsOf (before.ppqPosition);
     const bool pendingReached = (beforeSixteenths < pendingSongPosition && pendingSongPosition <= nowSixteenths)
-                             || nowSixteenths == pendingSongPosition;
+        || nowSixteenths == pendingSongPosition;
     const auto ticks = ticksOf (now.ppqPosition);
     auto advance = ticks - ticksSent;
 
@@ -126,7 +127,7 @@ bool SongPositionSync::fillTransport (std::int64_t blockStart, std::int64_t bloc
     if (mode == clockTransportAndSongPosition)
     {
         const bool jump = before.isPlaying && running && now.timeInSamples != before.timeInSamples
-                       && now.timeInSamples != before.timeInSamples + previous.hostBlockSize;
+            && now.timeInSamples != before.timeInSamples + previous.hostBlockSize;
         if (! before.isPlaying && now.isPlaying)
         {
             songPosition = static_cast<int> (std::ceil (now.ppqPosition * 4.0));
@@ -143,7 +144,8 @@ bool SongPositionSync::fillTransport (std::int64_t blockStart, std::int64_t bloc
         }
         else if (! before.isPlaying && ! now.isPlaying)
         {
-            songPosition = now.ppqPosition != before.ppqPosition ? static_cast<int> (std::ceil (now.ppqPosition * 4.0)) : -1;
+            songPosition = now.ppqPosition != before.ppqPosition ? static_cast<int> (std::ceil (now.ppqPosition * 4.0))
+                                                                 : -1;
         }
         else if (before.isPlaying && ! now.isPlaying)
         {

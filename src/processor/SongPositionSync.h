@@ -35,7 +35,7 @@ public:
         std::int64_t devicePosition = 0;   // the device sample at which the host block starts
         HostPosition info;
         int hostBlockSize = 0;
-        std::uint32_t generation = 0;      // entries of an older generation are dropped
+        std::uint32_t generation = 0;   // entries of an older generation are dropped
     };
 
     enum class WarningKind

@@ -39,7 +39,10 @@ public:
     void requestTotalRecallSyncDirection();
 
     // The processor's ten notifications in creation order, and what they read.
-    const std::vector<std::shared_ptr<Notification>>& getProcessorNotifications() const noexcept { return processorNotifications; }
+    const std::vector<std::shared_ptr<Notification>>& getProcessorNotifications() const noexcept
+    {
+        return processorNotifications;
+    }
     ProcessorNotificationSource& getNotificationSource() noexcept { return notificationSource; }
 
     TotalRecallManager& getTotalRecallManager() noexcept { return *totalRecallManager; }

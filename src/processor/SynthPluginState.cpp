@@ -16,7 +16,7 @@ juce::int64 lettersForBytes (juce::int64 byteCount)
 {
     return (byteCount * 8 + 5) / 6;
 }
-} // namespace
+}   // namespace
 
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& block)
 {
@@ -94,7 +94,7 @@ bool SynthPluginState::hasTotalRecallData() const
     const juce::ScopedLock sl (lock);
     const auto node = findSettingsNode();
     return node.hasProperty (PluginStateIds::totalRecallDataCompressed)
-           && node.getProperty (PluginStateIds::totalRecallDataCompressed).toString().isNotEmpty();
+        && node.getProperty (PluginStateIds::totalRecallDataCompressed).toString().isNotEmpty();
 }
 
 bool SynthPluginState::getTotalRecallData (juce::MemoryBlock& image) const

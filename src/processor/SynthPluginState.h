@@ -24,7 +24,7 @@ inline const std::array<juce::Identifier, 8> audioInputRouting { "AudioInputRout
 // Keys of older versions, read only while upgrading.
 inline const juce::Identifier seqSyncEnabled { "SeqSyncEnabled" };
 inline const juce::Identifier seqSyncSppEnabled { "SeqSyncSppEnabled" };
-} // namespace PluginStateIds
+}   // namespace PluginStateIds
 
 // The plug-in state of the device processor: sync mode, the total-recall image
 // with its session and time stamp, the routing of the eight sidechain inputs onto

@@ -4,12 +4,12 @@ namespace corvanel
 {
 namespace
 {
-std::uint64_t nextWriterId()
-{
-    static std::atomic<std::uint64_t> counter { 0 };
-    return ++counter;
-}
-} // namespace
+    std::uint64_t nextWriterId()
+    {
+        static std::atomic<std::uint64_t> counter { 0 };
+        return ++counter;
+    }
+}   // namespace
 
 // The FIFO and the draining side, registered with the time-slice thread.
 class ThreadedWriterNoNotify::Buffer final : public juce::TimeSliceClient
@@ -172,4 +172,4 @@ bool ThreadedWriterNoNotify::hasFileWriter() const noexcept
 {
     return buffer->hasFileWriter();
 }
-} // namespace corvanel
+}   // namespace corvanel

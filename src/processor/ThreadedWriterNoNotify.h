@@ -62,4 +62,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ThreadedWriterNoNotify)
 };
-} // namespace corvanel
+}   // namespace corvanel

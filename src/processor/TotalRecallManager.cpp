@@ -41,8 +41,7 @@ void TotalRecallManager::setState (State newState)
             send (State::SYNC_IN_PROGRESS_DEVICE_TO_HOST, deviceSessionId());
             requestDeviceImage();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -117,9 +116,8 @@ bool TotalRecallManager::startRecallSession (JobExecutor& jobs)
 {
     if (! pluginState.hasTotalRecallData())
         return false;
-    return jobs.addJob ("TotalRecallRecallSession", [self = shared_from_this()] (juce::ThreadPoolJob*) {
-        self->runRecallSession();
-    });
+    return jobs.addJob ("TotalRecallRecallSession",
+                        [self = shared_from_this()] (juce::ThreadPoolJob*) { self->runRecallSession(); });
 }
 
 void TotalRecallManager::runRecallSession()
@@ -144,9 +142,10 @@ bool TotalRecallManager::requestSyncDirection (NotificationManager& notification
     auto answer = notifications.addNotificationWithResponse (question);
     if (answer == nullptr)
         return false;
-    return jobs.addJob ("RequestTotalRecallSyncDirection", [self = shared_from_this(), answer] (juce::ThreadPoolJob* job) {
-        self->runSyncDirection (*answer, [job] { return job != nullptr && job->shouldExit(); });
-    });
+    return jobs.addJob ("RequestTotalRecallSyncDirection",
+                        [self = shared_from_this(), answer] (juce::ThreadPoolJob* job) {
+                            self->runSyncDirection (*answer, [job] { return job != nullptr && job->shouldExit(); });
+                        });
 }
 
 void TotalRecallManager::runSyncDirection (std::future<Notification::Response>& answer,
@@ -171,8 +170,8 @@ void TotalRecallManager::runSyncDirection (std::future<Notification::Response>& 
         FH_LOG (spdlog::level::debug, "sessionId={}", id);
         // Chosen before the request goes out: the device may accept it (state 6) at once.
         pendingState = response == Notification::PluginState
-                           ? State::RECALL_SESSION_ACCEPTED_HOST_IS_MASTER_WAITING_FOR_SYNC
-                           : State::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC;
+            ? State::RECALL_SESSION_ACCEPTED_HOST_IS_MASTER_WAITING_FOR_SYNC
+            : State::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC;
         send (State::CREATE_NEW_SESSION_REQUEST, id);
     }
     catch (const std::exception& e)
@@ -188,8 +187,8 @@ void TotalRecallManager::runSyncDirection (std::future<Notification::Response>& 
 //==============================================================================
 bool TotalRecallManager::syncOnSave (int timeoutMs)
 {
-    if (! pluginState.getBoolProperty (PluginStateIds::totalRecallAutoSyncEnabled, true) || ! pluginState.hasTotalRecallData()
-        || deviceSessionId() == 0 || state.load() != State::SESSION_ACTIVE)
+    if (! pluginState.getBoolProperty (PluginStateIds::totalRecallAutoSyncEnabled, true)
+        || ! pluginState.hasTotalRecallData() || deviceSessionId() == 0 || state.load() != State::SESSION_ACTIVE)
         return false;
 
     send (State::SYNC_IN_PROGRESS_DEVICE_TO_HOST, storedSessionId());

@@ -17,7 +17,7 @@ class SynthPluginState;
 namespace Vantu
 {
 class VantuInterface;
-}
+}   // namespace Vantu
 
 // The plug-in's side of the device's total-recall session: follows the states and
 // session ids the device reports, answers them with total-recall commands and the

@@ -28,8 +28,7 @@ juce::String totalRecallInfoText (State state)
             return "Synchronizing Total Recall data from the device to the plugin. This may take a couple of seconds.";
         case State::CREATE_NEW_SESSION_REQUEST:
         case State::RECALL_SESSION_REQUEST:
-        default:
-            return "Confused about the Total Recall state";
+        default: return "Confused about the Total Recall state";
     }
 }
 
@@ -45,13 +44,11 @@ bool isBusyState (State state)
         case State::RECALL_SESSION_ACCEPTED_HOST_IS_MASTER_WAITING_FOR_SYNC:
         case State::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC:
         case State::SYNC_IN_PROGRESS_HOST_TO_DEVICE:
-        case State::SYNC_IN_PROGRESS_DEVICE_TO_HOST:
-            return true;
-        default:
-            return false;
+        case State::SYNC_IN_PROGRESS_DEVICE_TO_HOST: return true;
+        default: return false;
     }
 }
-} // namespace
+}   // namespace
 
 std::shared_ptr<Notification> makeTotalRecallInfoNotification (std::weak_ptr<TotalRecallManager> manager)
 {
@@ -77,13 +74,15 @@ std::shared_ptr<Notification> makeTotalRecallInfoNotification (std::weak_ptr<Tot
         return changed ? Notification::Update : Notification::Activate;
     };
 
-    return std::make_shared<Notification> (text, Notification::Info, std::vector<Notification::Response> {}, true, timer);
+    return std::make_shared<Notification> (text, Notification::Info, std::vector<Notification::Response> {}, true,
+                                           timer);
 }
 
 std::shared_ptr<Notification> makeTotalRecallQuestion()
 {
     return std::make_shared<Notification> (
         "Which state would you like to use for total recall?", Notification::Question,
-        std::vector<Notification::Response> { Notification::PluginState, Notification::DeviceState, Notification::Cancel },
+        std::vector<Notification::Response> { Notification::PluginState, Notification::DeviceState,
+                                              Notification::Cancel },
         false);
 }

@@ -40,7 +40,8 @@ void TransportSync::pushHostBlock (std::int64_t hostWritePosition, int numSample
     }
 
     SongPositionSync::Entry entry;
-    entry.devicePosition = hostToDevice.toReaderPosition (std::llround (static_cast<double> (hostWritePosition) + target));
+    entry.devicePosition = hostToDevice.toReaderPosition (
+        std::llround (static_cast<double> (hostWritePosition) + target));
     entry.info = info;
     entry.hostBlockSize = numSamples;
     entry.generation = generation;
@@ -91,7 +92,8 @@ void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, 
         ++used;
     }
     if (used > 0)
-        bytes[PluginDataRecord::kFlags] |= static_cast<std::uint8_t> (PluginDataRecord::kHasNotes | ((used - 1) & 0x0F));
+        bytes[PluginDataRecord::kFlags] |= static_cast<std::uint8_t> (PluginDataRecord::kHasNotes
+                                                                      | ((used - 1) & 0x0F));
 
     PluginDataRecord::putU16 (bytes + PluginDataRecord::kCounter, counter);
     ++counter;
@@ -100,8 +102,8 @@ void TransportSync::fillRecord (PluginDataRecord& out, std::int64_t blockStart, 
 void TransportSync::logWarnings()
 {
     if (const auto early = notesOffTimeLine.exchange (0, std::memory_order_relaxed); early > 0)
-        FH_LOG (spdlog::level::warn,
-                "{} host notes lay off the device stream's time line and were sent at once", early);
+        FH_LOG (spdlog::level::warn, "{} host notes lay off the device stream's time line and were sent at once",
+                early);
     SongPositionSync::Warning warning;
     while (positions.takeWarning (warning))
     {

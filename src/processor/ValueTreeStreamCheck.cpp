@@ -95,9 +95,9 @@ bool valueBody (Reader& reader, std::size_t numBytes, int depth)
     switch (marker)
     {
         // The framework reads these by their own widths, whatever the size says.
-        case markerInt:       return bodyBytes == 4 && reader.skip (bodyBytes);
+        case markerInt: return bodyBytes == 4 && reader.skip (bodyBytes);
         case markerInt64:
-        case markerDouble:    return bodyBytes == 8 && reader.skip (bodyBytes);
+        case markerDouble: return bodyBytes == 8 && reader.skip (bodyBytes);
         case markerBoolTrue:
         case markerBoolFalse: return bodyBytes == 0;
         case markerArray:
@@ -112,7 +112,7 @@ bool valueBody (Reader& reader, std::size_t numBytes, int depth)
                     return false;
             return before - reader.remaining() == bodyBytes;
         }
-        default:              return reader.skip (bodyBytes);
+        default: return reader.skip (bodyBytes);
     }
 }
 
@@ -144,7 +144,7 @@ bool tree (Reader& reader, int depth)
             return false;
     return true;
 }
-} // namespace
+}   // namespace
 
 bool isWellFormedValueTreeStream (const void* data, std::size_t size)
 {

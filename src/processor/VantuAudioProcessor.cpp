@@ -8,7 +8,7 @@ constexpr int firstIgnoredChannel = 13;   // 13..16 carry no modulation
 constexpr int noteChannel = 16;
 constexpr int modulationWheelController = 1;
 constexpr int breathController = 2;
-} // namespace
+}   // namespace
 
 VantuAudioProcessor::VantuAudioProcessor (std::shared_ptr<SynthPluginState> state,
                                           std::shared_ptr<GlobalPreferences> preferences,

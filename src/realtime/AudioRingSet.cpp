@@ -34,7 +34,7 @@ void copyIntoRing (float* ring, std::uint32_t first, const float* source, std::u
     std::memcpy (ring + first, source, sizeof (float) * headCount);
     std::memcpy (ring, source + headCount, sizeof (float) * tailCount);
 }
-} // namespace
+}   // namespace
 
 AudioRingSet::AudioRingSet()
     // Not value-initialised: the pages are touched only when a configuration uses them.
@@ -254,9 +254,8 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
 
     const auto end = start + n;
     writePosition.store (end, std::memory_order_release);
-    const auto published = convention.load (std::memory_order_relaxed) == HistoryConvention::positionAfterBlock
-                               ? end
-                               : start;
+    const auto published = convention.load (std::memory_order_relaxed) == HistoryConvention::positionAfterBlock ? end
+                                                                                                                : start;
     const int index = historyIndex.load (std::memory_order_relaxed);
     history[static_cast<std::size_t> (index % kHistoryEntries)].publish (HistoryEntry { true, t, published });
     historyIndex.store (index + 1, std::memory_order_release);
@@ -317,7 +316,8 @@ std::int64_t AudioRingSet::toReaderPosition (std::int64_t wp) noexcept
     const auto& line = writerFilter.currentLine();
     double t = 0.0;
     if (line.valid && std::abs (static_cast<double> (line.s1 - line.s0)) >= 1e-6)
-        t = line.t0 + static_cast<double> (wp - line.s0) * (line.t1 - line.t0) / static_cast<double> (line.s1 - line.s0);
+        t = line.t0
+            + static_cast<double> (wp - line.s0) * (line.t1 - line.t0) / static_cast<double> (line.s1 - line.s0);
     return readerTimeFilter.positionAt (t).index;
 }
 
@@ -424,7 +424,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     readPosition = nextReadPosition;
 
     const double q = positionFilter.update ((p.toSamples() - targetLatency.load (std::memory_order_relaxed)) / wRate, n)
-                   * wRate;
+        * wRate;
     nextReadPosition = ReadPosition::fromSamples (q);
     if (! p.isFinite() || ! nextReadPosition.isFinite())
         return resync (RestartCause::underrun);
@@ -469,7 +469,8 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     const auto written = writePosition.load (std::memory_order_acquire);
     // The oldest sample the kernel needs must not have been overwritten, even by a
     // block that is being written while this one is read.
-    const auto oldestKept = written + writerBlock.load (std::memory_order_relaxed) - capacity.load (std::memory_order_relaxed);
+    const auto oldestKept = written + writerBlock.load (std::memory_order_relaxed)
+        - capacity.load (std::memory_order_relaxed);
     if (std::min (readPosition.index, nextReadPosition.index) - kKernelHalfTaps < oldestKept)
         return resync (RestartCause::overrun);
     // Samples before the stream's start belong to the previous stream (or to none).

@@ -176,8 +176,8 @@ public:
     // sample, times gain. The set's read position is not changed.
     void resampleChannel (float* out, int channel, int numSamples, ReadPosition start, double ratio,
                           double gain) const noexcept;
-    void resampleChannels (float* const* outs, const int* channels, int numChannels, int numSamples,
-                           ReadPosition start, double ratio, double gain) const noexcept;
+    void resampleChannels (float* const* outs, const int* channels, int numChannels, int numSamples, ReadPosition start,
+                           double ratio, double gain) const noexcept;
 
     // Reader thread: where the block prepared last starts, and whether it found data.
     ReadPosition getReadPosition() const noexcept { return readPosition; }

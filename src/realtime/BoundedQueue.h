@@ -95,7 +95,9 @@ public:
     void clear()
     {
         T item;
-        while (pop (item)) {}
+        while (pop (item))
+        {
+        }
     }
 
     // Items queued at the moment of the call (exact only while nobody pushes or pops).

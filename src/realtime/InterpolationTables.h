@@ -16,7 +16,8 @@ struct InterpolationTables
 };
 
 // Expands a kernel table into tables.
-void buildInterpolationTables (const double (&kernel)[kKernelPhases][kKernelTaps], InterpolationTables& tables) noexcept;
+void buildInterpolationTables (const double (&kernel)[kKernelPhases][kKernelTaps],
+                               InterpolationTables& tables) noexcept;
 
 // The program's tables, built from kInterpolationKernel on the first call. Call it once
 // before any audio thread runs (AudioRingSet's constructor does).

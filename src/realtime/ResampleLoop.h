@@ -101,4 +101,4 @@ inline void resampleLoop (float* const* outs, const float* const* rings, int num
         }
     }
 }
-} // namespace
+}   // namespace

@@ -80,7 +80,7 @@ bool cpuHasAvx2() noexcept
     return has;
 }
 #endif
-} // namespace
+}   // namespace
 
 bool isResamplerArithmeticAvailable (ResamplerArithmetic arithmetic) noexcept
 {
@@ -107,9 +107,8 @@ ResamplerArithmetic fastestResamplerArithmetic() noexcept
     return ResamplerArithmetic::portable;
 }
 
-void resampleRingsWith (ResamplerArithmetic arithmetic, float* const* outs, const float* const* rings,
-                        int numChannels, std::uint32_t capacity, int numSamples, ReadPosition start, double ratio,
-                        float gain) noexcept
+void resampleRingsWith (ResamplerArithmetic arithmetic, float* const* outs, const float* const* rings, int numChannels,
+                        std::uint32_t capacity, int numSamples, ReadPosition start, double ratio, float gain) noexcept
 {
     if (numSamples <= 0 || numChannels <= 0)
         return;
@@ -124,7 +123,8 @@ void resampleRingsWith (ResamplerArithmetic arithmetic, float* const* outs, cons
     {
 #if FH_RESAMPLER_X86
         case ResamplerArithmetic::avx2:
-            resampleRingsAvx2 (outs, rings, numChannels, capacity, numSamples, start.index, start.fraction, ratio, gain);
+            resampleRingsAvx2 (outs, rings, numChannels, capacity, numSamples, start.index, start.fraction, ratio,
+                               gain);
             return;
         case ResamplerArithmetic::sse2:
             resampleLoop<Sse2Ops> (outs, rings, numChannels, capacity, numSamples, start.index, start.fraction, ratio,

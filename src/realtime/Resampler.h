@@ -26,6 +26,5 @@ void resampleRings (float* const* outs, const float* const* rings, int numChanne
                     int numSamples, ReadPosition start, double ratio, float gain) noexcept;
 
 // The same with a chosen arithmetic (which must be available).
-void resampleRingsWith (ResamplerArithmetic arithmetic, float* const* outs, const float* const* rings,
-                        int numChannels, std::uint32_t capacity, int numSamples, ReadPosition start, double ratio,
-                        float gain) noexcept;
+void resampleRingsWith (ResamplerArithmetic arithmetic, float* const* outs, const float* const* rings, int numChannels,
+                        std::uint32_t capacity, int numSamples, ReadPosition start, double ratio, float gain) noexcept;

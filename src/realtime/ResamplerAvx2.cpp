@@ -40,7 +40,7 @@ struct Avx2Ops
         return _mm_cvtss_f32 (s) + kernel.last * x[32];
     }
 };
-} // namespace
+}   // namespace
 
 void resampleRingsAvx2 (float* const* outs, const float* const* rings, int numChannels, std::uint32_t capacity,
                         int numSamples, std::int64_t index, double fraction, double ratio, float gain) noexcept

@@ -15,7 +15,7 @@ int nextPowerOfTwo (double value) noexcept
         capacity *= 2;
     return capacity;
 }
-} // namespace
+}   // namespace
 
 double RingConfiguration::result() const noexcept
 {
@@ -52,7 +52,7 @@ RingConfiguration planRingConfiguration (double writerRate, int writerBlock, dou
 
     plan.validity = RingConfiguration::Validity::valid;
     plan.initialRatio = std::isfinite (initialRatio) && std::abs (initialRatio) >= 0.01 ? initialRatio
-                                                                                         : writerRate / readerRate;
+                                                                                        : writerRate / readerRate;
 
     // Writer samples per percent of margin.
     const double perPercent = (readerBlock / readerRate + writerBlock / writerRate) * 2.0 * writerRate / 100.0;

@@ -26,7 +26,7 @@ struct RingConfiguration
     double requestedMarginPercent = 100.0;
     double marginPercent = 100.0;   // the margin used, below the requested one when the cap cannot hold it
     bool marginClamped = false;
-    double initialRatio = 1.0;      // writer samples per reader sample until the reader measures its own
+    double initialRatio = 1.0;   // writer samples per reader sample until the reader measures its own
     double targetLatency = 0.0;
     // How late (writer samples) a block may come before the ring no longer covers it:
     // the target latency less the larger of the reader's block and the writer's block

@@ -173,8 +173,8 @@ ReadPosition TimeDll::positionAt (double x) noexcept
 void TimeDll::decayBandwidth (double floorHz, double factor) noexcept
 {
     auto current = bandwidth.load (std::memory_order_relaxed);
-    while (! bandwidth.compare_exchange_weak (current, current - (current - floorHz) * factor,
-                                              std::memory_order_relaxed))
+    while (
+        ! bandwidth.compare_exchange_weak (current, current - (current - floorHz) * factor, std::memory_order_relaxed))
     {
     }
 }

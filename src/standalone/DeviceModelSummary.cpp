@@ -59,7 +59,7 @@ bool sameListing (const SoundLibraryEntry& a, const SoundLibraryEntry& b)
 {
     return a.used == b.used && (! a.used || (a.machineType == b.machineType && a.name == b.name));
 }
-} // namespace
+}   // namespace
 
 int deviceDisplayValue (int value)
 {
@@ -113,7 +113,8 @@ juce::String formatDeviceSummary (const DeviceModelSnapshot& model)
     {
         const auto& track = model.tracks[static_cast<std::size_t> (t)];
         text << "  " << padRight (trackLabel (t), 4) << padRight (machineSummaryName (track.machineType), 13)
-             << padRight (quoted (track.soundName), 19) << "level " << juce::String (deviceDisplayValue (track.level)).paddedLeft (' ', 3);
+             << padRight (quoted (track.soundName), 19) << "level "
+             << juce::String (deviceDisplayValue (track.level)).paddedLeft (' ', 3);
         if (track.muted)
             text << "  muted";
         if (track.solo)
@@ -165,18 +166,14 @@ juce::String formatValueChange (FollowedValue value, int track, int oldValue, in
             return label + " machine " + machineSummaryName (oldValue) + " -> " + machineSummaryName (newValue);
         case FollowedValue::trackLevel:
             return label + " level " + juce::String (deviceDisplayValue (oldValue)) + " -> "
-                 + juce::String (deviceDisplayValue (newValue));
-        case FollowedValue::trackMute:
-            return label + (on ? " muted" : " unmuted");
-        case FollowedValue::trackSolo:
-            return label + (on ? " solo on" : " solo off");
-        case FollowedValue::trackPatternMute:
-            return label + (on ? " pattern muted" : " pattern unmuted");
+                + juce::String (deviceDisplayValue (newValue));
+        case FollowedValue::trackMute: return label + (on ? " muted" : " unmuted");
+        case FollowedValue::trackSolo: return label + (on ? " solo on" : " solo off");
+        case FollowedValue::trackPatternMute: return label + (on ? " pattern muted" : " pattern unmuted");
         case FollowedValue::activeEditTrack:
             return "Active edit track " + trackLabel (oldValue) + " -> " + trackLabel (newValue);
         case FollowedValue::kitName:
-        case FollowedValue::soundName:
-            break;
+        case FollowedValue::soundName: break;
     }
     return label + " " + juce::String (oldValue) + " -> " + juce::String (newValue);
 }
@@ -188,7 +185,8 @@ juce::String formatTextChange (FollowedValue value, int track, const juce::Strin
     return trackLabel (track) + " sound " + quoted (oldText) + " -> " + quoted (newText);
 }
 
-juce::StringArray formatPoolChanges (const std::vector<SoundPoolEntry>& before, const std::vector<SoundPoolEntry>& after)
+juce::StringArray formatPoolChanges (const std::vector<SoundPoolEntry>& before,
+                                     const std::vector<SoundPoolEntry>& after)
 {
     juce::StringArray lines;
     const SoundPoolEntry empty;
@@ -197,8 +195,9 @@ juce::StringArray formatPoolChanges (const std::vector<SoundPoolEntry>& before, 
         const auto& a = p < before.size() ? before[p] : empty;
         const auto& b = p < after.size() ? after[p] : empty;
         if (! sameListing (a, b))
-            lines.add ("Pool " + juce::String (static_cast<int> (p) + 1) + ": " + describeListed (a.used, a.machineType, a.name)
-                       + " -> " + describeListed (b.used, b.machineType, b.name));
+            lines.add ("Pool " + juce::String (static_cast<int> (p) + 1) + ": "
+                       + describeListed (a.used, a.machineType, a.name) + " -> "
+                       + describeListed (b.used, b.machineType, b.name));
     }
     return lines;
 }
@@ -212,8 +211,8 @@ juce::StringArray formatLibraryChanges (const std::vector<SoundLibraryEntry>& be
         const auto& a = before[i];
         const auto& b = after[i];
         if (! sameListing (a, b))
-            lines.add ("Library " + librarySlotName (b.slot) + ": " + describeListed (a.used, a.machineType, a.name) + " -> "
-                       + describeListed (b.used, b.machineType, b.name));
+            lines.add ("Library " + librarySlotName (b.slot) + ": " + describeListed (a.used, a.machineType, a.name)
+                       + " -> " + describeListed (b.used, b.machineType, b.name));
     }
     return lines;
 }

@@ -15,7 +15,7 @@
 namespace Vantu
 {
 class VantuInterface;
-}
+}   // namespace Vantu
 
 // The values of the model that the summary shows. Device values are on the
 // parameter scale (a 7-bit value v is v * 256; on/off is 256/0).
@@ -34,9 +34,9 @@ struct DeviceModelSnapshot
     juce::String kitName;
     std::array<Track, 12> tracks;
     int fxLevel = 0;
-    int activeEditTrack = 0;                   // a plain track index, 12: the effects block
-    std::vector<SoundPoolEntry> pool;          // the 128 positions
-    std::vector<SoundLibraryEntry> library;    // the 2048 slots, bank = slot / 256
+    int activeEditTrack = 0;                  // a plain track index, 12: the effects block
+    std::vector<SoundPoolEntry> pool;         // the 128 positions
+    std::vector<SoundLibraryEntry> library;   // the 2048 slots, bank = slot / 256
 };
 
 // Reads the current values of the model (any thread; each object is read under its own lock).
@@ -50,13 +50,13 @@ juce::String formatDeviceSummary (const DeviceModelSnapshot& model);
 // The values whose changes are followed, one line per change.
 enum class FollowedValue
 {
-    kitName,           // text
-    soundName,         // text, per track
-    machineType,       // per track
-    trackLevel,        // per track, 12 = the effects track
-    trackMute,         // per track
-    trackSolo,         // per track
-    trackPatternMute,  // per track
+    kitName,            // text
+    soundName,          // text, per track
+    machineType,        // per track
+    trackLevel,         // per track, 12 = the effects track
+    trackMute,          // per track
+    trackSolo,          // per track
+    trackPatternMute,   // per track
     activeEditTrack,
 };
 
@@ -64,10 +64,12 @@ enum class FollowedValue
 // track is 0..11 (12: the effects track, for levels); unused for kit-wide values.
 juce::String formatValueChange (FollowedValue value, int track, int oldValue, int newValue);
 // "Kit name 'A' -> 'B'", "T2 sound 'SNARE' -> 'CLAP'".
-juce::String formatTextChange (FollowedValue value, int track, const juce::String& oldText, const juce::String& newText);
+juce::String formatTextChange (FollowedValue value, int track, const juce::String& oldText,
+                               const juce::String& newText);
 
 // One line per sound pool position whose entry differs ("Pool 5: empty -> BD MODERN 'KICK'").
-juce::StringArray formatPoolChanges (const std::vector<SoundPoolEntry>& before, const std::vector<SoundPoolEntry>& after);
+juce::StringArray formatPoolChanges (const std::vector<SoundPoolEntry>& before,
+                                     const std::vector<SoundPoolEntry>& after);
 // The same for library slots ("Library A002: 'LIB' -> empty"); compares the slots both hold.
 juce::StringArray formatLibraryChanges (const std::vector<SoundLibraryEntry>& before,
                                         const std::vector<SoundLibraryEntry>& after);

@@ -174,7 +174,8 @@ private:
             return;
         engineConnected = connected;
         if (connected)
-            printLine ("Engine connected (protocol " + juce::String (client.getMessageConnection()->getProtocolVersion()) + ")");
+            printLine ("Engine connected (protocol "
+                       + juce::String (client.getMessageConnection()->getProtocolVersion()) + ")");
         else if (everConnected)
             printLine ("Engine gone: waiting for it on port " + juce::String (port));
         everConnected = everConnected || connected;
@@ -212,7 +213,8 @@ private:
         {
             deviceShown = true;
             readingSince = now;
-            printLine ("Opened Kolvane " + juce::String::toHexString (static_cast<juce::int64> (client.getSelectedDeviceUid()))
+            printLine ("Opened Kolvane "
+                       + juce::String::toHexString (static_cast<juce::int64> (client.getSelectedDeviceUid()))
                        + "; reading its model");
         }
 
@@ -231,7 +233,8 @@ private:
         // The follower records the values it starts from before the summary is
         // read, so a change arriving meanwhile is printed rather than lost.
         summarisedOpens = opens;
-        follower = std::make_unique<ModelChangeFollower> (host.getDeviceInterface(), &host, [] (const juce::String& line) { printLine (line); });
+        follower = std::make_unique<ModelChangeFollower> (host.getDeviceInterface(), &host,
+                                                          [] (const juce::String& line) { printLine (line); });
         printLine (formatDeviceSummary (takeDeviceModelSnapshot (host.getDeviceInterface())).trimEnd());
         printLine ("Following changes (Ctrl+C stops)");
     }
@@ -271,7 +274,7 @@ private:
     std::vector<std::string> lastDescriptions;
     std::unique_ptr<ModelChangeFollower> follower;
 };
-} // namespace
+}   // namespace
 
 int runEngineSessionMonitor (int argc, char** argv)
 {

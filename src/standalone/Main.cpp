@@ -27,7 +27,8 @@ bool readOptions (int argc, char** argv)
         if (option == "--screenshot" && hasValue)
         {
             const juce::String folder (argv[++i]);
-            corvanel::StandaloneFilterApp::screenshotFolder() = juce::File::getCurrentWorkingDirectory().getChildFile (folder);
+            corvanel::StandaloneFilterApp::screenshotFolder() = juce::File::getCurrentWorkingDirectory().getChildFile (
+                folder);
         }
         else if (option == "--port" && hasValue && juce::String (argv[i + 1]).containsOnly ("0123456789"))
         {
@@ -49,7 +50,7 @@ bool readOptions (int argc, char** argv)
     }
     return true;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {

@@ -42,8 +42,8 @@ void ModelChangeFollower::Watcher<T, Owner>::valueChanged (Owner*, const juce::I
     last = newValue;
 }
 
-ModelChangeFollower::ModelChangeFollower (Vantu::VantuInterface& deviceToFollow, MachineDataUpdateTimer::Provider* provider,
-                                          LineCallback lineCallback)
+ModelChangeFollower::ModelChangeFollower (Vantu::VantuInterface& deviceToFollow,
+                                          MachineDataUpdateTimer::Provider* provider, LineCallback lineCallback)
     : device (deviceToFollow), onLine (std::move (lineCallback))
 {
     auto& kit = device.getKit();
@@ -70,7 +70,8 @@ ModelChangeFollower::ModelChangeFollower (Vantu::VantuInterface& deviceToFollow,
     settingsValues.push_back ({ Settings_ActiveEditTrack, FollowedValue::activeEditTrack, 0 });
 
     watchers.push_back (std::make_unique<Watcher<int, Vantu::Kit>> (provider, &kit, std::move (kitValues), onLine));
-    watchers.push_back (std::make_unique<Watcher<int, Vantu::Settings>> (provider, &settings, std::move (settingsValues), onLine));
+    watchers.push_back (
+        std::make_unique<Watcher<int, Vantu::Settings>> (provider, &settings, std::move (settingsValues), onLine));
 
     lastPool = device.getSoundPool().getEntries();
     lastLibrary = device.getSoundLibrary().getEntries();

@@ -15,7 +15,7 @@
 namespace Vantu
 {
 class VantuInterface;
-}
+}   // namespace Vantu
 
 // Follows the device model after its summary has been printed and reports
 // each change of a followed value as one line: the kit name, per track the
@@ -35,7 +35,8 @@ public:
     using LineCallback = std::function<void (const juce::String& line)>;
 
     // onLine: called on the message thread for every change line.
-    ModelChangeFollower (Vantu::VantuInterface& device, MachineDataUpdateTimer::Provider* provider, LineCallback onLine);
+    ModelChangeFollower (Vantu::VantuInterface& device, MachineDataUpdateTimer::Provider* provider,
+                         LineCallback onLine);
     ~ModelChangeFollower() override;
 
     // Message thread: polls every watched value now (also done by the timer).

@@ -44,7 +44,8 @@ void ScreenshotRun::timerCallback()
 {
     if (! folder.isDirectory() && ! folder.createDirectory())
     {
-        FH_LOG (spdlog::level::err, "Could not create the screenshot folder {}", folder.getFullPathName().toStdString());
+        FH_LOG (spdlog::level::err, "Could not create the screenshot folder {}",
+                folder.getFullPathName().toStdString());
         stopTimer();
         juce::JUCEApplicationBase::quit();
         return;
@@ -68,4 +69,4 @@ void ScreenshotRun::timerCallback()
     }
     juce::JUCEApplicationBase::quit();
 }
-} // namespace corvanel
+}   // namespace corvanel

@@ -32,4 +32,4 @@ private:
     const juce::File folder;
     int step = 0;
 };
-} // namespace corvanel
+}   // namespace corvanel

@@ -18,15 +18,15 @@ namespace corvanel
 {
 namespace
 {
-constexpr int quitRetryMs = 100;
+    constexpr int quitRetryMs = 100;
 
-// The process's priority as last set through the framework (none at first).
-std::optional<juce::Process::ProcessPriority>& lastProcessPriority()
-{
-    static std::optional<juce::Process::ProcessPriority> priority;
-    return priority;
-}
-} // namespace
+    // The process's priority as last set through the framework (none at first).
+    std::optional<juce::Process::ProcessPriority>& lastProcessPriority()
+    {
+        static std::optional<juce::Process::ProcessPriority> priority;
+        return priority;
+    }
+}   // namespace
 
 juce::File& StandaloneFilterApp::screenshotFolder()
 {
@@ -161,4 +161,4 @@ void StandaloneFilterApp::systemRequestedQuit()
             app->systemRequestedQuit();
     });
 }
-} // namespace corvanel
+}   // namespace corvanel

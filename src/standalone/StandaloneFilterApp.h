@@ -66,4 +66,4 @@ private:
     int signalPipe = -1;
     bool quittingOnSignal = false;
 };
-} // namespace corvanel
+}   // namespace corvanel

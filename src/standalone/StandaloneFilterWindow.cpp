@@ -8,8 +8,8 @@ namespace corvanel
 {
 namespace
 {
-constexpr juce::uint32 optionsTextColour = 0xFF1E1E1E;
-} // namespace
+    constexpr juce::uint32 optionsTextColour = 0xFF1E1E1E;
+}   // namespace
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                 juce::PropertySet* settings,
@@ -209,4 +209,4 @@ void StandaloneFilterWindow::MainContentComponent::NotificationArea::resized()
 {
     label.setBounds (5, 5, std::max (0, getWidth() - 10), std::max (0, getHeight() - 10));
 }
-} // namespace corvanel
+}   // namespace corvanel

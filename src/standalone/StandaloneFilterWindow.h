@@ -17,10 +17,10 @@ namespace corvanel
 // the button its accent colour; the capture window finds the settings file
 // through it. Owns the plug-in holder. Message thread.
 class StandaloneFilterWindow : public juce::DocumentWindow,
-                              public StandaloneWindowIfc,
-                              public StandaloneSettingsSource,
-                              public juce::Button::Listener,
-                              public juce::ApplicationCommandTarget
+                               public StandaloneWindowIfc,
+                               public StandaloneSettingsSource,
+                               public juce::Button::Listener,
+                               public juce::ApplicationCommandTarget
 {
 public:
     enum CommandIds
@@ -120,4 +120,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MainContentComponent)
 };
-} // namespace corvanel
+}   // namespace corvanel

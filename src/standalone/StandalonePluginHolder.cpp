@@ -11,9 +11,9 @@ namespace corvanel
 {
 namespace
 {
-constexpr double initialSampleRate = 44100.0;
-constexpr int initialBlockSize = 512;
-} // namespace
+    constexpr double initialSampleRate = 44100.0;
+    constexpr int initialBlockSize = 512;
+}   // namespace
 
 void StandalonePluginHolder::DeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
@@ -118,7 +118,8 @@ void StandalonePluginHolder::reloadAudioDeviceState (const juce::String& preferr
             FH_LOG (spdlog::level::warn, "The stored audio setup cannot be read; the default devices are used");
     }
     shouldMuteInput = settings->getBoolValue (StandaloneSettingsFile::Keys::shouldMuteInput, false);
-    const auto error = deviceManager.initialise (0, 2, savedState.get(), true, preferredDefaultDeviceName, preferredSetup);
+    const auto error = deviceManager.initialise (0, 2, savedState.get(), true, preferredDefaultDeviceName,
+                                                 preferredSetup);
     if (error.isNotEmpty())
         FH_LOG (spdlog::level::info, "Audio device: {}", error.toStdString());
 }
@@ -134,7 +135,8 @@ void StandalonePluginHolder::resetTooLargeBufferSize()
     if (error.isEmpty())
         FH_LOG (spdlog::level::debug, "Reset too large buffer size used from settings file.");
     else
-        FH_LOG (spdlog::level::err, "Failed to reset buffer size to {}, error: {}", *maxBufferSize, error.toStdString());
+        FH_LOG (spdlog::level::err, "Failed to reset buffer size to {}, error: {}", *maxBufferSize,
+                error.toStdString());
 }
 
 void StandalonePluginHolder::reloadPluginState()
@@ -267,4 +269,4 @@ void StandalonePluginHolder::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     updateNoOutputDevice();
 }
-} // namespace corvanel
+}   // namespace corvanel

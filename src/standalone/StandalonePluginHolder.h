@@ -115,4 +115,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (StandalonePluginHolder)
 };
-} // namespace corvanel
+}   // namespace corvanel

@@ -6,20 +6,19 @@ namespace corvanel
 {
 namespace
 {
-constexpr int contentWidth = 450;
-constexpr int minimumSelectorWidth = 400;
-constexpr int minimumSelectorHeight = 450;
-constexpr int selectorTopOffset = 15;
-constexpr int sizeLimit = 0x3FFFFFFF;
-constexpr float snapshotWidth = 7680.0f;
-} // namespace
+    constexpr int contentWidth = 450;
+    constexpr int minimumSelectorWidth = 400;
+    constexpr int minimumSelectorHeight = 450;
+    constexpr int selectorTopOffset = 15;
+    constexpr int sizeLimit = 0x3FFFFFFF;
+    constexpr float snapshotWidth = 7680.0f;
+}   // namespace
 
 StandalonePluginHolder::SettingsComponent::SettingsComponent (StandalonePluginHolder& holder,
                                                               juce::AudioDeviceManager& deviceManager,
                                                               int numInputChannels, int numOutputChannels,
                                                               int maxBufferSize)
-    : owner (holder),
-      deviceSelector (deviceManager, numInputChannels, numOutputChannels, maxBufferSize)
+    : owner (holder), deviceSelector (deviceManager, numInputChannels, numOutputChannels, maxBufferSize)
 {
     setOpaque (true);
     deviceSelector.setSize (contentWidth, minimumSelectorHeight);   // lays out its rows and takes their height
@@ -35,7 +34,8 @@ int StandalonePluginHolder::SettingsComponent::getRecommendedHeight()
         height += panel->getHeight();
     auto& midiInputs = deviceSelector.getMidiInputsList();
     height += 24 + space
-              + midiInputs.getPreferredHeight (juce::jmin (8 * row, deviceSelector.getHeight() - row - space - selectorTopOffset));
+        + midiInputs.getPreferredHeight (
+            juce::jmin (8 * row, deviceSelector.getHeight() - row - space - selectorTopOffset));
     return height;
 }
 
@@ -61,7 +61,8 @@ void StandalonePluginHolder::SettingsComponent::childBoundsChanged (juce::Compon
 bool StandalonePluginHolder::SettingsComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers().withoutMouseButtons();
-    if (key.getKeyCode() == juce::KeyPress::endKey && mods == (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier))
+    if (key.getKeyCode() == juce::KeyPress::endKey
+        && mods == (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier))
     {
         saveComponentSnapshot (*this, "Fernhollow Standalone Options", snapshotWidth);
         return true;
@@ -76,8 +77,8 @@ StandalonePluginHolder::SettingsViewportWrapper::SettingsViewportWrapper (Standa
                                                                           int maxBufferSize)
 {
     addAndMakeVisible (viewport);
-    settingsComponent = std::make_unique<SettingsComponent> (holder, deviceManager, numInputChannels,
-                                                             numOutputChannels, maxBufferSize);
+    settingsComponent = std::make_unique<SettingsComponent> (holder, deviceManager, numInputChannels, numOutputChannels,
+                                                             maxBufferSize);
     settingsComponent->setSize (contentWidth, settingsComponent->getRecommendedHeight());
     viewport.setViewedComponent (settingsComponent.get(), false);
 }
@@ -92,4 +93,4 @@ void StandalonePluginHolder::SettingsViewportWrapper::resized()
 {
     viewport.setBounds (getLocalBounds());
 }
-} // namespace corvanel
+}   // namespace corvanel

@@ -47,4 +47,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SettingsViewportWrapper)
 };
-} // namespace corvanel
+}   // namespace corvanel

@@ -13,63 +13,93 @@ namespace corvanel
 {
 namespace
 {
-constexpr float tonePeak = 0.1f;
-// A late callback is followed by the ones it delayed at once, so the device keeps its
-// rate as a real one does; only after a stall this long (a suspended machine) does it
-// start its clock afresh instead of calling back in a burst.
-constexpr double maxSecondsBehind = 1.0;
-// The recording's writer holds this much audio while its thread is busy elsewhere.
-constexpr int recordingBufferSeconds = 4;
-constexpr int recordingStopWarningMs = 5000;
-// The callback thread's real-time class, as a host's audio thread has: "Pro Audio" at
-// normal priority (first-in-first-out 70 on Linux).
-constexpr int kTaskTypeProAudio = 1;
-constexpr int kPriorityNormal = 1;
+    constexpr float tonePeak = 0.1f;
+    // A late callback is followed by the ones it delayed at once, so the device keeps its
+    // rate as a real one does; only after a stall this long (a suspended machine) does it
+    // start its clock afresh instead of calling back in a burst.
+    constexpr double maxSecondsBehind = 1.0;
+    // The recording's writer holds this much audio while its thread is busy elsewhere.
+    constexpr int recordingBufferSeconds = 4;
+    constexpr int recordingStopWarningMs = 5000;
+    // The callback thread's real-time class, as a host's audio thread has: "Pro Audio" at
+    // normal priority (first-in-first-out 70 on Linux).
+    constexpr int kTaskTypeProAudio = 1;
+    constexpr int kPriorityNormal = 1;
 
-// One setting of the environment text: its key, and how it is applied (false: out of range).
-struct OptionSetting
-{
-    const char* key;
-    std::function<bool (VirtualAudioDeviceOptions&, const juce::String&)> apply;
-};
-
-bool isNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE");
-}
-
-const std::vector<OptionSetting>& optionSettings()
-{
-    static const std::vector<OptionSetting> settings {
-        { "rate", [] (auto& o, const auto& v) { return isNumber (v) && (o.sampleRate = v.getDoubleValue()) >= 8000.0 && o.sampleRate <= 384000.0; } },
-        { "block", [] (auto& o, const auto& v) { return isNumber (v) && (o.blockSize = v.getIntValue()) >= 16 && o.blockSize <= 8192; } },
-        { "drift", [] (auto& o, const auto& v) { return isNumber (v) && std::abs (o.clockDriftPpm = v.getDoubleValue()) <= 10000.0; } },
-        { "outputs", [] (auto& o, const auto& v) { return isNumber (v) && (o.numOutputChannels = v.getIntValue()) >= 0 && o.numOutputChannels <= 64; } },
-        { "inputs", [] (auto& o, const auto& v) { return isNumber (v) && (o.numInputChannels = v.getIntValue()) >= 0 && o.numInputChannels <= 64; } },
-        { "tone", [] (auto& o, const auto& v) { return isNumber (v) && (o.inputToneHz = v.getDoubleValue()) >= 0.0 && o.inputToneHz < 20000.0; } },
-        { "fail", [] (auto& o, const auto& v) { o.failToOpen = v.getIntValue() != 0; return v == "0" || v == "1"; } },
-        { "panel", [] (auto& o, const auto& v) { o.hasControlPanel = v.getIntValue() != 0; return v == "0" || v == "1"; } },
-        { "wav", [] (auto& o, const auto& v) { o.outputRecording = juce::File::isAbsolutePath (v) ? juce::File (v) : juce::File(); return o.outputRecording != juce::File(); } },
+    // One setting of the environment text: its key, and how it is applied (false: out of range).
+    struct OptionSetting
+    {
+        const char* key;
+        std::function<bool (VirtualAudioDeviceOptions&, const juce::String&)> apply;
     };
-    return settings;
-}
 
-juce::StringArray channelNames (const char* prefix, int count)
-{
-    juce::StringArray names;
-    for (int i = 0; i < count; ++i)
-        names.add (juce::String (prefix) + " " + juce::String (i + 1));
-    return names;
-}
+    bool isNumber (const juce::String& text)
+    {
+        return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE");
+    }
 
-// The first `available` bits of `wanted`.
-juce::BigInteger limitChannels (const juce::BigInteger& wanted, int available)
-{
-    juce::BigInteger result = wanted;
-    result.setRange (available, std::max (0, result.getHighestBit() + 1 - available), false);
-    return result;
-}
-} // namespace
+    const std::vector<OptionSetting>& optionSettings()
+    {
+        static const std::vector<OptionSetting> settings {
+            { "rate",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && (o.sampleRate = v.getDoubleValue()) >= 8000.0 && o.sampleRate <= 384000.0;
+              } },
+            { "block",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && (o.blockSize = v.getIntValue()) >= 16 && o.blockSize <= 8192;
+              } },
+            { "drift",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && std::abs (o.clockDriftPpm = v.getDoubleValue()) <= 10000.0;
+              } },
+            { "outputs",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && (o.numOutputChannels = v.getIntValue()) >= 0 && o.numOutputChannels <= 64;
+              } },
+            { "inputs",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && (o.numInputChannels = v.getIntValue()) >= 0 && o.numInputChannels <= 64;
+              } },
+            { "tone",
+              [] (auto& o, const auto& v) {
+                  return isNumber (v) && (o.inputToneHz = v.getDoubleValue()) >= 0.0 && o.inputToneHz < 20000.0;
+              } },
+            { "fail",
+              [] (auto& o, const auto& v) {
+                  o.failToOpen = v.getIntValue() != 0;
+                  return v == "0" || v == "1";
+              } },
+            { "panel",
+              [] (auto& o, const auto& v) {
+                  o.hasControlPanel = v.getIntValue() != 0;
+                  return v == "0" || v == "1";
+              } },
+            { "wav",
+              [] (auto& o, const auto& v) {
+                  o.outputRecording = juce::File::isAbsolutePath (v) ? juce::File (v) : juce::File();
+                  return o.outputRecording != juce::File();
+              } },
+        };
+        return settings;
+    }
+
+    juce::StringArray channelNames (const char* prefix, int count)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < count; ++i)
+            names.add (juce::String (prefix) + " " + juce::String (i + 1));
+        return names;
+    }
+
+    // The first `available` bits of `wanted`.
+    juce::BigInteger limitChannels (const juce::BigInteger& wanted, int available)
+    {
+        juce::BigInteger result = wanted;
+        result.setRange (available, std::max (0, result.getHighestBit() + 1 - available), false);
+        return result;
+    }
+}   // namespace
 
 VirtualAudioDeviceOptions VirtualAudioDeviceOptions::fromText (const juce::String& text, juce::StringArray* errors)
 {
@@ -175,12 +205,12 @@ int VirtualAudioDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool)
 }
 
 juce::AudioIODevice* VirtualAudioDeviceType::createDevice (const juce::String& outputDeviceName,
-                                                            const juce::String& inputDeviceName)
+                                                           const juce::String& inputDeviceName)
 {
     // The device is one piece: either name picks it, an unknown name picks nothing.
     const bool named = outputDeviceName == deviceName || inputDeviceName == deviceName;
     const bool unknown = (outputDeviceName.isNotEmpty() && outputDeviceName != deviceName)
-                         || (inputDeviceName.isNotEmpty() && inputDeviceName != deviceName);
+        || (inputDeviceName.isNotEmpty() && inputDeviceName != deviceName);
     if (! named || unknown)
         return nullptr;
     return new Device (*this, getOptions());
@@ -201,7 +231,9 @@ void VirtualAudioDeviceType::deviceClosed (Device* device)
 
 //==============================================================================
 VirtualAudioDeviceType::Device::Device (VirtualAudioDeviceType& owner, VirtualAudioDeviceOptions deviceOptions)
-    : juce::AudioIODevice (VirtualAudioDeviceType::deviceName, VirtualAudioDeviceType::typeName), type (owner), options (std::move (deviceOptions))
+    : juce::AudioIODevice (VirtualAudioDeviceType::deviceName, VirtualAudioDeviceType::typeName),
+      type (owner),
+      options (std::move (deviceOptions))
 {
 }
 
@@ -420,4 +452,4 @@ bool VirtualAudioDeviceType::Device::waitUntil (double deadlineMs)
     }
     return keepRunning.load();
 }
-} // namespace corvanel
+}   // namespace corvanel

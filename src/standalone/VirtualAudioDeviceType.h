@@ -22,10 +22,10 @@ struct VirtualAudioDeviceOptions
     double clockDriftPpm = 0.0;    // the device's clock runs this many millionths fast (negative: slow)
     int numOutputChannels = 2;
     int numInputChannels = 2;
-    double inputToneHz = 0.0;      // inputs carry a sine of this frequency at 0.1 peak; 0: silence
-    bool failToOpen = false;       // every open fails with openFailureMessage
-    bool hasControlPanel = false;  // the device claims a control panel (showing it changes nothing)
-    juce::File outputRecording;    // when set, what the device plays is written here as a 24-bit WAV
+    double inputToneHz = 0.0;       // inputs carry a sine of this frequency at 0.1 peak; 0: silence
+    bool failToOpen = false;        // every open fails with openFailureMessage
+    bool hasControlPanel = false;   // the device claims a control panel (showing it changes nothing)
+    juce::File outputRecording;     // when set, what the device plays is written here as a 24-bit WAV
     // The clock that paces the callbacks and stamps their host time (null: the system's
     // monotonic clock). A test's driven clock makes the device call back exactly when the
     // test moves it past a block's deadline, however busy the machine is.
@@ -136,8 +136,8 @@ public:
     juce::Array<double> getAvailableSampleRates() override;
     juce::Array<int> getAvailableBufferSizes() override;
     int getDefaultBufferSize() override { return options.blockSize; }
-    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
-                       double sampleRate, int bufferSizeSamples) override;
+    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
+                       int bufferSizeSamples) override;
     void close() override;
     bool isOpen() override { return opened; }
     void start (juce::AudioIODeviceCallback* callback) override;
@@ -182,4 +182,4 @@ private:
     double startMs = 0.0;   // the clock when the device started: block k is due k + 1 periods later
     std::unique_ptr<std::thread> thread;
 };
-} // namespace corvanel
+}   // namespace corvanel

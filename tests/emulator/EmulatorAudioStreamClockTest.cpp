@@ -25,7 +25,7 @@ struct ClockCase
 class EmulatorAudioStreamClock : public ::testing::TestWithParam<ClockCase>
 {
 };
-} // namespace
+}   // namespace
 
 // The stream's blocks come at the drifted device rate, and each block's stamp is the
 // monotonic clock's milliseconds scattered by the jitter.
@@ -84,7 +84,8 @@ TEST_P (EmulatorAudioStreamClock, BlocksFollowTheDriftAndStampsScatterByTheJitte
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EmulatorAudioStreamClock,
-                          ::testing::Values (ClockCase { "Exact", 0.0, 0.0 }, ClockCase { "Fast2Percent", 20000.0, 0.0 },
+                          ::testing::Values (ClockCase { "Exact", 0.0, 0.0 },
+                                             ClockCase { "Fast2Percent", 20000.0, 0.0 },
                                              ClockCase { "Slow2Percent", -20000.0, 0.0 },
                                              ClockCase { "Jitter4ms", 0.0, 4.0 }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -31,7 +31,7 @@ OutgoingTransaction sample (std::size_t length, std::uint32_t seq = 7)
         t.payload.push_back (static_cast<std::uint8_t> (i * 13));
     return t;
 }
-} // namespace
+}   // namespace
 
 TEST (EmulatorCodec, EncodesHeadersBigEndianWithTheByteSum)
 {
@@ -44,8 +44,8 @@ TEST (EmulatorCodec, EncodesHeadersBigEndianWithTheByteSum)
 
     const auto chunks = encodeChunks (t);
     ASSERT_EQ (chunks.size(), 1u);
-    const Bytes expected { 0xE0, 2, 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x30, 5, 0x0A, 0x0B,
-                           0, 0, 0, 3, 0, 3, 0x01, 0x26, 0, 0, 'a', 'b', 'c' };
+    const Bytes expected { 0xE0, 2,    1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,   0,   0x30, 5,
+                           0x0A, 0x0B, 0, 0, 0, 3, 0,    3,    0x01, 0x26, 0, 0, 'a', 'b', 'c' };
     EXPECT_EQ (chunks[0], expected);
 }
 
@@ -87,15 +87,15 @@ TEST (EmulatorCodec, ReportsEveryInconsistencyWithoutRepairingIt)
         const char* error;
     };
     const Case cases[] = {
-        { "wrong byte sum", []
-          {
+        { "wrong byte sum",
+          [] {
               auto t = sample (10);
               t.checksumOverride = 1;
               return encodeChunks (t);
           },
           "checksum mismatch" },
-        { "chunk running past its frame", []
-          {
+        { "chunk running past its frame",
+          [] {
               auto c = encodeChunks (sample (10)).front();
               c.pop_back();
               return std::vector<Bytes> { c };
@@ -104,8 +104,8 @@ TEST (EmulatorCodec, ReportsEveryInconsistencyWithoutRepairingIt)
         { "a later chunk first", [] { return std::vector<Bytes> { encodeChunks (sample (2000))[1] }; },
           "chunk without a first chunk" },
         { "leftover bytes", [] { return std::vector<Bytes> { Bytes (5, 0) }; }, "too few for a header" },
-        { "compressed flag on plain bytes", []
-          {
+        { "compressed flag on plain bytes",
+          [] {
               auto t = sample (10);
               t.totalLengthOverride = 10u | wire::compressedBit;
               return encodeChunks (t);

@@ -74,7 +74,7 @@ private:
 };
 
 constexpr std::uint16_t filterFrequency = 60, ampVolume = 90, bdModernTune = 301, delayMixVolume = 107;
-} // namespace
+}   // namespace
 
 TEST (VirtualProjectChanges, ParameterWritesReachTheRecordsThatAreReadLater)
 {
@@ -82,7 +82,8 @@ TEST (VirtualProjectChanges, ParameterWritesReachTheRecordsThatAreReadLater)
     LogLines log;
     EXPECT_TRUE (project.apply (parameterWrite (VirtualProject::soundParameter, 3, filterFrequency, 12800)).empty());
     EXPECT_TRUE (project.apply (parameterWrite (VirtualProject::soundParameter, 0, bdModernTune, 11000)).empty());
-    EXPECT_TRUE (project.apply (parameterWrite (VirtualProject::soundParameter, 1, ampVolume, 32767)).empty());   // clamped
+    EXPECT_TRUE (
+        project.apply (parameterWrite (VirtualProject::soundParameter, 1, ampVolume, 32767)).empty());   // clamped
     project.apply (parameterWrite (VirtualProject::kitParameter, 2, params::objectTrackLevel, 9000));
     project.apply (parameterWrite (VirtualProject::settingsParameter, 7, params::objectMute, 256));
     project.apply (parameterWrite (VirtualProject::settingsParameter, 4, params::objectMute, 0));
@@ -122,7 +123,8 @@ TEST (VirtualProjectChanges, ParameterWritesThatNameNothingAreLoggedAndIgnored)
         { "unknown object", parameterWrite (VirtualProject::soundParameter, 0, 999, 1) },
         { "kit object other than the level", parameterWrite (VirtualProject::kitParameter, 0, 9, 1) },
         { "mute of track 13", parameterWrite (VirtualProject::settingsParameter, 12, params::objectMute, 256) },
-        { "pattern mute of track 12", parameterWrite (VirtualProject::patternMute, 12, params::objectPatternMute, 256) },
+        { "pattern mute of track 12",
+          parameterWrite (VirtualProject::patternMute, 12, params::objectPatternMute, 256) },
         { "short payload", transaction (0x10, VirtualProject::soundParameter, 0, words16 ({ 0, filterFrequency })) },
         { "long payload", transaction (0x10, VirtualProject::kitParameter, 0, words16 ({ 0, 10, 1, 0 })) },
         { "empty sound setup", transaction (0x10, VirtualProject::soundSetup, 0, {}) },
@@ -150,10 +152,12 @@ TEST (VirtualProjectChanges, ParameterWritesThatNameNothingAreLoggedAndIgnored)
         EXPECT_TRUE (project.apply (c.t).empty()) << c.what;
         EXPECT_EQ (log.count(), 1u) << c.what;
         for (std::uint8_t type : { 4, 6, 13, 24, 27, 31, 35, 37 })
-            EXPECT_EQ (project.readRecord (type, 0), untouched.readRecord (type, 0)) << c.what << ", record " << int (type);
+            EXPECT_EQ (project.readRecord (type, 0), untouched.readRecord (type, 0))
+                << c.what << ", record " << int (type);
         for (std::uint16_t bank = 0; bank < 8; ++bank)
             EXPECT_EQ (project.readRecord (VirtualProject::soundBankListing, bank),
-                       untouched.readRecord (VirtualProject::soundBankListing, bank)) << c.what;
+                       untouched.readRecord (VirtualProject::soundBankListing, bank))
+                << c.what;
     }
 }
 
@@ -202,7 +206,8 @@ TEST (VirtualProjectChanges, PoolAndLibraryCommandsMoveSounds)
                (std::vector<N> { { VirtualProject::sound, 4, 0, 0 }, { VirtualProject::soundSetup, 4, 0, 0 } }));
     EXPECT_EQ (project.getSound (4).setup.name, track2.setup.name);
     EXPECT_EQ (project.getSound (4).words, track2.words);
-    EXPECT_EQ (wire::get16 (&(*project.readRecord (VirtualProject::soundSetup, 4))[0]), 4);   // the setup names its new track
+    EXPECT_EQ (wire::get16 (&(*project.readRecord (VirtualProject::soundSetup, 4))[0]),
+               4);   // the setup names its new track
 
     // The listings show it.
     const auto bank2 = *project.readRecord (VirtualProject::soundBankListing, 2);

@@ -43,7 +43,7 @@ protected:
 
     VirtualProject project;
 };
-} // namespace
+}   // namespace
 
 TEST_F (VirtualProjectRecords, DeviceParameterKnowledgeMatchesTheProgramsTable)
 {
@@ -204,13 +204,16 @@ TEST_F (VirtualProjectRecords, ListingsNameTheirEntries)
             }
         }
     }
-    EXPECT_EQ (Vantu::makeSharedSoundBankListing (read (VirtualProject::soundBankListing, 0).data(), 6144)->entries[0].flags, 1);
+    EXPECT_EQ (
+        Vantu::makeSharedSoundBankListing (read (VirtualProject::soundBankListing, 0).data(), 6144)->entries[0].flags,
+        1);
 }
 
 TEST_F (VirtualProjectRecords, SmallRecords)
 {
     const auto pattern = read (VirtualProject::patternSettings);
-    EXPECT_EQ (Vantu::makeSharedPatternSettings (pattern.data(), pattern.size())->trackMuteMask, project.getPatternMuteMask());
+    EXPECT_EQ (Vantu::makeSharedPatternSettings (pattern.data(), pattern.size())->trackMuteMask,
+               project.getPatternMuteMask());
     const auto session = read (VirtualProject::totalRecallSessionId);
     EXPECT_EQ (*Vantu::makeSharedSessionId (session.data(), session.size()), project.getSessionId());
     EXPECT_EQ (read (VirtualProject::totalRecallImage), project.getImage());
@@ -223,9 +226,14 @@ TEST_F (VirtualProjectRecords, RecordsTheDeviceDoesNotHoldAreRefused)
     {
         std::uint8_t type;
         std::uint16_t index;
-    } missing[] = { { VirtualProject::sound, 12 }, { VirtualProject::soundSetup, 200 }, { VirtualProject::kit, 1 },
-                    { VirtualProject::soundBankListing, 8 }, { VirtualProject::soundBankListing, 15 },
-                    { VirtualProject::soundParameter, 0 }, { 99, 0 }, { 0, 0 } };
+    } missing[] = { { VirtualProject::sound, 12 },
+                    { VirtualProject::soundSetup, 200 },
+                    { VirtualProject::kit, 1 },
+                    { VirtualProject::soundBankListing, 8 },
+                    { VirtualProject::soundBankListing, 15 },
+                    { VirtualProject::soundParameter, 0 },
+                    { 99, 0 },
+                    { 0, 0 } };
     for (const auto& m : missing)
         EXPECT_FALSE (project.readRecord (m.type, m.index).has_value()) << int (m.type) << "/" << m.index;
 }

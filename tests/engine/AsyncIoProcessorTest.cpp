@@ -46,7 +46,7 @@ std::uint16_t word (const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
     return static_cast<std::uint16_t> (bytes[offset] << 8 | bytes[offset + 1]);
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorOverSocket, TenChangesOfOneParameterLeaveAsOneWithTheLastValue)
 {
@@ -129,15 +129,15 @@ TEST_F (ProcessorOverSocket, ControllerRecordBytes)
     }
 
     std::vector<std::uint8_t> expected (132, 0);
-    expected[1] = 0x04;                     // track mask: track 2
-    expected[2 + 20 + 1] = 0x04;            // slot 2 kind: pitch bend
-    expected[2 + 20 + 6] = 0x12;            // slot 2 pitch bend value
+    expected[1] = 0x04;            // track mask: track 2
+    expected[2 + 20 + 1] = 0x04;   // slot 2 kind: pitch bend
+    expected[2 + 20 + 6] = 0x12;   // slot 2 pitch bend value
     expected[2 + 20 + 7] = 0x34;
     EXPECT_EQ (ts[0].payload, expected);
 
     EXPECT_EQ (word (ts[1].payload, 0), 1 << 12);
-    EXPECT_EQ (word (ts[1].payload, 2 + 120), 1);          // kind: channel pressure
-    EXPECT_EQ (word (ts[1].payload, 2 + 120 + 2), 0x7F00);  // channel pressure value
+    EXPECT_EQ (word (ts[1].payload, 2 + 120), 1);            // kind: channel pressure
+    EXPECT_EQ (word (ts[1].payload, 2 + 120 + 2), 0x7F00);   // channel pressure value
 }
 
 TEST_F (ProcessorOverSocket, Channel16NotesFromTwoThreadsAllArrive)
@@ -153,8 +153,14 @@ TEST_F (ProcessorOverSocket, Channel16NotesFromTwoThreadsAllArrive)
 
     // The audio thread and the message thread push at the same time.
     constexpr int perThread = 200;
-    std::thread audio ([&] { for (int i = 0; i < perThread; ++i) loop.processor.pushChannel16Note (1); });
-    std::thread message ([&] { for (int i = 0; i < perThread; ++i) loop.processor.pushChannel16Note (2); });
+    std::thread audio ([&] {
+        for (int i = 0; i < perThread; ++i)
+            loop.processor.pushChannel16Note (1);
+    });
+    std::thread message ([&] {
+        for (int i = 0; i < perThread; ++i)
+            loop.processor.pushChannel16Note (2);
+    });
     audio.join();
     message.join();
 

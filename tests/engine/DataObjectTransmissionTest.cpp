@@ -71,8 +71,8 @@ struct NotificationToSound : public FhAsyncDataWorker::Listener
             return;
         auto* sound = kit.getSound (d->index);
         for (const auto& id : sound->getRegistrationOrder())
-            if (const auto* info = sound->getParameterInfos().find (id); info != nullptr && info->tableIndex >= 0
-                                                                         && info->objectId == d->objectId)
+            if (const auto* info = sound->getParameterInfos().find (id);
+                info != nullptr && info->tableIndex >= 0 && info->objectId == d->objectId)
             {
                 sound->setValueFromMachine (id, d->value, true);
                 return;
@@ -80,7 +80,7 @@ struct NotificationToSound : public FhAsyncDataWorker::Listener
     }
     Vantu::Kit& kit;
 };
-} // namespace
+}   // namespace
 
 TEST_F (DataObjectWire, GuiWritesLeaveAsParameterWritesWithTheirAddressing)
 {
@@ -131,7 +131,8 @@ TEST_F (DataObjectWire, NotificationIsStoredWithoutBeingSentBack)
     loop.worker.addListener (&router);
     ASSERT_TRUE (loop.responder.sendParameterNotification (AsyncDataType::soundParameter, 4, 4, 60, 99));
     int value = 0;
-    ASSERT_TRUE (waitUntil ([&] { return kit.getSound (4)->getValue (juce::Identifier ("Sound_FilterFrequency"), value) && value == 99; }));
+    ASSERT_TRUE (waitUntil (
+        [&] { return kit.getSound (4)->getValue (juce::Identifier ("Sound_FilterFrequency"), value) && value == 99; }));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (numWrites(), 0u);
     ThreadStop::stop (loop.worker, 5000);

@@ -77,4 +77,4 @@ private:
     };
     Forwarder forwarder { worker };
 };
-} // namespace enginetest
+}   // namespace enginetest

@@ -75,7 +75,7 @@ protected:
     ProcessorJobPool pool;
     Vantu::VantuInterface device { loop.worker, pool };
 };
-} // namespace
+}   // namespace
 
 TEST_F (DeviceOpenFill, OpeningTheDeviceFillsTheWholeModel)
 {
@@ -93,9 +93,12 @@ TEST_F (DeviceOpenFill, OpeningTheDeviceFillsTheWholeModel)
     for (int t = 0; t < 12; ++t)
     {
         const auto reads = loop.reads();
-        EXPECT_EQ (std::count_if (reads.begin(), reads.end(), [&] (const fhemu::RecordedTransaction& r) {
-                       return (r.header.subType == 4 || r.header.subType == 6) && r.header.argument == t;
-                   }), 2) << t;
+        EXPECT_EQ (std::count_if (reads.begin(), reads.end(),
+                                  [&] (const fhemu::RecordedTransaction& r) {
+                                      return (r.header.subType == 4 || r.header.subType == 6) && r.header.argument == t;
+                                  }),
+                   2)
+            << t;
     }
     const auto poolEntries = device.getSoundPool().getEntries();
     EXPECT_TRUE (poolEntries[4].used);

@@ -49,13 +49,14 @@ bool Loopback::connect()
 
 std::vector<ReceivedTransaction> Loopback::takeReceived (std::size_t atLeast, std::chrono::milliseconds timeout)
 {
-    waitUntil ([&]
-    {
-        ReceivedTransaction t;
-        while (processor.popReceivedTransaction (t))
-            received.push_back (std::move (t));
-        return received.size() >= atLeast;
-    }, timeout);
+    waitUntil (
+        [&] {
+            ReceivedTransaction t;
+            while (processor.popReceivedTransaction (t))
+                received.push_back (std::move (t));
+            return received.size() >= atLeast;
+        },
+        timeout);
     return received;
 }
 
@@ -66,4 +67,4 @@ std::vector<std::uint8_t> patternBytes (std::size_t length, std::uint8_t seed)
         out[i] = static_cast<std::uint8_t> ((i + seed) % 251);
     return out;
 }
-} // namespace enginetest
+}   // namespace enginetest

@@ -91,4 +91,4 @@ private:
 
 // Bytes 0, 1, 2, ... (mod 251) of the given length.
 std::vector<std::uint8_t> patternBytes (std::size_t length, std::uint8_t seed = 0);
-} // namespace enginetest
+}   // namespace enginetest

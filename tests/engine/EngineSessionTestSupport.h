@@ -56,8 +56,9 @@ inline fhemu::EmulatorSession::Settings emulatorOnFreePort()
     return settings;
 }
 
-inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
-                                                                 std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000))
+inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (
+    int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
+    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000))
 {
     RemoteIpcMessageConnection::Settings settings;
     settings.port = port;
@@ -66,4 +67,4 @@ inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (int port, std::c
     return std::make_shared<RemoteIpcMessageConnection> (std::make_unique<CorvanelInterProcessConnection>(),
                                                          "127.0.0.1", 0, settings);
 }
-} // namespace fhtest
+}   // namespace fhtest

@@ -70,4 +70,4 @@ inline std::vector<FhAsyncDataHeader> headersInFrame (const std::vector<std::uin
     }
     return headers;
 }
-} // namespace enginetest
+}   // namespace enginetest

@@ -49,7 +49,7 @@ protected:
     }
 
     static fhemu::EmulatorDevice device (std::uint64_t uid, std::uint32_t product, std::string name,
-                                        std::uint16_t version = 125, std::uint16_t audioClients = 0)
+                                         std::uint16_t version = 125, std::uint16_t audioClients = 0)
     {
         return { uid, product, std::move (name), version, 0, audioClients };
     }
@@ -88,8 +88,9 @@ TEST_F (FernhollowDeviceListTest, KeepsOnlySupportedProductsAndTheLastEntryOfAUi
 
     auto texts = list.getDeviceDescriptions();
     std::sort (texts.begin(), texts.end());
-    EXPECT_EQ (texts.front(), ", productId: 30, uid: 1a2b, name: Second, numberOfAsyncClients: 0, numberOfAudioClients: 0, "
-                              "fernhollowProtocolVersion: 125");
+    EXPECT_EQ (texts.front(),
+               ", productId: 30, uid: 1a2b, name: Second, numberOfAsyncClients: 0, numberOfAudioClients: 0, "
+               "fernhollowProtocolVersion: 125");
 }
 
 TEST_F (FernhollowDeviceListTest, ControlCharactersOfANameAreWrittenEscaped)
@@ -145,4 +146,4 @@ TEST_F (FernhollowDeviceListTest, WithoutAChannelARefreshBroadcastsAnEmptyListAn
     refresh();
     EXPECT_TRUE (list.hasDevice (7));
 }
-} // namespace
+}   // namespace

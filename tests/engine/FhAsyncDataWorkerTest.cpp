@@ -48,7 +48,8 @@ protected:
 
 struct RecordingListener : public FhAsyncDataWorker::Listener
 {
-    void asyncNotificationReceived (std::uint8_t type, std::uint16_t argument, std::shared_ptr<FhAsyncParamData> d) override
+    void asyncNotificationReceived (std::uint8_t type, std::uint16_t argument,
+                                    std::shared_ptr<FhAsyncParamData> d) override
     {
         std::lock_guard<std::mutex> sl (lock);
         seen.push_back ({ type, argument, *d });
@@ -81,7 +82,7 @@ ReceivedTransaction transactionOn (int channel, std::uint32_t sequence, std::uin
     t.header.command = command;
     return t;
 }
-} // namespace
+}   // namespace
 
 TEST_F (WorkerTest, ReadWaitsForTheEngineThenIsAnsweredInHostOrder)
 {
@@ -227,7 +228,9 @@ TEST_F (WorkerTest, AlienBusyAndWrongTypeAreLogged)
     alien.command = 0x22;
     alien.replySequence = 12345;
     ASSERT_TRUE (loop.responder.sendOnChannel1 (alien));
-    ASSERT_TRUE (waitUntil ([&] { return logs.contains ("Received alien read response! SeqNr=12345.Probably from a timed out request!"); }));
+    ASSERT_TRUE (waitUntil ([&] {
+        return logs.contains ("Received alien read response! SeqNr=12345.Probably from a timed out request!");
+    }));
 
     auto future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
     ASSERT_TRUE (ready (future));

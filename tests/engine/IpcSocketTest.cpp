@@ -68,7 +68,7 @@ protected:
     RecordingConnectionListener listener;
     IpcConnectionAsyncData connection;
 };
-} // namespace
+}   // namespace
 
 TEST_F (IpcSocketTest, FrameCarriesMagicLittleEndianLengthAndPayload)
 {
@@ -125,8 +125,7 @@ TEST_F (IpcSocketTest, ConcurrentWritersNeverInterleaveFrames)
 
     for (int t = 0; t < numThreads; ++t)
     {
-        writers.emplace_back ([this, t]
-        {
+        writers.emplace_back ([this, t] {
             for (int i = 0; i < framesPerThread; ++i)
             {
                 // Each frame is filled with its writer's number; lengths vary up to 1023.
@@ -202,8 +201,9 @@ TEST_F (IpcSocketTest, ARunOfBadHeadersGivesOneLineAndACount)
 
     ASSERT_TRUE (waitUntil ([&] { return collector.size() >= 1; }));
     EXPECT_EQ (collector.snapshot().front(), (std::vector<std::uint8_t> { 7 }));
-    EXPECT_EQ (logs.lines(), (std::vector<std::string> { "Invalid magic header in IPC message",
-                                                         "Invalid magic header in IPC message: 8 headers in a row dropped" }));
+    EXPECT_EQ (logs.lines(),
+               (std::vector<std::string> { "Invalid magic header in IPC message",
+                                           "Invalid magic header in IPC message: 8 headers in a row dropped" }));
     EXPECT_TRUE (connection.isConnected());
 }
 
@@ -228,7 +228,8 @@ TEST_F (IpcSocketTest, OversizedFrameLengthClosesTheConnection)
     connectAndStart();
 
     // A header that claims more than any sane frame; the claimed bytes never come.
-    ASSERT_TRUE (server.sendRaw (fhemu::wire::frame ({}, fhemu::wire::frameMagic, EngineLimits::maxIncomingFramePayload + 1)));
+    ASSERT_TRUE (
+        server.sendRaw (fhemu::wire::frame ({}, fhemu::wire::frameMagic, EngineLimits::maxIncomingFramePayload + 1)));
 
     ASSERT_TRUE (waitUntil ([&] { return listener.lost.load() == 1; }));
     EXPECT_EQ (logs.count ("exceeds the limit"), 1);

@@ -88,4 +88,4 @@ TEST_F (MessageChannelHandshakeFailure, RealTransportClosedFromItsReaderThreadRe
     transport.setClient (nullptr);
     transport.disconnect();
 }
-} // namespace
+}   // namespace

@@ -90,8 +90,9 @@ TEST_F (MessageChannelTest, ReportsDevicesAndValuesOnceReady)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("detached") == 2; }, 5s));
     const auto events = listener.all();
     const std::vector<std::pair<std::string, std::uint64_t>> expected {
-        { "protocol ok", 0 }, { "attached", 0x1122334455667788ull }, { "detached", 7 },
-        { "updated", 8 },     { "value", 42 },                        { "detached", 0x11223344 }
+        { "protocol ok", 0 }, { "attached", 0x1122334455667788ull },
+        { "detached", 7 },    { "updated", 8 },
+        { "value", 42 },      { "detached", 0x11223344 }
     };
     EXPECT_EQ (events, expected);
 }
@@ -163,8 +164,10 @@ TEST_F (MessageChannelTest, DataThatIsNotAFrameOfTheChannelIsALostConnection)
         const char* line;
     };
     const Case cases[] = {
-        { "wrong magic number", bytes ({ 0x11, 0x22, 0x33, 0x44, 4, 0, 0, 0, 1, 0, 0, 0 }), "not a frame of this channel" },
-        { "magic number of the data channel", bytes ({ 0x79, 0xa3, 0x71, 0x36, 0, 0, 0, 0 }), "not a frame of this channel" },
+        { "wrong magic number", bytes ({ 0x11, 0x22, 0x33, 0x44, 4, 0, 0, 0, 1, 0, 0, 0 }),
+          "not a frame of this channel" },
+        { "magic number of the data channel", bytes ({ 0x79, 0xa3, 0x71, 0x36, 0, 0, 0, 0 }),
+          "not a frame of this channel" },
         // Refused before anything is allocated for it.
         { "frame of about 2 GB", fhemu::EmulatorMessageChannel::rawFrame (0x7fff0000u, {}),
           "a frame of 2147418112 bytes is over the limit of 1048576 bytes" },
@@ -225,8 +228,7 @@ TEST_F (MessageChannelTest, ConnectionRequestCarriesZeroPaddingAndDecodesTheAnsw
     fhtest::pumpUntil ([&] { return engine.numConnectionRequests() == 1; }, 5s);
     requester.join();
     ASSERT_TRUE (ok);
-    EXPECT_EQ (engine.messageChannel().received().back(),
-               bytes ({ 7, 0, 0, 0, 0, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1 }));
+    EXPECT_EQ (engine.messageChannel().received().back(), bytes ({ 7, 0, 0, 0, 0, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1 }));
     auto* open = engine.openDevice (0x0102030405060708ull);
     ASSERT_NE (open, nullptr);
     EXPECT_EQ (data.pluginAsyncPort, open->dataServer.getPort());
@@ -238,7 +240,8 @@ TEST_F (MessageChannelTest, ConnectionRequestCarriesZeroPaddingAndDecodesTheAnsw
     unknown.join();
     ASSERT_TRUE (ok);
     EXPECT_EQ (data.audioPort, -1);
-    EXPECT_EQ (describeDeviceConnectionData (data), "pluginAsyncPort: 0, rpcAsyncPort: 0, audioPort: -1, audioStreamId: ");
+    EXPECT_EQ (describeDeviceConnectionData (data),
+               "pluginAsyncPort: 0, rpcAsyncPort: 0, audioPort: -1, audioStreamId: ");
 }
 
 TEST_F (MessageChannelTest, WrongResponseTypeKeepsWaitingAndALateAnswerFindsNoHandler)
@@ -265,7 +268,8 @@ TEST_F (MessageChannelTest, WrongResponseTypeKeepsWaitingAndALateAnswerFindsNoHa
     EXPECT_TRUE (log.contains ("Timed out waiting for message response!"));
 
     engine.messageChannel().sendToAll (engine.makeDeviceList());
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("No response handler function is set! Response arriving after timeout?"); }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return log.contains ("No response handler function is set! Response arriving after timeout?"); }, 3s));
 }
 
 // Device-list answers whose counts or lengths do not fit their bytes are refused at once.
@@ -293,11 +297,32 @@ TEST_F (MessageChannelTest, MalformedDeviceListsAreRefused)
         std::vector<std::uint8_t> payload;
     };
     std::vector<Case> cases;
-    { auto p = header (2); entry (p, 3, "abc"); cases.push_back ({ "count above the entries present", p }); }
-    { auto p = header (1); entry (p, 1000, "abc"); cases.push_back ({ "name longer than the message", p }); }
-    { auto p = header (1); entry (p, 3, "abc"); p.resize (p.size() - 1); cases.push_back ({ "last field cut short", p }); }
-    { auto p = header (~0ull); cases.push_back ({ "huge count", p }); }
-    { std::vector<std::uint8_t> p; fhemu::appendU32 (p, 5); p.push_back (1); cases.push_back ({ "count cut short", p }); }
+    {
+        auto p = header (2);
+        entry (p, 3, "abc");
+        cases.push_back ({ "count above the entries present", p });
+    }
+    {
+        auto p = header (1);
+        entry (p, 1000, "abc");
+        cases.push_back ({ "name longer than the message", p });
+    }
+    {
+        auto p = header (1);
+        entry (p, 3, "abc");
+        p.resize (p.size() - 1);
+        cases.push_back ({ "last field cut short", p });
+    }
+    {
+        auto p = header (~0ull);
+        cases.push_back ({ "huge count", p });
+    }
+    {
+        std::vector<std::uint8_t> p;
+        fhemu::appendU32 (p, 5);
+        p.push_back (1);
+        cases.push_back ({ "count cut short", p });
+    }
 
     connectAndWaitReady();
     for (const auto& c : cases)
@@ -333,4 +358,4 @@ TEST_F (MessageChannelTest, MalformedDeviceListsAreRefused)
     EXPECT_TRUE (ok);
     EXPECT_TRUE (devices.empty());
 }
-} // namespace
+}   // namespace

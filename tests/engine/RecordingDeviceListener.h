@@ -24,7 +24,7 @@ public:
     void streamCharacteristicsChanged() override
     {
         characteristicsOnAudioThread = characteristicsOnAudioThread.load()
-                                    || std::this_thread::get_id() == audioThreadId.load();
+            || std::this_thread::get_id() == audioThreadId.load();
         reportedBlockSize = client->getBlockSize();
         reportedStreamValue2 = client->getStreamValue2();
         ++characteristicsChanges;
@@ -89,4 +89,4 @@ private:
     mutable std::mutex mutex;
     std::vector<std::string> log;
 };
-} // namespace fhtest
+}   // namespace fhtest

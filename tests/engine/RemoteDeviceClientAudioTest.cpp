@@ -67,7 +67,8 @@ TEST_F (RemoteDeviceClientAudioTest, StreamChangesAreReportedOffTheAudioThreadBe
 
     stream.setBlockSize (512);
     stream.setStreamValue2 (3);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.reportedBlockSize == 512 && listener.reportedStreamValue2 == 3; }, 10s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return listener.reportedBlockSize == 512 && listener.reportedStreamValue2 == 3; }, 10s));
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.lastSamples == 512; }, 10s));
     EXPECT_FALSE (listener.characteristicsOnAudioThread.load());
     EXPECT_EQ (client->getBlockSize(), 512);
@@ -100,4 +101,4 @@ TEST_F (RemoteDeviceClientAudioTest, TimeOutIsLoggedWhenTheEngineStopsPosting)
     stream.setPaused (false);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.blocks >= blocks + 10; }, 10s));
 }
-} // namespace
+}   // namespace

@@ -35,7 +35,8 @@ constexpr std::uint64_t kSecondUid = 0xb0b;
 class RemoteDeviceClientTest : public fhtest::AppTest
 {
 protected:
-    explicit RemoteDeviceClientTest (fhemu::EmulatorAudioStream::Pacing pacing = fhemu::EmulatorAudioStream::Pacing::realTime)
+    explicit RemoteDeviceClientTest (fhemu::EmulatorAudioStream::Pacing pacing
+                                     = fhemu::EmulatorAudioStream::Pacing::realTime)
     {
         fhemu::EmulatorSession::Settings settings;
         settings.messagePort = 0;
@@ -66,9 +67,12 @@ protected:
 
     bool waitForOpen (std::uint64_t uid)
     {
-        return fhtest::pumpUntil ([&] { return listener.count ("opened") >= 1 && client->getSelectedDeviceUid() == uid
-                                            && client->isDeviceOpen(); },
-                                  10s);
+        return fhtest::pumpUntil (
+            [&] {
+                return listener.count ("opened") >= 1 && client->getSelectedDeviceUid() == uid
+                    && client->isDeviceOpen();
+            },
+            10s);
     }
 
     // Lets the client's job thread and the message thread settle.
@@ -80,7 +84,7 @@ protected:
     }
 
     static fhemu::EmulatorDevice device (std::uint64_t uid, std::uint32_t product = 30, std::uint16_t version = 125,
-                                        std::uint16_t audioClients = 0)
+                                         std::uint16_t audioClients = 0)
     {
         auto d = fhemu::EmulatorSession::virtualKolvane (uid);
         d.productId = product;
@@ -97,4 +101,4 @@ protected:
     fhtest::RecordingDeviceListener listener { client };
 };
 
-} // namespace fhtest
+}   // namespace fhtest

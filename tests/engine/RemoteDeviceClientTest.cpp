@@ -25,9 +25,9 @@ TEST_F (RemoteDeviceClientTest, ListKeepsOnlySupportedProductsAndOpensOnlyCompat
 {
     fhtest::ScopedLogCapture log;
     fhtest::DumpLogOnFailure dump (log);
-    engine->addDevice (device (1, 12), false);              // another product
-    engine->addDevice (device (2, 30, 124), false);         // incompatible OS
-    engine->addDevice (device (3, 30, 125, 1), false);      // streaming to another client
+    engine->addDevice (device (1, 12), false);           // another product
+    engine->addDevice (device (2, 30, 124), false);      // incompatible OS
+    engine->addDevice (device (3, 30, 125, 1), false);   // streaming to another client
     startClient();
 
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("No device available for auto-selection."); }, 10s));
@@ -50,7 +50,8 @@ TEST_F (RemoteDeviceClientTest, ListKeepsOnlySupportedProductsAndOpensOnlyCompat
     // Chosen explicitly, the busy device is refused too.
     state->setBoolProperty (PluginStateIds::autoSelectDeviceEnabled, false);
     state->setInt64Property (PluginStateIds::selectedDeviceUid, 3);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Device is already streaming audio to another client!"); }, 10s));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return log.contains ("Device is already streaming audio to another client!"); }, 10s));
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Failed to open device 3"); }, 10s));
     EXPECT_EQ (engine->numConnectionRequests(), 0);
 }
@@ -97,9 +98,10 @@ TEST_F (RemoteDeviceClientTest, OpenAndCloseInOrderAndDetachOfTheOpenDevice)
     ASSERT_TRUE (waitForOpen (kFirstUid));
     auto* open = engine->openDevice (kFirstUid);
     ASSERT_NE (open, nullptr);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return open->audio->statistics().clientAttached && listener.blocks > 0; }, 10s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return open->dataServer.isClientConnected()
-                                              && open->signallingServer.numOpenConnections() == 1; }, 5s));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return open->audio->statistics().clientAttached && listener.blocks > 0; }, 10s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return open->dataServer.isClientConnected() && open->signallingServer.numOpenConnections() == 1; }, 5s));
 
     // The engine reports the detach while the device's connections are still up.
     engine->unlistDevice (kFirstUid);
@@ -191,4 +193,4 @@ TEST_F (RemoteDeviceClientTest, StopWhileAJobIsOpeningLeavesNothingOpenAndBalanc
     }
     EXPECT_EQ (listener.count ("opened"), listener.count ("closed"));
 }
-} // namespace
+}   // namespace

@@ -41,7 +41,8 @@ protected:
         settings.pacing = fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered;
         settings.answerTimeoutMs = 2000;
         engine = std::make_unique<fhemu::EmulatorAudioStream> (
-            "FhTest_" + std::to_string (::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+            "FhTest_" + std::to_string (::getpid()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
             settings);
         EXPECT_TRUE (engine->create());
         connection.setClient (&client);
@@ -138,12 +139,9 @@ TEST_F (SharedMemoryAudioConnectionTest, BlocksWithValuesOutOfRangeAreDroppedAnd
         std::int32_t value;
     };
     const Case cases[] = {
-        { "block size above 512", 0x0E, 2, 513 },
-        { "device channels above 20", 0x10, 2, 21 },
-        { "host channels above 12", 0x12, 2, 13 },
-        { "engine data length above 2048", 0x10014, 4, 2049 },
-        { "negative engine data length", 0x10014, 4, -1 },
-        { "plug-in capacity above 2048", 0x10818, 4, 4096 },
+        { "block size above 512", 0x0E, 2, 513 },          { "device channels above 20", 0x10, 2, 21 },
+        { "host channels above 12", 0x12, 2, 13 },         { "engine data length above 2048", 0x10014, 4, 2049 },
+        { "negative engine data length", 0x10014, 4, -1 }, { "plug-in capacity above 2048", 0x10818, 4, 4096 },
         { "negative plug-in capacity", 0x10818, 4, -5 },
     };
 
@@ -181,4 +179,4 @@ TEST_F (SharedMemoryAudioConnectionTest, BlocksWithValuesOutOfRangeAreDroppedAnd
     connection.stopAudioThread();
     EXPECT_TRUE (log.contains ("audio blocks whose sizes did not fit the shared block"));
 }
-} // namespace
+}   // namespace

@@ -19,7 +19,7 @@ protected:
     std::string uniqueName (const char* what) const
     {
         return "FhTest_" + std::to_string (::getpid()) + "_" + what + "_"
-             + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
     fhtest::ScopedTempHome home;
@@ -29,7 +29,9 @@ TEST_F (SharedMemoryUserTest, SharedDirectoryIsCreatedOpenToEveryoneAndAnExistin
 {
     const auto path = getSharedDirectory();
     EXPECT_EQ (path, home.engineSharedFolder().getFullPathName().toStdString());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (::stat (path.c_str(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 01777u);
     EXPECT_EQ (getSharedDirectory(), path);
@@ -45,7 +47,7 @@ TEST_F (SharedMemoryUserTest, MapsTheEnginesBlockAndPassesBlocksThroughBothSemap
     ASSERT_NE (user.getData(), nullptr);
     EXPECT_EQ (user.getData()->pluginDataCapacity, 2048);
 
-    EXPECT_FALSE (user.waitForInput (0));          // nothing posted: no count taken
+    EXPECT_FALSE (user.waitForInput (0));   // nothing posted: no count taken
     EXPECT_FALSE (user.waitForOutputSignal (0));
 
     engine.setPaused (false);
@@ -167,4 +169,4 @@ TEST_F (SharedMemoryUserTest, SemaphoresItHadToMakeAreRemovedAtCloseOthersStay)
         EXPECT_FALSE (user.waitForInput (0));   // the handles stay usable until the next open
     }
 }
-} // namespace
+}   // namespace

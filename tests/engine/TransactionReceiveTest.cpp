@@ -37,13 +37,12 @@ protected:
     fhtest::ScopedLogCapture logs;
     Loopback loop;
 };
-} // namespace
+}   // namespace
 
 TEST_F (ReceiveOverSocket, ThreeTransactionsPackedInOneFrameAreQueuedInOrder)
 {
-    ASSERT_TRUE (loop.server.sendPacked ({ fhemu::parameterNotification (0, 1, 5, 2, 300, 0x4000),
-                                           fhemu::engineReady (2),
-                                           readData (3, 200) }));
+    ASSERT_TRUE (loop.server.sendPacked (
+        { fhemu::parameterNotification (0, 1, 5, 2, 300, 0x4000), fhemu::engineReady (2), readData (3, 200) }));
 
     const auto got = loop.takeReceived (3);
     ASSERT_EQ (got.size(), 3u);
@@ -136,8 +135,7 @@ TEST_F (ReceiveOverSocket, MalformedTransactionsAreDroppedWithTheirLogLines)
 
     const Case cases[] = {
         { "second chunk with another sequence number",
-          [] (fhemu::AsyncDataServer& s)
-          {
+          [] (fhemu::AsyncDataServer& s) {
               auto a = fhemu::encodeChunks (readData (40, 1500));
               auto b = readData (41, 1500);
               const auto bChunks = fhemu::encodeChunks (b);
@@ -148,8 +146,7 @@ TEST_F (ReceiveOverSocket, MalformedTransactionsAreDroppedWithTheirLogLines)
           [] (fhemu::AsyncDataServer& s) { return s.sendFrame (fhemu::encodeChunks (readData (42, 1500))[1]); },
           "Long transaction offset mismatch! (at offset 995). Aborting..." },
         { "more data than the total",
-          [] (fhemu::AsyncDataServer& s)
-          {
+          [] (fhemu::AsyncDataServer& s) {
               auto t = readData (43, 1500);
               t.totalLengthOverride = 1200;
               const auto chunks = fhemu::encodeChunks (t);
@@ -157,24 +154,21 @@ TEST_F (ReceiveOverSocket, MalformedTransactionsAreDroppedWithTheirLogLines)
           },
           "Too much data received! Expected 1200 bytes, received 1500 bytes." },
         { "wrong protocol version",
-          [] (fhemu::AsyncDataServer& s)
-          {
+          [] (fhemu::AsyncDataServer& s) {
               auto t = readData (44, 10);
               t.version = 3;
               return s.sendTransaction (t);
           },
           "Wrong protocol version: 3" },
         { "total length above the limit",
-          [] (fhemu::AsyncDataServer& s)
-          {
+          [] (fhemu::AsyncDataServer& s) {
               auto t = readData (45, 100);
               t.totalLengthOverride = static_cast<std::uint32_t> (EngineLimits::maxTransactionLength + 1);
               return s.sendTransaction (t);
           },
           "exceeds the limit" },
         { "compressed flag on bytes that are no LZ4 frame",
-          [] (fhemu::AsyncDataServer& s)
-          {
+          [] (fhemu::AsyncDataServer& s) {
               auto t = readData (46, 50);
               t.totalLengthOverride = 50u | 0x80000000u;
               return s.sendTransaction (t);
@@ -227,7 +221,8 @@ TEST (ReceiverAlone, RefusesOtherChannelsSilentlyAndNeverReadsPastTheBytes)
     fhtest::ScopedLogCapture logs;
     AsyncTransactionReceiver receiver (0);
     int delivered = 0;
-    receiver.setCallback ([&] (std::uint8_t, const FhAsyncDataHeader&, const std::uint8_t*, std::size_t) { ++delivered; });
+    receiver.setCallback (
+        [&] (std::uint8_t, const FhAsyncDataHeader&, const std::uint8_t*, std::size_t) { ++delivered; });
 
     auto t = fhemu::parameterNotification (1, 1, 5, 0, 1, 2);   // channel byte 0xE1
     const auto bytes = fhemu::encodeChunks (t).front();

@@ -35,8 +35,9 @@ TEST (FhAsyncDataHeaderTest, WireFormIsBigEndianAndByteSwappedMatchesIt)
 
     std::uint8_t wire[FhAsyncDataHeader::size] {};
     h.toWire (wire);
-    const std::uint8_t expected[FhAsyncDataHeader::size] = { 0xE1, 2, 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A, 0x0B, 0x0C, 0x0D,
-                                                            0x10, 6, 1, 2, 0x80, 0, 1, 0x90, 1, 0x90, 0xBE, 0xEF, 0, 0 };
+    const std::uint8_t expected[FhAsyncDataHeader::size] = { 0xE1, 2,    1,    2,    3,    4,    0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0x0A, 0x0B, 0x0C, 0x0D, 0x10, 6,    1,    2,    0x80, 0,
+                                                             1,    0x90, 1,    0x90, 0xBE, 0xEF, 0,    0 };
     EXPECT_EQ (std::vector<std::uint8_t> (wire, wire + 28), std::vector<std::uint8_t> (expected, expected + 28));
 
     const auto back = FhAsyncDataHeader::fromWire (wire);
@@ -48,14 +49,12 @@ TEST (FhAsyncDataHeaderTest, WireFormIsBigEndianAndByteSwappedMatchesIt)
     // Byte-swapping turns each multi-byte field into its wire bytes as this
     // (little-endian) machine stores them, and back.
     const auto swapped = h.byteSwapped();
-    auto native32 = [&] (int offset)
-    {
+    auto native32 = [&] (int offset) {
         std::uint32_t v;
         std::memcpy (&v, wire + offset, 4);
         return v;
     };
-    auto native16 = [&] (int offset)
-    {
+    auto native16 = [&] (int offset) {
         std::uint16_t v;
         std::memcpy (&v, wire + offset, 2);
         return v;
@@ -80,7 +79,7 @@ protected:
 
     Loopback loop;
 };
-} // namespace
+}   // namespace
 
 TEST_F (ChannelOverSocket, LongTransactionIsCutInto995ByteChunksEachInItsOwnFrame)
 {
@@ -90,11 +89,7 @@ TEST_F (ChannelOverSocket, LongTransactionIsCutInto995ByteChunksEachInItsOwnFram
         std::vector<std::uint16_t> chunks;
     };
     const Case cases[] = {
-        { 1, { 1 } },
-        { 995, { 995 } },
-        { 996, { 995, 1 } },
-        { 1000, { 995, 5 } },
-        { 3000, { 995, 995, 995, 15 } },
+        { 1, { 1 } }, { 995, { 995 } }, { 996, { 995, 1 } }, { 1000, { 995, 5 } }, { 3000, { 995, 995, 995, 15 } },
     };
 
     std::size_t framesBefore = 0;
@@ -104,7 +99,8 @@ TEST_F (ChannelOverSocket, LongTransactionIsCutInto995ByteChunksEachInItsOwnFram
         SCOPED_TRACE (c.length);
         const auto payload = patternBytes (c.length);
         const auto seq = loop.processor.takeSequenceNumber();
-        ASSERT_TRUE (loop.processor.getChannel0().send (seq, AsyncCommand::write, 6, 3, payload.data(), static_cast<int> (payload.size())));
+        ASSERT_TRUE (loop.processor.getChannel0().send (seq, AsyncCommand::write, 6, 3, payload.data(),
+                                                        static_cast<int> (payload.size())));
 
         ASSERT_TRUE (loop.server.received().waitForTransactions (transactionsBefore + 1, 5000ms));
         const auto frames = loop.server.received().frames();

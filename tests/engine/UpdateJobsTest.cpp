@@ -23,13 +23,25 @@ namespace rec = fhemu::records;
 namespace
 {
 // One client for every update class; records what arrives, as text.
-struct RecordingClients : Vantu::TotalRecallSessionIdClient, Vantu::KitClient, Vantu::ProjectImageClient,
-                          Vantu::SoundClient, Vantu::SoundSetupClient, Vantu::SettingsClient,
-                          Vantu::SoundPoolListingClient, Vantu::SoundBankListingClient, Vantu::PatternSettingsClient
+struct RecordingClients : Vantu::TotalRecallSessionIdClient,
+                          Vantu::KitClient,
+                          Vantu::ProjectImageClient,
+                          Vantu::SoundClient,
+                          Vantu::SoundSetupClient,
+                          Vantu::SettingsClient,
+                          Vantu::SoundPoolListingClient,
+                          Vantu::SoundBankListingClient,
+                          Vantu::PatternSettingsClient
 {
     void totalRecallSessionIdReceived (std::uint32_t id) override { add ("session " + std::to_string (id)); }
-    void kitReceived (const Vantu::kitData_t& kit) override { add ("kit " + std::string (kit.name, strnlen (kit.name, 16))); }
-    void projectImageReceived (const juce::MemoryBlock& image) override { add ("image " + std::to_string (image.getSize())); }
+    void kitReceived (const Vantu::kitData_t& kit) override
+    {
+        add ("kit " + std::string (kit.name, strnlen (kit.name, 16)));
+    }
+    void projectImageReceived (const juce::MemoryBlock& image) override
+    {
+        add ("image " + std::to_string (image.getSize()));
+    }
     void projectImageFailed() override { add ("image failed"); }
     void soundReceived (int track, const Vantu::soundData_t& s) override
     {
@@ -37,7 +49,8 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient, Vantu::KitClient, V
     }
     void soundSetupReceived (int track, const FhAsyncSoundSetupData& s) override
     {
-        add ("setup " + std::to_string (track) + " " + std::to_string (s.trackIndex) + " " + std::to_string (s.machineType));
+        add ("setup " + std::to_string (track) + " " + std::to_string (s.trackIndex) + " "
+             + std::to_string (s.machineType));
     }
     void settingsReceived (const Vantu::projectSettingsData_t& s) override
     {
@@ -92,7 +105,7 @@ protected:
     RecordingClients clients;
     ProcessorJobPool pool;
 };
-} // namespace
+}   // namespace
 
 TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
 {
@@ -149,14 +162,10 @@ TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
         std::vector<std::uint8_t> argument;
     };
     const std::vector<Read> expectedReads {
-        { 13, 0, std::vector<std::uint8_t> (8, 0) },
-        { 4, 5, { 0, 0, 0, 5, 0, 0, 0, 0 } },
-        { 6, 4, { 0, 0, 0, 4, 0, 0, 0, 0 } },
-        { 24, 0, std::vector<std::uint8_t> (8, 0) },
-        { 31, 0, std::vector<std::uint8_t> (8, 0) },
-        { 33, 3, std::vector<std::uint8_t> (8, 0) },
-        { 35, 0, std::vector<std::uint8_t> (8, 0) },
-        { 37, 0, std::vector<std::uint8_t> (8, 0) },
+        { 13, 0, std::vector<std::uint8_t> (8, 0) }, { 4, 5, { 0, 0, 0, 5, 0, 0, 0, 0 } },
+        { 6, 4, { 0, 0, 0, 4, 0, 0, 0, 0 } },        { 24, 0, std::vector<std::uint8_t> (8, 0) },
+        { 31, 0, std::vector<std::uint8_t> (8, 0) }, { 33, 3, std::vector<std::uint8_t> (8, 0) },
+        { 35, 0, std::vector<std::uint8_t> (8, 0) }, { 37, 0, std::vector<std::uint8_t> (8, 0) },
         { 27, 0, std::vector<std::uint8_t> (8, 0) },
     };
     const auto reads = loop.reads();

@@ -49,7 +49,7 @@ protected:
     ProcessorJobPool pool;
     Vantu::VantuInterface device { loop.worker, pool };
 };
-} // namespace
+}   // namespace
 
 TEST_F (VantuInterfaceAgainstEmulator, PoolLibraryAndTotalRecallCommandsReachTheEmulator)
 {
@@ -85,7 +85,7 @@ TEST_F (VantuInterfaceAgainstEmulator, RecordNotificationsStartTheRightReads)
     {
         int type, index, value, readType, readIndex;
     };
-    const Case cases[] { { 13, 0, 0, 13, 0 }, { 4, 5, 0, 4, 5 }, { 6, 3, 0, 6, 3 }, { 24, 0, 0, 24, 0 },
+    const Case cases[] { { 13, 0, 0, 13, 0 }, { 4, 5, 0, 4, 5 },        { 6, 3, 0, 6, 3 },   { 24, 0, 0, 24, 0 },
                          { 31, 0, 0, 31, 0 }, { 33, 0, 0x0100, 33, 1 }, { 35, 0, 0, 35, 0 }, { 37, 0, 0, 37, 0 } };
     for (const auto& c : cases)
         ASSERT_TRUE (loop.responder.sendParameterNotification ((std::uint8_t) c.type, 0, (std::uint16_t) c.index, 0,
@@ -126,7 +126,8 @@ TEST_F (VantuInterfaceAgainstEmulator, ParameterNotificationIsStoredAndNotSentBa
     int before = 0;
     ASSERT_TRUE (kit.getValue (Vantu::Kit::trackLevelId (2), before));
     const int newValue = before == 50 ? 60 : 50;
-    ASSERT_TRUE (loop.responder.sendParameterNotification (14, 0, 2, (std::uint16_t) objectId, (std::uint16_t) newValue));
+    ASSERT_TRUE (
+        loop.responder.sendParameterNotification (14, 0, 2, (std::uint16_t) objectId, (std::uint16_t) newValue));
     EXPECT_TRUE (waitUntil ([&] {
         int v = 0;
         return kit.getValue (Vantu::Kit::trackLevelId (2), v) && v == newValue;

@@ -17,10 +17,7 @@ public:
     WorkerLoopback() : server (0) {}
 
     // Starts the worker and connects it; true once the emulator has accepted.
-    bool start()
-    {
-        return server.isListening() && link.connect (server.port()) && server.waitForConnection (5000ms);
-    }
+    bool start() { return server.isListening() && link.connect (server.port()) && server.waitForConnection (5000ms); }
 
     // The reads (0x20) the emulator has received so far.
     std::vector<fhemu::RecordedTransaction> reads() const
@@ -45,4 +42,4 @@ bool ready (F& future, std::chrono::milliseconds timeout = 5000ms)
 {
     return future.wait_for (timeout) == std::future_status::ready;
 }
-} // namespace enginetest
+}   // namespace enginetest

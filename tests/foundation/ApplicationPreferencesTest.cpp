@@ -31,7 +31,7 @@ protected:
         return juce::PropertiesFile (file, options).getValue (key);
     }
 };
-} // namespace
+}   // namespace
 
 TEST_F (ApplicationPreferencesTest, TheFileIsNamedAfterTheProductInTheProgramsFolder)
 {

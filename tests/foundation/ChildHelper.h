@@ -54,4 +54,4 @@ private:
     juce::ChildProcess process;
     bool started = false;
 };
-} // namespace fhtest
+}   // namespace fhtest

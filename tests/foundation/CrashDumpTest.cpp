@@ -34,7 +34,10 @@ ChildEnd runCrashHelper (const char* mode)
     const pid_t pid = ::fork();
     if (pid == 0)
     {
-        const struct rlimit noCore { 0, 0 };
+        const struct rlimit noCore
+        {
+            0, 0
+        };
         ::setrlimit (RLIMIT_CORE, &noCore);
         ::execl (program.c_str(), program.c_str(), mode, static_cast<char*> (nullptr));
         ::_exit (127);
@@ -82,7 +85,7 @@ protected:
 
     fhtest::ScopedTempHome tempHome;
 };
-} // namespace
+}   // namespace
 
 TEST_F (CrashDumpTest, SegfaultWritesDumpAndAbortReplacesIt)
 {
@@ -117,7 +120,7 @@ TEST_F (CrashDumpTest, EveryCrashKindIsDumpedAndEndsTheProcessAsBefore)
     const Case cases[] = {
         { "fpe", SIGFPE, "Signal: 8 (SIGFPE)" },
         { "thread-segv", SIGSEGV, "Signal: 11 (SIGSEGV)" },
-        { "overflow", SIGSEGV, "Signal: 11 (SIGSEGV)" }, // written on the alternate stack
+        { "overflow", SIGSEGV, "Signal: 11 (SIGSEGV)" },   // written on the alternate stack
         { "terminate", SIGABRT, "Reason: uncaught exception: helper gave up" },
     };
 
@@ -153,7 +156,7 @@ TEST_F (CrashDumpTest, NoDumpWithoutFolderOrAfterRestoreButTheCrashIsUnchanged)
 
     tempHome.appDataRoot().deleteRecursively();
     expectDiedOf (runCrashHelper ("segv"), SIGSEGV, "segv without folder");
-    EXPECT_FALSE (tempHome.appDataRoot().exists()); // the folder is not created
+    EXPECT_FALSE (tempHome.appDataRoot().exists());   // the folder is not created
 }
 
 TEST (CrashDumpFile, NamedAfterTheExecutableStem)
@@ -186,12 +189,14 @@ namespace
 // The address of the current SIGSEGV handler (or SIG_DFL / SIG_IGN).
 void* currentSegvHandler()
 {
-    struct sigaction current {};
+    struct sigaction current
+    {
+    };
     ::sigaction (SIGSEGV, nullptr, &current);
     return (current.sa_flags & SA_SIGINFO) != 0 ? reinterpret_cast<void*> (current.sa_sigaction)
                                                 : reinterpret_cast<void*> (current.sa_handler);
 }
-} // namespace
+}   // namespace
 
 TEST (CrashHandlersTest, DebuggerDecidesWhetherHandlersAreInstalledAndRestored)
 {
@@ -204,7 +209,7 @@ TEST (CrashHandlersTest, DebuggerDecidesWhetherHandlersAreInstalledAndRestored)
         handlers.install();
         EXPECT_FALSE (handlers.isInstalled());
         EXPECT_EQ (currentSegvHandler(), before);
-        handlers.restore(); // nothing was installed: nothing to put back
+        handlers.restore();   // nothing was installed: nothing to put back
         EXPECT_EQ (currentSegvHandler(), before);
     }
 

@@ -66,7 +66,7 @@ protected:
                                                     GlobalPreferencesFiles { userFile(), commonFile() });
     }
 };
-} // namespace
+}   // namespace
 
 TEST_F (GlobalPreferencesTest, WithoutAFileEveryGetterGivesItsDefaultAndTheFirstSetterWritesOneKey)
 {
@@ -82,7 +82,8 @@ TEST_F (GlobalPreferencesTest, WithoutAFileEveryGetterGivesItsDefaultAndTheFirst
     EXPECT_FALSE (prefs->getBufferSizeNotificationDismissed());
     EXPECT_FALSE (prefs->getWindowsPowerPlanNotificationDismissed());
     EXPECT_EQ (prefs->getServerIpAddress(), "127.0.0.1");
-    EXPECT_EQ (prefs->getAudioCaptureFolder(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
+    EXPECT_EQ (prefs->getAudioCaptureFolder(),
+               juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
     EXPECT_TRUE (prefs->getCheckForUpdates());
     EXPECT_TRUE (prefs->getAutoStartEngine());
     EXPECT_EQ (prefs->getLogLevel(), "off");
@@ -103,9 +104,12 @@ TEST_F (GlobalPreferencesTest, WithoutAFileEveryGetterGivesItsDefaultAndTheFirst
 
 TEST_F (GlobalPreferencesTest, StoredValuesAreReadAndSettersWriteAtOnce)
 {
-    writeSettings (userFile(), { { "FernhollowBufferSize", "256" }, { "TooltipsEnabled", "1" },
-                                 { "LogLevel", "debug" }, { "AudioCaptureFolder", "/data/captures" },
-                                 { "ShowWelcomeScreen", "0" } });
+    writeSettings (userFile(),
+                   { { "FernhollowBufferSize", "256" },
+                     { "TooltipsEnabled", "1" },
+                     { "LogLevel", "debug" },
+                     { "AudioCaptureFolder", "/data/captures" },
+                     { "ShowWelcomeScreen", "0" } });
     auto prefs = make();
 
     EXPECT_EQ (prefs->getBufferSize(), 256);
@@ -178,8 +182,9 @@ TEST_F (GlobalPreferencesTest, LoggerSettingsComeFromTheFourLogKeys)
     }
 
     // An unknown level text means everything.
-    writeSettings (userFile(), { { "LogNumFiles", "3" }, { "LogFileSize", "2048" },
-                                 { "LogLevel", "warning" }, { "LogFlushLevel", "err" } });
+    writeSettings (
+        userFile(),
+        { { "LogNumFiles", "3" }, { "LogFileSize", "2048" }, { "LogLevel", "warning" }, { "LogFlushLevel", "err" } });
     const auto s = readLoggerSettings (*make());
     EXPECT_EQ (s.maxFiles, 3);
     EXPECT_EQ (s.maxFileSize, 2048);
@@ -267,14 +272,14 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
 TEST_F (GlobalPreferencesTest, UnusableValuesGiveDefaultsAndAreLoggedOnceEach)
 {
     const Values stored {
-        { "FernhollowBufferSize", "abc" },          // not a number
+        { "FernhollowBufferSize", "abc" },   // not a number
         { "FernhollowBufferSafetyMargin", "99999999999999" },
-        { "LogFileSize", "0" },                     // out of range
+        { "LogFileSize", "0" },   // out of range
         { "LogNumFiles", "-3" },
-        { "TooltipsEnabled", "yes" },               // not 1 or 0
+        { "TooltipsEnabled", "yes" },   // not 1 or 0
         { "AudioCaptureFolder", "relative/folder" },
-        { "UiScaleFactor", "120" },                 // fine
-        { "DisableOpenGL", "1" },                   // fine
+        { "UiScaleFactor", "120" },   // fine
+        { "DisableOpenGL", "1" },     // fine
     };
     writeSettings (userFile(), stored);
     const auto before = userFile().loadFileAsString();
@@ -288,7 +293,8 @@ TEST_F (GlobalPreferencesTest, UnusableValuesGiveDefaultsAndAreLoggedOnceEach)
         EXPECT_EQ (prefs->getLogFileSize(), 10485760);
         EXPECT_EQ (prefs->getLogNumFiles(), 10);
         EXPECT_FALSE (prefs->getTooltipsEnabled());
-        EXPECT_EQ (prefs->getAudioCaptureFolder(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
+        EXPECT_EQ (prefs->getAudioCaptureFolder(),
+                   juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
         EXPECT_EQ (prefs->getUiScaleFactor(), 120);
         EXPECT_TRUE (prefs->getDisableOpenGL());
     }
@@ -307,8 +313,11 @@ TEST_F (GlobalPreferencesTest, UnusableValuesGiveDefaultsAndAreLoggedOnceEach)
 
 TEST_F (GlobalPreferencesTest, KeysMissingFromTheUserFileComeFromTheCommonFile)
 {
-    writeSettings (commonFile(), { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" }, { "AutoStartEngine", "0" },
-                                   { "FernhollowBufferSize", "64" } });
+    writeSettings (commonFile(),
+                   { { "TooltipsEnabled", "1" },
+                     { "LogLevel", "debug" },
+                     { "AutoStartEngine", "0" },
+                     { "FernhollowBufferSize", "64" } });
     writeSettings (userFile(), { { "FernhollowBufferSize", "oops" } });
     const auto commonBefore = commonFile().loadFileAsString();
 
@@ -442,8 +451,7 @@ TEST_F (GlobalPreferencesTest, AChangeByAnotherProcessReachesTheListenersOncePer
     CountingListener listener;
     prefs->addListener (&listener);
 
-    const auto runSetter = [] (const juce::StringArray& args)
-    {
+    const auto runSetter = [] (const juce::StringArray& args) {
         fhtest::ChildHelper child ("global_preferences_setter", args);
         ASSERT_TRUE (child.isStarted());
         ASSERT_TRUE (child.waitForExit());

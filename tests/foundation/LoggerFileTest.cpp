@@ -102,7 +102,7 @@ struct Holder
     juce::File quitFile;
     fhtest::ChildHelper child;
 };
-} // namespace
+}   // namespace
 
 TEST_F (LoggerFileTest, ProcessesRunningAtOnceGetDifferentNumbersAndAFreedNumberIsTakenAgain)
 {
@@ -138,7 +138,8 @@ TEST_F (LoggerFileTest, NumbersHeldByOthersAreSkipped)
     std::vector<std::unique_ptr<HeldFile>> held;
     for (int n = 1; n <= 3; ++n)
     {
-        held.push_back (std::make_unique<HeldFile> (logFolder().getChildFile (CorvanelLogger::makeLogFileName ("abcd", n))));
+        held.push_back (
+            std::make_unique<HeldFile> (logFolder().getChildFile (CorvanelLogger::makeLogFileName ("abcd", n))));
         ASSERT_TRUE (held.back()->isHeld());
     }
 
@@ -154,7 +155,8 @@ TEST_F (LoggerFileTest, AllHundredNumbersHeldGivesTheNullLogger)
     ASSERT_TRUE (logFolder().createDirectory().wasOk());
     std::vector<std::unique_ptr<HeldFile>> held;
     for (int n = 1; n <= 100; ++n)
-        held.push_back (std::make_unique<HeldFile> (logFolder().getChildFile (CorvanelLogger::makeLogFileName ("full", n))));
+        held.push_back (
+            std::make_unique<HeldFile> (logFolder().getChildFile (CorvanelLogger::makeLogFileName ("full", n))));
 
     const auto before = logFileNames();
     CorvanelLogger::initialise ({}, "full.log");
@@ -258,7 +260,8 @@ TEST_F (LoggerFileTest, AFolderThatCannotBeMadeLogsToStandardOutput)
     juce::StringArray lines;
     lines.addLines (juce::String (child.readRest()).trimEnd());
     ASSERT_EQ (lines.size(), 3) << lines.joinIntoString ("\n");
-    EXPECT_TRUE (lines[0].endsWith ("Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead."))
+    EXPECT_TRUE (
+        lines[0].endsWith ("Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead."))
         << lines[0];
     EXPECT_TRUE (lines[0].contains ("error")) << lines[0];
     EXPECT_EQ (lines[1], "LOGFILE -");

@@ -6,8 +6,8 @@
 TEST (LoggerNames, LevelNamesMapExactlyAndUnknownIsTrace)
 {
     const std::pair<const char*, int> cases[] = {
-        { "trace", 0 }, { "debug", 1 }, { "info", 2 }, { "warn", 3 }, { "err", 4 },
-        { "critical", 5 }, { "off", 6 }, { "warning", 0 }, { "OFF", 0 }, { "", 0 },
+        { "trace", 0 },    { "debug", 1 }, { "info", 2 },    { "warn", 3 }, { "err", 4 },
+        { "critical", 5 }, { "off", 6 },   { "warning", 0 }, { "OFF", 0 },  { "", 0 },
     };
     for (const auto& [name, level] : cases)
         EXPECT_EQ (CorvanelLogger::levelFromName (name), level) << name;

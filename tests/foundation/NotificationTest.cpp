@@ -24,8 +24,8 @@ std::shared_ptr<Notification> makeNote (const juce::String& text, int severity, 
                                         Notification::ResponseHandler handler = {})
 {
     return std::make_shared<Notification> ([text] { return text; }, severity,
-                                           std::vector<Response> { Response::Ok, Response::Cancel },
-                                           keep, std::move (timer), std::move (handler));
+                                           std::vector<Response> { Response::Ok, Response::Cancel }, keep,
+                                           std::move (timer), std::move (handler));
 }
 
 juce::StringArray textsOf (const std::vector<std::shared_ptr<Notification>>& list)
@@ -60,7 +60,7 @@ protected:
     NotificationManager manager;
     RelayRecorder gui;
 };
-} // namespace
+}   // namespace
 
 TEST (NotificationCaptions, SeverityAndResponseCaptions)
 {
@@ -71,9 +71,14 @@ TEST (NotificationCaptions, SeverityAndResponseCaptions)
     EXPECT_EQ (Notification::severityCaption (7), "");
 
     const std::pair<Response, const char*> buttons[] = {
-        { Response::Ok, "Ok" }, { Response::Cancel, "Cancel" }, { Response::Yes, "Yes" }, { Response::No, "No" },
-        { Response::Close, "Close" }, { Response::Dismiss, "Dismiss" },
-        { Response::PluginState, "Plugin State" }, { Response::DeviceState, "Device State" },
+        { Response::Ok, "Ok" },
+        { Response::Cancel, "Cancel" },
+        { Response::Yes, "Yes" },
+        { Response::No, "No" },
+        { Response::Close, "Close" },
+        { Response::Dismiss, "Dismiss" },
+        { Response::PluginState, "Plugin State" },
+        { Response::DeviceState, "Device State" },
     };
     for (const auto& [response, caption] : buttons)
         EXPECT_EQ (Notification::responseCaption (response), caption);
@@ -111,7 +116,7 @@ TEST_F (NotificationTest, HiddenNotificationsLeaveAtTheTickUnlessKept)
 
     EXPECT_EQ (textsOf (manager.getNotifications()), juce::StringArray ({ "kept" }));
     EXPECT_FALSE (neverShown->isActive());
-    EXPECT_EQ (count (NotificationMessages::activate), 1); // only "hidden" was ever shown
+    EXPECT_EQ (count (NotificationMessages::activate), 1);   // only "hidden" was ever shown
     EXPECT_EQ (count (NotificationMessages::deactivate), 1);
 }
 
@@ -144,7 +149,7 @@ TEST_F (NotificationTest, TimerFunctionShowsHidesAndUpdates)
     manager.timerCallback();
     EXPECT_FALSE (note->isActive());
     ASSERT_TRUE (guiReceived (NotificationMessages::deactivate));
-    EXPECT_EQ (manager.getNotifications().size(), 1u); // kept while hidden
+    EXPECT_EQ (manager.getNotifications().size(), 1u);   // kept while hidden
     EXPECT_TRUE (manager.getActiveNotifications().empty());
 
     // An update reaches the GUI even while the notification is hidden.
@@ -157,9 +162,8 @@ TEST_F (NotificationTest, TimerFunctionShowsHidesAndUpdates)
 TEST_F (NotificationTest, RunningTimerTicksTheTimerFunction)
 {
     std::atomic<bool> condition { false };
-    auto note = makeNote ("condition", Notification::Warning, true, [&condition] {
-        return condition ? Notification::Activate : Notification::Deactivate;
-    });
+    auto note = makeNote ("condition", Notification::Warning, true,
+                          [&condition] { return condition ? Notification::Activate : Notification::Deactivate; });
     manager.addNotification (note, false);
 
     condition = true;
@@ -205,7 +209,7 @@ TEST_F (NotificationTest, AnswerReachesHandlerAndWaitingWorkerOnce)
     EXPECT_EQ (answer, Response::Yes);
     EXPECT_EQ (handled, std::vector<Response> { Response::Yes });
     EXPECT_EQ (log.count ("Response already given"), 1);
-    EXPECT_TRUE (note->isActive()); // answering does not hide it; the GUI does
+    EXPECT_TRUE (note->isActive());   // answering does not hide it; the GUI does
     EXPECT_TRUE (note->isResponseGiven());
 }
 
@@ -230,7 +234,7 @@ TEST_F (NotificationTest, AddingAgainBreaksTheOldPromiseAndTheNewFutureGetsTheNe
     auto old = manager.addNotificationWithResponse (note);
     ASSERT_NE (old, nullptr);
     note->deactivate();
-    manager.timerCallback(); // hidden and not kept: leaves the list
+    manager.timerCallback();   // hidden and not kept: leaves the list
 
     auto renewed = manager.addNotificationWithResponse (note);
     ASSERT_NE (renewed, nullptr);
@@ -270,8 +274,8 @@ TEST_F (NotificationTest, NotificationDroppedUnansweredBreaksItsPromise)
     });
 
     note->deactivate();
-    note.reset();             // the manager holds the last reference
-    manager.timerCallback();  // and releases it here
+    note.reset();              // the manager holds the last reference
+    manager.timerCallback();   // and releases it here
 
     auto result = broken.get_future();
     ASSERT_EQ (result.wait_for (5s), std::future_status::ready);
@@ -346,7 +350,7 @@ TEST_F (NotificationTest, ConcurrentAddsFromManyThreadsAreAllListed)
 
     const auto listed = manager.getNotifications();
     EXPECT_LE (listed.size(), (size_t) (threads * perThread));
-    EXPECT_GE (listed.size(), (size_t) (threads * perThread / 2)); // the activated half always survives
+    EXPECT_GE (listed.size(), (size_t) (threads * perThread / 2));   // the activated half always survives
     EXPECT_TRUE (std::is_sorted (listed.begin(), listed.end(),
                                  [] (const auto& a, const auto& b) { return a->severity < b->severity; }));
 }

@@ -38,8 +38,8 @@ std::vector<std::string> filtered (const std::vector<Line>& input)
         RepeatedLogLines repeats (collected, 1000ms);
         const auto start = RepeatedLogLines::Clock::now();
         for (const auto& line : input)
-            repeats.log (spdlog::details::log_msg (start + std::chrono::milliseconds (line.atMs), {}, "test", line.level,
-                                                   line.text));
+            repeats.log (spdlog::details::log_msg (start + std::chrono::milliseconds (line.atMs), {}, "test",
+                                                   line.level, line.text));
     }   // what is still counted is summarised when the sink goes
     return collected->lines;
 }
@@ -57,8 +57,12 @@ TEST (RepeatedLogLines, EachDistinctLineOnceThenItsRepeatsCounted)
     };
     const std::vector<Case> cases {
         { "interleaved repeats, summarised when the interval has passed",
-          { { 0, err, "send failed" }, { 10, err, "bad frame" }, { 20, err, "send failed" }, { 30, err, "bad frame" },
-            { 40, err, "send failed" }, { 1200, err, "other" } },
+          { { 0, err, "send failed" },
+            { 10, err, "bad frame" },
+            { 20, err, "send failed" },
+            { 30, err, "bad frame" },
+            { 40, err, "send failed" },
+            { 1200, err, "other" } },
           { "send failed", "bad frame", "bad frame [repeated 1 times in the last 1.2 s]",
             "send failed [repeated 2 times in the last 1.2 s]", "other" } },
         { "a line back after a quiet interval is said again",
@@ -68,8 +72,13 @@ TEST (RepeatedLogLines, EachDistinctLineOnceThenItsRepeatsCounted)
           { { 0, err, "same" }, { 1, warn, "same" }, { 2, err, "same" } },
           { "same", "same", "same [repeated 1 times in the last 0.0 s]" } },
         { "a steady stream gives one summary per interval",
-          { { 0, err, "flood" }, { 400, err, "flood" }, { 800, err, "flood" }, { 1200, err, "flood" },
-            { 1600, err, "flood" }, { 2000, err, "flood" }, { 2400, err, "flood" } },
+          { { 0, err, "flood" },
+            { 400, err, "flood" },
+            { 800, err, "flood" },
+            { 1200, err, "flood" },
+            { 1600, err, "flood" },
+            { 2000, err, "flood" },
+            { 2400, err, "flood" } },
           { "flood", "flood [repeated 2 times in the last 1.2 s]", "flood [repeated 3 times in the last 1.2 s]",
             "flood [repeated 1 times in the last 0.0 s]" } },
     };
@@ -85,7 +94,8 @@ TEST (RepeatedLogLines, AFloodOfOneErrorGivesOneLineAndACount)
     std::vector<Line> input;
     for (int i = 0; i < 15000; ++i)
         input.push_back ({ i / 100, err, "Failed to send message" });   // 15,000 lines in 150 ms
-    EXPECT_EQ (filtered (input), (std::vector<std::string> { "Failed to send message",
-                                                             "Failed to send message [repeated 14999 times in the last 0.1 s]" }));
+    EXPECT_EQ (filtered (input),
+               (std::vector<std::string> { "Failed to send message",
+                                           "Failed to send message [repeated 14999 times in the last 0.1 s]" }));
 }
-} // namespace
+}   // namespace

@@ -15,7 +15,9 @@ namespace
 struct RecordingListener : SafeChangeListener
 {
     RecordingListener (juce::String nameToUse, juce::StringArray& logToUse)
-        : name (std::move (nameToUse)), log (logToUse) {}
+        : name (std::move (nameToUse)), log (logToUse)
+    {
+    }
 
     void changeListenerCallback (SafeChangeBroadcaster* source) override
     {
@@ -42,7 +44,7 @@ protected:
     SafeChangeBroadcaster broadcaster;
     juce::StringArray log;
 };
-} // namespace
+}   // namespace
 
 TEST_F (SafeChangeBroadcasterTest, PostsFromOneThreadArriveInOrderWithTheirText)
 {

@@ -25,7 +25,7 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
     }
     return true;
 }
-} // namespace
+}   // namespace
 
 TEST (InternalThreadTest, RunsTheBodyOnANamedThreadUntilAskedToExit)
 {
@@ -35,8 +35,7 @@ TEST (InternalThreadTest, RunsTheBodyOnANamedThreadUntilAskedToExit)
     const auto caller = juce::Thread::getCurrentThreadId();
 
     InternalThread* self = nullptr;
-    InternalThread thread ("MachineDataObject", [&]
-    {
+    InternalThread thread ("MachineDataObject", [&] {
         seenName = juce::Thread::getCurrentThread()->getThreadName();
         ranOnCaller = juce::Thread::getCurrentThreadId() == caller;
         while (! self->threadShouldExit())
@@ -74,8 +73,7 @@ TEST (InternalThreadTest, DestroyingARunningThreadStopsItBeforeTheBodyGoes)
     std::atomic<bool> started { false }, finished { false };
     {
         InternalThread* self = nullptr;
-        InternalThread thread ("Forgotten", [&]
-        {
+        InternalThread thread ("Forgotten", [&] {
             started = true;
             while (! self->threadShouldExit())
                 self->wait (-1);
@@ -106,12 +104,12 @@ struct GuardCase
     const char* taskName;
     int schedulerPriority;
 };
-} // namespace
+}   // namespace
 
 TEST (ScopedThreadCharacteristicsTest, RegistersTheTaskAndItsRelativePriorityThenReverts)
 {
     const GuardCase cases[] = {
-        { 0, 0, "Audio", -1 },     { 0, 1, "Audio", 0 },      { 0, 2, "Audio", 1 },      { 0, 3, "Audio", 2 },
+        { 0, 0, "Audio", -1 },     { 0, 1, "Audio", 0 },     { 0, 2, "Audio", 1 },     { 0, 3, "Audio", 2 },
         { 1, 0, "Pro Audio", -1 }, { 1, 1, "Pro Audio", 0 }, { 1, 2, "Pro Audio", 1 }, { 1, 3, "Pro Audio", 2 },
     };
 
@@ -195,7 +193,8 @@ TEST (ScopedThreadCharacteristicsTest, ARefusedRegistrationIsLoggedAndReleasedSi
 
     EXPECT_TRUE (scheduler.priorities.empty());
     EXPECT_EQ (scheduler.reverts, 0);
-    EXPECT_EQ (log.lines(), std::vector<std::string> { "Failed to set thread characteristics to 'Pro Audio'. Error: 1" });
+    EXPECT_EQ (log.lines(),
+               std::vector<std::string> { "Failed to set thread characteristics to 'Pro Audio'. Error: 1" });
 }
 
 TEST (ScopedThreadCharacteristicsTest, RefusedPriorityAndRefusedRevertAreLogged)

@@ -31,7 +31,7 @@ volatile bool keepRecursing = true;
     volatile int numerator = 7, zero = 0;
     return numerator / zero;
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {

@@ -13,65 +13,65 @@ using namespace std::chrono_literals;
 
 namespace
 {
-    const juce::Identifier aId ("ListenerTest_A");
-    const juce::Identifier bId ("ListenerTest_B");
-    const juce::Identifier cId ("ListenerTest_C");
-    const juce::Identifier nameId ("ListenerTest_Name");
-    const juce::Identifier missingId ("ListenerTest_Missing");
+const juce::Identifier aId ("ListenerTest_A");
+const juce::Identifier bId ("ListenerTest_B");
+const juce::Identifier cId ("ListenerTest_C");
+const juce::Identifier nameId ("ListenerTest_Name");
+const juce::Identifier missingId ("ListenerTest_Missing");
 
-    template <typename T>
-    struct Reported
+template <typename T>
+struct Reported
+{
+    juce::Identifier id;
+    T value;
+    bool operator== (const Reported& other) const { return id == other.id && value == other.value; }
+};
+
+template <typename T>
+class RecordingListener : public MachineDataObject::Listener<T, MachineDataObject>
+{
+public:
+    using MachineDataObject::Listener<T, MachineDataObject>::Listener;
+
+    void valueChanged (MachineDataObject* owner, const juce::Identifier& id, T value) override
     {
-        juce::Identifier id;
-        T value;
-        bool operator== (const Reported& other) const { return id == other.id && value == other.value; }
-    };
+        EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+        EXPECT_NE (owner, nullptr);
+        reported.push_back ({ id, value });
+        if (onChange)
+            onChange();
+    }
 
-    template <typename T>
-    class RecordingListener : public MachineDataObject::Listener<T, MachineDataObject>
+    std::vector<Reported<T>> take() { return std::exchange (reported, {}); }
+
+    std::vector<Reported<T>> reported;
+    std::function<void()> onChange;
+};
+
+using IntListener = RecordingListener<int>;
+using TextListener = RecordingListener<juce::String>;
+
+class DataListenerTest : public fhtest::AppTest
+{
+protected:
+    DataListenerTest()
     {
-    public:
-        using MachineDataObject::Listener<T, MachineDataObject>::Listener;
+        object.addRanged (aId, 0, 0, 1000);
+        object.addRanged (bId, 0, 0, 1000);
+        object.addRanged (cId, 5, 0, 1000);
+        object.addStringParameter (nameId, "KICK");
+        processor.openEditor();
+    }
 
-        void valueChanged (MachineDataObject* owner, const juce::Identifier& id, T value) override
-        {
-            EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
-            EXPECT_NE (owner, nullptr);
-            reported.push_back ({ id, value });
-            if (onChange)
-                onChange();
-        }
+    void tick() { timer().timerCallback(); }
+    MachineDataUpdateTimer& timer() { return *processor.getMachineDataUpdateTimer(); }
 
-        std::vector<Reported<T>> take() { return std::exchange (reported, {}); }
+    TestProcessor processor;
+    RecordingDataObject object;
+};
 
-        std::vector<Reported<T>> reported;
-        std::function<void()> onChange;
-    };
-
-    using IntListener = RecordingListener<int>;
-    using TextListener = RecordingListener<juce::String>;
-
-    class DataListenerTest : public fhtest::AppTest
-    {
-    protected:
-        DataListenerTest()
-        {
-            object.addRanged (aId, 0, 0, 1000);
-            object.addRanged (bId, 0, 0, 1000);
-            object.addRanged (cId, 5, 0, 1000);
-            object.addStringParameter (nameId, "KICK");
-            processor.openEditor();
-        }
-
-        void tick() { timer().timerCallback(); }
-        MachineDataUpdateTimer& timer() { return *processor.getMachineDataUpdateTimer(); }
-
-        TestProcessor processor;
-        RecordingDataObject object;
-    };
-
-    using Ints = std::vector<Reported<int>>;
-}
+using Ints = std::vector<Reported<int>>;
+}   // namespace
 
 TEST_F (DataListenerTest, FirstTickReportsEveryWatchedIdentifierThenOnlyChanges)
 {
@@ -169,7 +169,10 @@ TEST_F (DataListenerTest, ClientsArePolledInOrderAndRemovedOnesAreNotCalled)
     second->onChange = [&] { calls.push_back (2); };
 
     // The first client's reaction destroys the second one during the tick.
-    first->onChange = [&] { calls.push_back (1); second.reset(); };
+    first->onChange = [&] {
+        calls.push_back (1);
+        second.reset();
+    };
     tick();
     EXPECT_EQ (calls, (std::vector<int> { 1, 3 }));
 

@@ -17,15 +17,24 @@ protected:
     Vantu::Kit kit { nullptr };
 };
 
-std::string text (const juce::Identifier& id) { return id.toString().toStdString(); }
-} // namespace
+std::string text (const juce::Identifier& id)
+{
+    return id.toString().toStdString();
+}
+}   // namespace
 
 TEST_F (DestinationLookupTest, ParameterOfAnIndex)
 {
     const MachineDataObject& sound = *kit.getSound (2);
     const MachineDataObject& fx = kit.getFx();
 
-    struct Case { const char* what; const MachineDataObject& object; int index; const char* expected; };
+    struct Case
+    {
+        const char* what;
+        const MachineDataObject& object;
+        int index;
+        const char* expected;
+    };
     const Case cases[] = {
         { "sound: none", sound, 0, "Sound_None" },
         { "sound: amp attack", sound, 40, "Sound_AmpAttack" },
@@ -74,7 +83,12 @@ TEST_F (DestinationLookupTest, MachineParameters)
     const MachineDataObject& sound = *kit.getSound (2);
     const MachineDataObject& fx = kit.getFx();
 
-    struct Case { int machineType; int index; const char* expected; };
+    struct Case
+    {
+        int machineType;
+        int index;
+        const char* expected;
+    };
     const Case cases[] = {
         { 0, 18, "Sound_MCKickTune" },
         { 0, 20, "Sound_MCKickTriangleModFdbk" },

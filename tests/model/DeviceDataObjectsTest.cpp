@@ -25,7 +25,7 @@ int valueOf (const MachineDataObject& o, const char* id)
     o.getValue (juce::Identifier (id), v);
     return v;
 }
-} // namespace
+}   // namespace
 
 TEST_F (DeviceDataObjects, SoundRegistrationsDifferOnlyInTheFilterType)
 {
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> bytesOf (const FhAsyncSoundSetupData& r)
     const auto* p = reinterpret_cast<const std::uint8_t*> (&r);
     return { p, p + sizeof (r) };
 }
-} // namespace
+}   // namespace
 
 TEST_F (DeviceDataObjects, SetupRecordFromTheDeviceComesBackUnchangedInTheNextRecordSent)
 {
@@ -186,14 +186,23 @@ TEST_F (DeviceDataObjects, SetupRecordFromTheDeviceComesBackUnchangedInTheNextRe
     };
     const Case cases[] = {
         { "in-range record", [] (FhAsyncSoundSetupData&) {} },
-        { "transposable 0, restart off", [] (FhAsyncSoundSetupData& r) { r.transposable = 0; r.envResetMask = 0; } },
-        { "transposable 0xFF, transpose 60", [] (FhAsyncSoundSetupData& r) { r.transposable = 0xFF; r.transpose = 60; } },
-        { "transpose -1, zero depths", [] (FhAsyncSoundSetupData& r) {
-             r.transpose = -1;
-             for (auto& source : r.modulation)
-                 for (auto& entry : source)
-                     entry.depth = 0;
-         } },
+        { "transposable 0, restart off",
+          [] (FhAsyncSoundSetupData& r) {
+              r.transposable = 0;
+              r.envResetMask = 0;
+          } },
+        { "transposable 0xFF, transpose 60",
+          [] (FhAsyncSoundSetupData& r) {
+              r.transposable = 0xFF;
+              r.transpose = 60;
+          } },
+        { "transpose -1, zero depths",
+          [] (FhAsyncSoundSetupData& r) {
+              r.transpose = -1;
+              for (auto& source : r.modulation)
+                  for (auto& entry : source)
+                      entry.depth = 0;
+          } },
     };
     auto* sound = kit.getSound (5);
     for (const auto& c : cases)
@@ -218,20 +227,29 @@ TEST_F (DeviceDataObjects, SetupRecordBytesAreReadSignedAndClampedToTheSoundsRan
         int expected;
     };
     const Case cases[] = {
-        { "machine type 0xFF reads as -1", [] (FhAsyncSoundSetupData& r) { r.machineType = 0xFF; }, "Sound_MachineType", 0 },
-        { "machine type 0x80 reads as -128", [] (FhAsyncSoundSetupData& r) { r.machineType = 0x80; }, "Sound_MachineType", 0 },
+        { "machine type 0xFF reads as -1", [] (FhAsyncSoundSetupData& r) { r.machineType = 0xFF; }, "Sound_MachineType",
+          0 },
+        { "machine type 0x80 reads as -128", [] (FhAsyncSoundSetupData& r) { r.machineType = 0x80; },
+          "Sound_MachineType", 0 },
         { "machine type 40", [] (FhAsyncSoundSetupData& r) { r.machineType = 40; }, "Sound_MachineType", 39 },
         { "transpose -128", [] (FhAsyncSoundSetupData& r) { r.transpose = -128; }, "Sound_Transpose", -60 },
         { "transpose 127", [] (FhAsyncSoundSetupData& r) { r.transpose = 127; }, "Sound_Transpose", 60 },
         { "transpose -1", [] (FhAsyncSoundSetupData& r) { r.transpose = -1; }, "Sound_Transpose", -1 },
-        { "key tracking 0xFF", [] (FhAsyncSoundSetupData& r) { r.filterKeyTracking = 0xFF; }, "Sound_FilterKeyTracking", 0 },
-        { "key tracking 0x80", [] (FhAsyncSoundSetupData& r) { r.filterKeyTracking = 0x80; }, "Sound_FilterKeyTracking", 0 },
-        { "portamento amount 0xC8", [] (FhAsyncSoundSetupData& r) { r.portamentoAmount = 0xC8; }, "Sound_Portamento_Amount", 0 },
+        { "key tracking 0xFF", [] (FhAsyncSoundSetupData& r) { r.filterKeyTracking = 0xFF; }, "Sound_FilterKeyTracking",
+          0 },
+        { "key tracking 0x80", [] (FhAsyncSoundSetupData& r) { r.filterKeyTracking = 0x80; }, "Sound_FilterKeyTracking",
+          0 },
+        { "portamento amount 0xC8", [] (FhAsyncSoundSetupData& r) { r.portamentoAmount = 0xC8; },
+          "Sound_Portamento_Amount", 0 },
         { "play mode 0xFF", [] (FhAsyncSoundSetupData& r) { r.playMode = 0xFF; }, "Sound_PlayMode", 2 },
-        { "velocity volume mode 0xFF", [] (FhAsyncSoundSetupData& r) { r.velocityVolMode = 0xFF; }, "Sound_VelocityVolMode", 0 },
-        { "depth 0x8000", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0x8000; }, "Sound_VelocityADepth", -32768 },
-        { "depth 0xFFFF", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0xFFFF; }, "Sound_VelocityADepth", -1 },
-        { "depth 0x7FFF", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0x7FFF; }, "Sound_VelocityADepth", 32512 },
+        { "velocity volume mode 0xFF", [] (FhAsyncSoundSetupData& r) { r.velocityVolMode = 0xFF; },
+          "Sound_VelocityVolMode", 0 },
+        { "depth 0x8000", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0x8000; }, "Sound_VelocityADepth",
+          -32768 },
+        { "depth 0xFFFF", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0xFFFF; }, "Sound_VelocityADepth",
+          -1 },
+        { "depth 0x7FFF", [] (FhAsyncSoundSetupData& r) { r.modulation[0][0].depth = 0x7FFF; }, "Sound_VelocityADepth",
+          32512 },
         { "restart bit", [] (FhAsyncSoundSetupData& r) { r.envResetMask = 0x02; }, "Sound_FilterEnvRestart", 256 },
         { "restart bit clear", [] (FhAsyncSoundSetupData& r) { r.envResetMask = 0xFD; }, "Sound_FilterEnvRestart", 0 },
         { "destination beyond the table", [] (FhAsyncSoundSetupData& r) { r.modulation[1][2].destination = 54; },

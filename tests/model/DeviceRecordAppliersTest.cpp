@@ -19,10 +19,20 @@ juce::Identifier modId (int source, int entry, const char* what)
                              + juce::String::charToString ((juce::juce_wchar) ('A' + entry)) + what);
 }
 
-const char* const plainIds[] { "Sound_Tags", "Sound_MachineType", "Sound_VelocityVolMode", "Sound_FilterEnvRestart",
-                               "Sound_Portamento_Amount", "Sound_Portamento_Gating", "Sound_Portamento_Slope",
-                               "Sound_Portamento_Style", "Sound_Portamento_Type", "Sound_PitchBendDepth",
-                               "Sound_Transpose", "Sound_PlayMode", "Sound_MonoNotePriority", "Sound_FilterKeyTracking" };
+const char* const plainIds[] { "Sound_Tags",
+                               "Sound_MachineType",
+                               "Sound_VelocityVolMode",
+                               "Sound_FilterEnvRestart",
+                               "Sound_Portamento_Amount",
+                               "Sound_Portamento_Gating",
+                               "Sound_Portamento_Slope",
+                               "Sound_Portamento_Style",
+                               "Sound_Portamento_Type",
+                               "Sound_PitchBendDepth",
+                               "Sound_Transpose",
+                               "Sound_PlayMode",
+                               "Sound_MonoNotePriority",
+                               "Sound_FilterKeyTracking" };
 
 class DeviceRecordAppliersTest : public fhtest::AppTest
 {
@@ -83,7 +93,7 @@ protected:
 
     RecordingDataObject sound, kit;
 };
-} // namespace
+}   // namespace
 
 TEST_F (DeviceRecordAppliersTest, SoundSetupSetsNameAndEveryFieldWithoutSendingAnything)
 {
@@ -149,7 +159,7 @@ TEST_F (DeviceRecordAppliersTest, NameOutsideTheCharacterSetIsKeptAndTheOtherFie
 TEST_F (DeviceRecordAppliersTest, DestinationBytesBeyondTheIndexTableReadAsSlotZero)
 {
     auto r = setupRecord();
-    r.modulation[1][0].destination = 53;    // last entry of the table: slot 36
+    r.modulation[1][0].destination = 53;   // last entry of the table: slot 36
     r.modulation[1][1].destination = 54;
     r.modulation[1][2].destination = 255;
     Vantu::applySoundSetup (sound, r);
@@ -254,10 +264,9 @@ TEST_F (DeviceRecordAppliersTest, EveryFieldOfTheSetupRecordReachesItsOwnIdentif
         }
 
     // Destination words through the sound index table; words beyond it read as slot 0.
-    const std::pair<int, int> destinations[] = { { 0, 0 },       { 3, 2 },        { 15, 8 },  { 16, 16 },
-                                                 { 19, 19 },     { 35, 35 },      { 36, 37 }, { 50, 51 },
-                                                 { 51, 53 },     { 52, 52 },      { 53, 36 }, { 54, 0 },
-                                                 { 0x7F, 0 },    { 0x80, 0 },     { 0xFF, 0 } };
+    const std::pair<int, int> destinations[] = { { 0, 0 },   { 3, 2 },   { 15, 8 },   { 16, 16 },  { 19, 19 },
+                                                 { 35, 35 }, { 36, 37 }, { 50, 51 },  { 51, 53 },  { 52, 52 },
+                                                 { 53, 36 }, { 54, 0 },  { 0x7F, 0 }, { 0x80, 0 }, { 0xFF, 0 } };
     for (const auto& [word, slot] : destinations)
         cases.push_back ({ "breath C destination word " + std::to_string (word),
                            [word] (Record& r) { r.modulation[3][2].destination = (std::uint8_t) word; },

@@ -6,14 +6,14 @@
 
 namespace
 {
-    juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> chars)
-    {
-        juce::String s;
-        for (auto c : chars)
-            s += juce::String::charToString (c);
-        return s;
-    }
+juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> chars)
+{
+    juce::String s;
+    for (auto c : chars)
+        s += juce::String::charToString (c);
+    return s;
 }
+}   // namespace
 
 TEST (DeviceText, CharacterSetHasTheDocumentedSize)
 {
@@ -59,12 +59,14 @@ TEST (DeviceText, RoundTripsKeepLengthAndDeviceCharacters)
     ASSERT_EQ (reencoded.size(), 256u);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ (static_cast<std::uint8_t> (reencoded[static_cast<std::size_t> (b)]),
-                   isDeviceCharacter (static_cast<std::uint8_t> (b)) ? b : 0x3F) << b;
+                   isDeviceCharacter (static_cast<std::uint8_t> (b)) ? b : 0x3F)
+            << b;
 
     // What the data objects do with a name: upper-case, then encode.
     const auto name = fromCodePoints ({ 0xC4, 0xD6, 0xDC, 'm', 'i', 'x', ' ', 0x2013, ' ', 0xE9 }).toUpperCase();
     EXPECT_EQ (encodeDeviceText (name), std::string ("\xC4\xD6\xDCMIX - ?", 10));
-    EXPECT_EQ (decodeDeviceText (encodeDeviceText (name)), fromCodePoints ({ 0xC4, 0xD6, 0xDC, 'M', 'I', 'X', ' ', '-', ' ', '?' }));
+    EXPECT_EQ (decodeDeviceText (encodeDeviceText (name)),
+               fromCodePoints ({ 0xC4, 0xD6, 0xDC, 'M', 'I', 'X', ' ', '-', ' ', '?' }));
 }
 
 TEST (DeviceText, MapsFollowWindows1252AndTheDashRules)

@@ -13,82 +13,88 @@ using namespace std::chrono_literals;
 
 namespace
 {
-    const juce::Identifier levelId ("Test_Level");
-    const juce::Identifier panId ("Test_Pan");
-    const juce::Identifier maskId ("Test_Mask");
-    const juce::Identifier emptyRangeId ("Test_EmptyRange");
-    const juce::Identifier plainId ("Test_Plain");
-    const juce::Identifier nameId ("Test_Name");
-    const juce::Identifier sentinelId ("Test_Sentinel");
-    const juce::Identifier unknownId ("Test_NeverRegistered");
+const juce::Identifier levelId ("Test_Level");
+const juce::Identifier panId ("Test_Pan");
+const juce::Identifier maskId ("Test_Mask");
+const juce::Identifier emptyRangeId ("Test_EmptyRange");
+const juce::Identifier plainId ("Test_Plain");
+const juce::Identifier nameId ("Test_Name");
+const juce::Identifier sentinelId ("Test_Sentinel");
+const juce::Identifier unknownId ("Test_NeverRegistered");
 
-    // A data object with a few identifiers of every kind.
-    class DataObjectTest : public fhtest::AppTest
+// A data object with a few identifiers of every kind.
+class DataObjectTest : public fhtest::AppTest
+{
+protected:
+    DataObjectTest()
     {
-    protected:
-        DataObjectTest()
-        {
-            object.addRanged (levelId, 100, 0, 256);
-            object.addRanged (panId, 16384, 0, 32512);
-            object.addRanged (maskId, -1, -1, 4095);
-            object.addRanged (emptyRangeId, 5, 5, 5);
-            object.addRanged (sentinelId, 0, 0, 1000);
-            object.addParameter (plainId);
-            object.addStringParameter (nameId, "INIT");
-        }
+        object.addRanged (levelId, 100, 0, 256);
+        object.addRanged (panId, 16384, 0, 32512);
+        object.addRanged (maskId, -1, -1, 4095);
+        object.addRanged (emptyRangeId, 5, 5, 5);
+        object.addRanged (sentinelId, 0, 0, 1000);
+        object.addParameter (plainId);
+        object.addStringParameter (nameId, "INIT");
+    }
 
-        // Sends a sentinel value and waits for it: everything queued before it
-        // from this thread has been handled when it arrives.
-        std::vector<RecordingDataObject::Sent> sentAfterDrain()
-        {
-            object.startTransmitThread();
-            EXPECT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
-            EXPECT_TRUE (fhtest::pumpUntil ([&]
-            {
+    // Sends a sentinel value and waits for it: everything queued before it
+    // from this thread has been handled when it arrives.
+    std::vector<RecordingDataObject::Sent> sentAfterDrain()
+    {
+        object.startTransmitThread();
+        EXPECT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
+        EXPECT_TRUE (fhtest::pumpUntil (
+            [&] {
                 for (const auto& s : object.sentRecords())
                     if (s.id == sentinelId && s.value == sentinel)
                         return true;
                 return false;
-            }, 10s));
+            },
+            10s));
 
-            std::vector<RecordingDataObject::Sent> result;
-            for (const auto& s : object.sentRecords())
-                if (s.id != sentinelId)
-                    result.push_back (s);
-            return result;
-        }
+        std::vector<RecordingDataObject::Sent> result;
+        for (const auto& s : object.sentRecords())
+            if (s.id != sentinelId)
+                result.push_back (s);
+        return result;
+    }
 
-        // Waits until the last value sent of the identifier is the model's. The model's
-        // value may follow the records the transmit thread took, so a sentinel does not
-        // tell when it has gone.
-        bool modelsValueSentLast (const juce::Identifier& id)
-        {
-            object.startTransmitThread();
-            return fhtest::pumpUntil (
-                [&] {
-                    const auto sent = object.sentRecords();
-                    const auto last = std::find_if (sent.rbegin(), sent.rend(),
-                                                    [&] (const auto& s) { return s.id == id; });
-                    return last != sent.rend() && last->value == value (id);
-                },
-                2s);
-        }
+    // Waits until the last value sent of the identifier is the model's. The model's
+    // value may follow the records the transmit thread took, so a sentinel does not
+    // tell when it has gone.
+    bool modelsValueSentLast (const juce::Identifier& id)
+    {
+        object.startTransmitThread();
+        return fhtest::pumpUntil (
+            [&] {
+                const auto sent = object.sentRecords();
+                const auto last = std::find_if (sent.rbegin(), sent.rend(), [&] (const auto& s) { return s.id == id; });
+                return last != sent.rend() && last->value == value (id);
+            },
+            2s);
+    }
 
-        int value (const juce::Identifier& id) const
-        {
-            int v = -12345;
-            EXPECT_TRUE (object.getValue (id, v)) << id.toString();
-            return v;
-        }
+    int value (const juce::Identifier& id) const
+    {
+        int v = -12345;
+        EXPECT_TRUE (object.getValue (id, v)) << id.toString();
+        return v;
+    }
 
-        TestProcessor processor;   // owns the host parameters; outlives the object
-        RecordingDataObject object;
-        int sentinel = 0;
-    };
+    TestProcessor processor;   // owns the host parameters; outlives the object
+    RecordingDataObject object;
+    int sentinel = 0;
+};
 
-    RecordingDataObject::Sent transmitted (const juce::Identifier& id, int v) { return { id, v, {}, false, {} }; }
-    RecordingDataObject::Sent changed (const juce::Identifier& id, int v) { return { id, v, {}, true, {} }; }
+RecordingDataObject::Sent transmitted (const juce::Identifier& id, int v)
+{
+    return { id, v, {}, false, {} };
 }
+RecordingDataObject::Sent changed (const juce::Identifier& id, int v)
+{
+    return { id, v, {}, true, {} };
+}
+}   // namespace
 
 TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndTransmitted)
 {
@@ -272,7 +278,9 @@ TEST_F (DataObjectTest, EchoHoldKeepsHostWritesBackForAboutOneSecondThenSendsThe
     EXPECT_EQ (sent[1], changed (panId, 32512));
 }
 
-class ParameterGesturesTest : public fhtest::AppTest {};
+class ParameterGesturesTest : public fhtest::AppTest
+{
+};
 
 TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 {
@@ -307,7 +315,8 @@ TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 TEST_F (DataObjectTest, HostValuesAreDenormalisedToTheNearestStep)
 {
     const std::tuple<float, int> cases[] = {
-        { 0.0f, 0 }, { 1.0f, 32512 }, { 0.5f, 16256 }, { 0.25f, 8128 }, { 1.0f / 32512.0f, 1 }, { 2.0f, 32512 }, { -1.0f, 0 },
+        { 0.0f, 0 },     { 1.0f, 32512 }, { 0.5f, 16256 }, { 0.25f, 8128 }, { 1.0f / 32512.0f, 1 },
+        { 2.0f, 32512 }, { -1.0f, 0 },
     };
     for (const auto& [normalised, expected] : cases)
     {
@@ -383,11 +392,31 @@ TEST_F (DataObjectTest, ThrottledCallRunsFirstAtOnceThenOnlyTheLastAfterTheDelay
     const auto start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point runAt;
 
-    object.throttledCall ("soundBlob", [&] { lastRun = 1; ++runs; }, 1000);
+    object.throttledCall (
+        "soundBlob",
+        [&] {
+            lastRun = 1;
+            ++runs;
+        },
+        1000);
     EXPECT_EQ (lastRun.load(), 1);   // at once, on this thread
 
-    object.throttledCall ("soundBlob", [&] { lastRun = 2; ++runs; }, 1000);
-    object.throttledCall ("soundBlob", [&] { runAt = std::chrono::steady_clock::now(); secondThread = std::this_thread::get_id(); lastRun = 3; ++runs; }, 1000);
+    object.throttledCall (
+        "soundBlob",
+        [&] {
+            lastRun = 2;
+            ++runs;
+        },
+        1000);
+    object.throttledCall (
+        "soundBlob",
+        [&] {
+            runAt = std::chrono::steady_clock::now();
+            secondThread = std::this_thread::get_id();
+            lastRun = 3;
+            ++runs;
+        },
+        1000);
     EXPECT_EQ (lastRun.load(), 1);
 
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return runs.load() == 2; }, 10s));
@@ -404,11 +433,15 @@ TEST_F (DataObjectTest, ThrottledCallMayAddAnotherThrottledCall)
 {
     object.startTransmitThread();
     std::atomic<int> innerRuns { 0 };
-    object.throttledCall ("outer", [] {}, 10);
-    object.throttledCall ("outer", [&]
-    {
-        object.throttledCall ("inner", [&] { ++innerRuns; }, 10);
-    }, 10);
+    object.throttledCall (
+        "outer", [] {}, 10);
+    object.throttledCall (
+        "outer",
+        [&] {
+            object.throttledCall (
+                "inner", [&] { ++innerRuns; }, 10);
+        },
+        10);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return innerRuns.load() == 1; }, 10s));
     object.stopTransmitThread();
 }
@@ -437,8 +470,7 @@ TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
     object.startTransmitThread();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([this, t]
-        {
+        threads.emplace_back ([this, t] {
             for (int i = 1; i <= 200; ++i)
             {
                 object.setValueFromHost (panId, (float) i / 1000.0f);

@@ -6,22 +6,27 @@
 
 namespace
 {
-    // The tracks each machine group may run, as the device documents them
-    // (independent of the mask table): T1..T8 digital, T9..T11 analog drums
-    // and synths, T12 hats and cymbals, a few on several.
-    bool expectedAllowed (int type, int track)
-    {
-        const bool digital = track >= 0 && track <= 7;
-        const bool analog = track >= 8 && track <= 10;
-        const bool t12 = track == 11;
-        if ((type >= 0 && type <= 7) || (type >= 36 && type <= 38)) return digital;
-        if ((type >= 8 && type <= 20) || type == 39) return analog;
-        if (type >= 22 && type <= 31) return t12;
-        if (type >= 32 && type <= 34) return analog || t12;
-        if (type == 35) return digital || analog || t12;
-        return false;   // 21 and everything out of range
-    }
+// The tracks each machine group may run, as the device documents them
+// (independent of the mask table): T1..T8 digital, T9..T11 analog drums
+// and synths, T12 hats and cymbals, a few on several.
+bool expectedAllowed (int type, int track)
+{
+    const bool digital = track >= 0 && track <= 7;
+    const bool analog = track >= 8 && track <= 10;
+    const bool t12 = track == 11;
+    if ((type >= 0 && type <= 7) || (type >= 36 && type <= 38))
+        return digital;
+    if ((type >= 8 && type <= 20) || type == 39)
+        return analog;
+    if (type >= 22 && type <= 31)
+        return t12;
+    if (type >= 32 && type <= 34)
+        return analog || t12;
+    if (type == 35)
+        return digital || analog || t12;
+    return false;   // 21 and everything out of range
 }
+}   // namespace
 
 TEST (MachineTables, AllowedOnTrackTruthTable)
 {
@@ -48,7 +53,15 @@ TEST (MachineTables, TrackMaskBits)
 
 TEST (MachineTables, NamesCodesAndHints)
 {
-    struct Case { int type; const char* display; const char* code; const char* mixed; int hint; unsigned mask; };
+    struct Case
+    {
+        int type;
+        const char* display;
+        const char* code;
+        const char* mixed;
+        int hint;
+        unsigned mask;
+    };
     const Case cases[] = {
         { 0, "BD MODERN", "BDMD", "BD Modern", 0, 0xFF0 },
         { 7, "CP VINTAGE", "CPVN", "CP Vintage", 7, 0xFF0 },
@@ -86,10 +99,11 @@ TEST (MachineTables, NamesCodesAndHints)
 
 TEST (MachineTables, TagNames)
 {
-    const char* names[] = { "Kick", "Snare", "Rimshot", "Clap", "Tom", "Percussion", "Hi-Hat", "Cymbal",
-                            "Cowbell", "Synth", "Bass", "Lead", "Pad", "Texture", "Chord", "Sound Fx",
-                            "Electronic", "Metallic", "Acoustic", "Atmosphere", "Noisy", "Glitch", "Hard", "Soft",
-                            "Dark", "Bright", "Vintage", "Epic", "Fail", "Loop", "Mine", "Favourite" };
+    const char* names[] = { "Kick",   "Snare",    "Rimshot",    "Clap",     "Tom",      "Percussion", "Hi-Hat",
+                            "Cymbal", "Cowbell",  "Synth",      "Bass",     "Lead",     "Pad",        "Texture",
+                            "Chord",  "Sound Fx", "Electronic", "Metallic", "Acoustic", "Atmosphere", "Noisy",
+                            "Glitch", "Hard",     "Soft",       "Dark",     "Bright",   "Vintage",    "Epic",
+                            "Fail",   "Loop",     "Mine",       "Favourite" };
     ASSERT_EQ (soundTagNames.size(), 32);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ (soundTagNames[i], names[i]) << i;

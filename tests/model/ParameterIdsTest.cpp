@@ -8,11 +8,11 @@
 
 namespace
 {
-    // Copied while this unit's globals are initialised: the identifiers must
-    // already exist then, whatever order the linker gave the units.
-    const juce::Identifier copiedAtStartUp = Sound_MachineType;
-    const juce::String textAtStartUp = Kit_TrackLevelFx.toString();
-}
+// Copied while this unit's globals are initialised: the identifiers must
+// already exist then, whatever order the linker gave the units.
+const juce::Identifier copiedAtStartUp = Sound_MachineType;
+const juce::String textAtStartUp = Kit_TrackLevelFx.toString();
+}   // namespace
 
 TEST (ParameterIds, UsableDuringStaticInitialisation)
 {

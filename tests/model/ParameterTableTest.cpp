@@ -9,45 +9,45 @@
 
 namespace
 {
-    constexpr int none = 0xFFFF;
+constexpr int none = 0xFFFF;
 
-    // The lines the table functions log while it lives, each ended by a newline.
-    class LoggedText
+// The lines the table functions log while it lives, each ended by a newline.
+class LoggedText
+{
+public:
+    std::string take() const
     {
-    public:
-        std::string take() const
-        {
-            std::string text;
-            for (const auto& line : capture.lines())
-                text += line + "\n";
-            return text;
-        }
-
-    private:
-        fhtest::ScopedLogCapture capture;
-    };
-
-    std::string buildAndCapture()
-    {
-        LoggedText logged;
-        buildParameterMaps();
-        return logged.take();
+        std::string text;
+        for (const auto& line : capture.lines())
+            text += line + "\n";
+        return text;
     }
 
-    int countOf (const std::string& text, const std::string& part)
-    {
-        int n = 0;
-        for (auto pos = text.find (part); pos != std::string::npos; pos = text.find (part, pos + 1))
-            ++n;
-        return n;
-    }
+private:
+    fhtest::ScopedLogCapture capture;
+};
 
-    class ParameterMapsTest : public ::testing::Test
-    {
-    protected:
-        static void SetUpTestSuite() { buildAndCapture(); }
-    };
+std::string buildAndCapture()
+{
+    LoggedText logged;
+    buildParameterMaps();
+    return logged.take();
 }
+
+int countOf (const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (auto pos = text.find (part); pos != std::string::npos; pos = text.find (part, pos + 1))
+        ++n;
+    return n;
+}
+
+class ParameterMapsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { buildAndCapture(); }
+};
+}   // namespace
 
 TEST (ParameterTable, CountsAndObjectIds)
 {
@@ -81,8 +81,8 @@ TEST (ParameterTable, CountsAndObjectIds)
     }
 
     const std::map<int, int> expected {
-        { -1, 19 }, { 40, 14 }, { 42, 14 }, { 43, 2 }, { 44, 9 }, { 45, 10 }, { 47, 8 }, { 48, 10 }, { 49, 14 },
-        { 50, 4 }, { 51, 8 }, { 52, 8 }, { 53, 8 }, { 54, 9 }, { 55, 9 }, { 56, 10 }, { 57, 1 }, { 58, 22 },
+        { -1, 19 }, { 40, 14 }, { 42, 14 }, { 43, 2 }, { 44, 9 }, { 45, 10 }, { 47, 8 },  { 48, 10 }, { 49, 14 },
+        { 50, 4 },  { 51, 8 },  { 52, 8 },  { 53, 8 }, { 54, 9 }, { 55, 9 },  { 56, 10 }, { 57, 1 },  { 58, 22 },
     };
     int machineRows = 0;
     for (const auto& [group, count] : rowsPerGroup)
@@ -93,7 +93,8 @@ TEST (ParameterTable, CountsAndObjectIds)
             EXPECT_EQ (count, expected.at (group)) << group;
     }
     EXPECT_EQ (machineRows, 275);
-    EXPECT_EQ (rowsPerGroup.count (41) + rowsPerGroup.count (46) + rowsPerGroup.count (34) + rowsPerGroup.count (35), 0u);
+    EXPECT_EQ (rowsPerGroup.count (41) + rowsPerGroup.count (46) + rowsPerGroup.count (34) + rowsPerGroup.count (35),
+               0u);
 }
 
 TEST (ParameterTable, SpotChecksAcrossAllGroups)
@@ -220,8 +221,8 @@ TEST (ParameterTable, OutOfRangeRowsGiveRowZero)
 
 TEST (ParameterTable, ObjectIdLookups)
 {
-    const std::pair<int, int> cases[] = { { 92, 84 }, { 0, 0 }, { 35, 19 }, { 301, 155 }, { 707, 242 },
-                                          { 700, 235 }, { 667, 453 }, { 7, 0 }, { 706, 241 } };
+    const std::pair<int, int> cases[] = { { 92, 84 },   { 0, 0 },     { 35, 19 }, { 301, 155 }, { 707, 242 },
+                                          { 700, 235 }, { 667, 453 }, { 7, 0 },   { 706, 241 } };
     for (const auto& [id, row] : cases)
     {
         LoggedText logged;
@@ -239,11 +240,17 @@ TEST (ParameterTable, ObjectIdLookups)
 
 TEST (ParameterTable, MembershipTests)
 {
-    const struct { int row; bool a, b, midi; } cases[] = {
-        { 61, false, true, false }, { 62, true, false, false }, { 70, true, false, false }, { 71, true, false, false },
-        { 20, false, true, false }, { 21, true, false, false }, { 94, false, false, true }, { 103, false, false, true },
-        { 87, true, true, false }, { 96, true, true, false }, { 73, true, true, false }, { 34, true, true, true },
-        { 104, false, false, false }, { 243, false, false, true }, { 29, false, false, true }, { 19, true, true, true },
+    const struct
+    {
+        int row;
+        bool a, b, midi;
+    } cases[] = {
+        { 61, false, true, false },   { 62, true, false, false },  { 70, true, false, false },
+        { 71, true, false, false },   { 20, false, true, false },  { 21, true, false, false },
+        { 94, false, false, true },   { 103, false, false, true }, { 87, true, true, false },
+        { 96, true, true, false },    { 73, true, true, false },   { 34, true, true, true },
+        { 104, false, false, false }, { 243, false, false, true }, { 29, false, false, true },
+        { 19, true, true, true },
     };
     for (const auto& c : cases)
     {
@@ -256,12 +263,15 @@ TEST (ParameterTable, MembershipTests)
 TEST_F (ParameterMapsTest, SoundSlots)
 {
     EXPECT_TRUE (parameterMapsBuilt());
-    const struct { int slot, type, row; } cases[] = {
-        { 18, 0, 155 }, { 27, 8, 61 }, { 27, 0, 62 }, { 27, 35, 62 }, { 27, 39, 61 }, { 27, 34, 61 },
-        { 37, 0, 70 }, { 38, 36, 71 }, { 37, 8, 0 }, { 38, 22, 0 },
-        { 50, 0, 84 }, { 29, 8, 60 }, { 2, 0, 87 }, { 10, 8, 96 }, { 0, 12, 19 }, { 52, 3, 34 }, { 53, 30, 35 },
-        { 17, 8, 268 }, { 17, 0, 0 }, { 26, 0, 161 }, { 25, 38, 242 }, { 24, 39, 453 }, { 21, 31, 426 },
-        { 20, 40, 0 }, { 20, -1, 0 }, { 27, 40, 61 }, { 27, -1, 61 }, { 54, 0, 0 }, { 68, 0, 0 },
+    const struct
+    {
+        int slot, type, row;
+    } cases[] = {
+        { 18, 0, 155 }, { 27, 8, 61 },  { 27, 0, 62 },   { 27, 35, 62 },  { 27, 39, 61 },  { 27, 34, 61 },
+        { 37, 0, 70 },  { 38, 36, 71 }, { 37, 8, 0 },    { 38, 22, 0 },   { 50, 0, 84 },   { 29, 8, 60 },
+        { 2, 0, 87 },   { 10, 8, 96 },  { 0, 12, 19 },   { 52, 3, 34 },   { 53, 30, 35 },  { 17, 8, 268 },
+        { 17, 0, 0 },   { 26, 0, 161 }, { 25, 38, 242 }, { 24, 39, 453 }, { 21, 31, 426 }, { 20, 40, 0 },
+        { 20, -1, 0 },  { 27, 40, 61 }, { 27, -1, 61 },  { 54, 0, 0 },    { 68, 0, 0 },
     };
     for (const auto& c : cases)
     {
@@ -279,14 +289,14 @@ TEST_F (ParameterMapsTest, SoundSlots)
 
 TEST_F (ParameterMapsTest, EffectsAndMidiSetSlots)
 {
-    const std::pair<int, int> fx[] = { { 0, 19 }, { 2, 87 }, { 10, 96 }, { 17, 104 }, { 24, 112 }, { 33, 121 },
-                                       { 35, 124 }, { 37, 126 }, { 44, 133 }, { 60, 147 }, { 65, 153 }, { 67, 154 },
-                                       { 26, 0 }, { 68, 0 } };
+    const std::pair<int, int> fx[] = { { 0, 19 },   { 2, 87 },   { 10, 96 },  { 17, 104 }, { 24, 112 },
+                                       { 33, 121 }, { 35, 124 }, { 37, 126 }, { 44, 133 }, { 60, 147 },
+                                       { 65, 153 }, { 67, 154 }, { 26, 0 },   { 68, 0 } };
     for (const auto& [slot, row] : fx)
         EXPECT_EQ (getFxSlotParameter (slot), row) << slot;
 
     // The notes share slots 8..11 with LFO rows, which come later and win.
-    const std::pair<int, int> midi[] = { { 0, 19 }, { 2, 94 }, { 10, 103 }, { 8, 93 }, { 9, 95 }, { 11, 97 },
+    const std::pair<int, int> midi[] = { { 0, 19 },   { 2, 94 },   { 10, 103 }, { 8, 93 },   { 9, 95 },   { 11, 97 },
                                          { 17, 243 }, { 20, 250 }, { 21, 246 }, { 25, 251 }, { 40, 266 }, { 41, 0 } };
     for (const auto& [slot, row] : midi)
         EXPECT_EQ (getMidiSetSlotParameter (slot), row) << slot;
@@ -321,7 +331,8 @@ TEST_F (ParameterMapsTest, SecondBuildWarnsAndKeepsTheMaps)
 {
     const auto before = getParameterMaps();
     const auto output = buildAndCapture();
-    EXPECT_EQ (countOf (output, "Parameter maps already built. Check for redundant call to buildParameterMaps().\n"), 1);
+    EXPECT_EQ (countOf (output, "Parameter maps already built. Check for redundant call to buildParameterMaps().\n"),
+               1);
     EXPECT_EQ (countOf (output, "unmapped parameter: "), 19 + 22);
     EXPECT_EQ (countOf (output, "unmapped parameter: 57\n"), 1);
     EXPECT_EQ (countOf (output, "ERROR"), 0);
@@ -347,7 +358,7 @@ TEST (AssignableDestinations, DerivedRows)
     EXPECT_EQ (assignableDestinations[20][1], 365);   // first oscillator's tune
     EXPECT_EQ (assignableDestinations[20][2], 370);   // and its decay
     EXPECT_EQ (assignableDestinations[39][2], 447);
-    EXPECT_EQ (assignableDestinations[32][3], 19);    // no overdrive on the noise machine
+    EXPECT_EQ (assignableDestinations[32][3], 19);   // no overdrive on the noise machine
 
     const int soundPages[] = { 73, 75, 76, 77, 58, 60, 61, 68, 63, 64, 65, 81, 80, 78, 79 };
     const int lfos[] = { 86, 87, 88, 90, 91, 92, 93, 95, 96, 97, 99, 100, 101, 102 };

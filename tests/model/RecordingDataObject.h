@@ -19,8 +19,8 @@ public:
     struct Sent
     {
         juce::Identifier id;
-        int value = 0;              // the value sent (for a text: 0)
-        juce::String text;          // the text sent (transmitParameter of a text)
+        int value = 0;       // the value sent (for a text: 0)
+        juce::String text;   // the text sent (transmitParameter of a text)
         bool asParameterChange = false;
         std::thread::id thread;
 

@@ -8,7 +8,7 @@ TEST (SerialReads, RequestsDuringAReadAreFoldedIntoOneMoreRead)
 {
     SerialReads reads;
     EXPECT_TRUE (reads.begin (3));
-    EXPECT_TRUE (reads.begin (4));    // another index is read beside it
+    EXPECT_TRUE (reads.begin (4));   // another index is read beside it
     EXPECT_FALSE (reads.begin (3));
     EXPECT_FALSE (reads.begin (3));
     EXPECT_TRUE (reads.finish (3));   // once more, for both requests

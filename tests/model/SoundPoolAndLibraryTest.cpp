@@ -15,11 +15,31 @@ namespace
 // Records the library commands it receives as text.
 struct RecordingLibraryOwner : VorezurIoundLibraryIfc
 {
-    bool saveSound (int track, int slot) override { calls.push_back ("save " + std::to_string (track) + " " + std::to_string (slot)); return true; }
-    bool loadSound (int track, int slot) override { calls.push_back ("load " + std::to_string (track) + " " + std::to_string (slot)); return true; }
-    bool copyPoolSoundToLibrary (int position, int slot) override { calls.push_back ("p2l " + std::to_string (position) + " " + std::to_string (slot)); return true; }
-    bool copyLibrarySoundToPool (int slot, int position) override { calls.push_back ("l2p " + std::to_string (slot) + " " + std::to_string (position)); return true; }
-    bool removeSound (int slot) override { calls.push_back ("remove " + std::to_string (slot)); return false; }
+    bool saveSound (int track, int slot) override
+    {
+        calls.push_back ("save " + std::to_string (track) + " " + std::to_string (slot));
+        return true;
+    }
+    bool loadSound (int track, int slot) override
+    {
+        calls.push_back ("load " + std::to_string (track) + " " + std::to_string (slot));
+        return true;
+    }
+    bool copyPoolSoundToLibrary (int position, int slot) override
+    {
+        calls.push_back ("p2l " + std::to_string (position) + " " + std::to_string (slot));
+        return true;
+    }
+    bool copyLibrarySoundToPool (int slot, int position) override
+    {
+        calls.push_back ("l2p " + std::to_string (slot) + " " + std::to_string (position));
+        return true;
+    }
+    bool removeSound (int slot) override
+    {
+        calls.push_back ("remove " + std::to_string (slot));
+        return false;
+    }
     void updateSoundLibrary (int bank) override { calls.push_back ("bank " + std::to_string (bank)); }
 
     std::vector<std::string> calls;
@@ -56,7 +76,7 @@ protected:
     RecordingLibraryOwner owner;
     SoundLibrary library { &owner };
 };
-} // namespace
+}   // namespace
 
 TEST (SoundListingTest, PoolAndLibraryStartWithEmptyDefaultEntries)
 {
@@ -88,11 +108,11 @@ TEST (SoundListingTest, PoolListingEntriesTakeUsedFlagNameAndTagsFromTheRecord)
     FhAsyncSoundPoolListing listing {};
     for (auto& e : listing.entries)
         e = listingEntry (255, 0, 0, "");
-    listing.entries[0] = listingEntry (255, 0, 7, "GHOST");           // empty whatever the name holds
-    listing.entries[1] = listingEntry (255, 1, 0, "");                // empty but flagged
+    listing.entries[0] = listingEntry (255, 0, 7, "GHOST");   // empty whatever the name holds
+    listing.entries[1] = listingEntry (255, 1, 0, "");        // empty but flagged
     listing.entries[2] = listingEntry (3, 0, 99, "KICK\0XYZ", 0x80000001u);
-    listing.entries[3] = listingEntry (39, 2, 0, "SIXTEENCHARSNAME");  // no terminating zero
-    listing.entries[4] = listingEntry (1, 0, 0, "A*B");                // outside the device's set
+    listing.entries[3] = listingEntry (39, 2, 0, "SIXTEENCHARSNAME");   // no terminating zero
+    listing.entries[4] = listingEntry (1, 0, 0, "A*B");                 // outside the device's set
 
     const auto entries = SoundListing::poolEntriesFromListing (listing);
     ASSERT_EQ (entries.size(), 128u);
@@ -155,7 +175,7 @@ TEST_F (SoundLibraryTest, ListingEntriesBeyondTheLibraryAreLoggedAndDropped)
     const auto entries = library.getEntries();
     ASSERT_EQ (entries.size(), 2048u);
     EXPECT_TRUE (entries[0].used);
-    EXPECT_FALSE (entries[3].used);     // its own slot was not named
+    EXPECT_FALSE (entries[3].used);   // its own slot was not named
     EXPECT_TRUE (entries[6].used);
     EXPECT_EQ (log.count ("3 slot(s) beyond the library's 2048 (first: 2048)"), 1);
 }
@@ -165,7 +185,8 @@ TEST_F (SoundLibraryTest, SaveAndRemoveAskForTheSlotsBankAfterTheCommand)
     library.saveSound (4, 700);
     library.removeSound (255);
     library.saveSound (0, 2047);
-    EXPECT_EQ (owner.calls, (std::vector<std::string> { "save 4 700", "bank 2", "remove 255", "bank 0", "save 0 2047", "bank 7" }));
+    EXPECT_EQ (owner.calls,
+               (std::vector<std::string> { "save 4 700", "bank 2", "remove 255", "bank 0", "save 0 2047", "bank 7" }));
 }
 
 TEST_F (SoundLibraryTest, BadSlotsAreLoggedAndSendNothing)

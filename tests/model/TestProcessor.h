@@ -8,8 +8,7 @@
 // Stands in for the plug-in processor: it owns host parameters, holds the one
 // data-update timer and hands it out as the provider, and can open and close
 // an (empty) editor.
-class TestProcessor : public juce::AudioProcessor,
-                      public MachineDataUpdateTimer::Provider
+class TestProcessor : public juce::AudioProcessor, public MachineDataUpdateTimer::Provider
 {
 public:
     TestProcessor() { timer.setProcessor (&timerLink); }

@@ -13,7 +13,9 @@ namespace
 struct RecordingRecallListener : TotalRecallState::Listener
 {
     RecordingRecallListener (std::string nameToUse, std::vector<std::string>& logToUse, TotalRecallState& stateToUse)
-        : name (std::move (nameToUse)), log (logToUse), state (stateToUse) {}
+        : name (std::move (nameToUse)), log (logToUse), state (stateToUse)
+    {
+    }
 
     void stateChanged() override
     {
@@ -29,17 +31,26 @@ struct RecordingRecallListener : TotalRecallState::Listener
     TotalRecallState& state;
     std::function<void()> onState;
 };
-} // namespace
+}   // namespace
 
 TEST (TotalRecallStateNameTest, EveryStateHasItsNameAndOtherValuesAreErrors)
 {
     const std::vector<std::pair<int, std::string>> cases {
-        { 0, "UNKNOWN_STATE" }, { 1, "NO_SESSION" }, { 2, "SESSION_ACTIVE" }, { 3, "SESSION_ABORT" },
-        { 4, "CREATE_NEW_SESSION_REQUEST" }, { 5, "CREATE_NEW_SESSION_WAITING_USER_INPUT" },
-        { 6, "CREATE_NEW_SESSION_ACCEPTED_WAITING_FOR_SYNC" }, { 7, "RECALL_SESSION_REQUEST" },
-        { 8, "RECALL_SESSION_WAITING_USER_INPUT" }, { 9, "RECALL_SESSION_ACCEPTED_HOST_IS_MASTER_WAITING_FOR_SYNC" },
-        { 10, "RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC" }, { 11, "SYNC_IN_PROGRESS_HOST_TO_DEVICE" },
-        { 12, "SYNC_IN_PROGRESS_DEVICE_TO_HOST" }, { 13, "error" }, { 255, "error" },
+        { 0, "UNKNOWN_STATE" },
+        { 1, "NO_SESSION" },
+        { 2, "SESSION_ACTIVE" },
+        { 3, "SESSION_ABORT" },
+        { 4, "CREATE_NEW_SESSION_REQUEST" },
+        { 5, "CREATE_NEW_SESSION_WAITING_USER_INPUT" },
+        { 6, "CREATE_NEW_SESSION_ACCEPTED_WAITING_FOR_SYNC" },
+        { 7, "RECALL_SESSION_REQUEST" },
+        { 8, "RECALL_SESSION_WAITING_USER_INPUT" },
+        { 9, "RECALL_SESSION_ACCEPTED_HOST_IS_MASTER_WAITING_FOR_SYNC" },
+        { 10, "RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC" },
+        { 11, "SYNC_IN_PROGRESS_HOST_TO_DEVICE" },
+        { 12, "SYNC_IN_PROGRESS_DEVICE_TO_HOST" },
+        { 13, "error" },
+        { 255, "error" },
     };
     for (const auto& [state, name] : cases)
         EXPECT_EQ (totalRecallStateName ((std::uint8_t) state), name) << state;
@@ -59,8 +70,9 @@ TEST (TotalRecallStateTest, SettersStoreLogAndCallListenersLastToFirst)
     juce::MemoryBlock image (100, true);
     state.setImage (image);
 
-    EXPECT_EQ (log, (std::vector<std::string> { "second state 7", "first state 7", "second id -42", "first id -42",
-                                                "second image 100", "first image 100" }));
+    EXPECT_EQ (log,
+               (std::vector<std::string> { "second state 7", "first state 7", "second id -42", "first id -42",
+                                           "second image 100", "first image 100" }));
     EXPECT_TRUE (capture.contains ("New total recall state received from machine: state=RECALL_SESSION_REQUEST"));
     EXPECT_TRUE (capture.contains ("New total recall session ID received from machine: id=-42"));
     EXPECT_EQ (state.getImage(), image);
@@ -76,7 +88,10 @@ TEST (TotalRecallStateTest, AListenerMayRemoveItselfOrOthersDuringItsNotificatio
     state.addListener (&c);
 
     // c (called first) removes itself and b: the walk carries on with a.
-    c.onState = [&] { state.removeListener (&c); state.removeListener (&b); };
+    c.onState = [&] {
+        state.removeListener (&c);
+        state.removeListener (&b);
+    };
     state.setState (1);
     EXPECT_EQ (log, (std::vector<std::string> { "c state 1", "a state 1" }));
 

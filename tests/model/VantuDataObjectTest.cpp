@@ -10,45 +10,45 @@
 
 namespace
 {
-    const juce::Identifier maskId ("RegistrationTest_Mask");
-    const juce::Identifier otherRangedId ("RegistrationTest_Other");
-    const juce::Identifier plainId ("RegistrationTest_Plain");
+const juce::Identifier maskId ("RegistrationTest_Mask");
+const juce::Identifier otherRangedId ("RegistrationTest_Other");
+const juce::Identifier plainId ("RegistrationTest_Plain");
 
-    const std::array<const juce::Identifier*, 13> kitTrackLevels {
-        &Kit_TrackLevel1, &Kit_TrackLevel2, &Kit_TrackLevel3, &Kit_TrackLevel4, &Kit_TrackLevel5,
-        &Kit_TrackLevel6, &Kit_TrackLevel7, &Kit_TrackLevel8, &Kit_TrackLevel9, &Kit_TrackLevel10,
-        &Kit_TrackLevel11, &Kit_TrackLevel12, &Kit_TrackLevelFx,
-    };
+const std::array<const juce::Identifier*, 13> kitTrackLevels {
+    &Kit_TrackLevel1,  &Kit_TrackLevel2,  &Kit_TrackLevel3,  &Kit_TrackLevel4, &Kit_TrackLevel5,
+    &Kit_TrackLevel6,  &Kit_TrackLevel7,  &Kit_TrackLevel8,  &Kit_TrackLevel9, &Kit_TrackLevel10,
+    &Kit_TrackLevel11, &Kit_TrackLevel12, &Kit_TrackLevelFx,
+};
 
-    constexpr int trackLevelRow = 10;
+constexpr int trackLevelRow = 10;
 
-    // A kit-like object: the thirteen track levels share row 10, one per track.
-    class RegistrationTest : public fhtest::AppTest
+// A kit-like object: the thirteen track levels share row 10, one per track.
+class RegistrationTest : public fhtest::AppTest
+{
+protected:
+    RegistrationTest()
     {
-    protected:
-        RegistrationTest()
-        {
-            object.addParameter (maskId, -1, { -1, 4095 }, -1, -1, 0);
-            for (int track = 0; track < (int) kitTrackLevels.size(); ++track)
-                object.addTableParameterByIndex (*kitTrackLevels[(size_t) track], trackLevelRow, true, track, 0);
-            object.addTableParameterByIndex (FX_DelayTime, 104, true, std::nullopt, 1);
-            object.addTableParameterByIndex (Sound_FilterFrequency, 58, false);
-            object.addParameter (otherRangedId, 7, { 0, 10 }, -1, -1, 0);
-            object.addParameter (plainId);
-            object.addStringParameter (Kit_Name, "NEW KIT");
-        }
+        object.addParameter (maskId, -1, { -1, 4095 }, -1, -1, 0);
+        for (int track = 0; track < (int) kitTrackLevels.size(); ++track)
+            object.addTableParameterByIndex (*kitTrackLevels[(size_t) track], trackLevelRow, true, track, 0);
+        object.addTableParameterByIndex (FX_DelayTime, 104, true, std::nullopt, 1);
+        object.addTableParameterByIndex (Sound_FilterFrequency, 58, false);
+        object.addParameter (otherRangedId, 7, { 0, 10 }, -1, -1, 0);
+        object.addParameter (plainId);
+        object.addStringParameter (Kit_Name, "NEW KIT");
+    }
 
-        const MachineDataObject::ParameterInfo& info (const juce::Identifier& id) const
-        {
-            const auto* found = object.getParameterInfos().find (id);
-            EXPECT_NE (found, nullptr) << id.toString();
-            static const MachineDataObject::ParameterInfo none;
-            return found != nullptr ? *found : none;
-        }
+    const MachineDataObject::ParameterInfo& info (const juce::Identifier& id) const
+    {
+        const auto* found = object.getParameterInfos().find (id);
+        EXPECT_NE (found, nullptr) << id.toString();
+        static const MachineDataObject::ParameterInfo none;
+        return found != nullptr ? *found : none;
+    }
 
-        RecordingDataObject object;
-    };
-}
+    RecordingDataObject object;
+};
+}   // namespace
 
 TEST_F (RegistrationTest, TableParameterTakesRangeDefaultAndDescriptionFromItsRow)
 {
@@ -136,7 +136,7 @@ TEST_F (RegistrationTest, FindIdByTableIndexMatchesTrackFirstThenRow)
         { trackLevelRow, 40, Kit_TrackLevel1 },   // no such track: the first with the row
         { 104, 3, FX_DelayTime },
         { 58, -1, Sound_FilterFrequency },
-        { 300, 0, juce::Identifier() },          // a row nobody registered
+        { 300, 0, juce::Identifier() },   // a row nobody registered
     };
     for (const auto& [row, track, expected] : cases)
         EXPECT_EQ (object.findIdByTableIndex (row, track), expected) << row << " " << track;

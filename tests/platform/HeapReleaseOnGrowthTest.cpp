@@ -86,4 +86,4 @@ TEST (HeapReleaseOnGrowth, ReadsThisProcesssResidentMemory)
     EXPECT_GT (resident, 1 * MB);
     EXPECT_LT (resident, 64 * 1024 * MB);
 }
-} // namespace
+}   // namespace

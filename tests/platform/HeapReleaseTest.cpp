@@ -27,7 +27,7 @@ TEST (HeapRelease, FreedPagesOfAnotherThreadsArenaLeaveTheProcess)
     GTEST_SKIP() << "the sanitizer's allocator owns the heap; the C library's has nothing to hand back";
 #endif
     constexpr std::size_t blockSize = 64 * 1024;   // below the allocator's own mapping threshold
-    constexpr int blocks = 512;                     // 32 MiB
+    constexpr int blocks = 512;                    // 32 MiB
     // Like a renderer thread that compiles and frees: everything but the last block goes.
     char* const kept = fhtest::freeABurstOnAnotherThread (blockSize, blocks);
 
@@ -40,4 +40,4 @@ TEST (HeapRelease, FreedPagesOfAnotherThreadsArenaLeaveTheProcess)
     EXPECT_EQ (kept[blockSize - 1], 1) << "what is still held keeps its contents";
     ::operator delete (kept);
 }
-} // namespace
+}   // namespace

@@ -55,7 +55,9 @@ void exitWith42 (int, siginfo_t*, void*)
 
 void installExitingHandler()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = exitWith42;
     action.sa_flags = SA_SIGINFO;
     sigemptyset (&action.sa_mask);
@@ -153,4 +155,4 @@ TEST_F (CutMapping, EveryOtherBusErrorGoesOnToThePreviousHandler)
         },
         ::testing::KilledBySignal (SIGBUS), "");
 }
-} // namespace
+}   // namespace

@@ -45,7 +45,7 @@ protected:
 
     fs::path root;
 };
-} // namespace
+}   // namespace
 
 TEST_F (MadeUpSysfs, AMachineThatTellsNothingIsNotThrottling)
 {
@@ -70,9 +70,8 @@ TEST_F (MadeUpSysfs, PoliciesThatLetAProcessorClockDownThrottle)
     const Case cases[] = {
         { "performance", 800000, 3600000, 3600000, false },   // pinned at the top
         { "performance", 800000, 2000000, 3600000, true },    // pinned below the top
-        { "powersave", 800000, 3600000, 3600000, true },
-        { "schedutil", 800000, 3600000, 3600000, true },
-        { "schedutil", 3600000, 3600000, 3600000, false },    // the minimum is the maximum
+        { "powersave", 800000, 3600000, 3600000, true },    { "schedutil", 800000, 3600000, 3600000, true },
+        { "schedutil", 3600000, 3600000, 3600000, false },   // the minimum is the maximum
         { "ondemand", 3599999, 3600000, 3600000, true },
     };
     for (const auto& c : cases)

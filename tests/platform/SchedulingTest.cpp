@@ -39,13 +39,13 @@ void onFreshThread (Fn&& fn)
     std::thread t (std::forward<Fn> (fn));
     t.join();
 }
-} // namespace
+}   // namespace
 
 TEST (ThreadPriorityLevels, OldNumbersMapToNamedPriorities)
 {
     using P = juce::Thread::Priority;
     const std::pair<int, P> cases[] = {
-        { 0, P::normal }, { 5, P::normal }, { 6, P::normal }, { 7, P::high },
+        { 0, P::normal },  { 5, P::normal },  { 6, P::normal },  { 7, P::high },
         { 8, P::highest }, { 9, P::highest }, { 10, P::normal }, { -1, P::normal },
     };
     for (const auto& [level, priority] : cases)
@@ -61,7 +61,7 @@ TEST (LinuxSchedulerBackendTest, FifoPrioritiesFollowTheTaskBaseAndStep)
         int relative;
         int expected;
     } cases[] = {
-        { "Audio", -1, 55 }, { "Audio", 0, 60 }, { "Audio", 1, 65 }, { "Audio", 2, 70 },
+        { "Audio", -1, 55 },     { "Audio", 0, 60 },     { "Audio", 1, 65 },     { "Audio", 2, 70 },
         { "Pro Audio", -1, 65 }, { "Pro Audio", 0, 70 }, { "Pro Audio", 1, 75 }, { "Pro Audio", 2, 80 },
         { "Pro Audio", 8, max },   // never above what the system allows
         { "Games", 0, -1 },
@@ -75,8 +75,7 @@ TEST (LinuxSchedulerBackendTest, FifoPrioritiesFollowTheTaskBaseAndStep)
 // (EPERM) is reported and the thread is left as it was.
 TEST (LinuxSchedulerBackendTest, RegistersAndRevertsOrReportsTheRefusal)
 {
-    onFreshThread ([]
-    {
+    onFreshThread ([] {
         LinuxSchedulerBackend backend;
         const auto before = currentPolicy();
         std::uint32_t index = 0;
@@ -103,8 +102,7 @@ TEST (LinuxSchedulerBackendTest, RegistersAndRevertsOrReportsTheRefusal)
 
 TEST (LinuxSchedulerBackendTest, TheGuardOnTheSystemSchedulerNeverFails)
 {
-    onFreshThread ([]
-    {
+    onFreshThread ([] {
         fhtest::ScopedLogCapture log;
         const auto before = currentPolicy();
         {

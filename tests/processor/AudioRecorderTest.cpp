@@ -105,12 +105,14 @@ protected:
 
     bool waitForFilesClosed()
     {
-        return fhtest::pumpUntil ([&] {
-            for (int bus = 0; bus < collection->getNumRecorders(); ++bus)
-                if (recorder (bus).hasFileWriters())
-                    return false;
-            return true;
-        }, 5000ms);
+        return fhtest::pumpUntil (
+            [&] {
+                for (int bus = 0; bus < collection->getNumRecorders(); ++bus)
+                    if (recorder (bus).hasFileWriters())
+                        return false;
+                return true;
+            },
+            5000ms);
     }
 
     struct Read
@@ -138,7 +140,8 @@ protected:
     {
         float worst = 0.0f;
         for (int i = 0; i < samples.getNumSamples(); ++i)
-            worst = std::max (worst, std::abs (samples.getSample (channel, i) - level * expectedSample (device, from + i)));
+            worst = std::max (worst,
+                              std::abs (samples.getSample (channel, i) - level * expectedSample (device, from + i)));
         return worst;
     }
 
@@ -147,7 +150,7 @@ protected:
     juce::AudioBuffer<float> block;
     juce::int64 position = 0;
 };
-} // namespace
+}   // namespace
 
 TEST_F (AudioRecorderTest, FileNamesJoinPrefixBusAndLocalStartTime)
 {
@@ -177,7 +180,8 @@ TEST_F (AudioRecorderTest, FileNamesJoinPrefixBusAndLocalStartTime)
     EXPECT_EQ (recorder (3).getTrackName(), "Input");
     EXPECT_EQ (recorder (1).getNumChannels(), 1);
     EXPECT_EQ (recorder (2).getNumChannels(), 2);
-    EXPECT_EQ (recorder (0).getOutputDirectory(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
+    EXPECT_EQ (recorder (0).getOutputDirectory(),
+               juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
 }
 
 TEST_F (AudioRecorderTest, OutputDirectoryMustBeAnExistingFolder)
@@ -364,7 +368,8 @@ TEST_F (AudioRecorderTest, MonitorSubscribersHearTheBusWithoutACapture)
     recorder (2).removeMonitorSubscriber (std::weak_ptr<SampleSubscriberIfc>());
     EXPECT_TRUE (recorder (2).hasMonitorSubscribers());
     pushBlocks (4);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return left->count() == 4 * kBlock && right->count() == 12 * kBlock; }, 3000ms));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return left->count() == 4 * kBlock && right->count() == 12 * kBlock; }, 3000ms));
 
     recorder (2).removeMonitorSubscriber (left);
     recorder (2).removeMonitorSubscriber (right);

@@ -18,7 +18,7 @@ struct MarginCase
 class BufferSafetyMarginRead : public fhtest::AppTest, public ::testing::WithParamInterface<MarginCase>
 {
 };
-} // namespace
+}   // namespace
 
 TEST_P (BufferSafetyMarginRead, ClampsTo25To1000PercentAndLogsAClampedValue)
 {
@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, BufferSafetyMarginRead,
                           ::testing::Values (MarginCase { "Default", 100, 100, false },
                                              MarginCase { "Lowest", 25, 25, false },
                                              MarginCase { "Highest", 1000, 1000, false },
-                                             MarginCase { "TooLow", 24, 25, true },
-                                             MarginCase { "One", 1, 25, true },
+                                             MarginCase { "TooLow", 24, 25, true }, MarginCase { "One", 1, 25, true },
                                              MarginCase { "ZeroGivesTheDefault", 0, 100, false },
                                              MarginCase { "NegativeGivesTheDefault", -50, 100, false },
                                              MarginCase { "AboveTheKeysRangeGivesTheDefault", 1001, 100, false }),

@@ -31,7 +31,8 @@ TEST (BusChannelMap, TheKolvanesBusesTakeTheDeviceChannelsInOrder)
     EXPECT_EQ (map.back().firstDeviceChannel + 2, kNumDeviceChannels);
 
     EXPECT_TRUE (makeBusChannelMap (0, {}).empty());
-    EXPECT_EQ (makeBusChannelMap (3, { 1 }), (std::vector<BusChannelMapEntry> { { 0, false }, { 1, true }, { 3, false } }));
+    EXPECT_EQ (makeBusChannelMap (3, { 1 }),
+               (std::vector<BusChannelMapEntry> { { 0, false }, { 1, true }, { 3, false } }));
 }
 
 struct BusLayoutCase
@@ -98,7 +99,8 @@ TEST (BusLayouts, SidechainInputsFollowTheHostRules)
         for (int bus = 0; bus < numOutputBuses; ++bus)
         {
             EXPECT_EQ (buses.outputs[static_cast<std::size_t> (bus)].name, names[bus]) << c.name;
-            EXPECT_EQ (buses.outputs[static_cast<std::size_t> (bus)].layout, makeBusLayout (bus, map, c.host)) << c.name;
+            EXPECT_EQ (buses.outputs[static_cast<std::size_t> (bus)].layout, makeBusLayout (bus, map, c.host))
+                << c.name;
         }
     }
 }
@@ -149,4 +151,4 @@ TEST (BusLayouts, AHostsLayoutIsCheckedByTheBusMapAndTheRelaxedHosts)
         EXPECT_EQ (isBusesLayoutSupported (layout, map, context), c.expected) << c.name;
     }
 }
-} // namespace
+}   // namespace

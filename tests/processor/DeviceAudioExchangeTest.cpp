@@ -24,13 +24,13 @@ struct RoutingCase
     std::vector<std::pair<int, int>> routing;   // changes to the identity
     int hostInputChannels;
     bool released;
-    std::array<float, kDeviceInputs> expected;  // what each device input holds; host channel h carries h + 1
+    std::array<float, kDeviceInputs> expected;   // what each device input holds; host channel h carries h + 1
 };
 
 class DeviceAudioExchangeRouting : public ::testing::TestWithParam<RoutingCase>
 {
 };
-} // namespace
+}   // namespace
 
 // The host writes twelve channels (channel h holding h + 1) at 48 kHz; the device reads
 // them into its inputs a third of a block later, as the routing says.
@@ -79,8 +79,12 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, DeviceAudioExchangeRouting,
     ::testing::Values (
         RoutingCase { "IdentityEightHostInputs", {}, 8, false, { 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0 } },
-        RoutingCase { "HostChannelsFromEightOnNeverReachTheDevice", {}, 12, false, { 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0 } },
-        RoutingCase { "TwoHostInputsOnOneDeviceInputTheLaterWins", { { 2, 5 }, { 6, 5 } }, 8, false,
+        RoutingCase {
+            "HostChannelsFromEightOnNeverReachTheDevice", {}, 12, false, { 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0 } },
+        RoutingCase { "TwoHostInputsOnOneDeviceInputTheLaterWins",
+                      { { 2, 5 }, { 6, 5 } },
+                      8,
+                      false,
                       { 1, 2, 0, 4, 5, 7, 0, 8, 0, 0, 0, 0 } },
         RoutingCase { "UnroutedHostInputs", { { 0, -1 }, { 1, -1 } }, 8, false, { 0, 0, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0 } },
         RoutingCase { "FewerHostInputsThanRoutes", {}, 2, false, { 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },

@@ -34,8 +34,8 @@ struct SoakResult
     int blocks = 0;
     int underruns = 0;
     int withoutData = 0;
-    int byStatus[8] {};             // blocks without data, by read status
-    double ratioSum = 0.0;          // of the blocks' ratios
+    int byStatus[8] {};      // blocks without data, by read status
+    double ratioSum = 0.0;   // of the blocks' ratios
     double ratioSquareSum = 0.0;
 };
 
@@ -55,7 +55,8 @@ SoakResult readOnTheRealClock (AudioRingSet& rings, int channels)
     if (! raisePriority())
         std::printf ("The reader runs at normal priority: the system refused first-in-first-out scheduling\n");
     using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<clock::duration> (std::chrono::duration<double> (hostBlock / hostRate));
+    const auto period = std::chrono::duration_cast<clock::duration> (
+        std::chrono::duration<double> (hostBlock / hostRate));
     std::vector<float> out (hostBlock);
     SoakResult result;
 
@@ -82,7 +83,7 @@ SoakResult readOnTheRealClock (AudioRingSet& rings, int channels)
     }
     return result;
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, DeviceAudioReadOnTheRealClockNeverUnderrunsAndFollowsTheDrift)
 {
@@ -108,7 +109,8 @@ TEST_F (ProcessorTest, DeviceAudioReadOnTheRealClockNeverUnderrunsAndFollowsTheD
     const double drifted = 48000.0 * (1.0 + driftPpm * 1e-6) / hostRate;
     const double mean = result.ratioSum / std::max (1, result.blocks);
     const double meanErrorPpm = (mean / drifted - 1.0) * 1e6;
-    const double rmsPpm = std::sqrt (std::max (0.0, result.ratioSquareSum / std::max (1, result.blocks) - mean * mean)) / drifted * 1e6;
+    const double rmsPpm = std::sqrt (std::max (0.0, result.ratioSquareSum / std::max (1, result.blocks) - mean * mean))
+        / drifted * 1e6;
     std::printf ("%d blocks: mean ratio %+.1f ppm off the drifted one, block-to-block rms %.1f ppm\n", result.blocks,
                  meanErrorPpm, rmsPpm);
 

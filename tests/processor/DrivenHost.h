@@ -83,7 +83,8 @@ public:
         for (int c = 0; c < 20; ++c)
         {
             for (int i = 0; i < kDeviceBlock; ++i)
-                deviceOut[static_cast<std::size_t> (c)][static_cast<std::size_t> (i)] = deviceLevel (c, deviceFrames + i);
+                deviceOut[static_cast<std::size_t> (c)][static_cast<std::size_t> (i)] = deviceLevel (c,
+                                                                                                     deviceFrames + i);
             outs[c] = deviceOut[static_cast<std::size_t> (c)].data();
         }
         for (int c = 0; c < 12; ++c)
@@ -195,4 +196,4 @@ protected:
     std::unique_ptr<DrivenHost> host;
     SyncModeProcessor* syncProcessor = nullptr;
 };
-} // namespace processortest
+}   // namespace processortest

@@ -60,12 +60,18 @@ public:
     {
         processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
     }
-    void engineDataReceived (const std::uint8_t* data, int length) override { processor.engineDataReceived (data, length); }
+    void engineDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.engineDataReceived (data, length);
+    }
     void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
     {
         processor.fillPluginData (data, capacity, samples, stride);
     }
-    void asyncDataReceived (const std::uint8_t* data, int length) override { processor.asyncDataReceived (data, length); }
+    void asyncDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.asyncDataReceived (data, length);
+    }
 
 private:
     RemoteDeviceClient& client;
@@ -85,10 +91,12 @@ protected:
                 open.device->getResponder().pushBehaviour (Behaviour::ignore);
         });
         startProcessor();
-        return fhtest::pumpUntil ([&] {
-            return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
-                && worker().pendingRequestCount() >= 4;
-        }, 10s);
+        return fhtest::pumpUntil (
+            [&] {
+                return openDevice() != nullptr && openDevice()->device->getResponder().numReadsSeen() >= 4
+                    && worker().pendingRequestCount() >= 4;
+            },
+            10s);
     }
 
     int readsOfIndexAtLeast (int index)
@@ -115,8 +123,7 @@ TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeM
               s.sendRaw (fhemu::wire::frame ({}, fhemu::wire::frameMagic, EngineLimits::maxIncomingFramePayload + 1));
           },
           "exceeds the limit of" },
-        { "frame that stalls halfway",
-          [] (fhemu::AsyncDataServer& s) { s.sendStalledFrame (100, 10); },
+        { "frame that stalls halfway", [] (fhemu::AsyncDataServer& s) { s.sendStalledFrame (100, 10); },
           "IPC message did not arrive whole within 1000 ms" },
         { "data socket lost", [] (fhemu::AsyncDataServer& s) { s.dropConnection(); }, "Device disconnected" },
     };
@@ -189,7 +196,8 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
         const char* name;
         const char* line;
     };
-    const Case cases[] { { Behaviour::corruptCompressed, "CUT SHORT", "Read answer of type=13 could not be decompressed" },
+    const Case cases[] { { Behaviour::corruptCompressed, "CUT SHORT",
+                           "Read answer of type=13 could not be decompressed" },
                          { Behaviour::emptyCompressed, "EMPTY", "Could not handle response data!" } };
 
     fhtest::ScopedLogCapture log;
@@ -208,11 +216,14 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
 
         // Asked again at once and answered whole; meanwhile the kit keeps a name it had.
         int otherNames = 0;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] {
-            const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
-            otherNames += name != before && name != c.name ? 1 : 0;
-            return log.count (c.line) == 1 && isIdle() && compare().matches();
-        }, 5s)) << compare().summary();
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
+                otherNames += name != before && name != c.name ? 1 : 0;
+                return log.count (c.line) == 1 && isIdle() && compare().matches();
+            },
+            5s))
+            << compare().summary();
         EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
     }
@@ -273,8 +284,8 @@ TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)
     auto& responder = openDevice()->device->getResponder();
     constexpr std::uint16_t filterFrequency = 60;
     ASSERT_TRUE (responder.sendParameterNotification (5, 500, 500, filterFrequency, 1234));   // a sound parameter
-    ASSERT_TRUE (responder.sendParameterNotification (4, 12, 12, 0, 0));                       // a whole sound
-    ASSERT_TRUE (responder.sendParameterNotification (6, 200, 200, 0, 0));                     // a sound setup
+    ASSERT_TRUE (responder.sendParameterNotification (4, 12, 12, 0, 0));                      // a whole sound
+    ASSERT_TRUE (responder.sendParameterNotification (6, 200, 200, 0, 0));                    // a sound setup
     ASSERT_TRUE (responder.sendParameterNotification (14, 13, 13, 10, 999));                  // a track level
 
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count ("outside the kit") == 4; }, 5s));
@@ -320,17 +331,21 @@ TEST_F (EngineFault, AReopenedDeviceCountsAsReadOnlyOnceTheReopensReadsHaveEnded
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::opening);
 
     engine.reset();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 5s));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 5s));
     startEngine();
     project().renameKit ("SECOND KIT");
 
     int readWithAnotherKit = 0;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        if (! processor->isDeviceModelRead())
-            return false;
-        readWithAnotherKit += modelcompare::textOf (model().getKit(), "Kit_Name") != "SECOND KIT" ? 1 : 0;
-        return client().isDeviceOpen() && compare().matches();
-    }, 20s)) << compare().summary();
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            if (! processor->isDeviceModelRead())
+                return false;
+            readWithAnotherKit += modelcompare::textOf (model().getKit(), "Kit_Name") != "SECOND KIT" ? 1 : 0;
+            return client().isDeviceOpen() && compare().matches();
+        },
+        20s))
+        << compare().summary();
     EXPECT_EQ (readWithAnotherKit, 0);
     EXPECT_EQ (processor->getDeviceOpens(), 2u);
 }
@@ -392,7 +407,8 @@ TEST_F (EngineFault, AFileCutBetweenTheSizeCheckAndTheTouchOfTheBlockIsCaught)
         cut.bytes = bytes;
         SharedMemoryAudioConnection::setAfterSizeCheckHook (&Cut::cutOnce, &cut);
         ++cuts;
-        const bool closed = fhtest::pumpUntil ([&] { return log.count ("The shared audio block is shorter") == cuts; }, 5s);
+        const bool closed = fhtest::pumpUntil ([&] { return log.count ("The shared audio block is shorter") == cuts; },
+                                               5s);
         SharedMemoryAudioConnection::setAfterSizeCheckHook (nullptr, nullptr);
         ASSERT_TRUE (closed);
         EXPECT_TRUE (cut.done.load());
@@ -458,4 +474,4 @@ TEST_F (EngineFault, SemaphoresNobodyPostsEndInAStallAndOnlyTheClientsOwnAreRemo
         stopProcessor();
     }
 }
-} // namespace
+}   // namespace

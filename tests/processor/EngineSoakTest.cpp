@@ -91,4 +91,4 @@ TEST_F (EngineSoak, TheProgramFollowsAnEngineThatRestartsOverAndOver)
     for (const auto& f : figures)
         std::printf ("soak: memory %ld kB, threads %d, open files %d\n", f.residentKb, f.threads, f.openFiles);
 }
-} // namespace
+}   // namespace

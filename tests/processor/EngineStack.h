@@ -71,10 +71,13 @@ protected:
     bool waitForWholeModel (const fhemu::EmulatorSession::OpenDevice* previous = nullptr,
                             std::chrono::milliseconds timeout = 20s)
     {
-        return fhtest::pumpUntil ([&] {
-            auto* open = openDevice();
-            return open != nullptr && open != previous && client().isDeviceOpen() && isIdle() && compare().matches();
-        }, timeout);
+        return fhtest::pumpUntil (
+            [&] {
+                auto* open = openDevice();
+                return open != nullptr && open != previous && client().isDeviceOpen() && isIdle()
+                    && compare().matches();
+            },
+            timeout);
     }
 
     // Blocks the current open's stream has had answered by the program.
@@ -86,4 +89,4 @@ protected:
 
     int port = 0;
 };
-} // namespace processortest
+}   // namespace processortest

@@ -110,7 +110,8 @@ private:
             view.clear();
             // Sidechain channel h carries the level (h + 1) / 64.
             for (int h = 0; h < processor.getTotalNumInputChannels(); ++h)
-                juce::FloatVectorOperations::fill (view.getWritePointer (h), static_cast<float> (h + 1) / 64.0f, blockSize);
+                juce::FloatVectorOperations::fill (view.getWritePointer (h), static_cast<float> (h + 1) / 64.0f,
+                                                   blockSize);
             {
                 const juce::ScopedLock sl (processor.getCallbackLock());
                 if (processor.isSuspended())
@@ -248,7 +249,7 @@ protected:
     {
         auto& exchange = processor->getAudioExchange();
         const double samples = exchange.hostToDevice.getTargetLatency()
-                             + (kStreamLatency + exchange.deviceToHost.getTargetLatency()) * 44100.0 / 48000.0;
+            + (kStreamLatency + exchange.deviceToHost.getTargetLatency()) * 44100.0 / 48000.0;
         return static_cast<int> (std::lround (samples));
     }
 
@@ -258,9 +259,11 @@ protected:
     // to 10 s for a half second without such a gap before it reports.
     void expectTonesOnTheirBuses()
     {
-        if (fhtest::pumpUntil ([&] { return forEachBusChannel ([] (double, double) {}) == 0; }, std::chrono::seconds (10)))
+        if (fhtest::pumpUntil ([&] { return forEachBusChannel ([] (double, double) {}) == 0; },
+                               std::chrono::seconds (10)))
             return;
-        forEachBusChannel ([] (double measured, double expected) { EXPECT_NEAR (measured, expected, expected * 0.02); });
+        forEachBusChannel (
+            [] (double measured, double expected) { EXPECT_NEAR (measured, expected, expected * 0.02); });
     }
 
     // Calls check (measured, expected) for every bus channel; returns how many lie more
@@ -305,10 +308,12 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
     startAll();
     auto* open = static_cast<fhemu::EmulatorSession::OpenDevice*> (nullptr);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        open = engine->openDevice (kUid);
-        return open != nullptr && open->audio != nullptr && listener->blocks > 1000;
-    }, std::chrono::seconds (20)));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            open = engine->openDevice (kUid);
+            return open != nullptr && open->audio != nullptr && listener->blocks > 1000;
+        },
+        std::chrono::seconds (20)));
     // A second of silence after the stream starts, a second of fade-in, then full level.
     fhtest::pumpFor (std::chrono::milliseconds (2600));
 
@@ -322,16 +327,16 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     // most of the samples still are.
     std::array<long, 8> atLevel {};
     const bool quiet = fhtest::measureOverQuietWindow (
-        [&] { return sidechainStalls (*open); }, std::chrono::milliseconds (500), std::chrono::seconds (20), [&] {
+        [&] { return sidechainStalls (*open); }, std::chrono::milliseconds (500), std::chrono::seconds (20),
+        [&] {
             for (int d = 0; d < 8; ++d)
             {
                 const auto input = open->audio->deviceInput (d);
                 const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
-                atLevel[static_cast<std::size_t> (d)] =
-                    input.size() < 4800 ? 0
-                                        : std::count_if (input.end() - 4800, input.end(), [&] (float v) {
-                                              return std::abs (v - expected) < 1e-4f;
-                                          });
+                atLevel[static_cast<std::size_t> (d)] = input.size() < 4800
+                    ? 0
+                    : std::count_if (input.end() - 4800, input.end(),
+                                     [&] (float v) { return std::abs (v - expected) < 1e-4f; });
             }
         });
     for (int d = 0; d < 8; ++d)
@@ -355,7 +360,8 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     EXPECT_GT (running, 500);
 
     // The latency reported to the host, in host samples.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() == expectedLatency(); }, std::chrono::seconds (2)))
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() == expectedLatency(); },
+                                    std::chrono::seconds (2)))
         << processor->getLatencySamples() << " against " << expectedLatency();
     EXPECT_EQ (processor->getSamplePublisher().getSetting (0), processor->getLatencySamples());
     EXPECT_GT (latencyWatch.changes.load(), 0);
@@ -369,7 +375,8 @@ TEST_F (HostAudioEndToEnd, NeitherAudioThreadAllocatesOrBlocksAcrossAStreamReset
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
     startAll();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener->blocks > 1000 && host->blocks > 100; }, std::chrono::seconds (20)));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return listener->blocks > 1000 && host->blocks > 100; }, std::chrono::seconds (20)));
     fhtest::pumpFor (std::chrono::milliseconds (500));
     EXPECT_EQ (host->calls, 0u) << "steady state, processBlock";
     EXPECT_EQ (listener->calls, 0u) << "steady state, shared-memory thread";
@@ -385,7 +392,8 @@ TEST_F (HostAudioEndToEnd, NeitherAudioThreadAllocatesOrBlocksAcrossAStreamReset
     auto* open = engine->openDevice (kUid);
     ASSERT_NE (open, nullptr);
     open->audio->setBlockSize (256);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == 256; }, std::chrono::seconds (10)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == 256; },
+                                    std::chrono::seconds (10)));
     fhtest::pumpFor (std::chrono::milliseconds (2600));
     EXPECT_EQ (host->calls, 0u) << "after a characteristics change, processBlock";
     EXPECT_EQ (listener->calls, 0u) << "after a characteristics change, shared-memory thread";
@@ -476,4 +484,4 @@ INSTANTIATE_TEST_SUITE_P (
                                            } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-} // namespace
+}   // namespace

@@ -63,7 +63,7 @@ TEST_F (HostCallbackTest, EachBusChannelCarriesItsDeviceChannelAndMonoBusesRepea
         for (int channel = 0; channel < processor->getChannelCountOfBus (false, bus); ++channel)
         {
             const int device = map[static_cast<std::size_t> (bus)].firstDeviceChannel
-                             + (map[static_cast<std::size_t> (bus)].stereo ? channel : 0);
+                + (map[static_cast<std::size_t> (bus)].stereo ? channel : 0);
             const float* samples = out.getReadPointer (outputChannel (bus, channel));
             for (int i = 0; i < host->hostBlock; ++i)
                 ASSERT_NEAR (samples[i], level (device), 1e-5f) << "bus " << bus << " channel " << channel;
@@ -95,8 +95,9 @@ TEST_F (HostCallbackTest, AMissingDeviceBlockMutesAtOnceAndTheAudioFadesBackIn5M
     const auto back = std::find_if (main.begin(), main.end(), [] (float v) { return v != 0.0f; }) - main.begin();
     ASSERT_LT (back, static_cast<long> (main.size()));
     // 5 ms at 48 kHz: 240 samples from the first sound to full level, linearly.
-    const auto fullAt = std::find_if (main.begin() + back, main.end(), [] (float v) { return v >= level (0) * 0.99999f; })
-                      - main.begin();
+    const auto fullAt = std::find_if (main.begin() + back, main.end(),
+                                      [] (float v) { return v >= level (0) * 0.99999f; })
+        - main.begin();
     EXPECT_NEAR (static_cast<double> (fullAt - back), 240.0, 2.0);
     EXPECT_NEAR (main[static_cast<std::size_t> (back + 120)] / level (0), 0.5, 0.01);
 }
@@ -220,7 +221,7 @@ TEST_P (HostCallbackMeterTest, TheMetersReceiveEveryOutputBusChannel)
         ASSERT_TRUE (fhtest::pumpUntil ([&] { return track->count >= expected && main->count >= expected; }, 5s));
     }
     EXPECT_NEAR (track->last.load(), level (8), 1e-5f);   // "Track 7" reads device channel 8
-    EXPECT_NEAR (main->last.load(), level (1), 1e-5f);     // main right after its gain
+    EXPECT_NEAR (main->last.load(), level (1), 1e-5f);    // main right after its gain
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, HostCallbackMeterTest,
@@ -249,4 +250,4 @@ TEST_F (HostCallbackTest, BothAudioThreadsNeitherAllocateNorBlock)
     host->run (100.0);
     EXPECT_EQ (host->hostThreadCalls, 0u) << host->lastHostCalls;
 }
-} // namespace
+}   // namespace

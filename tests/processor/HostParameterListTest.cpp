@@ -14,30 +14,30 @@ namespace processortest
 {
 namespace
 {
-class HostParameterList : public ProcessorTest
-{
-protected:
-    // Parameter ID -> group, from the device model's own group lists.
-    std::map<juce::String, int> groupsOfModel()
+    class HostParameterList : public ProcessorTest
     {
-        auto& device = processor->getDeviceInterface();
-        auto& kit = device.getKit();
-        std::vector<std::pair<MachineDataObject*, int>> sources;
-        for (int t = 0; t < 12; ++t)
-            sources.push_back ({ kit.getSound (t), t });
-        sources.push_back ({ &kit.getFx(), 12 });
-        sources.push_back ({ &kit, 0 });
-        sources.push_back ({ &device.getSettings(), 0 });
+    protected:
+        // Parameter ID -> group, from the device model's own group lists.
+        std::map<juce::String, int> groupsOfModel()
+        {
+            auto& device = processor->getDeviceInterface();
+            auto& kit = device.getKit();
+            std::vector<std::pair<MachineDataObject*, int>> sources;
+            for (int t = 0; t < 12; ++t)
+                sources.push_back ({ kit.getSound (t), t });
+            sources.push_back ({ &kit.getFx(), 12 });
+            sources.push_back ({ &kit, 0 });
+            sources.push_back ({ &device.getSettings(), 0 });
 
-        std::map<juce::String, int> groups;
-        for (int group = 0; group < 32; ++group)
-            for (const auto& [object, index] : sources)
-                for (const auto& id : object->getHostParameterIds (group))
-                    groups.emplace (MachineParameter::makeParameterId (*object, id, index), group);
-        return groups;
-    }
-};
-} // namespace
+            std::map<juce::String, int> groups;
+            for (int group = 0; group < 32; ++group)
+                for (const auto& [object, index] : sources)
+                    for (const auto& id : object->getHostParameterIds (group))
+                        groups.emplace (MachineParameter::makeParameterId (*object, id, index), group);
+            return groups;
+        }
+    };
+}   // namespace
 
 TEST_F (HostParameterList, NamesGroupsOrderAndIdsMatchTheKeptList)
 {
@@ -80,4 +80,4 @@ TEST_F (HostParameterList, NamesGroupsOrderAndIdsMatchTheKeptList)
             }
     }
 }
-} // namespace processortest
+}   // namespace processortest

@@ -12,64 +12,65 @@ using namespace std::chrono_literals;
 
 namespace
 {
-    const juce::Identifier levelId ("HostTest_Level");
-    const juce::Identifier panId ("HostTest_Pan");
-    const juce::Identifier trackLevelId ("HostTest_TrackLevel6");
-    const juce::Identifier hiddenId ("HostTest_Hidden");
-    const juce::Identifier otherGroupId ("HostTest_OtherGroup");
-    const juce::Identifier sentinelId ("HostTest_Sentinel");
+const juce::Identifier levelId ("HostTest_Level");
+const juce::Identifier panId ("HostTest_Pan");
+const juce::Identifier trackLevelId ("HostTest_TrackLevel6");
+const juce::Identifier hiddenId ("HostTest_Hidden");
+const juce::Identifier otherGroupId ("HostTest_OtherGroup");
+const juce::Identifier sentinelId ("HostTest_Sentinel");
 
-    // What the host sees of one parameter: gesture begins and ends and values.
-    struct HostRecorder : juce::AudioProcessorParameter::Listener
+// What the host sees of one parameter: gesture begins and ends and values.
+struct HostRecorder : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float value) override { events.push_back ("value " + juce::String (value, 4)); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
+
+    int count (const juce::String& prefix) const
     {
-        void parameterValueChanged (int, float value) override { events.push_back ("value " + juce::String (value, 4)); }
-        void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
+        return (int) std::count_if (events.begin(), events.end(),
+                                    [&] (const auto& e) { return e.startsWith (prefix); });
+    }
 
-        int count (const juce::String& prefix) const
-        {
-            return (int) std::count_if (events.begin(), events.end(), [&] (const auto& e) { return e.startsWith (prefix); });
-        }
+    std::vector<juce::String> events;
+};
 
-        std::vector<juce::String> events;
-    };
-
-    class HostParameterTest : public fhtest::AppTest
+class HostParameterTest : public fhtest::AppTest
+{
+protected:
+    HostParameterTest()
     {
-    protected:
-        HostParameterTest()
-        {
-            object.addHostRanged (levelId, 0, 0, 256, 356);
-            object.addHostRanged (panId, 16384, 0, 32512, 89);
-            object.addHostRanged (trackLevelId, 25600, 0, 32512, 10, 5);
-            object.addRanged (hiddenId, 0, 0, 256);
-            object.addRanged (sentinelId, 0, 0, 100000);
+        object.addHostRanged (levelId, 0, 0, 256, 356);
+        object.addHostRanged (panId, 16384, 0, 32512, 89);
+        object.addHostRanged (trackLevelId, 25600, 0, 32512, 10, 5);
+        object.addRanged (hiddenId, 0, 0, 256);
+        object.addRanged (sentinelId, 0, 0, 100000);
 
-            parameters = createHostParameters (processor, object, 0, 3, "T4 ");
-            for (auto* p : parameters)
-                p->addListener (&host);
-        }
+        parameters = createHostParameters (processor, object, 0, 3, "T4 ");
+        for (auto* p : parameters)
+            p->addListener (&host);
+    }
 
-        ~HostParameterTest() override
-        {
-            for (auto* p : parameters)
-                p->removeListener (&host);
-            object.stopTransmitThread();
-        }
+    ~HostParameterTest() override
+    {
+        for (auto* p : parameters)
+            p->removeListener (&host);
+        object.stopTransmitThread();
+    }
 
-        MachineParameter* parameterFor (const juce::Identifier& id) const
-        {
-            for (auto* p : parameters)
-                if (p->getIdentifier() == id)
-                    return p;
-            return nullptr;
-        }
+    MachineParameter* parameterFor (const juce::Identifier& id) const
+    {
+        for (auto* p : parameters)
+            if (p->getIdentifier() == id)
+                return p;
+        return nullptr;
+    }
 
-        TestProcessor processor;
-        RecordingDataObject object;
-        std::vector<MachineParameter*> parameters;
-        HostRecorder host;
-    };
-}
+    TestProcessor processor;
+    RecordingDataObject object;
+    std::vector<MachineParameter*> parameters;
+    HostRecorder host;
+};
+}   // namespace
 
 TEST_F (HostParameterTest, CreatedForHostIdentifiersInRegistrationOrderWithIdsAndNames)
 {
@@ -93,7 +94,7 @@ TEST_F (HostParameterTest, GroupsSelectTheirOwnIdentifiers)
     other.addHostRanged (levelId, 0, 0, 256, 1, -1, std::nullopt);   // no group: counts as 0
     other.addHostRanged (otherGroupId, 0, 0, 256, 2, -1, 1);
     other.addHostRanged (panId, 0, 0, 256, 3, -1, 0);
-    other.addRanged (hiddenId, 0, 0, 256);                           // no host parameter
+    other.addRanged (hiddenId, 0, 0, 256);   // no host parameter
 
     EXPECT_EQ (other.getHostParameterIds (0), (std::vector<juce::Identifier> { levelId, panId }));
     EXPECT_EQ (other.getHostParameterIds (1), (std::vector<juce::Identifier> { otherGroupId }));

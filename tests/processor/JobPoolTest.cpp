@@ -50,12 +50,13 @@ TEST (JobPool, WaitForThreadPoolJobsGivesUpAfterItsTimeOutWithoutInterrupting)
 {
     juce::ThreadPool pool (1);
     std::atomic<bool> release { false }, interrupted { false }, finished { false }, queuedRan { false };
-    pool.addJob (new Job ("Blocking", [&] (juce::ThreadPoolJob* job) {
-                     while (! release.load())
-                         std::this_thread::sleep_for (1ms);
-                     interrupted = job->shouldExit();
-                     finished = true;
-                 }),
+    pool.addJob (new Job ("Blocking",
+                          [&] (juce::ThreadPoolJob* job) {
+                              while (! release.load())
+                                  std::this_thread::sleep_for (1ms);
+                              interrupted = job->shouldExit();
+                              finished = true;
+                          }),
                  true);
     pool.addJob (new Job ("Queued", [&] { queuedRan = true; }), true);
 
@@ -84,4 +85,4 @@ TEST (JobPool, JobAskedToStopBeforeItRunsDoesNothing)
     Job empty ("Empty", Job::Function {});
     EXPECT_EQ (empty.runJob(), juce::ThreadPoolJob::jobHasFinished);
 }
-} // namespace
+}   // namespace

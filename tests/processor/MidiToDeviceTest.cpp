@@ -21,10 +21,11 @@ fhemu::RealtimeController controller (int track, std::uint16_t kind, std::uint16
     fhemu::RealtimeController c;
     c.track = track;
     c.kind = kind;
-    (kind == perf::channelPressure ? c.channelPressure
-     : kind == perf::modulationWheel ? c.modulationWheel
-     : kind == perf::pitchBend       ? c.pitchBend
-                                     : c.breath) = value;
+    (kind == perf::channelPressure       ? c.channelPressure
+         : kind == perf::modulationWheel ? c.modulationWheel
+         : kind == perf::pitchBend       ? c.pitchBend
+                                         : c.breath)
+        = value;
     return c;
 }
 
@@ -32,17 +33,30 @@ std::vector<MidiCase> midiCases()
 {
     const juce::uint8 sysex[] { 0x7e, 0x00, 0x06, 0x01 };
     return {
-        { "pressure 127 on channel 1", juce::MidiMessage::channelPressureChange (1, 127),
-          { controller (0, perf::channelPressure, 0x7F00) }, {} },
-        { "mod wheel 64 on channel 12", juce::MidiMessage::controllerEvent (12, 1, 64),
-          { controller (11, perf::modulationWheel, 16384) }, {} },
-        { "pitch bend at rest on channel 3", juce::MidiMessage::pitchWheel (3, 8192),
-          { controller (2, perf::pitchBend, 0x4000) }, {} },
-        { "pitch bend full up on channel 3", juce::MidiMessage::pitchWheel (3, 16383),
-          { controller (2, perf::pitchBend, 32766) }, {} },
-        { "pitch bend full down on channel 7", juce::MidiMessage::pitchWheel (7, 0), { controller (6, perf::pitchBend, 0) }, {} },
-        { "breath 100 on channel 5", juce::MidiMessage::controllerEvent (5, 2, 100),
-          { controller (4, perf::breath, 25600) }, {} },
+        { "pressure 127 on channel 1",
+          juce::MidiMessage::channelPressureChange (1, 127),
+          { controller (0, perf::channelPressure, 0x7F00) },
+          {} },
+        { "mod wheel 64 on channel 12",
+          juce::MidiMessage::controllerEvent (12, 1, 64),
+          { controller (11, perf::modulationWheel, 16384) },
+          {} },
+        { "pitch bend at rest on channel 3",
+          juce::MidiMessage::pitchWheel (3, 8192),
+          { controller (2, perf::pitchBend, 0x4000) },
+          {} },
+        { "pitch bend full up on channel 3",
+          juce::MidiMessage::pitchWheel (3, 16383),
+          { controller (2, perf::pitchBend, 32766) },
+          {} },
+        { "pitch bend full down on channel 7",
+          juce::MidiMessage::pitchWheel (7, 0),
+          { controller (6, perf::pitchBend, 0) },
+          {} },
+        { "breath 100 on channel 5",
+          juce::MidiMessage::controllerEvent (5, 2, 100),
+          { controller (4, perf::breath, 25600) },
+          {} },
         { "note-on with velocity 1 on channel 16", juce::MidiMessage::noteOn (16, 60, (juce::uint8) 1), {}, { 60 } },
         { "note-on with velocity 0 on channel 16", juce::MidiMessage::noteOn (16, 61, (juce::uint8) 0), {}, {} },
         { "note-off on channel 16", juce::MidiMessage::noteOff (16, 62), {}, {} },
@@ -81,8 +95,8 @@ TEST_F (ProcessorTest, MidiReachesTheDeviceAsRealtimeControllersAndChannel16Note
         for (std::size_t marker = 1; marker <= 2; ++marker)
         {
             processor->handleMidiMessage (juce::MidiMessage::noteOn (16, 127, (juce::uint8) 100));
-            ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.channel16Notes().size() == notesBefore + c.notes.size() + marker; },
-                                            5s))
+            ASSERT_TRUE (fhtest::pumpUntil (
+                [&] { return log.channel16Notes().size() == notesBefore + c.notes.size() + marker; }, 5s))
                 << c.name;
         }
         const auto controllers = log.realtimeControllers();
@@ -108,8 +122,11 @@ TEST_F (ProcessorTest, MidiReachesTheDeviceAsRealtimeControllersAndChannel16Note
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (9, 2, 1), 3);
     processor->processBlock (buffer, midi);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! log.realtimeControllers().empty()
-                                                 && log.realtimeControllers().back() == controller (8, perf::breath, 256); },
-                                    5s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return ! log.realtimeControllers().empty()
+                && log.realtimeControllers().back() == controller (8, perf::breath, 256);
+        },
+        5s));
 }
-} // namespace
+}   // namespace

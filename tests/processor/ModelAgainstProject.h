@@ -44,36 +44,39 @@ private:
     static std::string describe (const std::string& s) { return "'" + s + "'"; }
     static std::string describe (bool b) { return b ? "true" : "false"; }
     template <typename T>
-    static std::string describe (const T& v) { return std::to_string (v); }
+    static std::string describe (const T& v)
+    {
+        return std::to_string (v);
+    }
 };
 
 namespace modelcompare
 {
-inline int valueOf (const MachineDataObject& object, const juce::Identifier& id)
-{
-    int value = -1;
-    object.getValue (id, value);
-    return value;
-}
+    inline int valueOf (const MachineDataObject& object, const juce::Identifier& id)
+    {
+        int value = -1;
+        object.getValue (id, value);
+        return value;
+    }
 
-inline juce::String textOf (const MachineDataObject& object, const juce::Identifier& id)
-{
-    juce::String text;
-    object.getStringValue (id, text);
-    return text;
-}
+    inline juce::String textOf (const MachineDataObject& object, const juce::Identifier& id)
+    {
+        juce::String text;
+        object.getStringValue (id, text);
+        return text;
+    }
 
-// Every identifier of the object with a device object id, with that id.
-inline std::vector<std::pair<juce::Identifier, int>> objectIds (const MachineDataObject& object)
-{
-    // The descriptions are fixed once the object is built.
-    std::vector<std::pair<juce::Identifier, int>> out;
-    for (const auto& id : object.getRegistrationOrder())
-        if (const auto* info = object.getParameterInfos().find (id); info != nullptr && info->objectId > 0)
-            out.emplace_back (id, info->objectId);
-    return out;
-}
-} // namespace modelcompare
+    // Every identifier of the object with a device object id, with that id.
+    inline std::vector<std::pair<juce::Identifier, int>> objectIds (const MachineDataObject& object)
+    {
+        // The descriptions are fixed once the object is built.
+        std::vector<std::pair<juce::Identifier, int>> out;
+        for (const auto& id : object.getRegistrationOrder())
+            if (const auto* info = object.getParameterInfos().find (id); info != nullptr && info->objectId > 0)
+                out.emplace_back (id, info->objectId);
+        return out;
+    }
+}   // namespace modelcompare
 
 inline ModelComparison compareModelWithProject (Vantu::VantuInterface& device, const fhemu::VirtualProject& project)
 {
@@ -95,7 +98,8 @@ inline ModelComparison compareModelWithProject (Vantu::VantuInterface& device, c
                 c.check (track + id.toString().toStdString(), valueOf (sound, id), *value);
 
         c.check (track + "level", valueOf (modelKit, Vantu::Kit::trackLevelId (t)), project.getTrackLevel (t));
-        c.check (track + "muted", valueOf (device.getSettings(), Vantu::Settings::trackMuteId (t)) != 0, project.isMuted (t));
+        c.check (track + "muted", valueOf (device.getSettings(), Vantu::Settings::trackMuteId (t)) != 0,
+                 project.isMuted (t));
         c.check (track + "pattern muted", valueOf (modelKit, Vantu::Kit::trackPatternMuteId (t)) != 0,
                  ((project.getPatternMuteMask() >> t) & 1) != 0);
     }
@@ -124,4 +128,4 @@ inline ModelComparison compareModelWithProject (Vantu::VantuInterface& device, c
                     [&project] (int s) { return project.getLibrarySound (s); });
     return c;
 }
-} // namespace processortest
+}   // namespace processortest

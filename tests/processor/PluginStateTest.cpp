@@ -12,8 +12,8 @@ using namespace processortest;
 
 namespace
 {
-const std::vector<juce::String> baseKeys { "AutoSelectDeviceEnabled", "SelectedDeviceUID", "SelectedDeviceName", "UIScale",
-                                           "ShowKeyboard" };
+const std::vector<juce::String> baseKeys { "AutoSelectDeviceEnabled", "SelectedDeviceUID", "SelectedDeviceName",
+                                           "UIScale", "ShowKeyboard" };
 
 // A state whose tree lost its settings node (as a derived class may leave it).
 struct StateWithoutSettingsNode : PluginState
@@ -63,8 +63,9 @@ TEST_F (PluginStateTest, EverySetterStoresItsTypeAndPostsTheKeyEvenWhenTheValueS
     state.setIntProperty (PluginStateIds::uiScale, 125);
     state.setIntProperty (PluginStateIds::uiScale, 125);
 
-    EXPECT_EQ (recorder.waitFor (6), (std::vector<juce::String> { "SelectedDeviceUID", "SelectedDeviceUID", "SelectedDeviceName",
-                                                                  "AutoSelectDeviceEnabled", "UIScale", "UIScale" }));
+    EXPECT_EQ (recorder.waitFor (6),
+               (std::vector<juce::String> { "SelectedDeviceUID", "SelectedDeviceUID", "SelectedDeviceName",
+                                            "AutoSelectDeviceEnabled", "UIScale", "UIScale" }));
     // The message is the identifier's own text, comparable by identity.
     EXPECT_EQ (juce::Identifier (recorder.messages[0]), PluginStateIds::selectedDeviceUid);
 
@@ -150,7 +151,8 @@ TEST_F (PluginStateTest, ReplaceStateUpgradesTheLoadedTreeKeepsItsExtrasAndPosts
 
         ASSERT_TRUE (state.replaceState (root)) << c.name;
         EXPECT_EQ (state.getBoolProperty (PluginStateIds::autoSelectDeviceEnabled, ! c.expectedAutoSelect),
-                   c.expectedAutoSelect) << c.name;
+                   c.expectedAutoSelect)
+            << c.name;
         EXPECT_EQ (state.getIntProperty (PluginStateIds::uiScale, 0), 150) << c.name;
         EXPECT_EQ (state.getSelectedDeviceName ({}), "No Device Selected") << c.name;
         EXPECT_EQ (recorder.waitFor (5), baseKeys) << c.name;
@@ -217,4 +219,4 @@ TEST_F (PluginStateTest, TheVolatileStateStoresItsSelectionsAndPostsAnEmptyMessa
     EXPECT_EQ (state.getSelectedTrack(), -1);
     EXPECT_EQ (state.getSelectedTab(), -1);
 }
-} // namespace
+}   // namespace

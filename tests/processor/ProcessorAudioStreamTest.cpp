@@ -10,7 +10,7 @@ double targetFor (double readerRate, int readerBlock, double writerRate, int wri
 {
     return (readerBlock / readerRate + writerBlock / writerRate) * 2.0 * writerRate * margin / 100.0;
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, ASafetyMarginChangeIsLoggedOnceAndReconfiguresBothRingSets)
 {

@@ -59,11 +59,13 @@ protected:
     // Until the device is open, its 36 reads have arrived and every job has ended.
     bool waitForWholeModel (std::chrono::milliseconds timeout = 15000ms)
     {
-        return fhtest::pumpUntil ([&] {
-            auto* open = engine->openDevice (kUid);
-            return open != nullptr && processor->getEngineClient().isDeviceOpen() && reads (*open).size() >= 36
-                   && processor->getNumDeviceJobs() == 0 && processor->getAsyncDataWorker().pendingRequestCount() == 0;
-        }, timeout);
+        return fhtest::pumpUntil (
+            [&] {
+                auto* open = engine->openDevice (kUid);
+                return open != nullptr && processor->getEngineClient().isDeviceOpen() && reads (*open).size() >= 36
+                    && processor->getNumDeviceJobs() == 0 && processor->getAsyncDataWorker().pendingRequestCount() == 0;
+            },
+            timeout);
     }
 
     // Whether processing is suspended, read as the host reads it: under the callback lock.
@@ -73,7 +75,8 @@ protected:
         return processor->isSuspended();
     }
 
-    static std::vector<fhemu::RecordedTransaction> received (fhemu::EmulatorSession::OpenDevice& open, std::uint8_t command)
+    static std::vector<fhemu::RecordedTransaction> received (fhemu::EmulatorSession::OpenDevice& open,
+                                                             std::uint8_t command)
     {
         std::vector<fhemu::RecordedTransaction> out;
         for (auto& t : open.dataServer.received().transactions())
@@ -99,4 +102,4 @@ protected:
     std::unique_ptr<juce::AudioProcessor> owner;
     VantuAudioProcessor* processor = nullptr;
 };
-} // namespace processortest
+}   // namespace processortest

@@ -174,8 +174,9 @@ TEST_F (ProcessorTest, APluginLogIsOpenedOnlyOutsideTheStandaloneWrapper)
         EXPECT_EQ (file != juce::File(), c.logged) << c.name;
         if (! c.logged)
             continue;
-        EXPECT_EQ (file.getFileName(), pluginLogFileName ("Kolvane", juce::PluginHostType::Reason)
-                                           .upToLastOccurrenceOf (".", false, false) + "_1.log");
+        EXPECT_EQ (file.getFileName(),
+                   pluginLogFileName ("Kolvane", juce::PluginHostType::Reason).upToLastOccurrenceOf (".", false, false)
+                       + "_1.log");
         const auto text = file.loadFileAsString();
         EXPECT_TRUE (text.contains ("Logger created for Kolvane VST3 plugin. Fernhollow version: 2.1.5.4")) << text;
         EXPECT_TRUE (text.contains ("About to shutdown. Goodbye!")) << text;
@@ -256,7 +257,7 @@ TEST_F (ProcessorTest, UnderRenoiseThereAreNoSidechainInputsAndCubaseIsOneFamily
     EXPECT_TRUE (processor->isHostCubaseFamily());
     EXPECT_EQ (processor->getBusCount (true), 4);
 }
-} // namespace
+}   // namespace
 
 namespace
 {
@@ -300,7 +301,7 @@ TEST_F (ProcessorTest, AnOpenDeviceStreamResumesProcessingAndAClosedOneSuspendsI
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! isSuspended(); }, 10s));
     EXPECT_TRUE (processor->getEngineClient().isDeviceOpen());
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, NotificationTimeFollowsTheClockTheAudioPathRunsOn)
 {

@@ -68,8 +68,16 @@ struct FakeInputs final : ProcessorNotificationInputs, InputValues
 
 enum Index
 {
-    bufferSize, powerPlan, engineProblem, noEngine, engineProtocol, disconnected, incompatibleDevice, noDevice,
-    autoSelecting, synchronizing
+    bufferSize,
+    powerPlan,
+    engineProblem,
+    noEngine,
+    engineProtocol,
+    disconnected,
+    incompatibleDevice,
+    noDevice,
+    autoSelecting,
+    synchronizing
 };
 
 class ProcessorNotificationsTest : public fhtest::AppTest
@@ -100,19 +108,25 @@ struct Case
     std::map<int, juce::String> expected;
 };
 
-const juce::String asioText = "Cubase seems to run with ASIO guard enabled. Please disable ASIO Guard in Device Setup menu!";
-const juce::String logicText = "Please set the Process Buffer Range setting to Low in Logic. The medium and large settings are not supported.";
-const juce::String noEngineText = "Cannot connect to the Fernhollow Engine. Please start the Fernhollow Engine, as it is required in order to communicate with the devices.";
-const juce::String autoSelectText = "Attempting to auto-select a device. Please make sure your device is connected and powered on.";
-const juce::String noDeviceText = "No device is selected. If you have multiple devices available, please select your specific device in the options tab!";
-const juce::String disconnectedText = "The paired device is disconnected! Connect and power on this device, or unpair it to select another device.";
+const juce::String asioText
+    = "Cubase seems to run with ASIO guard enabled. Please disable ASIO Guard in Device Setup menu!";
+const juce::String logicText
+    = "Please set the Process Buffer Range setting to Low in Logic. The medium and large settings are not supported.";
+const juce::String noEngineText = "Cannot connect to the Fernhollow Engine. Please start the Fernhollow Engine, as it "
+                                  "is required in order to communicate with the devices.";
+const juce::String autoSelectText
+    = "Attempting to auto-select a device. Please make sure your device is connected and powered on.";
+const juce::String noDeviceText = "No device is selected. If you have multiple devices available, please select your "
+                                  "specific device in the options tab!";
+const juce::String disconnectedText
+    = "The paired device is disconnected! Connect and power on this device, or unpair it to select another device.";
 
 juce::String blockText (int samples)
 {
     return "Your host audio buffer size is " + juce::String (samples)
-           + " samples. It is recommended that you use 256 samples or lower. Please re-configure your host.";
+        + " samples. It is recommended that you use 256 samples or lower. Please re-configure your host.";
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
 {
@@ -120,38 +134,134 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
         { "plain start", [] (InputValues&) {}, {} },
         { "block of 256", [] (InputValues& in) { in.blockSize = 256; }, {} },
         { "block of 257", [] (InputValues& in) { in.blockSize = 257; }, { { bufferSize, blockText (257) } } },
-        { "Logic accepts 512", [] (InputValues& in) { in.logic = true; in.blockSize = 512; }, {} },
-        { "Logic refuses 513", [] (InputValues& in) { in.logic = true; in.blockSize = 513; }, { { bufferSize, logicText } } },
-        { "Cubase mismatch", [] (InputValues& in) { in.cubase = true; in.mismatch = true; }, { { bufferSize, asioText } } },
+        { "Logic accepts 512",
+          [] (InputValues& in) {
+              in.logic = true;
+              in.blockSize = 512;
+          },
+          {} },
+        { "Logic refuses 513",
+          [] (InputValues& in) {
+              in.logic = true;
+              in.blockSize = 513;
+          },
+          { { bufferSize, logicText } } },
+        { "Cubase mismatch",
+          [] (InputValues& in) {
+              in.cubase = true;
+              in.mismatch = true;
+          },
+          { { bufferSize, asioText } } },
         { "mismatch outside Cubase", [] (InputValues& in) { in.mismatch = true; }, {} },
-        { "buffer dismissed", [] (InputValues& in) { in.blockSize = 1024; in.bufferDismissed = true; }, {} },
-        { "throttling", [] (InputValues& in) { in.throttling = true; },
-          { { powerPlan, "Fernhollow performs better if you change your Windows power plan to 'High Performance', or disable CPU throttling in your current plan." } } },
-        { "throttling dismissed", [] (InputValues& in) { in.throttling = true; in.powerDismissed = true; }, {} },
+        { "buffer dismissed",
+          [] (InputValues& in) {
+              in.blockSize = 1024;
+              in.bufferDismissed = true;
+          },
+          {} },
+        { "throttling",
+          [] (InputValues& in) { in.throttling = true; },
+          { { powerPlan,
+              "Fernhollow performs better if you change your Windows power plan to 'High Performance', or disable CPU "
+              "throttling in your current plan." } } },
+        { "throttling dismissed",
+          [] (InputValues& in) {
+              in.throttling = true;
+              in.powerDismissed = true;
+          },
+          {} },
         { "latency 5000", [] (InputValues& in) { in.streamLatency = 5000; }, {} },
-        { "latency 5001", [] (InputValues& in) { in.streamLatency = 5001; },
-          { { engineProblem, "There's a problem with the Fernhollow Engine. Please re-plug the USB cable for this device." } } },
-        { "no engine within the first second", [] (InputValues& in) { in.sinceStart = 999; in.engineVersion = 0; }, {} },
-        { "no engine after a second", [] (InputValues& in) { in.sinceStart = 1000; in.engineVersion = 0; }, { { noEngine, noEngineText } } },
+        { "latency 5001",
+          [] (InputValues& in) { in.streamLatency = 5001; },
+          { { engineProblem,
+              "There's a problem with the Fernhollow Engine. Please re-plug the USB cable for this device." } } },
+        { "no engine within the first second",
+          [] (InputValues& in) {
+              in.sinceStart = 999;
+              in.engineVersion = 0;
+          },
+          {} },
+        { "no engine after a second",
+          [] (InputValues& in) {
+              in.sinceStart = 1000;
+              in.engineVersion = 0;
+          },
+          { { noEngine, noEngineText } } },
         { "no message connection", [] (InputValues& in) { in.connection = false; }, { { noEngine, noEngineText } } },
-        { "engine speaks protocol 4", [] (InputValues& in) { in.engineVersion = 4; },
-          { { engineProtocol, "The plugin's protocol version (5) is incompatible with the Fernhollow Engine's protocol version (4). Please reinstall the Fernhollow suite." } } },
-        { "wanted device not listed", [] (InputValues& in) { in.wantedListed = false; in.open = false; }, { { disconnected, disconnectedText } } },
+        { "engine speaks protocol 4",
+          [] (InputValues& in) { in.engineVersion = 4; },
+          { { engineProtocol,
+              "The plugin's protocol version (5) is incompatible with the Fernhollow Engine's protocol version (4). "
+              "Please reinstall the Fernhollow suite." } } },
+        { "wanted device not listed",
+          [] (InputValues& in) {
+              in.wantedListed = false;
+              in.open = false;
+          },
+          { { disconnected, disconnectedText } } },
         { "no device notification before the handshake",
-          [] (InputValues& in) { in.sinceStart = 500; in.engineVersion = 0; in.wantedListed = false; in.open = false; in.wanted = 0; in.incompatible = { 3 }; }, {} },
+          [] (InputValues& in) {
+              in.sinceStart = 500;
+              in.engineVersion = 0;
+              in.wantedListed = false;
+              in.open = false;
+              in.wanted = 0;
+              in.incompatible = { 3 };
+          },
+          {} },
         { "incompatible newer device with a name",
-          [] (InputValues& in) { in.open = false; in.incompatible = { 3 }; in.names[3] = "Kolvane"; in.protocols[3] = 126; },
-          { { incompatibleDevice, "The connected device (Kolvane) has an incompatible OS version! Please update the Fernhollow suite to a later version." } } },
+          [] (InputValues& in) {
+              in.open = false;
+              in.incompatible = { 3 };
+              in.names[3] = "Kolvane";
+              in.protocols[3] = 126;
+          },
+          { { incompatibleDevice,
+              "The connected device (Kolvane) has an incompatible OS version! Please update the Fernhollow suite to a "
+              "later version." } } },
         { "incompatible older device without a name",
-          [] (InputValues& in) { in.open = false; in.incompatible = { 3 }; in.protocols[3] = 124; },
-          { { incompatibleDevice, "The connected device has an incompatible OS version! Please update the device's OS to a later version." } } },
+          [] (InputValues& in) {
+              in.open = false;
+              in.incompatible = { 3 };
+              in.protocols[3] = 124;
+          },
+          { { incompatibleDevice,
+              "The connected device has an incompatible OS version! Please update the device's OS to a later "
+              "version." } } },
         { "the selected incompatible device is the one named",
-          [] (InputValues& in) { in.open = false; in.incompatible = { 3, 4 }; in.selected = 4; in.names[3] = "First"; in.names[4] = "Second"; in.protocols[4] = 130; },
-          { { incompatibleDevice, "The connected device (Second) has an incompatible OS version! Please update the Fernhollow suite to a later version." } } },
+          [] (InputValues& in) {
+              in.open = false;
+              in.incompatible = { 3, 4 };
+              in.selected = 4;
+              in.names[3] = "First";
+              in.names[4] = "Second";
+              in.protocols[4] = 130;
+          },
+          { { incompatibleDevice,
+              "The connected device (Second) has an incompatible OS version! Please update the Fernhollow suite to a "
+              "later version." } } },
         { "incompatible device while one is open", [] (InputValues& in) { in.incompatible = { 3 }; }, {} },
-        { "auto-selecting", [] (InputValues& in) { in.wanted = 0; in.open = false; }, { { autoSelecting, autoSelectText } } },
-        { "no device chosen within seven seconds", [] (InputValues& in) { in.wanted = 0; in.open = false; in.autoSelect = false; in.sinceStart = 6999; }, {} },
-        { "no device chosen after seven seconds", [] (InputValues& in) { in.wanted = 0; in.open = false; in.autoSelect = false; in.sinceStart = 7000; },
+        { "auto-selecting",
+          [] (InputValues& in) {
+              in.wanted = 0;
+              in.open = false;
+          },
+          { { autoSelecting, autoSelectText } } },
+        { "no device chosen within seven seconds",
+          [] (InputValues& in) {
+              in.wanted = 0;
+              in.open = false;
+              in.autoSelect = false;
+              in.sinceStart = 6999;
+          },
+          {} },
+        { "no device chosen after seven seconds",
+          [] (InputValues& in) {
+              in.wanted = 0;
+              in.open = false;
+              in.autoSelect = false;
+              in.sinceStart = 7000;
+          },
           { { noDevice, noDeviceText } } },
     };
     for (const auto& c : cases)

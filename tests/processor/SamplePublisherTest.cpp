@@ -243,4 +243,4 @@ TEST_F (SamplePublisherTest, ARowSettingDelaysItsSourcesAndIsAnnounced)
     std::this_thread::sleep_for (50ms);
     EXPECT_EQ (early->delayCalls().size(), 2u);
 }
-} // namespace
+}   // namespace

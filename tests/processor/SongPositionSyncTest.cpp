@@ -14,7 +14,7 @@ SongPositionSync::Entry entryAt (std::int64_t devicePosition, int blockSize = 25
     e.info.bpm = bpm;
     return e;
 }
-} // namespace
+}   // namespace
 
 TEST (SongPositionSync, ASubBlockTakesEveryDueEntryAndLeavesLaterOnes)
 {

@@ -76,4 +76,4 @@ inline juce::MemoryBlock binaryValueStream (int bytes)
     out.writeCompressedInt (0);
     return block;
 }
-} // namespace processortest
+}   // namespace processortest

@@ -77,4 +77,4 @@ public:
     double loopStart = 0.0;
     double loopEnd = 0.0;
 };
-} // namespace processortest
+}   // namespace processortest

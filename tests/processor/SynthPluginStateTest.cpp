@@ -38,10 +38,10 @@ protected:
     {
         std::vector<juce::String> all { "AutoSelectDeviceEnabled", "SelectedDeviceUID", "SelectedDeviceName", "UIScale",
                                         "ShowKeyboard" };
-        for (const auto* key : { "SyncMode", "TotalRecallAutoSyncEnabled", "TotalRecallTimestamp", "TotalRecallDataCompressed",
-                                 "TotalRecallSessionId", "AudioInputRouting1", "AudioInputRouting2", "AudioInputRouting3",
-                                 "AudioInputRouting4", "AudioInputRouting5", "AudioInputRouting6", "AudioInputRouting7",
-                                 "AudioInputRouting8", "OpenedKeyboard" })
+        for (const auto* key : { "SyncMode", "TotalRecallAutoSyncEnabled", "TotalRecallTimestamp",
+                                 "TotalRecallDataCompressed", "TotalRecallSessionId", "AudioInputRouting1",
+                                 "AudioInputRouting2", "AudioInputRouting3", "AudioInputRouting4", "AudioInputRouting5",
+                                 "AudioInputRouting6", "AudioInputRouting7", "AudioInputRouting8", "OpenedKeyboard" })
             all.push_back (key);
         return all;
     }
@@ -178,14 +178,30 @@ TEST_F (SynthPluginStateTest, ADeviceInputIsHeldByOneSidechainInputAndTheCleared
     const std::vector<int> none (8, -1);
     const std::vector<RoutingCase> cases {
         { "route to a free input", none, 3, 2, { -1, -1, -1, 2, -1, -1, -1, -1 }, { "AudioInputRouting4" } },
-        { "take an input from another", { 2, -1, -1, -1, -1, -1, -1, -1 }, 3, 2, { -1, -1, -1, 2, -1, -1, -1, -1 },
+        { "take an input from another",
+          { 2, -1, -1, -1, -1, -1, -1, -1 },
+          3,
+          2,
+          { -1, -1, -1, 2, -1, -1, -1, -1 },
           { "AudioInputRouting1", "AudioInputRouting4" } },
-        { "route again to the same", { -1, -1, -1, 2, -1, -1, -1, -1 }, 3, 2, { -1, -1, -1, 2, -1, -1, -1, -1 },
+        { "route again to the same",
+          { -1, -1, -1, 2, -1, -1, -1, -1 },
+          3,
+          2,
+          { -1, -1, -1, 2, -1, -1, -1, -1 },
           { "AudioInputRouting4" } },
         { "clear", { 0, 1, 2, 3, -1, -1, -1, -1 }, 1, -1, { 0, -1, 2, 3, -1, -1, -1, -1 }, { "AudioInputRouting2" } },
-        { "clearing leaves other unrouted inputs alone", { -1, 0, -1, -1, -1, -1, -1, -1 }, 0, -1, { -1, 0, -1, -1, -1, -1, -1, -1 },
+        { "clearing leaves other unrouted inputs alone",
+          { -1, 0, -1, -1, -1, -1, -1, -1 },
+          0,
+          -1,
+          { -1, 0, -1, -1, -1, -1, -1, -1 },
           { "AudioInputRouting1" } },
-        { "a channel beyond the device is taken as it comes", none, 7, 9, { -1, -1, -1, -1, -1, -1, -1, 9 },
+        { "a channel beyond the device is taken as it comes",
+          none,
+          7,
+          9,
+          { -1, -1, -1, -1, -1, -1, -1, 9 },
           { "AudioInputRouting8" } },
         { "input 8 is ignored", none, 8, 2, none, {} },
         { "input -1 is ignored", none, -1, 2, none, {} },
@@ -193,7 +209,8 @@ TEST_F (SynthPluginStateTest, ADeviceInputIsHeldByOneSidechainInputAndTheCleared
     for (const auto& c : cases)
     {
         for (int input = 0; input < 8; ++input)
-            state.setIntProperty (ids::audioInputRouting[static_cast<std::size_t> (input)], c.before[static_cast<std::size_t> (input)]);
+            state.setIntProperty (ids::audioInputRouting[static_cast<std::size_t> (input)],
+                                  c.before[static_cast<std::size_t> (input)]);
         recorder.waitFor (8);
         recorder.clear();
 
@@ -202,7 +219,8 @@ TEST_F (SynthPluginStateTest, ADeviceInputIsHeldByOneSidechainInputAndTheCleared
         EXPECT_EQ (recorder.waitFor (c.messages.size()), c.messages) << c.name;
         recorder.clear();
         for (int input = 0; input < 8; ++input)
-            EXPECT_EQ (state.getAudioInputRouting (input), c.after[static_cast<std::size_t> (input)]) << c.name << " " << input;
+            EXPECT_EQ (state.getAudioInputRouting (input), c.after[static_cast<std::size_t> (input)])
+                << c.name << " " << input;
     }
     EXPECT_EQ (state.getAudioInputRouting (8), -1);
     EXPECT_EQ (state.getAudioInputRouting (-1), -1);
@@ -220,7 +238,8 @@ TEST_F (SynthPluginStateTest, TheImageIsStoredInTheFrameworksBase64FormAndReadBa
         const auto before = juce::Time::currentTimeMillis();
         state.setTotalRecallData (image);
         const auto after = juce::Time::currentTimeMillis();
-        EXPECT_EQ (settingsNode().getProperty (ids::totalRecallDataCompressed).toString(), image.toBase64Encoding()) << size;
+        EXPECT_EQ (settingsNode().getProperty (ids::totalRecallDataCompressed).toString(), image.toBase64Encoding())
+            << size;
         const auto stamp = state.getInt64Property (ids::totalRecallTimestamp, 0);
         EXPECT_GE (stamp, before) << size;
         EXPECT_LE (stamp, after) << size;
@@ -300,4 +319,4 @@ TEST_F (SynthPluginStateTest, TotalRecallDataNeedsASessionAndANonEmptyText)
         EXPECT_EQ (state.hasTotalRecallData(), c.expected) << c.name;
     }
 }
-} // namespace
+}   // namespace

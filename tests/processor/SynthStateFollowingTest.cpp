@@ -9,41 +9,41 @@ namespace processortest
 {
 namespace
 {
-class SynthStateFollowing : public ProcessorTest
-{
-protected:
-    void SetUp() override { makeProcessor(); }
-
-    SynthPluginState& state() { return *processor->getPluginState(); }
-    InputRoutingTable& routing() { return processor->getAudioExchange().routing; }
-
-    std::vector<int> entries()
+    class SynthStateFollowing : public ProcessorTest
     {
-        std::vector<int> out;
-        for (int j = 0; j < InputRoutingTable::kSize; ++j)
-            out.push_back (routing().get (j));
-        return out;
-    }
+    protected:
+        void SetUp() override { makeProcessor(); }
 
-    // Only the first `stereoBuses` sidechain buses stay enabled.
-    void keepSidechainBuses (int stereoBuses)
-    {
-        auto layout = processor->getBusesLayout();
-        for (int bus = 0; bus < layout.inputBuses.size(); ++bus)
-            layout.inputBuses.getReference (bus) = bus < stereoBuses ? juce::AudioChannelSet::stereo()
-                                                                    : juce::AudioChannelSet::disabled();
-        ASSERT_TRUE (processor->setBusesLayout (layout));
-        ASSERT_EQ (processor->getTotalNumInputChannels(), stereoBuses * 2);
-    }
+        SynthPluginState& state() { return *processor->getPluginState(); }
+        InputRoutingTable& routing() { return processor->getAudioExchange().routing; }
 
-    // Posts a key as the state does after a change, and lets it arrive.
-    void post (const juce::Identifier& key)
-    {
-        state().sendChangeMessage (key.toString());
-        fhtest::pumpFor (50ms);
-    }
-};
-} // namespace
+        std::vector<int> entries()
+        {
+            std::vector<int> out;
+            for (int j = 0; j < InputRoutingTable::kSize; ++j)
+                out.push_back (routing().get (j));
+            return out;
+        }
+
+        // Only the first `stereoBuses` sidechain buses stay enabled.
+        void keepSidechainBuses (int stereoBuses)
+        {
+            auto layout = processor->getBusesLayout();
+            for (int bus = 0; bus < layout.inputBuses.size(); ++bus)
+                layout.inputBuses.getReference (bus) = bus < stereoBuses ? juce::AudioChannelSet::stereo()
+                                                                         : juce::AudioChannelSet::disabled();
+            ASSERT_TRUE (processor->setBusesLayout (layout));
+            ASSERT_EQ (processor->getTotalNumInputChannels(), stereoBuses * 2);
+        }
+
+        // Posts a key as the state does after a change, and lets it arrive.
+        void post (const juce::Identifier& key)
+        {
+            state().sendChangeMessage (key.toString());
+            fhtest::pumpFor (50ms);
+        }
+    };
+}   // namespace
 
 TEST_F (SynthStateFollowing, BeforeAnyMessageEveryHostChannelFeedsItsOwnDeviceInputAndSyncIsOff)
 {
@@ -78,8 +78,8 @@ TEST_F (SynthStateFollowing, RoutingKeysSetTheirHostChannelWithinTheLayoutAndCle
 
     struct Case
     {
-        int input, target;          // the state's change
-        std::vector<int> expected;  // the table afterwards
+        int input, target;           // the state's change
+        std::vector<int> expected;   // the table afterwards
     };
     const Case cases[] = {
         { 1, 3, { -1, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 } },
@@ -141,4 +141,4 @@ TEST_F (SynthStateFollowing, ALoadedRoutingTheTableRefusesLeavesTheInputUnrouted
     }
 }
 
-} // namespace processortest
+}   // namespace processortest

@@ -11,96 +11,98 @@ namespace processortest
 {
 namespace
 {
-using State = TotalRecallSessionState;
+    using State = TotalRecallSessionState;
 
-constexpr int kStoredId = 0x01020304;
+    constexpr int kStoredId = 0x01020304;
 
-juce::MemoryBlock pattern (std::size_t size, int seed)
-{
-    juce::MemoryBlock block (size);
-    for (std::size_t i = 0; i < size; ++i)
-        static_cast<std::uint8_t*> (block.getData())[i] = static_cast<std::uint8_t> ((int) i * 7 + seed);
-    return block;
-}
-
-fhemu::Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const std::uint8_t*> (block.getData());
-    return { data, data + block.getSize() };
-}
-
-class TotalRecallEndToEnd : public ProcessorTest
-{
-protected:
-    // The engine runs without a device; the processor stores a session and an image
-    // (when given), then the device appears and the processor opens it.
-    void openDevice (const juce::MemoryBlock& storedImage, int storedId = kStoredId)
+    juce::MemoryBlock pattern (std::size_t size, int seed)
     {
-        ASSERT_TRUE (engine->start());
-        makeProcessor();
-        if (storedImage.getSize() > 0)
+        juce::MemoryBlock block (size);
+        for (std::size_t i = 0; i < size; ++i)
+            static_cast<std::uint8_t*> (block.getData())[i] = static_cast<std::uint8_t> ((int) i * 7 + seed);
+        return block;
+    }
+
+    fhemu::Bytes bytesOf (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const std::uint8_t*> (block.getData());
+        return { data, data + block.getSize() };
+    }
+
+    class TotalRecallEndToEnd : public ProcessorTest
+    {
+    protected:
+        // The engine runs without a device; the processor stores a session and an image
+        // (when given), then the device appears and the processor opens it.
+        void openDevice (const juce::MemoryBlock& storedImage, int storedId = kStoredId)
         {
-            state().setIntProperty (PluginStateIds::totalRecallSessionId, storedId);
-            state().setTotalRecallData (storedImage);
+            ASSERT_TRUE (engine->start());
+            makeProcessor();
+            if (storedImage.getSize() > 0)
+            {
+                state().setIntProperty (PluginStateIds::totalRecallSessionId, storedId);
+                state().setTotalRecallData (storedImage);
+            }
+            engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+            // The job waiting for the user's answer may stay in the pool: only the reads count.
+            ASSERT_TRUE (fhtest::pumpUntil (
+                [&] {
+                    auto* device = engine->openDevice (kUid);
+                    return device != nullptr && processor->getEngineClient().isDeviceOpen()
+                        && reads (*device).size() >= 36 && processor->getAsyncDataWorker().pendingRequestCount() == 0;
+                },
+                15s));
+            project = engine->projectOf (kUid);
         }
-        engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
-        // The job waiting for the user's answer may stay in the pool: only the reads count.
-        ASSERT_TRUE (fhtest::pumpUntil ([&] {
-            auto* device = engine->openDevice (kUid);
-            return device != nullptr && processor->getEngineClient().isDeviceOpen() && reads (*device).size() >= 36
-                   && processor->getAsyncDataWorker().pendingRequestCount() == 0;
-        }, 15s));
-        project = engine->projectOf (kUid);
-    }
 
-    // Opens with an image and waits for the question that the device's answer to the recall raises.
-    void openUntilQuestion()
-    {
-        openDevice (pluginImage);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
-    }
+        // Opens with an image and waits for the question that the device's answer to the recall raises.
+        void openUntilQuestion()
+        {
+            openDevice (pluginImage);
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+        }
 
-    SynthPluginState& state() { return *processor->getPluginState(); }
-    TotalRecallManager& manager() { return processor->getTotalRecallManager(); }
-    Notification& question() { return *processor->getTotalRecallQuestion(); }
-    fhemu::EmulatorSession::OpenDevice& open() { return *engine->openDevice (kUid); }
+        SynthPluginState& state() { return *processor->getPluginState(); }
+        TotalRecallManager& manager() { return processor->getTotalRecallManager(); }
+        Notification& question() { return *processor->getTotalRecallQuestion(); }
+        fhemu::EmulatorSession::OpenDevice& open() { return *engine->openDevice (kUid); }
 
-    std::vector<fhemu::Bytes> commands()
-    {
-        std::vector<fhemu::Bytes> out;
-        for (const auto& t : received (open(), 0x50))
-            out.push_back (t.payload);
-        return out;
-    }
+        std::vector<fhemu::Bytes> commands()
+        {
+            std::vector<fhemu::Bytes> out;
+            for (const auto& t : received (open(), 0x50))
+                out.push_back (t.payload);
+            return out;
+        }
 
-    std::vector<fhemu::RecordedTransaction> imageWrites()
-    {
-        std::vector<fhemu::RecordedTransaction> out;
-        for (const auto& t : received (open(), 0x10))
-            if (t.header.subType == 27)
-                out.push_back (t);
-        return out;
-    }
+        std::vector<fhemu::RecordedTransaction> imageWrites()
+        {
+            std::vector<fhemu::RecordedTransaction> out;
+            for (const auto& t : received (open(), 0x10))
+                if (t.header.subType == 27)
+                    out.push_back (t);
+            return out;
+        }
 
-    bool waitForState (State wanted, std::chrono::milliseconds timeout = 5s)
-    {
-        return fhtest::pumpUntil ([&] { return manager().getState() == wanted; }, timeout);
-    }
+        bool waitForState (State wanted, std::chrono::milliseconds timeout = 5s)
+        {
+            return fhtest::pumpUntil ([&] { return manager().getState() == wanted; }, timeout);
+        }
 
-    fhemu::Bytes storedImage()
-    {
-        juce::MemoryBlock image;
-        state().getTotalRecallData (image);
-        return bytesOf (image);
-    }
+        fhemu::Bytes storedImage()
+        {
+            juce::MemoryBlock image;
+            state().getTotalRecallData (image);
+            return bytesOf (image);
+        }
 
-    const juce::MemoryBlock pluginImage = pattern (5000, 3);   // long enough to travel compressed
-    std::shared_ptr<fhemu::VirtualProject> project;
-};
+        const juce::MemoryBlock pluginImage = pattern (5000, 3);   // long enough to travel compressed
+        std::shared_ptr<fhemu::VirtualProject> project;
+    };
 
-const fhemu::Bytes recallCommand { 7, 1, 2, 3, 4 };
-const fhemu::Bytes newSessionCommand { 4, 1, 2, 3, 4 };
-} // namespace
+    const fhemu::Bytes recallCommand { 7, 1, 2, 3, 4 };
+    const fhemu::Bytes newSessionCommand { 4, 1, 2, 3, 4 };
+}   // namespace
 
 TEST_F (TotalRecallEndToEnd, OpeningWithoutAStoredImageStartsNoRecall)
 {
@@ -128,9 +130,8 @@ TEST_F (TotalRecallEndToEnd, DeviceStateAnswerFetchesTheDeviceImageIntoThePlugin
     EXPECT_NE (std::find (active.begin(), active.end(), processor->getTotalRecallQuestion()), active.end());
 
     question().setResponse (Notification::DeviceState);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return manager().getState() == State::SESSION_ACTIVE && storedImage() == project->getImage();
-    }, 10s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return manager().getState() == State::SESSION_ACTIVE && storedImage() == project->getImage(); }, 10s));
 
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand, newSessionCommand, { 12, 1, 2, 3, 4 } }));
     EXPECT_TRUE (imageWrites().empty());
@@ -146,9 +147,9 @@ TEST_F (TotalRecallEndToEnd, PluginStateAnswerSendsThePluginImageToTheDevice)
 {
     openUntilQuestion();
     question().setResponse (Notification::PluginState);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return manager().getState() == State::SESSION_ACTIVE && project->getImage() == bytesOf (pluginImage);
-    }, 10s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return manager().getState() == State::SESSION_ACTIVE && project->getImage() == bytesOf (pluginImage); },
+        10s));
 
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand, newSessionCommand, { 11, 1, 2, 3, 4 } }));
     const auto writes = imageWrites();
@@ -172,9 +173,8 @@ TEST_F (TotalRecallEndToEnd, CancelAbortsTheSessionAndASessionIdOfZeroLeavesTheS
 {
     openUntilQuestion();
     question().setResponse (Notification::Cancel);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return state().getIntProperty (PluginStateIds::totalRecallSessionId, -1) == 0;
-    }, 10s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return state().getIntProperty (PluginStateIds::totalRecallSessionId, -1) == 0; }, 10s));
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand, { 3, 0, 0, 0, 0 } }));
     EXPECT_EQ (project->getSessionId(), 0u);
     EXPECT_TRUE (waitForState (State::UNKNOWN_STATE));
@@ -187,9 +187,8 @@ TEST_F (TotalRecallEndToEnd, ASecondRecallWhileOneIsPendingIsLoggedAndSendsNothi
     openUntilQuestion();
     fhtest::ScopedLogCapture log;
     processor->startTotalRecallRecallSession();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return log.contains ("Recall session already in progress(RECALL_SESSION_WAITING_USER_INPUT)");
-    }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return log.contains ("Recall session already in progress(RECALL_SESSION_WAITING_USER_INPUT)"); }, 5s));
     fhtest::pumpFor (200ms);
     EXPECT_EQ (commands().size(), 1u);
     EXPECT_TRUE (question().isActive());
@@ -281,4 +280,4 @@ TEST_F (TotalRecallEndToEnd, ALoadedStateWithAnImageStartsARecall)
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand }));
 }
-} // namespace processortest
+}   // namespace processortest

@@ -152,8 +152,7 @@ TEST_P (TransportModes, StartAndStopGiveTheModesTransportStates)
 
 INSTANTIATE_TEST_SUITE_P (Modes, TransportModes,
                           ::testing::Values (ModeCase { "off", 0, 0, 0 }, ModeCase { "clock", 1, 1, 1 },
-                                             ModeCase { "transport", 2, 1, 3 },
-                                             ModeCase { "songPosition", 3, 1, 3 }),
+                                             ModeCase { "transport", 2, 1, 3 }, ModeCase { "songPosition", 3, 1, 3 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (TransportRecordTest, AStartOffTheBeatWaitsForTheNextBeatOrBar)
@@ -161,8 +160,8 @@ TEST_F (TransportRecordTest, AStartOffTheBeatWaitsForTheNextBeatOrBar)
     struct Case
     {
         const char* name;
-        double bpm;         // 112.5 BPM moves 0.01 quarter per host block: the beat is met exactly
-        double startsAt;    // where the transport starts running
+        double bpm;        // 112.5 BPM moves 0.01 quarter per host block: the beat is met exactly
+        double startsAt;   // where the transport starts running
         double measuredFrom;
     };
     for (const auto& c : { Case { "beat", 112.5, 2.0, 2.0 }, Case { "bar", 100.0, 4.0, 4.0 } })
@@ -180,7 +179,8 @@ TEST_F (TransportRecordTest, AStartOffTheBeatWaitsForTheNextBeatOrBar)
             ++startRecord;
         ASSERT_LT (startRecord, records.size());
         // The host's position at the start record, reconstructed from the advances after it.
-        const std::int64_t after = advanceSum (std::vector<fhemu::PluginRecord> (records.begin() + static_cast<long> (startRecord) + 1, records.end()));
+        const std::int64_t after = advanceSum (
+            std::vector<fhemu::PluginRecord> (records.begin() + static_cast<long> (startRecord) + 1, records.end()));
         const std::int64_t atStart = records[startRecord].advance;
         const auto end = ticksOf (host->playHead.ppq);
         // Everything from the beat or bar on is counted, nothing before it.
@@ -241,7 +241,8 @@ TEST_F (TransportRecordTest, SongPositionModeSendsTheStartPositionFirstAndAJumpH
     EXPECT_LE (std::llabs (ticksOf (lastSent / 4.0) + since - ticksOf (host->playHead.ppq)), ticksOf (0.01) * 8);
 
     // The warnings reach the log off the audio thread.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Unexpected pos. Was at SPP="); }, std::chrono::seconds (2)));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return log.contains ("Unexpected pos. Was at SPP="); }, std::chrono::seconds (2)));
 }
 
 TEST_F (TransportRecordTest, ACubaseFamilyHostSendsNoSongPositionOnAJump)
@@ -348,7 +349,9 @@ TEST_F (TransportRecordTest, AStreamResetStartsTheCounterAgainAndDropsWhatWasQue
     host->run (50.0);
     ASSERT_GT (host->records.back().counter, 10);
     // Queued by the host, then reset before the device side takes them.
-    host->addHostMidi = [] (juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::noteOn (1, 99, (juce::uint8) 1), 0); };
+    host->addHostMidi = [] (juce::MidiBuffer& midi) {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 99, (juce::uint8) 1), 0);
+    };
     host->hostBlockNow();
     host->addHostMidi = nullptr;
     processor->prepareToPlay (48000.0, 256);
@@ -407,4 +410,4 @@ TEST_F (TransportRecordTest, NotesKeepTheirTimeWhenTheDevicePausesAndItsReaderSt
     EXPECT_EQ (host->deviceThreadCalls, 0u) << host->lastDeviceCalls;
 }
 
-} // namespace
+}   // namespace

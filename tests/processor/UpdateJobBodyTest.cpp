@@ -25,8 +25,8 @@ struct Outcome
 };
 
 // Posts one update job waiting on the given future; returns when it was accepted.
-bool postJob (ProcessorJobPool& pool, std::future<std::shared_ptr<int>> future,
-              Outcome& outcome, bool throwInHandler = false)
+bool postJob (ProcessorJobPool& pool, std::future<std::shared_ptr<int>> future, Outcome& outcome,
+              bool throwInHandler = false)
 {
     auto shared = std::make_shared<std::future<std::shared_ptr<int>>> (std::move (future));
     return pool.addJob ("UpdateKit", [shared, &outcome, throwInHandler] (juce::ThreadPoolJob* job) {
@@ -42,7 +42,10 @@ bool postJob (ProcessorJobPool& pool, std::future<std::shared_ptr<int>> future,
     });
 }
 
-bool finishes (Outcome& o) { return o.finished.get_future().wait_for (10s) == std::future_status::ready; }
+bool finishes (Outcome& o)
+{
+    return o.finished.get_future().wait_for (10s) == std::future_status::ready;
+}
 
 struct RecordingDevice
 {
@@ -55,7 +58,7 @@ struct RecordingDevice
     void updatePatternSettings() { calls.push_back ("UpdatePatternSettings"); }
     std::vector<std::string> calls;
 };
-} // namespace
+}   // namespace
 
 TEST (UpdateJobBody, AnswerIsHandedOnAndAnEmptyAnswerToo)
 {

@@ -32,7 +32,8 @@ TEST (ValueTreeStreamCheck, AcceptsWhatTheFrameworkWritesAndRejectsEveryCutOfIt)
 {
     const auto stream = streamOf (everyKindOfValue());
     ASSERT_TRUE (isWellFormedValueTreeStream (stream.getData(), stream.getSize()));
-    EXPECT_TRUE (juce::ValueTree::readFromData (stream.getData(), stream.getSize()).isEquivalentTo (everyKindOfValue()));
+    EXPECT_TRUE (
+        juce::ValueTree::readFromData (stream.getData(), stream.getSize()).isEquivalentTo (everyKindOfValue()));
     for (std::size_t length = 0; length < stream.getSize(); ++length)
         EXPECT_FALSE (isWellFormedValueTreeStream (stream.getData(), length)) << length;
 }
@@ -88,4 +89,4 @@ TEST (ValueTreeStreamCheck, RejectsCountsAndSizesThatDoNotFitTheStream)
     for (const auto& [name, stream] : cases)
         EXPECT_FALSE (isWellFormedValueTreeStream (stream.getData(), stream.getSize())) << name;
 }
-} // namespace
+}   // namespace

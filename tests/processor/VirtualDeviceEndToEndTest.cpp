@@ -149,7 +149,7 @@ protected:
 
 const juce::Identifier soundName ("Sound_Name"), machineType ("Sound_MachineType"),
     filterFrequency ("Sound_FilterFrequency"), ampVolume ("Sound_AmpVolume");
-} // namespace
+}   // namespace
 
 TEST_F (VirtualDeviceEndToEnd, OpeningTheDeviceFillsTheWholeModel)
 {
@@ -162,7 +162,9 @@ TEST_F (VirtualDeviceEndToEnd, OpeningTheDeviceFillsTheWholeModel)
         EXPECT_EQ (textOf (sound (t), soundName), juce::String (s.setup.name)) << t;
         EXPECT_EQ (valueOf (sound (t), machineType), s.setup.machineType) << t;
         EXPECT_EQ (valueOf (sound (t), filterFrequency), s.words[28]) << t;
-        EXPECT_EQ (valueOf (device().getKit(), Vantu::Kit::trackLevelId (t)), kit.trackLevel[static_cast<std::size_t> (t)]) << t;
+        EXPECT_EQ (valueOf (device().getKit(), Vantu::Kit::trackLevelId (t)),
+                   kit.trackLevel[static_cast<std::size_t> (t)])
+            << t;
         EXPECT_EQ (valueOf (device().getSettings(), Vantu::Settings::trackMuteId (t)), t == 4 ? 256 : 0) << t;
         EXPECT_EQ (valueOf (device().getKit(), Vantu::Kit::trackPatternMuteId (t)), t == 11 ? 256 : 0) << t;
     }
@@ -220,16 +222,20 @@ TEST_F (VirtualDeviceEndToEnd, ChangesAtTheDeviceReachTheModelAndTheHostWithoutE
     ASSERT_TRUE (d.announce (project->setSoundParameter (5, filterFrequencyObject, 8192)));
     ASSERT_TRUE (d.announce (project->setPatternMute (0, true)));
 
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        return valueOf (device().getKit(), Vantu::Kit::trackLevelId (3)) == 20000
-               && valueOf (device().getSettings(), Vantu::Settings::trackMuteId (2)) == 256
-               && valueOf (sound (5), filterFrequency) == 8192
-               && valueOf (device().getKit(), Vantu::Kit::trackPatternMuteId (0)) == 256;
-    }, 5s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        return host.valueOf (levelParameter).has_value() && host.valueOf (muteParameter).has_value()
-               && host.valueOf (frequencyParameter).has_value();
-    }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return valueOf (device().getKit(), Vantu::Kit::trackLevelId (3)) == 20000
+                && valueOf (device().getSettings(), Vantu::Settings::trackMuteId (2)) == 256
+                && valueOf (sound (5), filterFrequency) == 8192
+                && valueOf (device().getKit(), Vantu::Kit::trackPatternMuteId (0)) == 256;
+        },
+        5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return host.valueOf (levelParameter).has_value() && host.valueOf (muteParameter).has_value()
+                && host.valueOf (frequencyParameter).has_value();
+        },
+        5s));
     EXPECT_NEAR (host.valueOf (levelParameter).value_or (-1.0f), 20000.0f / 32512.0f, 1.0e-4f);
     EXPECT_NEAR (host.valueOf (muteParameter).value_or (-1.0f), 1.0f, 1.0e-4f);
     EXPECT_NEAR (host.valueOf (frequencyParameter).value_or (-1.0f), 8192.0f / 32512.0f, 1.0e-4f);
@@ -241,17 +247,22 @@ TEST_F (VirtualDeviceEndToEnd, ChangesAtTheDeviceReachTheModelAndTheHostWithoutE
     // Each object's own change from the program goes out on the same transmit
     // thread as an echo would; once it has arrived, an echo would have too. The
     // changes wait for the echo hold that the device's values started.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return ! device().getKit().isEchoHeld (Vantu::Kit::trackLevelId (4))
-               && ! device().getSettings().isEchoHeld (Vantu::Settings::trackMuteId (6)) && ! sound (5).isEchoHeld (ampVolume);
-    }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return ! device().getKit().isEchoHeld (Vantu::Kit::trackLevelId (4))
+                && ! device().getSettings().isEchoHeld (Vantu::Settings::trackMuteId (6))
+                && ! sound (5).isEchoHeld (ampVolume);
+        },
+        5s));
     ASSERT_TRUE (device().getKit().setValueFromGui (Vantu::Kit::trackLevelId (4), 12345));
     ASSERT_TRUE (device().getSettings().setValueFromGui (Vantu::Settings::trackMuteId (6), 256));
     ASSERT_TRUE (sound (5).setValueFromGui (ampVolume, 20000));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        return project->getTrackLevel (4) == 12345 && project->isMuted (6)
-               && project->getSoundParameter (5, ampVolumeObject) == 20000;
-    }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return project->getTrackLevel (4) == 12345 && project->isMuted (6)
+                && project->getSoundParameter (5, ampVolumeObject) == 20000;
+        },
+        5s));
 
     EXPECT_EQ (countWrites (VirtualProject::kitParameter, 3), 0);
     EXPECT_EQ (countWrites (VirtualProject::settingsParameter, 2), 0);
@@ -303,16 +314,23 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
 
     // Loading the pool position into T5: the device says the track's sound changed.
     ASSERT_TRUE (poolIfc.loadSound (4, 100));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return textOf (sound (4), soundName) == juce::String (track3.name)
-                                                  && valueOf (sound (4), machineType) == track3.machineType; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return textOf (sound (4), soundName) == juce::String (track3.name)
+                && valueOf (sound (4), machineType) == track3.machineType;
+        },
+        5s));
     EXPECT_EQ (received (0x43).at (0).payload, (fhemu::Bytes { 0, 0, 0, 100, 0, 0, 0, 4 }));
 
     // Removals.
     device().getSoundLibrary().removeSound (700);
     ASSERT_TRUE (poolIfc.removeSound (100));
     poolIfc.updateSoundPool();
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! device().getSoundLibrary().getEntry (700).used
-                                                  && ! device().getSoundPool().getEntries()[100].used; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return ! device().getSoundLibrary().getEntry (700).used && ! device().getSoundPool().getEntries()[100].used;
+        },
+        5s));
     EXPECT_FALSE (project->getLibrarySound (700).has_value());
     const auto removals = received (0x42);
     ASSERT_EQ (removals.size(), 2u);
@@ -323,9 +341,8 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
     // id was read, accepts the session.
     device().sendTotalRecallCommand ({ 4, 0x12345678 });
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getTotalRecallState().getSessionId() == 0x12345678; }, 5s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        return device().getTotalRecallState().getState() == VirtualProject::newSessionAccepted;
-    }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return device().getTotalRecallState().getState() == VirtualProject::newSessionAccepted; }, 5s));
     EXPECT_EQ (project->getSessionId(), 0x12345678u);
     EXPECT_EQ (received (0x50).at (0).payload, (fhemu::Bytes { 4, 0x12, 0x34, 0x56, 0x78 }));
 
@@ -341,9 +358,8 @@ TEST_F (VirtualDeviceEndToEnd, NamesTypedInTheProgramReachTheDevice)
 {
     ASSERT_TRUE (device().getKit().setValueFromGui2 ("Kit_Name", "sunday"));
     ASSERT_TRUE (sound (3).setValueFromGui2 (soundName, "Bongo"));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        return project->getKit().name == "SUNDAY" && project->getSound (3).setup.name == "BONGO";
-    }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return project->getKit().name == "SUNDAY" && project->getSound (3).setup.name == "BONGO"; }, 5s));
     EXPECT_EQ (project->getSound (3).setup.machineType, 3);   // the rest of the setup is unchanged
 }
 

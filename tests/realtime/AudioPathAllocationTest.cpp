@@ -32,7 +32,7 @@ std::string describe (const fhtest::AudioThreadCalls& calls)
     text << calls;
     return text.str();
 }
-} // namespace
+}   // namespace
 
 // Writes, reads, interpolation, reconfiguration, stalls and resynchronisation: the
 // whole simulated stream neither allocates nor waits.

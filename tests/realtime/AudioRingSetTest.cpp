@@ -64,7 +64,7 @@ protected:
     double writerMs = 1000.0;
     double target = 0.0;
 };
-} // namespace
+}   // namespace
 
 TEST (AudioRingSet, StatusCodesOfAnUnusedSet)
 {
@@ -415,7 +415,8 @@ TEST_P (AudioRingSetNonFinite, WriterStampThatIsNotATimeRestartsTheStream)
 INSTANTIATE_TEST_SUITE_P (Stamps, AudioRingSetNonFinite,
                           ::testing::Values (NonFiniteCase { "NaN", std::numeric_limits<double>::quiet_NaN() },
                                              NonFiniteCase { "Infinity", std::numeric_limits<double>::infinity() },
-                                             NonFiniteCase { "MinusInfinity", -std::numeric_limits<double>::infinity() }),
+                                             NonFiniteCase { "MinusInfinity",
+                                                             -std::numeric_limits<double>::infinity() }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (AudioRingSetStream, ReaderPositionOfAWriterSample)

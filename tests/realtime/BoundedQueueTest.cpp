@@ -162,10 +162,12 @@ TEST (BoundedQueueTest, AudioThreadPushesPopsAndClearsWithoutHeapOrLocks)
             queue.push (Record { i, { 1.0f } });
             queue.pop (record);
         }
-        while (queue.push (record)) {}
+        while (queue.push (record))
+        {
+        }
         queue.clear();
     });
 
     EXPECT_EQ (calls, fhtest::AudioThreadCalls {});
 }
-} // namespace
+}   // namespace

@@ -20,11 +20,11 @@ DriftResult simulate (const DriftScenario& scenario)
 std::string describe (const DriftResult& r)
 {
     return "lock " + std::to_string (r.lockSeconds) + " s, ratio error mean " + std::to_string (r.ratioErrorMeanPpm)
-         + " rms " + std::to_string (r.ratioErrorRmsPpm) + " peak " + std::to_string (r.ratioErrorPeakPpm)
-         + " ppm, latency " + std::to_string (r.latencyMean) + " (target " + std::to_string (r.targetLatency)
-         + "), underruns " + std::to_string (r.underruns) + ", tone error " + std::to_string (r.outputErrorDb) + " dB";
+        + " rms " + std::to_string (r.ratioErrorRmsPpm) + " peak " + std::to_string (r.ratioErrorPeakPpm)
+        + " ppm, latency " + std::to_string (r.latencyMean) + " (target " + std::to_string (r.targetLatency)
+        + "), underruns " + std::to_string (r.underruns) + ", tone error " + std::to_string (r.outputErrorDb) + " dB";
 }
-} // namespace
+}   // namespace
 
 struct SteadyCase
 {
@@ -78,24 +78,26 @@ DriftScenario steady (double writerPpm, double jitterMs, double readerRate, int 
     s.settleSeconds = 90.0;   // the loops' bandwidths have narrowed to their floors
     return s;
 }
-} // namespace
+}   // namespace
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, DriftSteadyStream,
-    ::testing::Values (SteadyCase { "EqualClocks48k", steady (0, 0, 48000, 128, 1), 1.0 },
-                       SteadyCase { "Host44k1Block512", steady (0, 0, 44100, 512, 1), 1.0 },
-                       // Half a millisecond of jitter on both sides leaves about 10 ppm rms
-                       // on a single block's ratio.
-                       SteadyCase { "Plus200ppmJitter", steady (200, 0.5, 44100, 512, 1), 20.0 },
-                       SteadyCase { "Minus200ppmJitter", steady (-200, 0.5, 44100, 512, 1), 20.0 },
-                       SteadyCase { "Host96kBlock64", steady (50, 0.5, 96000, 64, 0), 20.0 },
-                       SteadyCase { "HostWriterBlock1024", [] {
-                                        auto s = steady (-120, 0.5, 48000, 128, 1);
-                                        s.writerRate = 44100.0;
-                                        s.writerBlock = 1024;
-                                        return s;
-                                    }(), 20.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, DriftSteadyStream,
+                          ::testing::Values (SteadyCase { "EqualClocks48k", steady (0, 0, 48000, 128, 1), 1.0 },
+                                             SteadyCase { "Host44k1Block512", steady (0, 0, 44100, 512, 1), 1.0 },
+                                             // Half a millisecond of jitter on both sides leaves about 10 ppm rms
+                                             // on a single block's ratio.
+                                             SteadyCase { "Plus200ppmJitter", steady (200, 0.5, 44100, 512, 1), 20.0 },
+                                             SteadyCase { "Minus200ppmJitter", steady (-200, 0.5, 44100, 512, 1),
+                                                          20.0 },
+                                             SteadyCase { "Host96kBlock64", steady (50, 0.5, 96000, 64, 0), 20.0 },
+                                             SteadyCase { "HostWriterBlock1024",
+                                                          [] {
+                                                              auto s = steady (-120, 0.5, 48000, 128, 1);
+                                                              s.writerRate = 44100.0;
+                                                              s.writerBlock = 1024;
+                                                              return s;
+                                                          }(),
+                                                          20.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (DriftSimulator, RatioSettlesAtTheMeasuredRatioNotTheNominalOne)
 {
@@ -157,7 +159,7 @@ DriftScenario disturbed (std::vector<DriftScenario::LateCallback> late, std::vec
     s.blockChanges = std::move (changes);
     return s;
 }
-} // namespace
+}   // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, DriftDisturbance,

@@ -34,4 +34,4 @@ TEST (GenerationQueueTest, PeekLeavesTheItemAndANewGenerationDropsTheOlderItems)
     queue.pop();
     EXPECT_FALSE (queue.peek (item));
 }
-} // namespace
+}   // namespace

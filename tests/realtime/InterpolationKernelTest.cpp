@@ -22,7 +22,7 @@ double worstDb (const std::vector<double>& prototype, double from, double to, in
         worst = std::max (worst, db (kernelAmplitudeAt (prototype, from + (to - from) * i / points)));
     return worst;
 }
-} // namespace
+}   // namespace
 
 TEST (InterpolationKernel, EveryRowTimesTheGainSumsToOne)
 {
@@ -44,7 +44,8 @@ TEST (InterpolationKernel, RowsAreOneSymmetricPrototypeCentredBetweenTheirTaps)
     for (double h : prototype)
         peak = std::max (peak, std::abs (h));
     for (int m = 0; m < 512; ++m)
-        EXPECT_NEAR (prototype[static_cast<std::size_t> (m)], prototype[static_cast<std::size_t> (1023 - m)], peak * 1e-9)
+        EXPECT_NEAR (prototype[static_cast<std::size_t> (m)], prototype[static_cast<std::size_t> (1023 - m)],
+                     peak * 1e-9)
             << "tap " << m;
     for (int m = 1024; m < kKernelPhases * kKernelTaps; ++m)
         EXPECT_EQ (prototype[static_cast<std::size_t> (m)], 0.0);

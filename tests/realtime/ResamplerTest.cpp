@@ -43,7 +43,7 @@ protected:
         return out;
     }
 };
-} // namespace
+}   // namespace
 
 TEST_P (ResamplerArithmetics, ConstantOneReadsBackAsOneAtAnyFraction)
 {
@@ -75,7 +75,8 @@ TEST_P (ResamplerArithmetics, ToneComesOutDelayedBy63Over64Sample)
     for (int i = 0; i < 1000; ++i)
     {
         const double position = start.toSamples() + i * ratio - 63.0 / 64.0;
-        worst = std::max (worst, std::abs (out[static_cast<std::size_t> (i)] - 0.5 * gain * std::sin (step * position)));
+        worst = std::max (worst,
+                          std::abs (out[static_cast<std::size_t> (i)] - 0.5 * gain * std::sin (step * position)));
     }
     EXPECT_LT (20.0 * std::log10 (worst / 0.5), -95.0);
 }
@@ -110,8 +111,8 @@ TEST_P (ResamplerArithmetics, AgreesWithThePortableArithmetic)
     std::vector<float> expected (3000);
     float* outs[] = { expected.data() };
     const float* rings[] = { ring.data() };
-    resampleRingsWith (ResamplerArithmetic::portable, outs, rings, 1, kCapacity, 3000, { -50, 0.9 },
-                       1.0884353741496597, 0.5f);
+    resampleRingsWith (ResamplerArithmetic::portable, outs, rings, 1, kCapacity, 3000, { -50, 0.9 }, 1.0884353741496597,
+                       0.5f);
     for (std::size_t i = 0; i < out.size(); ++i)
         ASSERT_NEAR (out[i], expected[i], 1e-5f) << "sample " << i;
 }
@@ -157,8 +158,9 @@ TEST_P (ResamplerArithmetics, PositionsOrRatiosThatAreNotFiniteGiveSilence)
     const std::vector<float> ring (kCapacity, 1.0f);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<ReadPosition, double> cases[] = { { { 10, nan }, 1.0 }, { { 10, inf }, 1.0 },
-                                                      { { 10, 0.5 }, nan }, { { 10, 0.5 }, -inf } };
+    const std::pair<ReadPosition, double> cases[] = {
+        { { 10, nan }, 1.0 }, { { 10, inf }, 1.0 }, { { 10, 0.5 }, nan }, { { 10, 0.5 }, -inf }
+    };
     for (const auto& [start, ratio] : cases)
         for (float v : read (ring, 16, start, ratio))
             ASSERT_EQ (v, 0.0f);

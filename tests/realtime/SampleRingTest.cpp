@@ -93,4 +93,4 @@ TEST (SampleRingTest, WritingNeitherAllocatesNorBlocks)
     });
     EXPECT_EQ (calls.total(), 0u);
 }
-} // namespace
+}   // namespace

@@ -9,7 +9,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 constexpr double kPeriod = kBlock / kRate;
-} // namespace
+}   // namespace
 
 TEST (TimeDll, UpdateBeforeAResetChangesNothing)
 {

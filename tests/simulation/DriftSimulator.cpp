@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr double kStartSeconds = 1.0;         // reference time of the writer's start
+constexpr double kStartSeconds = 1.0;   // reference time of the writer's start
 constexpr double kReaderOffsetSeconds = 0.0037;
-constexpr double kToneAmplitude = 0.891;      // -1 dBFS
+constexpr double kToneAmplitude = 0.891;   // -1 dBFS
 constexpr double kKernelDelay = 63.0 / 64.0;
 constexpr double kBurstStepSeconds = 20e-6;   // held blocks come this far apart when the writer resumes
 constexpr double kTonePrerollSeconds = 0.5;   // the writer writes the tone this long before a tone span
@@ -94,7 +94,7 @@ bool inSpan (const std::vector<DriftScenario::Span>& spans, double scenarioSecon
             return true;
     return false;
 }
-} // namespace
+}   // namespace
 
 double fittedSineResidualRms (const float* y, int count, double omega)
 {
@@ -174,14 +174,14 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
     std::mt19937 random (s.seed);
     std::uniform_real_distribution<double> unit (-1.0, 1.0);
     const double amplitude = kToneAmplitude
-                           * (channels > 0 ? kernelAmplitudeAt (kernelPrototype(), s.toneHz / s.writerRate) : 1.0);
+        * (channels > 0 ? kernelAmplitudeAt (kernelPrototype(), s.toneHz / s.writerRate) : 1.0);
     const double toneStep = 2.0 * M_PI * s.toneHz / s.writerRate;
 
     const double endSeconds = kStartSeconds + s.seconds;
     const double writerPeriod = s.writerBlock / writerTrueRate;
     std::int64_t writerBlockNumber = 0;
-    std::int64_t writerGlobalSample = 0;    // the tone's sample counter, continuous through resets
-    std::int64_t writerOffset = 0;          // global sample of set position 0
+    std::int64_t writerGlobalSample = 0;   // the tone's sample counter, continuous through resets
+    std::int64_t writerOffset = 0;         // global sample of set position 0
     double lastDeliverySeconds = kStartSeconds;
     double nextReaderSeconds = kStartSeconds + kReaderOffsetSeconds;
     double lastReaderCall = 0.0;
@@ -189,7 +189,7 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
     std::size_t nextChange = 0;
     std::size_t nextShift = 0;
     bool dropping = false;   // the held blocks are lost
-    int held = 0;   // writer blocks held by a stall
+    int held = 0;            // writer blocks held by a stall
     std::int64_t heldFirstSample = 0;
     double heldUntil = 0.0;
 
@@ -366,7 +366,7 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         {
             ratioError.add (errorPpm);
             const double writerNow = static_cast<double> (set.getWritePosition())
-                                   + (callSeconds - lastDeliverySeconds) * writerTrueRate;
+                + (callSeconds - lastDeliverySeconds) * writerTrueRate;
             latency.add (writerNow - set.getNextReadPosition().toSamples());
         }
 

@@ -29,7 +29,7 @@ struct DriftScenario
     double lockTolerancePpm = 20.0;
     double lockHoldSeconds = 10.0;
     AudioRingSet::HistoryConvention convention = AudioRingSet::HistoryConvention::positionAfterBlock;
-    int channelsRead = 0;          // 0: positions only; else a sine on ring channel 0 is read and checked
+    int channelsRead = 0;   // 0: positions only; else a sine on ring channel 0 is read and checked
     double toneHz = 997.0;
     std::uint32_t seed = 1;
 
@@ -79,20 +79,20 @@ struct DriftResult
 {
     std::int64_t writerBlocks = 0;
     std::int64_t readerBlocks = 0;
-    std::array<std::int64_t, 8> readStatus {};   // count per AudioRingSet::ReadStatus
-    std::array<std::int64_t, 3> writeStatus {};  // count per AudioRingSet::WriteStatus
-    std::int64_t underruns = 0;                  // status 6 after the first block with data
-    std::int64_t underrunsWhileWriting = 0;      // of these, while the writer delivers its blocks on time
+    std::array<std::int64_t, 8> readStatus {};    // count per AudioRingSet::ReadStatus
+    std::array<std::int64_t, 3> writeStatus {};   // count per AudioRingSet::WriteStatus
+    std::int64_t underruns = 0;                   // status 6 after the first block with data
+    std::int64_t underrunsWhileWriting = 0;       // of these, while the writer delivers its blocks on time
     std::int64_t overruns = 0;
-    std::int64_t blocksWithoutData = 0;   // reader blocks after the first block with data
+    std::int64_t blocksWithoutData = 0;               // reader blocks after the first block with data
     std::int64_t blocksWithoutDataWhileWriting = 0;   // of these, while the writer holds no blocks back
     AudioRingSet::RestartCounts restarts;
     double trueRatio = 0.0;
-    double targetLatency = 0.0;                  // writer samples
+    double targetLatency = 0.0;   // writer samples
     double latenessLimitMs = 0.0;
-    double lockSeconds = -1.0;                   // from the first block with data to the start of the
-                                                 // locked stretch; -1 when never locked
-    double ratioErrorMeanPpm = 0.0;              // blocks with data after settleSeconds
+    double lockSeconds = -1.0;        // from the first block with data to the start of the
+                                      // locked stretch; -1 when never locked
+    double ratioErrorMeanPpm = 0.0;   // blocks with data after settleSeconds
     double ratioErrorRmsPpm = 0.0;
     double ratioErrorPeakPpm = 0.0;
     // The ratio error averaged over each second: the largest from the start of the
@@ -105,9 +105,9 @@ struct DriftResult
     // second starts (scenario seconds).
     std::vector<double> secondStarts;
     std::vector<double> secondMeansPpm;
-    double latencyMean = 0.0;                    // writer samples between the writer and the next read position
-    double latencyRms = 0.0;                     // deviation of the latency around its mean
-    double outputErrorDb = -400.0;               // rms error of the read tone against the ideal tone, dB re the tone
+    double latencyMean = 0.0;        // writer samples between the writer and the next read position
+    double latencyRms = 0.0;         // deviation of the latency around its mean
+    double outputErrorDb = -400.0;   // rms error of the read tone against the ideal tone, dB re the tone
     std::int64_t checkedSamples = 0;
     // The tone spans: each window of toneWindowSeconds fitted with a sine of its own
     // amplitude, phase and frequency; the largest residual (dB re the tone), the windows

@@ -46,7 +46,7 @@ juce::StringArray linesOf (const juce::String& text)
 {
     return juce::StringArray::fromLines (text.trimEnd());
 }
-} // namespace
+}   // namespace
 
 TEST (DeviceModelSummary, ShowsKitTracksSettingsPoolAndLibrary)
 {
@@ -127,7 +127,8 @@ TEST (DeviceModelSummary, ListingChangeLines)
     libAfter[513].used = true;
     libAfter[513].machineType = 0;
     libAfter[513].name = "KICKC";
-    EXPECT_EQ (formatLibraryChanges (libBefore, libAfter), juce::StringArray ({ "Library C002: empty -> BD MODERN 'KICKC'" }));
+    EXPECT_EQ (formatLibraryChanges (libBefore, libAfter),
+               juce::StringArray ({ "Library C002: empty -> BD MODERN 'KICKC'" }));
     EXPECT_EQ (librarySlotName (0), "A001");
     EXPECT_EQ (librarySlotName (2047), "H256");
 }

@@ -35,7 +35,9 @@ struct ProjectRecords
         std::string name;
     };
     std::vector<Listed> pool { { 4, 2, "POOLKICK" } };
-    std::vector<Listed> library { { 1, 5, "LIB1" }, { 2, 5, "LIB2" }, { 3, 6, "LIB3" }, { 4, 7, "LIB4" }, { 512, 0, "KICKC" } };
+    std::vector<Listed> library {
+        { 1, 5, "LIB1" }, { 2, 5, "LIB2" }, { 3, 6, "LIB3" }, { 4, 7, "LIB4" }, { 512, 0, "KICKC" }
+    };
 
     ProjectRecords()
     {
@@ -129,4 +131,4 @@ struct ProjectRecords
         r.setRecord (AsyncDataType::patternSettings, 0, Vantu::writePatternSettings ({ patternMuteMask }));
     }
 };
-} // namespace standalonetest
+}   // namespace standalonetest

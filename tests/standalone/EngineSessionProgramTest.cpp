@@ -71,7 +71,7 @@ std::vector<std::string> programArguments (int port)
 }
 
 const std::string following = "Following changes (Ctrl+C stops)";
-} // namespace
+}   // namespace
 
 // The program's engine-session client against an engine emulator in this
 // process: it opens the virtual Kolvane, prints the model it reads, then one
@@ -117,8 +117,9 @@ TEST (EngineSessionProgram, WaitsForAnEngineThatWentAwayAndShowsTheModelAgain)
     ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 5000ms)) << program.output();
 
     first.reset();
-    EXPECT_TRUE (waitFor ([&] { return program.hasLine ("Engine gone: waiting for it on port " + std::to_string (port)); },
-                          20000ms)) << program.output();
+    EXPECT_TRUE (waitFor (
+        [&] { return program.hasLine ("Engine gone: waiting for it on port " + std::to_string (port)); }, 20000ms))
+        << program.output();
     EXPECT_TRUE (waitFor ([&] { return program.hasLine ("Kolvane closed: waiting for it to open again"); }, 20000ms))
         << program.output();
 

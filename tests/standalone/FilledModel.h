@@ -24,4 +24,4 @@ protected:
     ProjectRecords records;
     HostLoopback loop;
 };
-} // namespace standalonetest
+}   // namespace standalonetest

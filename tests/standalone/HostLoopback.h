@@ -114,4 +114,4 @@ private:
     };
     Forwarder forwarder { *this };
 };
-} // namespace standalonetest
+}   // namespace standalonetest

@@ -39,14 +39,18 @@ protected:
     {
         auto* editor = dynamic_cast<PluginAudioProcessorEditor*> (content().getEditor());
         EXPECT_NE (editor, nullptr);
-        auto& kit = dynamic_cast<VantuKitSoundEditor&> (editor->getContent().getSection (MainContentComponent::kitEditorSection));
+        auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+            editor->getContent().getSection (MainContentComponent::kitEditorSection));
         // The device's active edit track chooses the tab once the settings are read;
         // the EFFECTS tab is chosen after that, as a user would.
         auto& vantu = dynamic_cast<VantuAudioProcessor&> (processor());
-        EXPECT_TRUE (fhtest::pumpUntil ([&] {
-            int track = -1;
-            return vantu.getSettings().getValue (Settings_ActiveEditTrack, track) && kit.getTabs().getCurrentTabIndex() == track;
-        }, 20000ms));
+        EXPECT_TRUE (fhtest::pumpUntil (
+            [&] {
+                int track = -1;
+                return vantu.getSettings().getValue (Settings_ActiveEditTrack, track)
+                    && kit.getTabs().getCurrentTabIndex() == track;
+            },
+            20000ms));
         fhtest::pumpFor (200ms);
         kit.getTabs().setCurrentTabIndex (VantuKitSoundEditor::effectsTab);
         auto& tab = dynamic_cast<FxTab&> (*kit.getTabs().getTabContentComponent (VantuKitSoundEditor::effectsTab));
@@ -60,7 +64,8 @@ protected:
         engine->openDevice (kUid)->audio->setBeforePost ([deviceChannel] (std::uint8_t* block) {
             for (int c = 0; c < L::maxDeviceChannels; ++c)
                 if (c != deviceChannel)
-                    std::memset (block + L::deviceChannels + static_cast<std::size_t> (c) * L::channelBytes, 0, L::channelBytes);
+                    std::memset (block + L::deviceChannels + static_cast<std::size_t> (c) * L::channelBytes, 0,
+                                 L::channelBytes);
         });
     }
 
@@ -117,7 +122,8 @@ TEST_F (MixerMetersLive, OnlyTheMeterOfThePlayingBusAndChannelRises)
         // The emulator's tones peak at 0.25 (-12 dB); the device audio fades in over a second.
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return playing.meter->getMeter().getPeakDb() > -13.0f; }, 15000ms))
             << playing.name << " peaks at " << playing.meter->getMeter().getPeakDb() << " dB";
-        EXPECT_GT (playing.meter->getMeter().getMeterPart().level, 0.5f * static_cast<float> (playing.meter->getMeter().length))
+        EXPECT_GT (playing.meter->getMeter().getMeterPart().level,
+                   0.5f * static_cast<float> (playing.meter->getMeter().length))
             << playing.name;
         fhtest::pumpFor (300ms);
         for (const auto& m : meters)
@@ -131,4 +137,4 @@ TEST_F (MixerMetersLive, OnlyTheMeterOfThePlayingBusAndChannelRises)
     }
     engine->openDevice (kUid)->audio->setBeforePost (nullptr);
 }
-} // namespace
+}   // namespace

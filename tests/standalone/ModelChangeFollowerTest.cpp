@@ -33,7 +33,7 @@ protected:
 
 // Device object ids of the parameter rows for track level, mute and solo.
 constexpr std::uint16_t levelObjectId = 10, muteObjectId = 9, soloObjectId = 8;
-} // namespace
+}   // namespace
 
 TEST_F (FollowedModel, NothingIsReportedUntilSomethingChanges)
 {
@@ -76,7 +76,8 @@ TEST_F (FollowedModel, ChangedRecordsAreReadAgainAndReported)
 
     records.activeEditTrack = 12;
     records.muteMask = 0x0004;
-    r.setRecord (AsyncDataType::projectSettings, 0, fhemu::records::projectSettings (records.activeEditTrack, records.muteMask));
+    r.setRecord (AsyncDataType::projectSettings, 0,
+                 fhemu::records::projectSettings (records.activeEditTrack, records.muteMask));
     ASSERT_TRUE (r.sendParameterNotification (AsyncDataType::projectSettings, 0, 0, 0, 0));
     EXPECT_TRUE (seen ("Active edit track T4 -> FX"));
     EXPECT_TRUE (seen ("T1 unmuted"));

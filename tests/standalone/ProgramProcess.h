@@ -159,4 +159,4 @@ private:
     mutable std::mutex mutex;
     std::vector<std::string> collected;
 };
-} // namespace standalonetest
+}   // namespace standalonetest

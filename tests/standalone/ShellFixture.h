@@ -77,8 +77,8 @@ protected:
     void openWindow (const juce::String& deviceOptions = "1")
     {
         const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, deviceOptions);
-        window = std::make_unique<corvanel::StandaloneFilterWindow> ("Kolvane", juce::Colour (0xFF000000),
-                                                                     &settings(), juce::String(), &maxBufferSize);
+        window = std::make_unique<corvanel::StandaloneFilterWindow> ("Kolvane", juce::Colour (0xFF000000), &settings(),
+                                                                     juce::String(), &maxBufferSize);
         window->setVisible (true);
     }
 
@@ -108,10 +108,12 @@ protected:
     }
     bool waitForDeviceStream (std::chrono::milliseconds timeout = 20000ms)
     {
-        return fhtest::pumpUntil ([&] {
-            auto* open = engine->openDevice (kUid);
-            return open != nullptr && open->audio != nullptr && processor().getEngineClient().isDeviceOpen();
-        }, timeout);
+        return fhtest::pumpUntil (
+            [&] {
+                auto* open = engine->openDevice (kUid);
+                return open != nullptr && open->audio != nullptr && processor().getEngineClient().isDeviceOpen();
+            },
+            timeout);
     }
 
     int maxBufferSize = 512;
@@ -122,4 +124,4 @@ protected:
     std::unique_ptr<StandaloneSettingsFile> settingsFile;
     std::unique_ptr<corvanel::StandaloneFilterWindow> window;
 };
-} // namespace standalonetest
+}   // namespace standalonetest

@@ -12,7 +12,7 @@ using namespace standalonetest;
 namespace
 {
 using StandaloneProgram = EngineForProgram;
-} // namespace
+}   // namespace
 
 TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQuits)
 {

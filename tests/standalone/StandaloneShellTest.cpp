@@ -71,10 +71,11 @@ double toneFrequency (const float* samples, int count, double rate)
     }
     if (periods.empty())
         return 0.0;
-    std::nth_element (periods.begin(), periods.begin() + static_cast<std::ptrdiff_t> (periods.size() / 2), periods.end());
+    std::nth_element (periods.begin(), periods.begin() + static_cast<std::ptrdiff_t> (periods.size() / 2),
+                      periods.end());
     return rate / periods[periods.size() / 2];
 }
-} // namespace
+}   // namespace
 
 TEST_F (ShellTest, TheStripShowsWhileNoOutputDeviceIsOpenAndTheWindowFollows)
 {
@@ -171,7 +172,8 @@ TEST_F (ShellTest, OptionsButtonOnMouseDownAndCtrlCommaOpenTheSettingsDialog)
     clickThroughPeer (*window, button.getBounds().getCentre(), false);
     ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 2000ms));
     EXPECT_EQ (openDialog()->getName(), "Audio/MIDI Settings");
-    auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (openDialog()->getContentComponent());
+    auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (
+        openDialog()->getContentComponent());
     ASSERT_NE (wrapper, nullptr);
     EXPECT_EQ (wrapper->getWidth(), corvanel::StandalonePluginHolder::settingsDialogWidth);
     EXPECT_GE (wrapper->getHeight(), wrapper->getSettingsComponent().getRecommendedHeight());
@@ -180,7 +182,8 @@ TEST_F (ShellTest, OptionsButtonOnMouseDownAndCtrlCommaOpenTheSettingsDialog)
     ASSERT_EQ (openDialog(), nullptr);
 
     // Ctrl+"," with the window focused, and with the editor focused.
-    for (auto* target : { static_cast<juce::Component*> (window.get()), static_cast<juce::Component*> (content().getEditor()) })
+    for (auto* target :
+         { static_cast<juce::Component*> (window.get()), static_cast<juce::Component*> (content().getEditor()) })
     {
         target->setWantsKeyboardFocus (true);
         target->grabKeyboardFocus();
@@ -423,14 +426,14 @@ TEST_F (ShellTest, TheDeviceTonesReachTheMainOutputAfterTheFadeIn)
         EXPECT_NEAR (heard[c], expected, expected * 0.15) << c;
         EXPECT_GT (tail.getMagnitude (c, 0, 24000), 0.05f) << c;
     }
-    const double expectedRatio =
-        fhemu::EmulatorAudioStream::toneFrequency (1) / fhemu::EmulatorAudioStream::toneFrequency (0);
+    const double expectedRatio = fhemu::EmulatorAudioStream::toneFrequency (1)
+        / fhemu::EmulatorAudioStream::toneFrequency (0);
     EXPECT_NEAR (heard[1] / heard[0], expectedRatio, expectedRatio * 0.02);
 }
 
 TEST_F (ShellTest, TheCloseButtonStoresTheStateAndQuits)
 {
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     openWindow();
     window->closeButtonPressed();
     EXPECT_TRUE (settings().containsKey ("filterState"));
@@ -443,7 +446,7 @@ TEST_F (ShellTest, TheCloseButtonStoresTheStateAndQuits)
 
 TEST_F (ShellTest, ASystemQuitClosesTheOpenDialogFirst)
 {
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     {
         corvanel::StandaloneFilterApp app;
         openWindow();
@@ -451,13 +454,13 @@ TEST_F (ShellTest, ASystemQuitClosesTheOpenDialogFirst)
         ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 2000ms));
         app.systemRequestedQuit();
         EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
-        ASSERT_TRUE (fhtest::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 2000ms));
+        ASSERT_TRUE (
+            fhtest::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 2000ms));
         EXPECT_EQ (openDialog(), nullptr);
         closeWindow();
     }
     juce::JUCEApplicationBase::createInstance = nullptr;
 }
-
 
 TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThread)
 {
@@ -483,10 +486,12 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return recorders.isCaptureStateApplied(); }, 2000ms));
     fhtest::pumpFor (1500ms);
     recorders.stopRecording();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        return recorders.isCaptureStateApplied() && ! recorders.getRecorder (0)->hasFileWriters()
-               && ! recorders.getRecorder (1)->hasFileWriters();
-    }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return recorders.isCaptureStateApplied() && ! recorders.getRecorder (0)->hasFileWriters()
+                && ! recorders.getRecorder (1)->hasFileWriters();
+        },
+        5000ms));
     processor().getEngineClient().setDeviceListener (&processor());
     EXPECT_EQ (marking.calls.load(), 0u);
     EXPECT_FALSE (recorders.hasOverrun());
@@ -504,7 +509,8 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
         const juce::File file (recorders.getRecorder (e.bus)->getCurrentFile());
         EXPECT_TRUE (file.getFileName().startsWith ("Take - " + recorders.getRecorder (e.bus)->getTrackName() + " - "));
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
         ASSERT_NE (reader, nullptr) << file.getFullPathName();
         EXPECT_EQ (reader->numChannels, e.channels);
         EXPECT_EQ (reader->bitsPerSample, 24u);
@@ -534,10 +540,13 @@ TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
     auto& box = selector.getComboBox();
     auto& state = *processor().getPluginState();
     EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (253, 8, 234, 16));
-    const auto chosenUid = [&] { return static_cast<std::uint64_t> (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0)); };
+    const auto chosenUid = [&] {
+        return static_cast<std::uint64_t> (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0));
+    };
 
     // Automatic selection chose one of the two; the box shows it.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor().getEngineClient().isDeviceOpen() && chosenUid() != 0; }, 20000ms));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return processor().getEngineClient().isDeviceOpen() && chosenUid() != 0; }, 20000ms));
     const auto first = chosenUid();
     const auto other = first == kUid ? secondUid : kUid;
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return box.getSelectedId() > 0 && box.getSelectedId() < 1001; }, 5000ms));
@@ -557,10 +566,13 @@ TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
             otherRow = id;
     ASSERT_GT (otherRow, 0);
     box.setSelectedId (otherRow, juce::sendNotificationSync);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] {
-        auto* open = engine->openDevice (other);
-        return open != nullptr && processor().getEngineClient().isDeviceOpen();
-    }, 20000ms));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] {
+            auto* open = engine->openDevice (other);
+            return open != nullptr && processor().getEngineClient().isDeviceOpen();
+        },
+        20000ms));
     EXPECT_EQ (chosenUid(), other);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return box.getText() == (other == kUid ? "Kolvane" : "Second Kolvane"); }, 2000ms));
+    EXPECT_TRUE (
+        fhtest::pumpUntil ([&] { return box.getText() == (other == kUid ? "Kolvane" : "Second Kolvane"); }, 2000ms));
 }

@@ -93,7 +93,7 @@ protected:
     ToneCallback callback;
     juce::AudioDeviceManager manager;
 };
-} // namespace
+}   // namespace
 
 TEST (VirtualAudioDeviceOptionsTest, TextNamesTheSettingsAndReportsWhatItCannotUse)
 {

@@ -39,15 +39,12 @@ namespace
             c[i] = allThreads[i].load (std::memory_order_acquire);
         return fromArray (c);
     }
-} // namespace
+}   // namespace
 
 AudioThreadCalls AudioThreadCalls::operator- (const AudioThreadCalls& earlier) const
 {
-    return { heap - earlier.heap,
-             mutexWaits - earlier.mutexWaits,
-             readWriteLockWaits - earlier.readWriteLockWaits,
-             semaphoreWaits - earlier.semaphoreWaits,
-             conditionWaits - earlier.conditionWaits };
+    return { heap - earlier.heap, mutexWaits - earlier.mutexWaits, readWriteLockWaits - earlier.readWriteLockWaits,
+             semaphoreWaits - earlier.semaphoreWaits, conditionWaits - earlier.conditionWaits };
 }
 
 std::ostream& operator<< (std::ostream& out, const AudioThreadCalls& c)
@@ -73,7 +70,9 @@ AudioThreadCalls ScopedAudioThread::calls() const
     return thisThreadCalls() - start;
 }
 
-AudioThreadWatch::AudioThreadWatch() : start (allThreadCalls()) {}
+AudioThreadWatch::AudioThreadWatch() : start (allThreadCalls())
+{
+}
 
 AudioThreadCalls AudioThreadWatch::calls() const
 {
@@ -101,5 +100,5 @@ namespace detail
         ++thisThread.calls[i];
         allThreads[i].fetch_add (1, std::memory_order_acq_rel);
     }
-} // namespace detail
-} // namespace fhtest
+}   // namespace detail
+}   // namespace fhtest

@@ -20,8 +20,8 @@ namespace fhtest
 {
 struct AudioThreadCalls
 {
-    std::uint64_t heap = 0;                 // malloc, calloc, realloc, free and the aligned forms (new and delete land here)
-    std::uint64_t mutexWaits = 0;           // blocking and timed mutex locks
+    std::uint64_t heap = 0;         // malloc, calloc, realloc, free and the aligned forms (new and delete land here)
+    std::uint64_t mutexWaits = 0;   // blocking and timed mutex locks
     std::uint64_t readWriteLockWaits = 0;   // shared and exclusive read-write locks, blocking and timed
     std::uint64_t semaphoreWaits = 0;       // semaphore waits, blocking and timed
     std::uint64_t conditionWaits = 0;       // condition variable waits, blocking and timed
@@ -102,5 +102,5 @@ namespace detail
     // links both into every program that uses the checks.
     bool countingAllocatorInstalled() noexcept;
     bool lockCounterInstalled() noexcept;
-} // namespace detail
-} // namespace fhtest
+}   // namespace detail
+}   // namespace fhtest

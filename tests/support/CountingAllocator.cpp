@@ -36,7 +36,7 @@ void countFree (const volatile void* p)
 }
 
 const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countMalloc, countFree) != 0;
-} // namespace
+}   // namespace
 
 bool fhtest::detail::countingAllocatorInstalled() noexcept
 {

@@ -444,7 +444,8 @@ void EditorHarness::moveWindowTo (juce::Point<int> topLeft)
 
 void EditorHarness::pickFromNextMenu (const juce::String& itemText)
 {
-    menuWatcher = std::make_unique<MenuWatcher> (itemText.isEmpty() ? juce::StringArray() : juce::StringArray (itemText));
+    menuWatcher = std::make_unique<MenuWatcher> (itemText.isEmpty() ? juce::StringArray()
+                                                                    : juce::StringArray (itemText));
 }
 
 void EditorHarness::pickFromNextSubMenu (const juce::StringArray& itemPath)

@@ -32,4 +32,4 @@ public:
 private:
     std::shared_ptr<Answer> answer;
 };
-} // namespace fhtest
+}   // namespace fhtest

@@ -31,4 +31,4 @@ inline char* freeABurstOnAnotherThread (std::size_t blockSize, int blocks)
     worker.join();
     return kept;
 }
-} // namespace fhtest
+}   // namespace fhtest

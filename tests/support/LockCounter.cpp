@@ -118,7 +118,7 @@ int forwardClockLock ([[maybe_unused]] unsigned readLock, std::atomic<Fn>& slot,
 #endif
     return forward (slot, name, lock, args...);
 }
-} // namespace
+}   // namespace
 
 extern "C"
 {
@@ -242,7 +242,7 @@ bool resolveAll() noexcept
 }
 
 const bool allResolved = resolveAll();
-} // namespace
+}   // namespace
 
 bool fhtest::detail::lockCounterInstalled() noexcept
 {

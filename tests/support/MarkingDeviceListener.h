@@ -25,14 +25,20 @@ public:
         processor.audioBlockReceived (device, numDevice, host, numHost, numSamples, timeStampMs);
         note (mark.calls());
     }
-    void engineDataReceived (const std::uint8_t* data, int length) override { processor.engineDataReceived (data, length); }
+    void engineDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.engineDataReceived (data, length);
+    }
     void fillPluginData (std::uint8_t* data, int capacity, int numSamples, int stride) override
     {
         const ScopedAudioThread mark;
         processor.fillPluginData (data, capacity, numSamples, stride);
         note (mark.calls());
     }
-    void asyncDataReceived (const std::uint8_t* data, int length) override { processor.asyncDataReceived (data, length); }
+    void asyncDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.asyncDataReceived (data, length);
+    }
 
     // Heap and blocking calls counted on the marked calls, and how many calls were marked.
     std::atomic<std::uint64_t> calls { 0 };
@@ -47,4 +53,4 @@ private:
 
     CommonAudioProcessor& processor;
 };
-} // namespace fhtest
+}   // namespace fhtest

@@ -19,4 +19,4 @@ bool measureOverQuietWindow (const std::function<std::uint64_t()>& stalls, std::
             return false;
     }
 }
-} // namespace fhtest
+}   // namespace fhtest

@@ -17,4 +17,4 @@ namespace fhtest
 // or `timeout` has passed. Returns whether the last measurement was over a quiet window.
 bool measureOverQuietWindow (const std::function<std::uint64_t()>& stalls, std::chrono::milliseconds window,
                              std::chrono::milliseconds timeout, const std::function<void()>& measure);
-} // namespace fhtest
+}   // namespace fhtest

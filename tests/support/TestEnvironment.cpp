@@ -18,7 +18,7 @@ namespace
             return std::string (v);
         return std::nullopt;
     }
-} // namespace
+}   // namespace
 
 void defineEnvironmentDefaults()
 {
@@ -134,8 +134,7 @@ protected:
     void flush_() override {}
 };
 
-ScopedLogCapture::ScopedLogCapture()
-    : sink (std::make_shared<Sink>()), previous (std::atomic_load (&gLogger))
+ScopedLogCapture::ScopedLogCapture() : sink (std::make_shared<Sink>()), previous (std::atomic_load (&gLogger))
 {
     auto logger = std::make_shared<spdlog::logger> (CorvanelLogger::loggerName, sink);
     logger->set_level (spdlog::level::trace);
@@ -171,4 +170,4 @@ juce::File helperProgram (const juce::String& name)
 {
     return juce::File (FH_TEST_BINARY_DIR).getChildFile (name);
 }
-} // namespace fhtest
+}   // namespace fhtest

@@ -82,4 +82,4 @@ private:
 
 // The folder that holds the test helper programs of this build.
 juce::File helperProgram (const juce::String& name);
-} // namespace fhtest
+}   // namespace fhtest

@@ -24,13 +24,13 @@ int main (int argc, char** argv)
     fhtest::defineEnvironmentDefaults();
 
     // Never called: only its presence matters to JUCE.
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
     const char* level = std::getenv ("FH_TEST_LOG");
     gLogger = std::make_shared<spdlog::logger> (CorvanelLogger::loggerName,
                                                 std::make_shared<spdlog::sinks::stderr_sink_mt>());
-    gLogger->set_level (static_cast<spdlog::level::level_enum> (
-        CorvanelLogger::levelFromName (level != nullptr ? level : "off")));
+    gLogger->set_level (
+        static_cast<spdlog::level::level_enum> (CorvanelLogger::levelFromName (level != nullptr ? level : "off")));
 
     ::testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -10,7 +10,10 @@ constexpr juce::uint32 outline = 0xff405060;
 constexpr juce::uint32 background = 0xff102030;
 constexpr juce::uint32 messageColour = 0xff00ff00;   // a colour neither the box nor any icon uses
 
-bool isMessagePixel (juce::Colour c) { return c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60; }
+bool isMessagePixel (juce::Colour c)
+{
+    return c.getGreen() > 200 && c.getRed() < 60 && c.getBlue() < 60;
+}
 
 // The left and top edges of the message text drawn into the image.
 juce::Point<int> messageTopLeft (const juce::Image& image)
@@ -43,7 +46,7 @@ TEST_F (LookAndFeelTest, AlertBoxPlacesTheMessageAfterTheIconAndDrawsTheFrameInT
     const AlertCase cases[] = {
         { "no icon", juce::MessageBoxIconType::NoIcon, 200, 2, false, 150, 0 },
         { "warning, full size", juce::MessageBoxIconType::WarningIcon, 200, 2, false, 150, 130 },
-        { "info, low box", juce::MessageBoxIconType::InfoIcon, 60, 1, false, 50, 78 },          // 58 + 20
+        { "info, low box", juce::MessageBoxIconType::InfoIcon, 60, 1, false, 50, 78 },                  // 58 + 20
         { "question, three buttons", juce::MessageBoxIconType::QuestionIcon, 200, 3, false, 40, 90 },   // 40 + 50
         { "warning, text editor", juce::MessageBoxIconType::WarningIcon, 200, 1, true, 60, 110 },       // 60 + 50
         { "info, two buttons ignore the text area", juce::MessageBoxIconType::InfoIcon, 200, 2, false, 20, 130 },
@@ -89,8 +92,9 @@ TEST_F (LookAndFeelTest, AlertBoxPlacesTheMessageAfterTheIconAndDrawsTheFrameInT
             const auto s = static_cast<float> (c.expectedIconSize);
             const auto x = juce::roundToInt (-s / 10.0f + 0.2f * s);
             const auto y = juce::roundToInt (-s / 10.0f + 0.8f * s);
-            const auto tint = c.icon == juce::MessageBoxIconType::WarningIcon ? juce::Colour (0x66ff2a00)
-                                                                               : juce::Colour (0xff00b0b9).withAlpha (0.4f);
+            const auto tint = c.icon == juce::MessageBoxIconType::WarningIcon
+                ? juce::Colour (0x66ff2a00)
+                : juce::Colour (0xff00b0b9).withAlpha (0.4f);
             EXPECT_TRUE (nearColour (pixel (image, x, y), juce::Colour (background).overlaidWith (tint).getARGB(), 3));
             EXPECT_TRUE (nearColour (pixel (image, juce::roundToInt (s) + 4, 20), background));
         }
@@ -186,4 +190,4 @@ TEST_F (LookAndFeelTest, LiveAlertWindowButtonsAreFortyPixelsHighAndReturnTheirR
     EXPECT_TRUE (nearColour (pixel (image, alert.getWidth() / 2, alert.getHeight() - 3),
                              alert.findColour (juce::AlertWindow::backgroundColourId).getARGB()));
 }
-} // namespace
+}   // namespace

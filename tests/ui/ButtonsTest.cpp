@@ -34,9 +34,14 @@ struct TextButtonKind
     std::function<std::unique_ptr<juce::Button>()> make;
 };
 
-void PrintTo (const TextButtonKind& kind, std::ostream* os) { *os << kind.name; }
+void PrintTo (const TextButtonKind& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
 
-class TextButtonClickTest : public LookAndFeelTest, public ::testing::WithParamInterface<TextButtonKind> {};
+class TextButtonClickTest : public LookAndFeelTest, public ::testing::WithParamInterface<TextButtonKind>
+{
+};
 
 TEST_P (TextButtonClickTest, RightClickNeitherTogglesNorClicks)
 {
@@ -56,13 +61,15 @@ TEST_P (TextButtonClickTest, RightClickNeitherTogglesNorClicks)
     EXPECT_EQ (clicks, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Kinds, TextButtonClickTest, ::testing::Values (
-    TextButtonKind { "Action", [] { return std::make_unique<ActionButton> ("Go", "tip"); } },
-    TextButtonKind { "Colorful", [] { return std::make_unique<ColorfulActionButton> ("Go", "tip"); } },
-    TextButtonKind { "FontAction", [] { return std::make_unique<FontActionButton> ("4"); } },
-    TextButtonKind { "Font", [] { return std::make_unique<FontButton> ("X", getFontCorvanel); } },
-    TextButtonKind { "ColourfulFont", [] { return std::make_unique<ColourfulFontButton> ("X", getFontCorvanel); } },
-    TextButtonKind { "SubOscillator", [] { return std::make_unique<SubOscillatorButton> (-1); } }),
+INSTANTIATE_TEST_SUITE_P (
+    Kinds, TextButtonClickTest,
+    ::testing::Values (
+        TextButtonKind { "Action", [] { return std::make_unique<ActionButton> ("Go", "tip"); } },
+        TextButtonKind { "Colorful", [] { return std::make_unique<ColorfulActionButton> ("Go", "tip"); } },
+        TextButtonKind { "FontAction", [] { return std::make_unique<FontActionButton> ("4"); } },
+        TextButtonKind { "Font", [] { return std::make_unique<FontButton> ("X", getFontCorvanel); } },
+        TextButtonKind { "ColourfulFont", [] { return std::make_unique<ColourfulFontButton> ("X", getFontCorvanel); } },
+        TextButtonKind { "SubOscillator", [] { return std::make_unique<SubOscillatorButton> (-1); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (LookAndFeelTest, ActionButtonSetUp)
@@ -152,7 +159,8 @@ TEST_F (LookAndFeelTest, ColourfulButtonsCopyTheirHueShades)
 {
     ColorfulActionButton text ("FREE", "");
     text.setHue (3);
-    for (auto id : { actionButtonFillOff, actionButtonFillOn, actionButtonFillThird, actionButtonOutlineOff, actionButtonOutlineOn })
+    for (auto id : { actionButtonFillOff, actionButtonFillOn, actionButtonFillThird, actionButtonOutlineOff,
+                     actionButtonOutlineOn })
         EXPECT_EQ (text.findColour (id).getARGB(), 0u) << std::hex << id;
     EXPECT_EQ (text.findColour (actionButtonTextOff).getARGB(), 0x57FFFF6Au);
     EXPECT_EQ (text.findColour (actionButtonTextOn).getARGB(), 0xFFF0F0F0u);
@@ -219,11 +227,16 @@ std::string caseName (const FontSizeCase& c)
 {
     using uitest::testNamePart;
     return testNamePart (c.width) + "x" + testNamePart (c.height) + "_Margin" + testNamePart (c.margin) + "_Inset"
-         + testNamePart (c.bottomInset) + "_Fixed" + testNamePart (c.fixedSize);
+        + testNamePart (c.bottomInset) + "_Fixed" + testNamePart (c.fixedSize);
 }
-void PrintTo (const FontSizeCase& c, std::ostream* os) { *os << caseName (c); }
+void PrintTo (const FontSizeCase& c, std::ostream* os)
+{
+    *os << caseName (c);
+}
 
-class FontButtonSizeTest : public LookAndFeelTest, public ::testing::WithParamInterface<FontSizeCase> {};
+class FontButtonSizeTest : public LookAndFeelTest, public ::testing::WithParamInterface<FontSizeCase>
+{
+};
 
 TEST_P (FontButtonSizeTest, AsksItsFontMakerForTheRightSize)
 {
@@ -243,14 +256,13 @@ TEST_P (FontButtonSizeTest, AsksItsFontMakerForTheRightSize)
     EXPECT_EQ (asked.front(), c.expectedSize);
 }
 
-INSTANTIATE_TEST_SUITE_P (Sizes, FontButtonSizeTest, ::testing::Values (
-    FontSizeCase { 24, 24, 0, 0, -1, 24 },
-    FontSizeCase { 50, 30, 0, 0, 20, 20 },
-    FontSizeCase { 10, 10, 0, 0, 20, 20 },
-    FontSizeCase { 30, 40, 2, 3, -1, 26 },
-    FontSizeCase { 40, 30, 2, 3, 0, 23 },
-    FontSizeCase { 4, 4, 3, 0, -1, 0 }),
-    [] (const auto& info) { return caseName (info.param); });
+INSTANTIATE_TEST_SUITE_P (Sizes, FontButtonSizeTest,
+                          ::testing::Values (FontSizeCase { 24, 24, 0, 0, -1, 24 },
+                                             FontSizeCase { 50, 30, 0, 0, 20, 20 },
+                                             FontSizeCase { 10, 10, 0, 0, 20, 20 },
+                                             FontSizeCase { 30, 40, 2, 3, -1, 26 },
+                                             FontSizeCase { 40, 30, 2, 3, 0, 23 }, FontSizeCase { 4, 4, 3, 0, -1, 0 }),
+                          [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, FontButtonSetUpAndColours)
 {
@@ -278,12 +290,17 @@ struct SwitchCase
 
 std::string caseName (const SwitchCase& c)
 {
-    return uitest::testNamePart (c.width) + "x" + uitest::testNamePart (c.height) + (c.vertical ? "_Vertical" : "_Horizontal")
-         + (c.on ? "_On" : "_Off");
+    return uitest::testNamePart (c.width) + "x" + uitest::testNamePart (c.height)
+        + (c.vertical ? "_Vertical" : "_Horizontal") + (c.on ? "_On" : "_Off");
 }
-void PrintTo (const SwitchCase& c, std::ostream* os) { *os << caseName (c); }
+void PrintTo (const SwitchCase& c, std::ostream* os)
+{
+    *os << caseName (c);
+}
 
-class OnOffGeometryTest : public LookAndFeelTest, public ::testing::WithParamInterface<SwitchCase> {};
+class OnOffGeometryTest : public LookAndFeelTest, public ::testing::WithParamInterface<SwitchCase>
+{
+};
 
 TEST_P (OnOffGeometryTest, TrackAndLitHalf)
 {
@@ -297,14 +314,14 @@ TEST_P (OnOffGeometryTest, TrackAndLitHalf)
     EXPECT_EQ (button.getLitBounds(), c.lit);
 }
 
-INSTANTIATE_TEST_SUITE_P (Geometry, OnOffGeometryTest, ::testing::Values (
-    SwitchCase { 100, 20, false, true, { 76, 5, 24, 9 }, { 88, 5, 12, 9 } },
-    SwitchCase { 100, 20, false, false, { 76, 5, 24, 9 }, { 76, 5, 12, 9 } },
-    SwitchCase { 20, 20, false, false, { -2, 5, 24, 9 }, { -2, 5, 12, 9 } },
-    SwitchCase { 30, 60, true, true, { 10, 36, 9, 24 }, { 10, 36, 9, 12 } },
-    SwitchCase { 30, 60, true, false, { 10, 36, 9, 24 }, { 10, 48, 9, 12 } },
-    SwitchCase { 30, 20, true, false, { 10, -2, 9, 24 }, { 10, 10, 9, 12 } }),
-    [] (const auto& info) { return caseName (info.param); });
+INSTANTIATE_TEST_SUITE_P (Geometry, OnOffGeometryTest,
+                          ::testing::Values (SwitchCase { 100, 20, false, true, { 76, 5, 24, 9 }, { 88, 5, 12, 9 } },
+                                             SwitchCase { 100, 20, false, false, { 76, 5, 24, 9 }, { 76, 5, 12, 9 } },
+                                             SwitchCase { 20, 20, false, false, { -2, 5, 24, 9 }, { -2, 5, 12, 9 } },
+                                             SwitchCase { 30, 60, true, true, { 10, 36, 9, 24 }, { 10, 36, 9, 12 } },
+                                             SwitchCase { 30, 60, true, false, { 10, 36, 9, 24 }, { 10, 48, 9, 12 } },
+                                             SwitchCase { 30, 20, true, false, { 10, -2, 9, 24 }, { 10, 10, 9, 12 } }),
+                          [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, OnOffSwitchColours)
 {
@@ -331,7 +348,8 @@ TEST_F (LookAndFeelTest, OnOffSwitchColours)
     image = render (button);
     const auto halfTrack = blend (0xFF1E1E1E, juce::Colour (0xFF375868).withAlpha ((juce::uint8) 128));
     EXPECT_TRUE (nearColour (pixel (image, 82, 9), halfTrack));
-    EXPECT_TRUE (nearColour (pixel (image, 94, 9), blend (halfTrack, juce::Colour (0xFF4DBDE8).withAlpha ((juce::uint8) 128))));
+    EXPECT_TRUE (
+        nearColour (pixel (image, 94, 9), blend (halfTrack, juce::Colour (0xFF4DBDE8).withAlpha ((juce::uint8) 128))));
 }
 
 TEST_F (LookAndFeelTest, OnOffSwitchCaptionStaysFullyOpaqueWhenDisabled)
@@ -374,4 +392,4 @@ TEST_F (LookAndFeelTest, OnOffSwitchIgnoresRightButton)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (clicks, 2);
 }
-} // namespace
+}   // namespace

@@ -19,4 +19,4 @@ struct ChangeCounter : SafeChangeListener
     SafeChangeBroadcaster& broadcaster;
     int count = 0;
 };
-} // namespace uitest
+}   // namespace uitest

@@ -40,7 +40,7 @@ protected:
 
     static juce::Image load (const juce::File& file) { return juce::ImageFileFormat::loadFrom (file); }
 };
-} // namespace
+}   // namespace
 
 TEST_F (ComponentSnapshotTest, SavesScaledPictureInDocumentsWithFreeNames)
 {

@@ -51,15 +51,15 @@ TEST_F (LookAndFeelTest, ComboBoxCountsItemsThroughSubMenusAndSkipsDisabledOnKey
 
     EXPECT_TRUE (f.key (juce::KeyPress::downKey));   // skips the disabled "Two"
     EXPECT_EQ (f.box.getSelectedId(), 3);
-    EXPECT_TRUE (f.key (juce::KeyPress::rightKey));  // into the sub-menu
+    EXPECT_TRUE (f.key (juce::KeyPress::rightKey));   // into the sub-menu
     EXPECT_EQ (f.box.getSelectedId(), 4);
     EXPECT_TRUE (f.key (juce::KeyPress::downKey));   // past the end: nothing
     EXPECT_EQ (f.box.getSelectedId(), 4);
     EXPECT_EQ (f.box.getSelectedItemIndex(), 3);
     EXPECT_TRUE (f.key (juce::KeyPress::leftKey));
-    EXPECT_TRUE (f.key (juce::KeyPress::upKey));     // skips "Two" again
+    EXPECT_TRUE (f.key (juce::KeyPress::upKey));   // skips "Two" again
     EXPECT_EQ (f.box.getSelectedId(), 1);
-    EXPECT_TRUE (f.key (juce::KeyPress::upKey));     // before the start: nothing
+    EXPECT_TRUE (f.key (juce::KeyPress::upKey));   // before the start: nothing
     EXPECT_EQ (f.box.getSelectedId(), 1);
 
     // With a modifier or another key the box does not take the key.
@@ -128,7 +128,11 @@ TEST_F (LookAndFeelTest, ComboBoxListenerThatDeletesTheBoxStopsTheDelivery)
     RecordingListener untouched (calls, 1);
     struct Deleter : juce::CustomComboBox::Listener
     {
-        void comboBoxChanged (juce::CustomComboBox*) override { ++count; fixture.reset(); }
+        void comboBoxChanged (juce::CustomComboBox*) override
+        {
+            ++count;
+            fixture.reset();
+        }
         std::unique_ptr<ComboFixture>& fixture;
         int count = 0;
         explicit Deleter (std::unique_ptr<ComboFixture>& f) : fixture (f) {}
@@ -279,4 +283,4 @@ TEST_F (LookAndFeelTest, ComboBoxIsReadAsAComboBoxShowingItsText)
     fhtest::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }, 5s);
     window.removeFromDesktop();
 }
-} // namespace
+}   // namespace

@@ -2,7 +2,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
-class DesktopWindow : public fhtest::AppTest {};
+class DesktopWindow : public fhtest::AppTest
+{
+};
 
 TEST_F (DesktopWindow, ComponentCanBePutOnTheDesktop)
 {

@@ -24,7 +24,7 @@ void pressAndDrag (Graph& graph, juce::Point<float> from, juce::Point<float> off
     graph.mouseDown (at (graph, from));
     graph.mouseDrag (at (graph, from + offset, from));
 }
-} // namespace
+}   // namespace
 
 TEST_F (EnvelopeGraphs, AmpShapeWithAutoHoldAndInfiniteDecay)
 {
@@ -92,7 +92,10 @@ TEST_F (EnvelopeGraphs, AmpDragsStopShortOfAutoHoldAndInfiniteDecay)
     graph.setDecay (60.0f);
     int attackCalls = 0, holdCalls = 0, decayCalls = 0;
     float seenAttack = -1.0f;
-    graph.attackCallback = [&] { ++attackCalls; seenAttack = graph.attack; };
+    graph.attackCallback = [&] {
+        ++attackCalls;
+        seenAttack = graph.attack;
+    };
     graph.holdCallback = [&] { ++holdCalls; };
     graph.decayCallback = [&] { ++decayCalls; };
 
@@ -147,7 +150,7 @@ void prepare (PanelGraph& graph)
     graph.data.release = 64;
     graph.updatePath();
 }
-} // namespace
+}   // namespace
 
 TEST_F (EnvelopeGraphs, PanelGraphHandlesInPixels)
 {

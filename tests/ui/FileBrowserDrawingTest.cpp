@@ -18,8 +18,8 @@ TEST_F (LookAndFeelTest, FileBrowserGoUpArrowIsGreyAndThePathBoxTakesTheMenuColo
 
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("browse");
     ASSERT_TRUE (folder.createDirectory());
-    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                        folder, nullptr, nullptr);
+    juce::FileBrowserComponent browser (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, folder, nullptr, nullptr);
     browser.setSize (400, 300);
 
     juce::ComboBox* pathBox = nullptr;
@@ -96,4 +96,4 @@ TEST_F (LookAndFeelTest, FileBrowserRowsUseTheSchemeTextColoursWithoutRecolourin
     EXPECT_FALSE (list.isColourSpecified (juce::DirectoryContentsDisplayComponent::textColourId));
     EXPECT_FALSE (list.isColourSpecified (juce::DirectoryContentsDisplayComponent::highlightedTextColourId));
 }
-} // namespace
+}   // namespace

@@ -39,7 +39,7 @@ void dragOnly (FilterGraph& graph, size_t index, juce::Point<float> to)
     graph.mouseDown (at (graph, from));
     graph.mouseDrag (at (graph, to, from));
 }
-} // namespace
+}   // namespace
 
 TEST_F (FilterGraphs, ConfigurationsGiveTheirHandles)
 {
@@ -251,9 +251,9 @@ TEST (DelayRingGraphReadout, NoteValuesAndTimes)
         double time;
         const char* text;
     } cases[] = {
-        { 32.0, "Note: 1/4" },  { 1.0, "Note: 1/128" }, { 3.0, "Note: 1/64." }, { 96.0, "Note: 1/2." },
-        { 128.0, "Note: 1/1" }, { 32.0004, "Note: 1/4" }, { 5.0, "Time: 5" },   { 5.0005, "Time: 5" },
-        { 5.5, "Time: 5.50" },  { 5.002, "Time: 5.00" }, { 100.0, "Time: 100" }, { 1.25, "Time: 1.25" },
+        { 32.0, "Note: 1/4" },  { 1.0, "Note: 1/128" },   { 3.0, "Note: 1/64." }, { 96.0, "Note: 1/2." },
+        { 128.0, "Note: 1/1" }, { 32.0004, "Note: 1/4" }, { 5.0, "Time: 5" },     { 5.0005, "Time: 5" },
+        { 5.5, "Time: 5.50" },  { 5.002, "Time: 5.00" },  { 100.0, "Time: 100" }, { 1.25, "Time: 1.25" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (DelayRingGraph::readoutText (c.time), juce::String (c.text)) << c.time;

@@ -38,7 +38,7 @@ void release (Display& display)
 {
     display.controlPoint.mouseUp (at (display, { 20.0f, 60.0f }));
 }
-} // namespace
+}   // namespace
 
 TEST (ResonanceTables, PositionsOnTheBreakpoints)
 {
@@ -64,18 +64,18 @@ TEST (FilterCurves, AttenuationAtChosenFrequencies)
         float cutoff, q, position, gain;
         float dB;
     } cases[] = {
-        { 0, 64, 0.51f, 0.0f, 0, 3.0727f },      // low pass: the numerator's 0.5 is 3 dB
-        { 0, 64, 0.51f, 0.5f, 0, 8.8589f },      // at the cutoff
-        { 0, 64, 70.0f, 0.5f, 0, -33.8917f },    // resonance peak
-        { 0, 64, 0.51f, 1.0f, 0, 45.2169f },     // three octaves above
-        { 4, 64, 0.51f, 0.0f, 0, 45.2169f },     // high pass mirrors it
-        { 16, 64, 0.7f, 0.75f, 0, 42.7940f },    // four-pole low pass
-        { 8, 64, 2.3f, 0.5f, 32, -5.625f },      // equaliser centre: -20 log10 G
-        { 8, 64, 2.3f, 0.5f, -32, 5.625f },
-        { 99, 64, 0.51f, 0.5f, 0, 8.8589f },     // unknown types draw as type 0
+        { 0, 64, 0.51f, 0.0f, 0, 3.0727f },     // low pass: the numerator's 0.5 is 3 dB
+        { 0, 64, 0.51f, 0.5f, 0, 8.8589f },     // at the cutoff
+        { 0, 64, 70.0f, 0.5f, 0, -33.8917f },   // resonance peak
+        { 0, 64, 0.51f, 1.0f, 0, 45.2169f },    // three octaves above
+        { 4, 64, 0.51f, 0.0f, 0, 45.2169f },    // high pass mirrors it
+        { 16, 64, 0.7f, 0.75f, 0, 42.7940f },   // four-pole low pass
+        { 8, 64, 2.3f, 0.5f, 32, -5.625f },     // equaliser centre: -20 log10 G
+        { 8, 64, 2.3f, 0.5f, -32, 5.625f },   { 99, 64, 0.51f, 0.5f, 0, 8.8589f },   // unknown types draw as type 0
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (corvanel::filterCurveForType (c.type) (c.cutoff, c.q, c.position, c.gain), c.dB, 1e-3f) << "type " << c.type;
+        EXPECT_NEAR (corvanel::filterCurveForType (c.type) (c.cutoff, c.q, c.position, c.gain), c.dB, 1e-3f)
+            << "type " << c.type;
 
     // The off type ignores the passed Q.
     const auto off = corvanel::filterCurveForType (7);
@@ -121,7 +121,7 @@ TEST_F (FilterResponseDisplays, ResonanceChoosesTheTableOfTheType)
     const struct
     {
         float step, q;
-    } steps[] = { { 1, 0.77f }, { 2, 2.3f }, { 3.9f, 5.3f }, { 5, 10 }, { 0, 0.77f }, { -3, 0.77f },
+    } steps[] = { { 1, 0.77f }, { 2, 2.3f },  { 3.9f, 5.3f },           { 5, 10 }, { 0, 0.77f }, { -3, 0.77f },
                   { 6, 10 },    { 1e9f, 10 }, { std::nanf (""), 0.77f } };
     for (const auto& s : steps)
     {
@@ -317,5 +317,6 @@ TEST_F (FilterResponseDisplays, MasterOffDrawsAFlatLine)
     const auto image = uitest::render (display);
     const auto bright = lookAndFeel.getHueColours (9).bright.getARGB();
     EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, 50, 30), bright, 4));
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, 50, 10), lookAndFeel.getHueColours (9).darkest.getARGB(), 2));
+    EXPECT_TRUE (
+        uitest::nearColour (uitest::pixel (image, 50, 10), lookAndFeel.getHueColours (9).darkest.getARGB(), 2));
 }

@@ -23,8 +23,8 @@ TEST_F (LookAndFeelTest, TickAndCrossShapesFitABoxTwiceAsWideAsHigh)
         const auto tick = lookAndFeel.getTickShape (h).getBounds();
         const auto cross = lookAndFeel.getCrossShape (h).getBounds();
         EXPECT_NEAR (tick.getHeight(), h, 0.01f);
-        EXPECT_NEAR (cross.getHeight(), h, 0.01f);   // the cross is square: as high as the box
-        EXPECT_NEAR (cross.getCentreX(), h, 0.01f);  // centred in (0, 0, 2h, h)
+        EXPECT_NEAR (cross.getHeight(), h, 0.01f);    // the cross is square: as high as the box
+        EXPECT_NEAR (cross.getCentreX(), h, 0.01f);   // centred in (0, 0, 2h, h)
         EXPECT_GE (tick.getX(), 0.0f);
         EXPECT_LE (tick.getRight(), 2.0f * h + 0.01f);
     }
@@ -50,14 +50,16 @@ TEST_F (LookAndFeelTest, PopupMenuItemsAndSizes)
     EXPECT_EQ (pixel (image, 50, 10), 0xff646464u);
     EXPECT_EQ (pixel (image, 0, 0) >> 24, 0u);   // one pixel of margin
     image = paintInto (100, 20, [&] (juce::Graphics& g) {
-        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, false, true, false, false, "", {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, false, true, false, false, "", {}, nullptr,
+                                       nullptr);
     });
     EXPECT_EQ (pixel (image, 50, 10) >> 24, 0u);
 
     // The ticked item is written brighter than the others, with no tick mark.
     auto brightest = [&] (bool ticked) {
         auto img = paintInto (100, 20, [&] (juce::Graphics& g) {
-            lookAndFeel.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, true, false, ticked, false, "MMMM", {}, nullptr, nullptr);
+            lookAndFeel.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, true, false, ticked, false, "MMMM", {}, nullptr,
+                                           nullptr);
         });
         // The most opaque text pixel shows the text colour.
         juce::Colour best;
@@ -76,7 +78,8 @@ TEST_F (LookAndFeelTest, TextEditorOutlines)
     juce::TextEditor editor;
     editor.setSize (60, 20);
     auto outlined = [&] {
-        auto image = paintInto (60, 20, [&] (juce::Graphics& g) { lookAndFeel.drawTextEditorOutline (g, 60, 20, editor); });
+        auto image = paintInto (60, 20,
+                                [&] (juce::Graphics& g) { lookAndFeel.drawTextEditorOutline (g, 60, 20, editor); });
         return pixel (image, 30, 0);
     };
     EXPECT_TRUE (nearColour (outlined(), editor.findColour (juce::TextEditor::outlineColourId).getARGB()));
@@ -101,7 +104,8 @@ TEST_F (LookAndFeelTest, TextEditorOutlines)
     juce::TextEditor plain;
     plain.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff102030));
     image = paintInto (60, 20, [&] (juce::Graphics& g) { lookAndFeel.fillTextEditorBackground (g, 60, 20, plain); });
-    EXPECT_TRUE (nearColour (pixel (image, 30, 10), lookAndFeel.findColour (juce::TextEditor::backgroundColourId).getARGB()));
+    EXPECT_TRUE (
+        nearColour (pixel (image, 30, 10), lookAndFeel.findColour (juce::TextEditor::backgroundColourId).getARGB()));
 }
 
 TEST_F (LookAndFeelTest, ScrollBarTooltipAndWindowButtons)
@@ -110,10 +114,14 @@ TEST_F (LookAndFeelTest, ScrollBarTooltipAndWindowButtons)
     juce::ScrollBar bar (true);
     bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xff000000));
     bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff646464));
-    auto image = paintInto (6, 100, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbar (g, bar, 0, 0, 6, 100, true, 20, 30, false, false); });
+    auto image = paintInto (6, 100, [&] (juce::Graphics& g) {
+        lookAndFeel.drawScrollbar (g, bar, 0, 0, 6, 100, true, 20, 30, false, false);
+    });
     EXPECT_EQ (pixel (image, 0, 10), 0xff000000u);
     EXPECT_EQ (pixel (image, 0, 25), 0xff646464u);   // square and full thickness
-    image = paintInto (6, 100, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbar (g, bar, 0, 0, 6, 100, true, 20, 30, true, false); });
+    image = paintInto (6, 100, [&] (juce::Graphics& g) {
+        lookAndFeel.drawScrollbar (g, bar, 0, 0, 6, 100, true, 20, 30, true, false);
+    });
     EXPECT_TRUE (nearColour (pixel (image, 3, 25), 0xff838383u));   // 255 - (255 - 100) * 0.8
 
     // A tooltip opens below and to the right of the mouse.
@@ -125,7 +133,8 @@ TEST_F (LookAndFeelTest, ScrollBarTooltipAndWindowButtons)
     image = paintInto (bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g) {
         lookAndFeel.drawTooltip (g, "", bounds.getWidth(), bounds.getHeight());
     });
-    EXPECT_TRUE (nearColour (pixel (image, 3, 3), lookAndFeel.findColour (juce::TooltipWindow::backgroundColourId).getARGB()));
+    EXPECT_TRUE (
+        nearColour (pixel (image, 3, 3), lookAndFeel.findColour (juce::TooltipWindow::backgroundColourId).getARGB()));
 
     // Title-bar buttons: close, minimise and maximise exist, type 3 does not.
     for (int type : { 1, 2, 4 })
@@ -155,4 +164,4 @@ TEST_F (LookAndFeelTest, ComboBoxArrowFollowsThePopupAndTheWholeBoxIsItsLabel)
     EXPECT_EQ (pixel (image, 0, 8), 0xff405060u);    // outline
     EXPECT_EQ (pixel (image, 20, 8), 0xff102030u);   // fill
 }
-} // namespace
+}   // namespace

@@ -58,7 +58,8 @@ void drawHeaderBackground (LookAndFeelCorvanel& lf, juce::Graphics& g)
 {
     juce::TableHeaderComponent header;
     header.addColumn ("A", 1, 50, 1, -1, juce::TableHeaderComponent::defaultFlags);
-    header.addColumn ("Hidden", 2, 30, 1, -1, juce::TableHeaderComponent::defaultFlags & ~juce::TableHeaderComponent::visible);
+    header.addColumn ("Hidden", 2, 30, 1, -1,
+                      juce::TableHeaderComponent::defaultFlags & ~juce::TableHeaderComponent::visible);
     header.addColumn ("B", 3, 60, 1, -1, juce::TableHeaderComponent::defaultFlags);
     header.addColumn ("C", 4, 1, 1, -1, juce::TableHeaderComponent::defaultFlags);
     header.setSize (120, 20);
@@ -107,7 +108,10 @@ void drawWindowButton (LookAndFeelCorvanel& lf, juce::Graphics& g, int type, boo
 }
 
 // The framework's own components, painted whole, reach the same drawing.
-void paintWhole (juce::Component& c, juce::Graphics& g) { c.paintEntireComponent (g, false); }
+void paintWhole (juce::Component& c, juce::Graphics& g)
+{
+    c.paintEntireComponent (g, false);
+}
 
 void paintToggleButton (juce::Graphics& g)
 {
@@ -153,101 +157,254 @@ std::vector<PixelCase> pixelCases()
         return [=] (LookAndFeelCorvanel& lf, juce::Graphics& g) { drawWindowButton (lf, g, type, on, over, down); };
     };
     const auto resizerBar = [] (int w, int h, bool vertical, bool over, bool dragging) {
-        return [=] (LookAndFeelCorvanel& lf, juce::Graphics& g) { lf.drawStretchableLayoutResizerBar (g, w, h, vertical, over, dragging); };
+        return [=] (LookAndFeelCorvanel& lf, juce::Graphics& g) {
+            lf.drawStretchableLayoutResizerBar (g, w, h, vertical, over, dragging);
+        };
     };
 
     return {
-        { "TickBoxOutlineOnly", 20, 20, [] (auto& lf, auto& g) { drawTickBox (lf, g, 20.0f, 20.0f, false); },
-          { { 10, 0, tickOutline }, { 0, 10, tickOutline }, { 19, 10, tickOutline }, { 10, 19, tickOutline }, { 10, 10, none },
+        { "TickBoxOutlineOnly",
+          20,
+          20,
+          [] (auto& lf, auto& g) { drawTickBox (lf, g, 20.0f, 20.0f, false); },
+          { { 10, 0, tickOutline },
+            { 0, 10, tickOutline },
+            { 19, 10, tickOutline },
+            { 10, 19, tickOutline },
+            { 10, 10, none },
             { 1, 1, none } } },
 
         // Separators: the last two pixels of every visible column, rows 4 to h - 5; the hidden column
         // takes no room; a 1-pixel column gets a 1-pixel separator; nothing else is filled.
         // Tick box of a toggle button 24 high: a 16.5-pixel box at x = 4, y = 3.75; no background.
-        { "ToggleButtonComponent", 100, 24, [] (auto&, auto& g) { paintToggleButton (g); },
+        { "ToggleButtonComponent",
+          100,
+          24,
+          [] (auto&, auto& g) { paintToggleButton (g); },
           { { 4, 12, tickOutline }, { 2, 12, none }, { 60, 12, none } } },
 
-        { "TableHeaderComponent", 120, 20, [] (auto&, auto& g) { paintTableHeader (g); },
-          { { 48, 10, headerOutline }, { 49, 4, headerOutline }, { 108, 15, headerOutline }, { 109, 10, headerOutline },
-            { 49, 3, none }, { 30, 2, none }, { 100, 10, none } } },
+        { "TableHeaderComponent",
+          120,
+          20,
+          [] (auto&, auto& g) { paintTableHeader (g); },
+          { { 48, 10, headerOutline },
+            { 49, 4, headerOutline },
+            { 108, 15, headerOutline },
+            { 109, 10, headerOutline },
+            { 49, 3, none },
+            { 30, 2, none },
+            { 100, 10, none } } },
 
-        { "CornerResizerComponent", 100, 100, [] (auto&, auto& g) { paintResizers (g); },
+        { "CornerResizerComponent",
+          100,
+          100,
+          [] (auto&, auto& g) { paintResizers (g); },
           { { 50, 50, resizerLine }, { 95, 95, resizerLine }, { 57, 57, none }, { 20, 20, none } } },
 
-        { "LayoutResizerBarComponent", 10, 100, [] (auto&, auto& g) { paintLayoutBar (g); },
+        { "LayoutResizerBarComponent",
+          10,
+          100,
+          [] (auto&, auto& g) { paintLayoutBar (g); },
           { { 4, 10, barDark }, { 5, 90, barDark }, { 3, 10, none }, { 3, 50, barDark }, { 1, 50, none } } },
 
-        { "TableHeaderSeparators", 120, 20, [] (auto& lf, auto& g) { drawHeaderBackground (lf, g); },
-          { { 48, 4, headerOutline }, { 49, 15, headerOutline }, { 49, 3, none }, { 49, 16, none }, { 47, 10, none },
-            { 108, 10, headerOutline }, { 109, 10, headerOutline }, { 107, 10, none }, { 110, 10, headerOutline },
-            { 111, 10, none }, { 78, 10, none }, { 79, 10, none }, { 20, 10, none } } },
+        { "TableHeaderSeparators",
+          120,
+          20,
+          [] (auto& lf, auto& g) { drawHeaderBackground (lf, g); },
+          { { 48, 4, headerOutline },
+            { 49, 15, headerOutline },
+            { 49, 3, none },
+            { 49, 16, none },
+            { 47, 10, none },
+            { 108, 10, headerOutline },
+            { 109, 10, headerOutline },
+            { 107, 10, none },
+            { 110, 10, headerOutline },
+            { 111, 10, none },
+            { 78, 10, none },
+            { 79, 10, none },
+            { 20, 10, none } } },
 
-        { "MenuBarFlatWithContrastingEdges", 50, 10, [] (auto& lf, auto& g) { drawMenuBar (lf, g); },
-          { { 25, 0, menuBarEdge }, { 25, 9, menuBarEdge }, { 25, 1, menuBarFill }, { 25, 5, menuBarFill },
-            { 25, 8, menuBarFill }, { 0, 5, menuBarFill }, { 49, 5, menuBarFill } }, 3 },
+        { "MenuBarFlatWithContrastingEdges",
+          50,
+          10,
+          [] (auto& lf, auto& g) { drawMenuBar (lf, g); },
+          { { 25, 0, menuBarEdge },
+            { 25, 9, menuBarEdge },
+            { 25, 1, menuBarFill },
+            { 25, 5, menuBarFill },
+            { 25, 8, menuBarFill },
+            { 0, 5, menuBarFill },
+            { 49, 5, menuBarFill } },
+          3 },
 
         // Four lines x + y = 100 i + 101 for i = 0, 0.3, 0.6, 0.9, 5 pixels thick.
-        { "CornerResizerFourDiagonals", 100, 100, [] (auto& lf, auto& g) { lf.drawCornerResizer (g, 100, 100, false, false); },
-          { { 50, 50, resizerLine }, { 65, 65, resizerLine }, { 80, 80, resizerLine }, { 95, 95, resizerLine },
-            { 0, 99, resizerLine }, { 99, 0, resizerLine }, { 57, 57, none }, { 72, 72, none }, { 87, 87, none },
-            { 99, 99, none }, { 20, 20, none } } },
+        { "CornerResizerFourDiagonals",
+          100,
+          100,
+          [] (auto& lf, auto& g) { lf.drawCornerResizer (g, 100, 100, false, false); },
+          { { 50, 50, resizerLine },
+            { 65, 65, resizerLine },
+            { 80, 80, resizerLine },
+            { 95, 95, resizerLine },
+            { 0, 99, resizerLine },
+            { 99, 0, resizerLine },
+            { 57, 57, none },
+            { 72, 72, none },
+            { 87, 87, none },
+            { 99, 99, none },
+            { 20, 20, none } } },
 
         // Vertical bar 10 x 100: strip x 4..5; grip x 2..7, y 33..66, its inside x 3..6, y 34..65.
-        { "ResizerBarVertical", 10, 100, resizerBar (10, 100, true, false, false),
-          { { 4, 10, barDark }, { 5, 90, barDark }, { 3, 10, none }, { 6, 10, none }, { 2, 50, barDark }, { 7, 50, barDark },
-            { 3, 50, barDark }, { 6, 50, barDark }, { 1, 50, none }, { 8, 50, none }, { 2, 32, none }, { 2, 33, barDark },
-            { 2, 66, barDark }, { 2, 67, none } } },
-        { "ResizerBarVerticalUnderTheMouse", 10, 100, resizerBar (10, 100, true, true, false),
-          { { 3, 50, gripLit }, { 6, 34, gripLit }, { 6, 65, gripLit }, { 2, 50, barDark }, { 7, 50, barDark }, { 3, 33, barDark },
-            { 3, 66, barDark }, { 4, 10, barDark } } },
-        { "ResizerBarVerticalDragged", 10, 100, resizerBar (10, 100, true, false, true),
+        { "ResizerBarVertical",
+          10,
+          100,
+          resizerBar (10, 100, true, false, false),
+          { { 4, 10, barDark },
+            { 5, 90, barDark },
+            { 3, 10, none },
+            { 6, 10, none },
+            { 2, 50, barDark },
+            { 7, 50, barDark },
+            { 3, 50, barDark },
+            { 6, 50, barDark },
+            { 1, 50, none },
+            { 8, 50, none },
+            { 2, 32, none },
+            { 2, 33, barDark },
+            { 2, 66, barDark },
+            { 2, 67, none } } },
+        { "ResizerBarVerticalUnderTheMouse",
+          10,
+          100,
+          resizerBar (10, 100, true, true, false),
+          { { 3, 50, gripLit },
+            { 6, 34, gripLit },
+            { 6, 65, gripLit },
+            { 2, 50, barDark },
+            { 7, 50, barDark },
+            { 3, 33, barDark },
+            { 3, 66, barDark },
+            { 4, 10, barDark } } },
+        { "ResizerBarVerticalDragged",
+          10,
+          100,
+          resizerBar (10, 100, true, false, true),
           { { 3, 50, gripLit }, { 2, 50, barDark } } },
 
         // Horizontal bar 100 x 10: strip (8, 1, 84, 8); the 6 x 34 grip centred: x 47..52, over the whole height.
-        { "ResizerBarHorizontal", 100, 10, resizerBar (100, 10, false, false, false),
-          { { 8, 1, barDark }, { 91, 8, barDark }, { 7, 5, none }, { 92, 5, none }, { 20, 0, none }, { 20, 9, none },
-            { 47, 0, barDark }, { 50, 0, barDark }, { 52, 9, barDark }, { 46, 0, none }, { 53, 0, none } } },
-        { "ResizerBarHorizontalUnderTheMouse", 100, 10, resizerBar (100, 10, false, true, false),
+        { "ResizerBarHorizontal",
+          100,
+          10,
+          resizerBar (100, 10, false, false, false),
+          { { 8, 1, barDark },
+            { 91, 8, barDark },
+            { 7, 5, none },
+            { 92, 5, none },
+            { 20, 0, none },
+            { 20, 9, none },
+            { 47, 0, barDark },
+            { 50, 0, barDark },
+            { 52, 9, barDark },
+            { 46, 0, none },
+            { 53, 0, none } } },
+        { "ResizerBarHorizontalUnderTheMouse",
+          100,
+          10,
+          resizerBar (100, 10, false, true, false),
           { { 48, 0, gripLit }, { 51, 9, gripLit }, { 47, 5, barDark }, { 52, 5, barDark }, { 20, 5, barDark } } },
 
         // The clip area only, one flat colour.
-        { "ToolbarFillsTheClipFlat", 60, 40, [] (auto& lf, auto& g) { drawToolbar (lf, g); },
+        { "ToolbarFillsTheClipFlat",
+          60,
+          40,
+          [] (auto& lf, auto& g) { drawToolbar (lf, g); },
           { { 10, 0, 0xff123456 }, { 15, 39, 0xff123456 }, { 29, 20, 0xff123456 }, { 9, 20, none }, { 30, 20, none } } },
 
-        { "TitleBarInTheWindowsBackground", 200, 30, [] (auto& lf, auto& g) { drawTitleBar (lf, g); },
+        { "TitleBarInTheWindowsBackground",
+          200,
+          30,
+          [] (auto& lf, auto& g) { drawTitleBar (lf, g); },
           { { 0, 0, 0xffc8c8c8 }, { 100, 15, 0xffc8c8c8 }, { 199, 29, 0xffc8c8c8 } } },
 
         // Close: the two diagonals of the square; no background anywhere.
-        { "CloseButton", 100, 50, button (DocumentWindow::closeButton, false, false, false),
-          { { 50, 25, windowButton }, { 42, 17, windowButton }, { 57, 32, windowButton }, { 57, 17, windowButton },
-            { 42, 32, windowButton }, { 50, 17, none }, { 42, 25, none }, { 35, 25, none }, { 2, 2, none }, { 97, 47, none } } },
-        { "CloseButtonUnderTheMouse", 100, 50, button (DocumentWindow::closeButton, false, true, false),
+        { "CloseButton",
+          100,
+          50,
+          button (DocumentWindow::closeButton, false, false, false),
+          { { 50, 25, windowButton },
+            { 42, 17, windowButton },
+            { 57, 32, windowButton },
+            { 57, 17, windowButton },
+            { 42, 32, windowButton },
+            { 50, 17, none },
+            { 42, 25, none },
+            { 35, 25, none },
+            { 2, 2, none },
+            { 97, 47, none } } },
+        { "CloseButtonUnderTheMouse",
+          100,
+          50,
+          button (DocumentWindow::closeButton, false, true, false),
           { { 50, 25, windowButton }, { 42, 17, windowButton }, { 2, 2, none } } },
-        { "CloseButtonPressed", 100, 50, button (DocumentWindow::closeButton, false, true, true),
+        { "CloseButtonPressed",
+          100,
+          50,
+          button (DocumentWindow::closeButton, false, true, true),
           { { 50, 25, pressed }, { 42, 17, pressed }, { 50, 17, none }, { 2, 2, none } } },
 
         // Minimise: a bar across the square, 3 pixels high (rows 23.5 .. 26.5).
-        { "MinimiseButton", 100, 50, button (DocumentWindow::minimiseButton, false, false, false),
-          { { 41, 24, windowButton }, { 58, 25, windowButton }, { 50, 24, windowButton }, { 50, 21, none }, { 50, 28, none },
-            { 38, 24, none }, { 61, 24, none } } },
-        { "MinimiseButtonPressed", 100, 50, button (DocumentWindow::minimiseButton, false, false, true),
+        { "MinimiseButton",
+          100,
+          50,
+          button (DocumentWindow::minimiseButton, false, false, false),
+          { { 41, 24, windowButton },
+            { 58, 25, windowButton },
+            { 50, 24, windowButton },
+            { 50, 21, none },
+            { 50, 28, none },
+            { 38, 24, none },
+            { 61, 24, none } } },
+        { "MinimiseButtonPressed",
+          100,
+          50,
+          button (DocumentWindow::minimiseButton, false, false, true),
           { { 41, 24, pressed }, { 50, 21, none } } },
 
         // Maximise: a plus sign; toggled on, two overlapping frames (stroked 30 in a 175-unit box).
-        { "MaximiseButton", 100, 50, button (DocumentWindow::maximiseButton, false, false, false),
-          { { 50, 25, windowButton }, { 49, 16, windowButton }, { 49, 33, windowButton }, { 41, 24, windowButton },
-            { 58, 24, windowButton }, { 43, 18, none }, { 56, 31, none } } },
-        { "MaximiseButtonToggledOn", 100, 50, button (DocumentWindow::maximiseButton, true, false, false),
+        { "MaximiseButton",
+          100,
+          50,
+          button (DocumentWindow::maximiseButton, false, false, false),
+          { { 50, 25, windowButton },
+            { 49, 16, windowButton },
+            { 49, 33, windowButton },
+            { 41, 24, windowButton },
+            { 58, 24, windowButton },
+            { 43, 18, none },
+            { 56, 31, none } } },
+        { "MaximiseButtonToggledOn",
+          100,
+          50,
+          button (DocumentWindow::maximiseButton, true, false, false),
           { { 50, 25, none }, { 58, 25, windowButton }, { 47, 16, windowButton }, { 41, 22, windowButton } } },
-        { "MaximiseButtonToggledOnPressed", 100, 50, button (DocumentWindow::maximiseButton, true, false, true),
+        { "MaximiseButtonToggledOnPressed",
+          100,
+          50,
+          button (DocumentWindow::maximiseButton, true, false, true),
           { { 50, 25, none }, { 58, 25, pressed }, { 47, 16, pressed } } },
     };
 }
 
 // Failure messages name the case rather than dumping its bytes.
-void PrintTo (const PixelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const PixelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class FrameworkPixelsTest : public LookAndFeelTest, public ::testing::WithParamInterface<PixelCase> {};
+class FrameworkPixelsTest : public LookAndFeelTest, public ::testing::WithParamInterface<PixelCase>
+{
+};
 
 TEST_P (FrameworkPixelsTest, ProbedPixelsHaveTheirColours)
 {
@@ -283,9 +440,14 @@ struct TickBoxSize
     int width, height;
 };
 
-void PrintTo (const TickBoxSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+void PrintTo (const TickBoxSize& s, std::ostream* os)
+{
+    *os << s.width << "x" << s.height;
+}
 
-class TickStretchTest : public LookAndFeelTest, public ::testing::WithParamInterface<TickBoxSize> {};
+class TickStretchTest : public LookAndFeelTest, public ::testing::WithParamInterface<TickBoxSize>
+{
+};
 
 // The tick fills the box less 4 pixels left and right and 5 top and bottom,
 // stretched both ways (a proportional fit would leave one pair of margins wider).
@@ -294,9 +456,11 @@ TEST_P (TickStretchTest, TickCoversTheBoxLessItsMargins)
     const auto [w, h] = GetParam();
     const auto image = paintInto (w, h, [&] (juce::Graphics& g) {
         juce::ToggleButton toggle;
-        toggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::transparentBlack);   // outline out of the way
+        toggle.setColour (juce::ToggleButton::tickDisabledColourId,
+                          juce::Colours::transparentBlack);   // outline out of the way
         toggle.setColour (juce::ToggleButton::tickColourId, juce::Colour (tickFill));
-        lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h), true, true, false, false);
+        lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h), true, true,
+                                 false, false);
     });
     const auto tick = boundsOfPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0; });
     EXPECT_NEAR (tick.getX(), 4, 1);
@@ -315,21 +479,27 @@ TEST_P (TickStretchTest, TickCoversTheBoxLessItsMargins)
     const auto empty = paintInto (w, h, [&] (juce::Graphics& g) {
         juce::ToggleButton toggle;
         toggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::transparentBlack);
-        lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h), false, true, false, false);
+        lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h), false, true,
+                                 false, false);
     });
     EXPECT_TRUE (boundsOfPixels (empty, [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P (Boxes, TickStretchTest, ::testing::Values (TickBoxSize { 60, 30 }, TickBoxSize { 30, 60 }, TickBoxSize { 24, 24 }),
+INSTANTIATE_TEST_SUITE_P (Boxes, TickStretchTest,
+                          ::testing::Values (TickBoxSize { 60, 30 }, TickBoxSize { 30, 60 }, TickBoxSize { 24, 24 }),
                           [] (const auto& info) {
-                              return uitest::testNamePart (info.param.width) + "x" + uitest::testNamePart (info.param.height);
+                              return uitest::testNamePart (info.param.width) + "x"
+                                  + uitest::testNamePart (info.param.height);
                           });
 
 //==============================================================================
-juce::Image drawHeaderColumn (LookAndFeelCorvanel& lf, bool over, bool down, int flags, const juce::String& name = "MMMM")
+juce::Image drawHeaderColumn (LookAndFeelCorvanel& lf, bool over, bool down, int flags,
+                              const juce::String& name = "MMMM")
 {
     juce::TableHeaderComponent header;
-    return paintInto (100, 20, [&] (juce::Graphics& g) { lf.drawTableHeaderColumn (g, header, name, 1, 100, 20, over, down, flags); });
+    return paintInto (100, 20, [&] (juce::Graphics& g) {
+        lf.drawTableHeaderColumn (g, header, name, 1, 100, 20, over, down, flags);
+    });
 }
 
 // Summed coverage of one row between two columns.
@@ -377,9 +547,14 @@ struct SortCase
     bool marker, pointsUp;
 };
 
-void PrintTo (const SortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SortMarkerTest : public LookAndFeelTest, public ::testing::WithParamInterface<SortCase> {};
+class SortMarkerTest : public LookAndFeelTest, public ::testing::WithParamInterface<SortCase>
+{
+};
 
 // Text area (4, 0, 92, 20): the marker lives in its right-hand 10 pixels less 2,
 // (88, 2, 6, 16), a triangle 6 wide and 4.8 high centred on row 10.
@@ -415,10 +590,11 @@ TEST_P (SortMarkerTest, TriangleInTheRightHandSquare)
     EXPECT_TRUE (nearColour (densest.getARGB(), 0x99000000u, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P (Columns, SortMarkerTest, ::testing::Values (
-    SortCase { "Unsorted", 0, false, false },
-    SortCase { "Forwards", juce::TableHeaderComponent::sortedForwards, true, true },
-    SortCase { "Backwards", juce::TableHeaderComponent::sortedBackwards, true, false }),
+INSTANTIATE_TEST_SUITE_P (
+    Columns, SortMarkerTest,
+    ::testing::Values (SortCase { "Unsorted", 0, false, false },
+                       SortCase { "Forwards", juce::TableHeaderComponent::sortedForwards, true, true },
+                       SortCase { "Backwards", juce::TableHeaderComponent::sortedBackwards, true, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -483,4 +659,4 @@ TEST_F (LookAndFeelTest, TitleBarTitleIsAlwaysDarkAndPlacedByTheWindow)
         EXPECT_NE (dynamic_cast<LookAndFeelCorvanel_DocumentWindowButton*> (button), nullptr);
     }
 }
-} // namespace
+}   // namespace

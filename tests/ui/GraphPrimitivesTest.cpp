@@ -20,7 +20,7 @@ juce::Image drawPoint (const GraphPoint& point, bool mouseDown)
     drawControlPoint (point, g, juce::Colour (0xFFFF0000), mouseDown);
     return image;
 }
-} // namespace
+}   // namespace
 
 TEST_F (GraphPrimitives, ControlPointDotAndArrowsFollowTheDragAxis)
 {
@@ -119,7 +119,8 @@ TEST_F (GraphPrimitives, ControlPointSendsOneMessagePerAxis)
 
 namespace
 {
-EnvDataInfDecayInfRelease envelope (int type, int attack, int decay, int sustain, int release, int delay = 0, bool noHold = true)
+EnvDataInfDecayInfRelease envelope (int type, int attack, int decay, int sustain, int release, int delay = 0,
+                                    bool noHold = true)
 {
     EnvDataInfDecayInfRelease data;
     data.envelopeType = type;
@@ -138,7 +139,7 @@ void expectHandle (const GraphPoint& handle, float x, float y, bool visible)
     EXPECT_NEAR (handle.y, y, 1e-4f);
     EXPECT_EQ (handle.visible, visible);
 }
-} // namespace
+}   // namespace
 
 TEST (EnvelopePath, TypeOneWithFullSustain)
 {
@@ -173,8 +174,12 @@ TEST (EnvelopePath, KeyPointsOfEveryFamily)
         { 1, false, { S (0, 1), L (0.125f, 1), L (0.375f, 0), L (0.5f, 0), C (0.75f, 0), L (0.7f, 0), C (0.99f, 1) } },
         { 2, true, { S (0, 1), L (0.125f, 1), C (0.375f, 0), L (0.625f, 0), L (0.7f, 0), L (1.015f, 1) } },
         { 3, true, { S (0, 1), L (0.125f, 1), C (0.375f, 0), C (0.625f, 0), L (0.7f, 0), C (1.015f, 1) } },
-        { 4, true, { S (0, 1), L (0.125f, 1), L (0.125f, 0), L (0.375f, 0), L (0.625f, 0), L (0.7f, 0), L (1.015f, 1) } },
-        { 5, true, { S (0, 1), L (0.125f, 1), L (0.125f, 0), L (0.375f, 0), C (0.625f, 0), L (0.7f, 0), C (1.015f, 1) } },
+        { 4,
+          true,
+          { S (0, 1), L (0.125f, 1), L (0.125f, 0), L (0.375f, 0), L (0.625f, 0), L (0.7f, 0), L (1.015f, 1) } },
+        { 5,
+          true,
+          { S (0, 1), L (0.125f, 1), L (0.125f, 0), L (0.375f, 0), C (0.625f, 0), L (0.7f, 0), C (1.015f, 1) } },
         { 6, true, { S (0, 1), L (0.125f, 1), L (0.375f, 0), L (0.375f, 0), L (0.625f, 0), L (0.94f, 1) } },
         { 7, true, { S (0, 1), L (0.125f, 1), L (0.375f, 0), L (0.375f, 0), L (0.625f, 0), C (0.94f, 1) } },
     };
@@ -183,7 +188,8 @@ TEST (EnvelopePath, KeyPointsOfEveryFamily)
         auto data = d;
         data.envelopeType = c.type;
         data.noHold = c.noHold;
-        EXPECT_TRUE (pathIs (buildEnvelopePath (data, false, false).path, c.path)) << "type " << c.type << " noHold " << c.noHold;
+        EXPECT_TRUE (pathIs (buildEnvelopePath (data, false, false).path, c.path))
+            << "type " << c.type << " noHold " << c.noHold;
     }
 
     // Handles of the jump family sit one point later; the hold family hides decay and sustain.
@@ -231,9 +237,11 @@ TEST (EnvelopePath, UnknownTypesGiveNothing)
 
 TEST (LfoWaveformPath, ShapesFitTheirBoxesOneUnitToTheRight)
 {
-    EXPECT_TRUE (pathIs (makeLfoWaveformPath (0).path, { S (1, 0.5f), L (1.25f, 0), L (1.5f, 0.5f), L (1.75f, 1), L (2, 0.5f) }));
-    EXPECT_TRUE (pathIs (makeLfoWaveformPath (2).path,
-                         { S (1, 0.5f), L (1, 0), L (1.5f, 0), L (1.5f, 0.5f), S (1.5f, 0.5f), L (1.5f, 1), L (2, 1), L (2, 0.5f) }));
+    EXPECT_TRUE (pathIs (makeLfoWaveformPath (0).path,
+                         { S (1, 0.5f), L (1.25f, 0), L (1.5f, 0.5f), L (1.75f, 1), L (2, 0.5f) }));
+    EXPECT_TRUE (pathIs (
+        makeLfoWaveformPath (2).path,
+        { S (1, 0.5f), L (1, 0), L (1.5f, 0), L (1.5f, 0.5f), S (1.5f, 0.5f), L (1.5f, 1), L (2, 1), L (2, 0.5f) }));
     EXPECT_TRUE (pathIs (makeLfoWaveformPath (3).path,
                          { S (1, 0.5f), L (1, 0), L (1.5f, 0.5f), S (1.5f, 0.5f), L (2, 1), L (2, 0.5f) }));
     EXPECT_TRUE (pathIs (makeLfoWaveformPath (5).path, { S (1, 0.5f), L (1.5f, 0), L (1.5f, 0.49f), L (2, 0.49f) }));

@@ -59,26 +59,40 @@ inline std::vector<Element> elements (const juce::Path& path)
 }
 
 // Compares a path against the expected elements within a tolerance.
-inline ::testing::AssertionResult pathIs (const juce::Path& path, const std::vector<Element>& expected, float tolerance = 1e-4f)
+inline ::testing::AssertionResult pathIs (const juce::Path& path, const std::vector<Element>& expected,
+                                          float tolerance = 1e-4f)
 {
     const auto actual = elements (path);
     if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "path has " << actual.size() << " elements, expected " << expected.size();
+        return ::testing::AssertionFailure()
+            << "path has " << actual.size() << " elements, expected " << expected.size();
     for (size_t i = 0; i < actual.size(); ++i)
     {
         if (actual[i].kind != expected[i].kind)
-            return ::testing::AssertionFailure() << "element " << i << " is of kind " << actual[i].kind << ", expected "
-                                                 << expected[i].kind;
+            return ::testing::AssertionFailure()
+                << "element " << i << " is of kind " << actual[i].kind << ", expected " << expected[i].kind;
         if (actual[i].point.getDistanceFrom (expected[i].point) > tolerance)
-            return ::testing::AssertionFailure() << "element " << i << " ends at (" << actual[i].point.x << ", "
-                                                 << actual[i].point.y << "), expected (" << expected[i].point.x << ", "
-                                                 << expected[i].point.y << ")";
+            return ::testing::AssertionFailure()
+                << "element " << i << " ends at (" << actual[i].point.x << ", " << actual[i].point.y << "), expected ("
+                << expected[i].point.x << ", " << expected[i].point.y << ")";
     }
     return ::testing::AssertionSuccess();
 }
 
-inline Element S (float x, float y) { return { Element::start, { x, y } }; }
-inline Element L (float x, float y) { return { Element::line, { x, y } }; }
-inline Element Q (float x, float y) { return { Element::quadratic, { x, y } }; }
-inline Element C (float x, float y) { return { Element::cubic, { x, y } }; }
-} // namespace graphtest
+inline Element S (float x, float y)
+{
+    return { Element::start, { x, y } };
+}
+inline Element L (float x, float y)
+{
+    return { Element::line, { x, y } };
+}
+inline Element Q (float x, float y)
+{
+    return { Element::quadratic, { x, y } };
+}
+inline Element C (float x, float y)
+{
+    return { Element::cubic, { x, y } };
+}
+}   // namespace graphtest

@@ -63,7 +63,7 @@ TEST_F (LookAndFeelTest, MenuBarItemTextIsLeftAlignedAndVerticallyCentred)
         // The text: the pixels in the text colour's hue (green, blue or not red).
         const auto text = boundsOf (image, [] (juce::Colour p) { return p.getGreen() > 150 && p.getRed() < 100; });
         ASSERT_FALSE (text.isEmpty());
-        EXPECT_LE (text.getX(), 3);                              // left-aligned, not centred
+        EXPECT_LE (text.getX(), 3);   // left-aligned, not centred
         EXPECT_NEAR (text.getCentreY(), h / 2, 2);
 
         if (c.fill != 0)
@@ -205,4 +205,4 @@ TEST_F (LookAndFeelTest, SquareProgressBarSpinsAsACircle)
         }
     }
 }
-} // namespace
+}   // namespace

@@ -11,10 +11,7 @@ namespace uitest
 // Records every knobValueChanged call.
 struct KnobRecorder : BaseKnob::Listener
 {
-    void knobValueChanged (BaseKnob* knob, double value) override
-    {
-        calls.push_back ({ knob, value });
-    }
+    void knobValueChanged (BaseKnob* knob, double value) override { calls.push_back ({ knob, value }); }
 
     std::vector<std::pair<BaseKnob*, double>> calls;
 };
@@ -46,4 +43,4 @@ inline void release (juce::Component& c, juce::ModifierKeys mods = leftMouse)
 {
     c.mouseUp (dragEvent (c, mods, { 20.0f, 40.0f }, { 20.0f, 50.0f }));
 }
-} // namespace uitest
+}   // namespace uitest

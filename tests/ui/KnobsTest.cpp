@@ -37,7 +37,11 @@ const std::vector<KnobMaker> integerKnobs {
     { "BaseKnob", [] { return std::make_unique<BaseKnob> ("k"); } },
     { "UnidirectionalKnob", [] { return std::make_unique<UnidirectionalKnob> ("k"); } },
     { "DuodirectionalKnob", [] { return std::make_unique<DuodirectionalKnob> ("k"); } },
-    { "ListKnob", [] { return std::make_unique<ListKnob> ("k", 20, [] (double v) { return juce::String (v); }, nullptr); } },
+    { "ListKnob",
+      [] {
+          return std::make_unique<ListKnob> (
+              "k", 20, [] (double v) { return juce::String (v); }, nullptr);
+      } },
     { "FadeSlider", [] { return std::make_unique<FadeSlider> ("k"); } },
     { "OscillatorConfigComponent", [] { return std::make_unique<OscillatorConfigComponent>(); } },
     { "HighResKnob", [] { return std::make_unique<HighResKnob> ("k"); } },
@@ -46,10 +50,15 @@ const std::vector<KnobMaker> integerKnobs {
 
 TEST_F (KnobTest, RangesAtConstruction)
 {
-    struct Case { const char* name; double lo, hi, step; };
-    const Case cases[] = { { "BaseKnob", -128, 127, 1 }, { "UnidirectionalKnob", 0, 127, 1 }, { "DuodirectionalKnob", -64, 63, 1 },
-                           { "ListKnob", 0, 20, 1 }, { "FadeSlider", -64, 63, 1 }, { "OscillatorConfigComponent", 0, 127, 1 },
-                           { "HighResKnob", 0, 32766, 0 }, { "UniHighResKnob", 0, 32512, 0 } };
+    struct Case
+    {
+        const char* name;
+        double lo, hi, step;
+    };
+    const Case cases[] = { { "BaseKnob", -128, 127, 1 },         { "UnidirectionalKnob", 0, 127, 1 },
+                           { "DuodirectionalKnob", -64, 63, 1 }, { "ListKnob", 0, 20, 1 },
+                           { "FadeSlider", -64, 63, 1 },         { "OscillatorConfigComponent", 0, 127, 1 },
+                           { "HighResKnob", 0, 32766, 0 },       { "UniHighResKnob", 0, 32512, 0 } };
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         auto knob = integerKnobs[i].make();
@@ -71,7 +80,7 @@ TEST_F (KnobTest, UserDragReachesListenersOnceDeviceValuesNever)
         auto knob = maker.make();
         KnobRecorder rec;
         knob->addListener (&rec);
-        knob->addListener (&rec); // no duplicate
+        knob->addListener (&rec);   // no duplicate
         knob->setBounds (0, 0, 60, 70);
 
         const double middle = (knob->getMinimum() + knob->getMaximum()) / 2.0;
@@ -120,7 +129,7 @@ TEST_F (KnobTest, HighlightRisesWhenRawDeviceValueDiffers)
     EXPECT_EQ (knob.getValueLabel().getText(), "127");
     EXPECT_EQ (knob.highlightLevel, 1.0f);
 
-    knob.highlightLevel = 0.5f; // the raw value is compared before clamping
+    knob.highlightLevel = 0.5f;   // the raw value is compared before clamping
     knob.setKnobValue (200, juce::dontSendNotification);
     EXPECT_EQ (knob.highlightLevel, 1.0f);
 
@@ -149,9 +158,11 @@ struct TypedCase
 TEST_F (KnobTest, TypedValuesUseTheLeadingInteger)
 {
     const TypedCase cases[] = {
-        { "DuodirectionalKnob", "64", 63 }, { "DuodirectionalKnob", "-70", -64 }, { "DuodirectionalKnob", "abc", 0 },
-        { "DuodirectionalKnob", "  -12dB", -12 }, { "UnidirectionalKnob", "1.5", 1 }, { "UnidirectionalKnob", "+7", 7 },
-        { "BaseKnob", "99999999999", 127 }, { "FadeSlider", "-30", -30 }, { "ListKnob", "25", 20 },
+        { "DuodirectionalKnob", "64", 63 }, { "DuodirectionalKnob", "-70", -64 },
+        { "DuodirectionalKnob", "abc", 0 }, { "DuodirectionalKnob", "  -12dB", -12 },
+        { "UnidirectionalKnob", "1.5", 1 }, { "UnidirectionalKnob", "+7", 7 },
+        { "BaseKnob", "99999999999", 127 }, { "FadeSlider", "-30", -30 },
+        { "ListKnob", "25", 20 },
     };
     for (const auto& c : cases)
     {
@@ -179,7 +190,12 @@ TEST_F (KnobTest, TypedValuesUseTheLeadingInteger)
 
 TEST_F (KnobTest, LeadingIntegerParse)
 {
-    const std::pair<const char*, int> cases[] = { { "", 0 }, { "12", 12 }, { " \t-3x", -3 }, { "+", 0 }, { "4 5", 4 }, { "x5", 0 },
+    const std::pair<const char*, int> cases[] = { { "", 0 },
+                                                  { "12", 12 },
+                                                  { " \t-3x", -3 },
+                                                  { "+", 0 },
+                                                  { "4 5", 4 },
+                                                  { "x5", 0 },
                                                   { "-99999999999", std::numeric_limits<int>::min() } };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (parseLeadingInteger (text), expected) << text;
@@ -284,10 +300,10 @@ struct LabelBoundsCase
 TEST_F (KnobTest, ValueLabelBounds)
 {
     const LabelBoundsCase cases[] = {
-        { 60, 70, 20, true, { 9, 52, 42, 18 } },  { 60, 120, 20, true, { 9, 52, 42, 18 } },
+        { 60, 70, 20, true, { 9, 52, 42, 18 } },   { 60, 120, 20, true, { 9, 52, 42, 18 } },
         { 60, 120, 20, false, { 9, 82, 42, 18 } }, { 60, 10, 20, true, { 9, -4, 42, 18 } },
         { 100, 40, 34, true, { 58, 11, 42, 18 } }, { 30, 40, 34, true, { -6, 11, 42, 18 } },
-        { 60, 40, 36, true, { 9, 11, 42, 18 } },  { 60, 40, 12, true, {} },
+        { 60, 40, 36, true, { 9, 11, 42, 18 } },   { 60, 40, 12, true, {} },
     };
     for (const auto& c : cases)
     {
@@ -330,8 +346,9 @@ TEST_F (KnobTest, TooltipReachesTheLabels)
 TEST_F (KnobTest, HighResKnobTexts)
 {
     HighResKnob knob ("k");
-    const std::pair<double, const char*> cases[] = { { 0, "-128.00" }, { 16384, "0.00" }, { 16385, "0.01" }, { 16383, "-0.01" },
-                                                     { 32766, "127.98" }, { 16448, "0.50" }, { 16255, "-1.00" } };
+    const std::pair<double, const char*> cases[] = { { 0, "-128.00" },   { 16384, "0.00" },   { 16385, "0.01" },
+                                                     { 16383, "-0.01" }, { 32766, "127.98" }, { 16448, "0.50" },
+                                                     { 16255, "-1.00" } };
     for (const auto& [value, text] : cases)
         EXPECT_EQ (knob.getTextFromValue (value), text) << value;
 
@@ -343,11 +360,17 @@ TEST_F (KnobTest, HighResKnobTexts)
 
 TEST_F (KnobTest, FineKnobsTypedValues)
 {
-    struct Case { bool uni; const char* text; double expected; const char* shown; };
+    struct Case
+    {
+        bool uni;
+        const char* text;
+        double expected;
+        const char* shown;
+    };
     const Case cases[] = {
-        { false, "0", 16384, "0.00" }, { false, "1", 16512, "1.00" }, { false, "-1", 16255, "-1.00" },
-        { false, "500", 32766, "127.98" }, { false, "junk", 16384, "0.00" },
-        { true, "1.5", 384, "1.50" }, { true, "200", 32512, "127.00" }, { true, "-4", 0, "0.00" },
+        { false, "0", 16384, "0.00" },     { false, "1", 16512, "1.00" },    { false, "-1", 16255, "-1.00" },
+        { false, "500", 32766, "127.98" }, { false, "junk", 16384, "0.00" }, { true, "1.5", 384, "1.50" },
+        { true, "200", 32512, "127.00" },  { true, "-4", 0, "0.00" },
     };
     for (const auto& c : cases)
     {
@@ -404,7 +427,7 @@ TEST_F (KnobTest, FineKnobDragShowsTheFineValue)
 TEST_F (KnobTest, FadeShapeEnds)
 {
     FadeSlider slider ("fade");
-    slider.setBounds (0, 0, 30, 18 + 4); // shape moved by (0, (22 - 18) / 2 - 2) = (0, 0)
+    slider.setBounds (0, 0, 30, 18 + 4);   // shape moved by (0, (22 - 18) / 2 - 2) = (0, 0)
     const auto ramp = slider.makeFadeShape (-64).getBounds();
     EXPECT_NEAR (ramp.getX(), 0.0f, 0.01f);
     EXPECT_NEAR (ramp.getBottom(), 18.0f, 0.01f);
@@ -419,9 +442,19 @@ TEST_F (KnobTest, FadeShapeEnds)
 
 TEST_F (KnobTest, OscillatorConfigPictures)
 {
-    struct Case { int value; const char* mode; const char* left; const char* right; bool underline; };
-    const Case cases[] = { { 0, "+", "X", "X", true }, { 79, "FR", ":", "W", false }, { 80, "Error", "X", "X", true },
-                           { 22, "R", "X", ";", true }, { 57, "F", ":", ":", false } };
+    struct Case
+    {
+        int value;
+        const char* mode;
+        const char* left;
+        const char* right;
+        bool underline;
+    };
+    const Case cases[] = { { 0, "+", "X", "X", true },
+                           { 79, "FR", ":", "W", false },
+                           { 80, "Error", "X", "X", true },
+                           { 22, "R", "X", ";", true },
+                           { 57, "F", ":", ":", false } };
     for (const auto& c : cases)
     {
         const auto p = OscillatorConfigComponent::pictureFor (c.value);
@@ -436,7 +469,8 @@ TEST_F (KnobTest, OscillatorConfigPictures)
 
 TEST_F (KnobTest, ListKnobShowsItsText)
 {
-    ListKnob knob ("Mode", 2, [] (double v) { return juce::String ("item ") + juce::String ((int) v); }, nullptr);
+    ListKnob knob (
+        "Mode", 2, [] (double v) { return juce::String ("item ") + juce::String ((int) v); }, nullptr);
     knob.setKnobValue (2, juce::dontSendNotification);
     EXPECT_EQ (knob.getShownText(), "item 2");
     EXPECT_FALSE (knob.getValueLabel().isVisible());
@@ -467,7 +501,7 @@ TEST_F (KnobTest, KnobBackgroundAndRingColours)
     const auto image = render (knob);
     EXPECT_TRUE (nearColour (pixel (image, 1, 1), knob.findColour (0x2000005).getARGB()));
 }
-} // namespace
+}   // namespace
 
 namespace
 {
@@ -501,4 +535,4 @@ TEST_F (LookAndFeelTest, KnobValueTypedWithTheKeyboard)
     EXPECT_EQ (label.getText(), "-12");
     knob.removeFromDesktop();
 }
-} // namespace
+}   // namespace

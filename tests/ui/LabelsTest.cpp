@@ -114,7 +114,8 @@ TEST_F (LookAndFeelTest, LedStates)
     EXPECT_EQ (lamp.getLampBounds(), juce::Rectangle<int> (3, 3, 25, 25));
 
     const std::vector<std::pair<int, juce::uint32>> centreColours {
-        { 0, 0xFF1E1E1E }, { 1, 0xFF2DBC95 }, { 2, 0xFFFFFF00 }, { 3, 0xFFFFA500 }, { 4, 0xFFDF585E }, { 5, 0xFF1E1E1E }, { -1, 0xFF1E1E1E },
+        { 0, 0xFF1E1E1E }, { 1, 0xFF2DBC95 }, { 2, 0xFFFFFF00 },  { 3, 0xFFFFA500 },
+        { 4, 0xFFDF585E }, { 5, 0xFF1E1E1E }, { -1, 0xFF1E1E1E },
     };
 
     for (const auto& [state, colour] : centreColours)
@@ -210,7 +211,8 @@ TEST_F (LookAndFeelTest, TextBoxTakesTheSchemeColours)
 
 TEST_F (LookAndFeelTest, SvgIconDrawsItsPictureIntoItsBounds)
 {
-    const char svg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="10" height="10" fill="#ff0000"/></svg>)";
+    const char svg[]
+        = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="10" height="10" fill="#ff0000"/></svg>)";
     SvgIcon icon (svg, sizeof (svg) - 1);
     ASSERT_NE (icon.drawable, nullptr);
 
@@ -224,4 +226,4 @@ TEST_F (LookAndFeelTest, SvgIconDrawsItsPictureIntoItsBounds)
     broken.setSize (10, 10);
     EXPECT_EQ (pixel (render (broken), 5, 5), 0u);
 }
-} // namespace
+}   // namespace

@@ -43,14 +43,18 @@ struct MeterFixture
 
 TEST_F (LookAndFeelTest, LevelMeterMapsPeaksToPixels)
 {
-    struct Case { bool db; int length; float peak; float expected; };
+    struct Case
+    {
+        bool db;
+        int length;
+        float peak;
+        float expected;
+    };
     const Case cases[] = {
-        { true, 140, 1.0f, 140.0f },
-        { true, 140, 0.5f, 127.96f },
-        { true, 140, 0.0001f, 1.0f },    // below the floor: at least one pixel
-        { false, 100, 0.25f, 25.0f },
-        { false, 100, 2.0f, 100.0f },    // capped to the length
-        { false, 100, 0.0f, 1.0f },      // silence is one pixel, not "no block"
+        { true, 140, 1.0f, 140.0f },  { true, 140, 0.5f, 127.96f },
+        { true, 140, 0.0001f, 1.0f },                                 // below the floor: at least one pixel
+        { false, 100, 0.25f, 25.0f }, { false, 100, 2.0f, 100.0f },   // capped to the length
+        { false, 100, 0.0f, 1.0f },                                   // silence is one pixel, not "no block"
         { true, 140, 0.0f, 1.0f },
     };
     for (const auto& c : cases)
@@ -120,9 +124,18 @@ TEST_F (LookAndFeelTest, LevelMeterPeakLabelText)
     EXPECT_EQ (f.meter->getMeterPart().getBounds(), juce::Rectangle<int> (3, 16, 4, 84));
     EXPECT_EQ (f.meter->length, 84);
 
-    struct Case { float dB; const char* text; juce::uint32 colour; };
-    const auto normal = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText).getARGB();
-    const Case cases[] = { { -150.0f, "-Inf.", normal }, { 2.345f, "+2.3", 0xffff0000u }, { -12.0f, "-12.0", normal }, { 0.0f, "0.0", normal } };
+    struct Case
+    {
+        float dB;
+        const char* text;
+        juce::uint32 colour;
+    };
+    const auto normal
+        = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText).getARGB();
+    const Case cases[] = { { -150.0f, "-Inf.", normal },
+                           { 2.345f, "+2.3", 0xffff0000u },
+                           { -12.0f, "-12.0", normal },
+                           { 0.0f, "0.0", normal } };
     for (const auto& c : cases)
     {
         f.meter->setPeakText (c.dB);
@@ -188,4 +201,4 @@ TEST_F (LookAndFeelTest, LevelMeterColoursFollowTheHoldLine)
     EXPECT_EQ (pixel (image, 1, 1), 0xffff0000u);   // the hold line, one row below the top
     EXPECT_EQ (pixel (image, 1, 30), 0xff2b2b2bu);
 }
-} // namespace
+}   // namespace

@@ -14,10 +14,18 @@ struct LogoCase
     juce::Rectangle<int> logo, family, device;
 };
 
-std::string caseName (const LogoCase& c) { return "Width" + uitest::testNamePart (c.width); }
-void PrintTo (const LogoCase& c, std::ostream* os) { *os << caseName (c); }
+std::string caseName (const LogoCase& c)
+{
+    return "Width" + uitest::testNamePart (c.width);
+}
+void PrintTo (const LogoCase& c, std::ostream* os)
+{
+    *os << caseName (c);
+}
 
-class LogoLayoutTest : public LookAndFeelTest, public ::testing::WithParamInterface<LogoCase> {};
+class LogoLayoutTest : public LookAndFeelTest, public ::testing::WithParamInterface<LogoCase>
+{
+};
 
 TEST_P (LogoLayoutTest, LogoAndTextBoxes)
 {
@@ -29,12 +37,12 @@ TEST_P (LogoLayoutTest, LogoAndTextBoxes)
     EXPECT_EQ (part.getDeviceTextArea(), c.device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, LogoLayoutTest, ::testing::Values (
-    LogoCase { 30, { 2, 2, 26, 36 }, { 30, 0, 0, 40 }, { 30, 0, 0, 40 } },
-    LogoCase { 200, { 2, 2, 34, 36 }, { 38, 0, 80, 40 }, { 118, 0, 82, 40 } },
-    LogoCase { 100, { 2, 2, 34, 36 }, { 38, 0, 62, 40 }, { 100, 0, 0, 40 } },
-    LogoCase { 2, { 2, 2, 0, 36 }, { 2, 0, 0, 40 }, { 2, 0, 0, 40 } }),
-    [] (const auto& info) { return caseName (info.param); });
+INSTANTIATE_TEST_SUITE_P (Widths, LogoLayoutTest,
+                          ::testing::Values (LogoCase { 30, { 2, 2, 26, 36 }, { 30, 0, 0, 40 }, { 30, 0, 0, 40 } },
+                                             LogoCase { 200, { 2, 2, 34, 36 }, { 38, 0, 80, 40 }, { 118, 0, 82, 40 } },
+                                             LogoCase { 100, { 2, 2, 34, 36 }, { 38, 0, 62, 40 }, { 100, 0, 0, 40 } },
+                                             LogoCase { 2, { 2, 2, 0, 36 }, { 2, 0, 0, 40 }, { 2, 0, 0, 40 } }),
+                          [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, LogoPartDrawsTheLogoAndTexts)
 {
@@ -106,4 +114,4 @@ TEST (IconPaths, ReadingStopsAtTheEndMarker)
 
     EXPECT_TRUE (IconPaths::pathFromStoredBytes (stored.getData(), 0).isEmpty());
 }
-} // namespace
+}   // namespace

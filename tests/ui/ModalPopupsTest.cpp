@@ -11,7 +11,11 @@ using uitest::LookAndFeelTest;
 
 struct FakeProbe : ForegroundProbe
 {
-    Owner foregroundOwner() override { ++asked; return owner; }
+    Owner foregroundOwner() override
+    {
+        ++asked;
+        return owner;
+    }
     Owner owner = Owner::unknown;
     int asked = 0;
 };
@@ -68,13 +72,19 @@ TEST_F (LookAndFeelTest, CallOutBoxSizeAndPlacement)
 TEST_F (LookAndFeelTest, CallOutBoxDismissalPaths)
 {
     ParentWindow parent;
-    enum class Path { escape, outsideClick, dismissCommand, otherProgramInFront };
+    enum class Path
+    {
+        escape,
+        outsideClick,
+        dismissCommand,
+        otherProgramInFront
+    };
     for (auto path : { Path::escape, Path::outsideClick, Path::dismissCommand, Path::otherProgramInFront })
     {
         bool deleted = false;
         auto probe = std::make_shared<FakeProbe>();
-        auto* callback = new CustomCallOutBoxCallback (std::make_unique<Content> (deleted, 200, 100), { 400, 300, 50, 20 },
-                                                       &parent.window, probe);
+        auto* callback = new CustomCallOutBoxCallback (std::make_unique<Content> (deleted, 200, 100),
+                                                       { 400, 300, 50, 20 }, &parent.window, probe);
         auto& box = callback->getBox();
         EXPECT_TRUE (box.isCurrentlyModal());
 
@@ -94,7 +104,8 @@ TEST_F (LookAndFeelTest, PopupsStayWhileThisProgramOrNothingKnownIsInFront)
 {
     bool deleted = false;
     auto probe = std::make_shared<FakeProbe>();
-    auto* callback = new QuickModalCallback (std::make_unique<Content> (deleted, 100, 50), { 100, 100, 108, 58 }, probe);
+    auto* callback = new QuickModalCallback (std::make_unique<Content> (deleted, 100, 50), { 100, 100, 108, 58 },
+                                             probe);
     auto& box = callback->getBox();
     EXPECT_FALSE (box.keyPressed (juce::KeyPress ('a')));   // other keys pass
 
@@ -112,7 +123,12 @@ TEST_F (LookAndFeelTest, PopupsStayWhileThisProgramOrNothingKnownIsInFront)
 
 TEST_F (LookAndFeelTest, QuickModalSitsWhereAskedAndClosesOnEveryPath)
 {
-    enum class Path { escape, outsideClick, dismissCommand };
+    enum class Path
+    {
+        escape,
+        outsideClick,
+        dismissCommand
+    };
     for (auto path : { Path::escape, Path::outsideClick, Path::dismissCommand })
     {
         bool deleted = false;
@@ -151,4 +167,4 @@ TEST_F (LookAndFeelTest, ClickOnTheTargetAreaClosesTheCallOutLater)
     EXPECT_TRUE (box.isVisible());   // not at once: the command comes through the message loop
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 5s));
 }
-} // namespace
+}   // namespace

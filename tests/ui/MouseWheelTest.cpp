@@ -128,4 +128,4 @@ TEST_F (MouseWheelTest, ControlsFollowTheGlobalPreference)
     late.referToValue (preferences.getSliderMouseWheelValue());
     EXPECT_TRUE (late.isScrollWheelEnabled());
 }
-} // namespace
+}   // namespace

@@ -11,7 +11,10 @@ using uitest::LookAndFeelTest;
 // A tab whose best length is given by the test.
 struct FixedTab : MyTabBarButton
 {
-    FixedTab (const juce::String& name, MyTabbedButtonBar& bar, int best) : MyTabBarButton (name, bar), bestLength (best) {}
+    FixedTab (const juce::String& name, MyTabbedButtonBar& bar, int best)
+        : MyTabBarButton (name, bar), bestLength (best)
+    {
+    }
     int getBestTabLength (int) override { return bestLength; }
     int bestLength;
 };
@@ -127,7 +130,9 @@ TEST_F (LookAndFeelTest, ExtrasButtonOffersTheHiddenTabsAndChoosesOne)
     // Choosing the last one makes it current: its content shows and the bar announces it.
     auto menu = bar.createExtraItemsMenu();
     juce::PopupMenu::MenuItemIterator it (menu);
-    while (it.next() && it.getItem().text != "6") {}
+    while (it.next() && it.getItem().text != "6")
+    {
+    }
     ASSERT_EQ (it.getItem().text, "6");
     ASSERT_TRUE (it.getItem().action != nullptr);
     it.getItem().action();
@@ -250,6 +255,6 @@ TEST_F (LookAndFeelTest, OwnTabMetricsAndFrontTabDrawing)
     auto image = uitest::render (*bar.getTabButton (0));
     EXPECT_EQ (uitest::pixel (image, 10, 10), 0xff1e1e1eu);   // the front tab is filled
     image = uitest::render (*bar.getTabButton (1));
-    EXPECT_EQ (uitest::pixel (image, 10, 10) >> 24, 0u);       // the others are not
+    EXPECT_EQ (uitest::pixel (image, 10, 10) >> 24, 0u);   // the others are not
 }
-} // namespace
+}   // namespace

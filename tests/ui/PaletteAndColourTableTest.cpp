@@ -16,10 +16,18 @@ struct PaletteRow
     juce::uint32 bright, mid, dark, darkest;
 };
 
-std::string caseName (const PaletteRow& row) { return "Hue" + uitest::testNamePart (row.hue); }
-void PrintTo (const PaletteRow& row, std::ostream* os) { *os << caseName (row); }
+std::string caseName (const PaletteRow& row)
+{
+    return "Hue" + uitest::testNamePart (row.hue);
+}
+void PrintTo (const PaletteRow& row, std::ostream* os)
+{
+    *os << caseName (row);
+}
 
-class PaletteTest : public LookAndFeelTest, public ::testing::WithParamInterface<PaletteRow> {};
+class PaletteTest : public LookAndFeelTest, public ::testing::WithParamInterface<PaletteRow>
+{
+};
 
 TEST_P (PaletteTest, HueGivesItsFourShades)
 {
@@ -31,19 +39,17 @@ TEST_P (PaletteTest, HueGivesItsFourShades)
     EXPECT_EQ (shades.darkest.getARGB(), row.darkest);
 }
 
-INSTANTIATE_TEST_SUITE_P (Palette, PaletteTest, ::testing::Values (
-    PaletteRow { 0, 0xFFDF575E, 0xFF8C4D5D, 0xFF65282F, 0xFF382729 },
-    PaletteRow { 3, 0xFFFFFF6A, 0xFF979656, 0xFF666538, 0xFF3D3D2E },
-    PaletteRow { 6, 0xFF4DBDE8, 0xFF5C7D87, 0xFF375868, 0xFF273336 },
-    PaletteRow { 9, 0xFFF0F0F0, 0xFF646464, 0xFF2B2B2B, 0xFF1E1E1E },
-    PaletteRow { 14, 0xFF6C869E, 0xFF6C869E, 0xFF3A4952, 0xFF282D30 },
-    PaletteRow { 15, 0, 0, 0, 0 },
-    PaletteRow { 16, 0xFFF0F0F0, 0xFF646464, 0xFF505050, 0xFF1E1E1E },
-    // Outside 0 .. 16 (negative values compared as unsigned): the transparent entry.
-    PaletteRow { 17, 0, 0, 0, 0 },
-    PaletteRow { -1, 0, 0, 0, 0 },
-    PaletteRow { INT_MIN, 0, 0, 0, 0 },
-    PaletteRow { INT_MAX, 0, 0, 0, 0 }),
+INSTANTIATE_TEST_SUITE_P (
+    Palette, PaletteTest,
+    ::testing::Values (PaletteRow { 0, 0xFFDF575E, 0xFF8C4D5D, 0xFF65282F, 0xFF382729 },
+                       PaletteRow { 3, 0xFFFFFF6A, 0xFF979656, 0xFF666538, 0xFF3D3D2E },
+                       PaletteRow { 6, 0xFF4DBDE8, 0xFF5C7D87, 0xFF375868, 0xFF273336 },
+                       PaletteRow { 9, 0xFFF0F0F0, 0xFF646464, 0xFF2B2B2B, 0xFF1E1E1E },
+                       PaletteRow { 14, 0xFF6C869E, 0xFF6C869E, 0xFF3A4952, 0xFF282D30 }, PaletteRow { 15, 0, 0, 0, 0 },
+                       PaletteRow { 16, 0xFFF0F0F0, 0xFF646464, 0xFF505050, 0xFF1E1E1E },
+                       // Outside 0 .. 16 (negative values compared as unsigned): the transparent entry.
+                       PaletteRow { 17, 0, 0, 0, 0 }, PaletteRow { -1, 0, 0, 0, 0 }, PaletteRow { INT_MIN, 0, 0, 0, 0 },
+                       PaletteRow { INT_MAX, 0, 0, 0, 0 }),
     [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, OutOfRangeHueIsTheTransparentEntryItself)
@@ -62,7 +68,8 @@ TEST_F (LookAndFeelTest, ColourSchemeHasTheProgramsValues)
     };
 
     for (const auto& [colour, argb] : expected)
-        EXPECT_EQ (lookAndFeel.getCorvanelColourScheme().getUIColour (colour).getARGB(), argb) << static_cast<int> (colour);
+        EXPECT_EQ (lookAndFeel.getCorvanelColourScheme().getUIColour (colour).getARGB(), argb)
+            << static_cast<int> (colour);
 }
 
 // The table registers some ids twice; the later registration is the one in force.
@@ -103,7 +110,8 @@ TEST_F (LookAndFeelTest, TableShapeAndDerivedColours)
     const auto ground = juce::Colour (0xFF1E1E1E);
     EXPECT_EQ (component.findColour (0x1003220), ground.contrasting (0.2f));
     EXPECT_EQ (component.findColour (0x1003230), ground.contrasting (0.5f));
-    EXPECT_EQ (component.findColour (0x1001F00), juce::Colour (0xFFF0F0F0).interpolatedWith (juce::Colours::blue, 0.4f));
+    EXPECT_EQ (component.findColour (0x1001F00),
+               juce::Colour (0xFFF0F0F0).interpolatedWith (juce::Colours::blue, 0.4f));
 }
 
 TEST_F (LookAndFeelTest, WidgetColourOverridesTableForThatWidgetOnly)
@@ -125,13 +133,13 @@ TEST_F (LookAndFeelTest, SampleOfOwnAndFrameworkIds)
 {
     juce::Component component;
     const std::map<int, juce::uint32> expected {
-        { 0x2000005, 0xFF1E1E1E }, { 0x23388877, 0xFF646464 }, { 0x2000101, 0xFF2B2B2B }, { 0x200111F, 0x00000000 },
-        { 0x209123D, 0xFFDF585E }, { 0x2002031, 0xFFF0F0F0 }, { 0x200205B, 0xFF1E1E1E }, { 0x2306503, 0xFF434343 },
-        { 0x20206207, 0xFF1E1E1E }, { 0x820C3, 0xFFF0F0F0 },  { 0x1000700, 0xFF303030 }, { 0x1003820, 0x3CC8C8C8 },
-        { 0x1001B00, 0xFF646464 }, { 0x1001C00, 0xFF1E1E1E },
+        { 0x2000005, 0xFF1E1E1E },  { 0x23388877, 0xFF646464 }, { 0x2000101, 0xFF2B2B2B }, { 0x200111F, 0x00000000 },
+        { 0x209123D, 0xFFDF585E },  { 0x2002031, 0xFFF0F0F0 },  { 0x200205B, 0xFF1E1E1E }, { 0x2306503, 0xFF434343 },
+        { 0x20206207, 0xFF1E1E1E }, { 0x820C3, 0xFFF0F0F0 },    { 0x1000700, 0xFF303030 }, { 0x1003820, 0x3CC8C8C8 },
+        { 0x1001B00, 0xFF646464 },  { 0x1001C00, 0xFF1E1E1E },
     };
 
     for (const auto& [id, argb] : expected)
         EXPECT_EQ (component.findColour (id).getARGB(), argb) << std::hex << id;
 }
-} // namespace
+}   // namespace

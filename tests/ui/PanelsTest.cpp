@@ -10,7 +10,9 @@ using uitest::LookAndFeelTest;
 using uitest::pixel;
 using uitest::render;
 
-struct TintedControl : juce::Component, HasHue {};
+struct TintedControl : juce::Component, HasHue
+{
+};
 
 TEST_F (LookAndFeelTest, PanelPassesItsHueDownThroughNestedPanels)
 {
@@ -106,4 +108,4 @@ TEST_F (LookAndFeelTest, StaticPanelFrameDrawing)
     EXPECT_EQ (pixel (render (frame), 50, 40), 0u);
     frame.setLookAndFeel (nullptr);
 }
-} // namespace
+}   // namespace

@@ -34,9 +34,14 @@ std::string caseName (const LayoutCase& c)
 {
     return "Width" + uitest::testNamePart (c.width) + "_Placement" + uitest::testNamePart (c.placement);
 }
-void PrintTo (const LayoutCase& c, std::ostream* os) { *os << caseName (c); }
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    *os << caseName (c);
+}
 
-class SelectorLayoutTest : public LookAndFeelTest, public ::testing::WithParamInterface<LayoutCase> {};
+class SelectorLayoutTest : public LookAndFeelTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
 
 TEST_P (SelectorLayoutTest, ButtonsRightAlignedCaptionLeft)
 {
@@ -52,12 +57,12 @@ TEST_P (SelectorLayoutTest, ButtonsRightAlignedCaptionLeft)
     EXPECT_EQ (selector.caption.getBounds(), c.caption);
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, SelectorLayoutTest, ::testing::Values (
-    LayoutCase { 100, 0, { 0, 34, 68 }, { 0, 0, 0, 30 } },
-    LayoutCase { 80, 0, { -10, 14, 48 }, { 0, 0, 0, 30 } },
-    LayoutCase { 150, 0, { 50, 84, 118 }, { 0, 0, 48, 30 } },
-    LayoutCase { 150, 4, { 50, 84, 118 }, { 0, 0, 0, 0 } }),
-    [] (const auto& info) { return caseName (info.param); });
+INSTANTIATE_TEST_SUITE_P (Widths, SelectorLayoutTest,
+                          ::testing::Values (LayoutCase { 100, 0, { 0, 34, 68 }, { 0, 0, 0, 30 } },
+                                             LayoutCase { 80, 0, { -10, 14, 48 }, { 0, 0, 0, 30 } },
+                                             LayoutCase { 150, 0, { 50, 84, 118 }, { 0, 0, 48, 30 } },
+                                             LayoutCase { 150, 4, { 50, 84, 118 }, { 0, 0, 0, 0 } }),
+                          [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, SelectorChoiceButtonsSetUp)
 {
@@ -166,4 +171,4 @@ TEST_F (LookAndFeelTest, SelectorHueColoursItsChoices)
     const auto image = uitest::render (*selector.buttons[2]);
     EXPECT_EQ (uitest::pixel (image, 0, 0), 0xFF3D3D2Eu);
 }
-} // namespace
+}   // namespace

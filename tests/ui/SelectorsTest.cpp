@@ -104,12 +104,13 @@ TEST_F (SelectorTest, LfoWaveformSelection)
     expected[5] = true;
     EXPECT_EQ (toggles (selector.buttons), expected);
 
-    selector.setSelectedWaveform (9, false); // out of range: nothing on, no crash
+    selector.setSelectedWaveform (9, false);   // out of range: nothing on, no crash
     EXPECT_EQ (toggles (selector.buttons), std::vector<bool> (7, false));
 
     selector.setBounds (0, 0, 144, 30);
     EXPECT_EQ (selector.buttons[6]->getBounds(), juce::Rectangle<int> (120, 0, 20, 20));
-    EXPECT_EQ (selector.buttons[6]->getTooltip(), "Click to select the Random waveform for the LFO. (Start phase has no effect)");
+    EXPECT_EQ (selector.buttons[6]->getTooltip(),
+               "Click to select the Random waveform for the LFO. (Start phase has no effect)");
 }
 
 TEST_F (SelectorTest, TriggerModeSelector)
@@ -189,9 +190,9 @@ TEST_F (SelectorTest, SeparatedTabBar)
     bar.buttons[1]->triggerClick();
     deliver();
     EXPECT_EQ (bar.getSelectedIndex(), 1);
-    EXPECT_EQ (counter.count, 2); // the other tab switched off, then the clicked one
+    EXPECT_EQ (counter.count, 2);   // the other tab switched off, then the clicked one
 
-    bar.buttons[1]->triggerClick(); // the selected tab again: deselects
+    bar.buttons[1]->triggerClick();   // the selected tab again: deselects
     deliver();
     EXPECT_EQ (bar.getSelectedIndex(), -1);
     EXPECT_FALSE (bar.buttons[1]->getToggleState());
@@ -205,7 +206,7 @@ TEST_F (SelectorTest, SeparatedTabBar)
 TEST_F (SelectorTest, SeparatedTabbedComponent)
 {
     SeparatedTabbedComponent tabs;
-    tabs.setCurrentTab (0); // no contents: nothing happens
+    tabs.setCurrentTab (0);   // no contents: nothing happens
     for (int i = 0; i < 3; ++i)
     {
         auto* content = new juce::Component();
@@ -225,4 +226,4 @@ TEST_F (SelectorTest, SeparatedTabbedComponent)
     tabs.setBounds (0, 0, 1, 50);
     EXPECT_EQ (tabs.contents[0]->getWidth(), 0);
 }
-} // namespace
+}   // namespace

@@ -11,7 +11,10 @@ using uitest::LookAndFeelTest;
 using uitest::nearColour;
 using uitest::pixel;
 
-juce::String glyph (juce::juce_wchar c) { return juce::String::charToString (c); }
+juce::String glyph (juce::juce_wchar c)
+{
+    return juce::String::charToString (c);
+}
 
 void doubleClick (juce::Component& c)
 {
@@ -43,7 +46,8 @@ TEST_F (LookAndFeelTest, SliderButtonsAreFontAwesomeChevrons)
         // Drawn as a font button: its ground, then the glyph in the glyph colour.
         button->setSize (20, 20);
         const auto image = uitest::render (*button);
-        EXPECT_TRUE (nearColour (pixel (image, 1, 1), button->findColour (CorvanelColourIds::fontButtonBackgroundOff).getARGB()));
+        EXPECT_TRUE (nearColour (pixel (image, 1, 1),
+                                 button->findColour (CorvanelColourIds::fontButtonBackgroundOff).getARGB()));
     }
 
     // The slider itself holds the two chevron buttons.
@@ -118,4 +122,4 @@ TEST_F (LookAndFeelTest, SliderTextBoxIsASmallLabelEditedByDoubleClickOnly)
                 strongest = image.getPixelAt (x, y);
     EXPECT_TRUE (nearColour (strongest.getARGB(), box->findColour (CorvanelColourIds::smallLabelText).getARGB(), 3));
 }
-} // namespace
+}   // namespace

@@ -280,8 +280,12 @@ TEST_F (SliderTest, AllSlidersRender)
         dial->setKnobValue (127);
         EXPECT_TRUE (isDrawnPicture (render (*dial), 60, 80));
     }
-    TextBoxSlider withIcon ([] (double) { juce::Path p; p.addEllipse (0, 0, 4, 4); return p; });
+    TextBoxSlider withIcon ([] (double) {
+        juce::Path p;
+        p.addEllipse (0, 0, 4, 4);
+        return p;
+    });
     withIcon.setBounds (0, 0, 40, 20);
     EXPECT_TRUE (isDrawnPicture (render (withIcon), 40, 20));
 }
-} // namespace
+}   // namespace

@@ -106,7 +106,9 @@ TEST_F (LookAndFeelTest, TabRowPacksButtonsAgainstTheRightEdge)
     auto right = 398;
     for (int i = 2; i >= 0; --i)
     {
-        EXPECT_EQ (row.buttons[i]->getBounds(), juce::Rectangle<int> (right - widths[(size_t) i], 0, widths[(size_t) i], 20)) << i;
+        EXPECT_EQ (row.buttons[i]->getBounds(),
+                   juce::Rectangle<int> (right - widths[(size_t) i], 0, widths[(size_t) i], 20))
+            << i;
         right -= widths[(size_t) i];
     }
 
@@ -142,4 +144,4 @@ TEST_F (TabSetTest, DrawsTheStaticPanelFrame)
     const auto image = uitest::render (set);
     EXPECT_EQ (uitest::pixel (image, 0, 100), 0xFF646464u);
 }
-} // namespace
+}   // namespace

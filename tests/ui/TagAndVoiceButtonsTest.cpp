@@ -68,7 +68,7 @@ TEST_F (TagButtonsTest, EveryClickReportsTheWholeMask)
     EXPECT_EQ (tags.tagMask, 2u);
     EXPECT_EQ (counter.count, 1);
 
-    clickAndDeliver (*tags.buttons[31]);  // "Favourite"
+    clickAndDeliver (*tags.buttons[31]);   // "Favourite"
     EXPECT_EQ (tags.tagMask, 0x80000002u);
 
     clickAndDeliver (*tags.buttons[1]);
@@ -84,7 +84,7 @@ TEST_F (TagButtonsTest, LayoutPlacesTheButtonsRowByRow)
     EXPECT_EQ (tags.buttons[4]->getBounds(), juce::Rectangle<int> (0, 20, 98, 16));
     EXPECT_EQ (tags.buttons[31]->getBounds(), juce::Rectangle<int> (300, 128, 98, 16));
 
-    tags.wideLayout = true;             // 8 columns x 4 rows: cells 48 x 38
+    tags.wideLayout = true;   // 8 columns x 4 rows: cells 48 x 38
     tags.setBounds (0, 0, 400, 160);
     tags.resized();
     EXPECT_EQ (tags.buttons[7]->getBounds(), juce::Rectangle<int> (350, 2, 48, 36));
@@ -129,4 +129,4 @@ TEST_F (VoiceButtonsTest, TwelveEqualCells)
     EXPECT_EQ (voices.buttons[0]->getBounds(), juce::Rectangle<int> (1, 1, 48, 22));
     EXPECT_EQ (voices.buttons[11]->getBounds(), juce::Rectangle<int> (551, 1, 48, 22));
 }
-} // namespace
+}   // namespace

@@ -21,13 +21,18 @@ std::string caseName (const FaceRow& row)
 {
     const auto flags = row.styleFlags;
     const std::string style = flags == juce::Font::plain ? "Plain"
-                            : (flags & juce::Font::italic) != 0 ? ((flags & juce::Font::bold) != 0 ? "BoldItalic" : "Italic")
-                            : "Bold";
+        : (flags & juce::Font::italic) != 0              ? ((flags & juce::Font::bold) != 0 ? "BoldItalic" : "Italic")
+                                                         : "Bold";
     return uitest::testNamePart (row.requested) + "_" + style;
 }
-void PrintTo (const FaceRow& row, std::ostream* os) { *os << caseName (row); }
+void PrintTo (const FaceRow& row, std::ostream* os)
+{
+    *os << caseName (row);
+}
 
-class TypefaceTableTest : public LookAndFeelTest, public ::testing::WithParamInterface<FaceRow> {};
+class TypefaceTableTest : public LookAndFeelTest, public ::testing::WithParamInterface<FaceRow>
+{
+};
 
 TEST_P (TypefaceTableTest, RequestedNameResolvesToBuiltInFace)
 {
@@ -43,26 +48,27 @@ TEST_P (TypefaceTableTest, RequestedNameResolvesToBuiltInFace)
     EXPECT_EQ (font.getTypefacePtr(), typeface);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faces, TypefaceTableTest, ::testing::Values (
-    FaceRow { "Grotesk Text 55", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "Grotesk Text 56", juce::Font::plain, "Inter", "Italic" },
-    FaceRow { "Grotesk Text 65", juce::Font::plain, "Inter", "Medium" },
-    FaceRow { "Grotesk Text 75", juce::Font::plain, "Inter", "Bold" },
-    FaceRow { "Grotesk Text 45", juce::Font::plain, "Inter Display", "Light" },
-    FaceRow { "Grotesk Text 66", juce::Font::plain, "Inter Display", "Medium Italic" },
-    // Style flags never change a named face.
-    FaceRow { "Grotesk Text 75", juce::Font::bold, "Inter", "Bold" },
-    FaceRow { "Grotesk Text 55", juce::Font::bold | juce::Font::italic, "Inter", "Regular" },
-    // The framework's default sans-serif placeholder: bold picks 65 Medium.
-    FaceRow { "<Sans-Serif>", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "<Sans-Serif>", juce::Font::bold, "Inter", "Medium" },
-    // Every other name: 55 Roman.
-    FaceRow { "<Monospaced>", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "<Serif>", juce::Font::bold, "Inter", "Regular" },
-    FaceRow { "DejaVu Sans", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "Grotesk Text 85", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "grotesk text 55", juce::Font::plain, "Inter", "Regular" },
-    FaceRow { "", juce::Font::plain, "Inter", "Regular" }),
+INSTANTIATE_TEST_SUITE_P (
+    Faces, TypefaceTableTest,
+    ::testing::Values (FaceRow { "Grotesk Text 55", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "Grotesk Text 56", juce::Font::plain, "Inter", "Italic" },
+                       FaceRow { "Grotesk Text 65", juce::Font::plain, "Inter", "Medium" },
+                       FaceRow { "Grotesk Text 75", juce::Font::plain, "Inter", "Bold" },
+                       FaceRow { "Grotesk Text 45", juce::Font::plain, "Inter Display", "Light" },
+                       FaceRow { "Grotesk Text 66", juce::Font::plain, "Inter Display", "Medium Italic" },
+                       // Style flags never change a named face.
+                       FaceRow { "Grotesk Text 75", juce::Font::bold, "Inter", "Bold" },
+                       FaceRow { "Grotesk Text 55", juce::Font::bold | juce::Font::italic, "Inter", "Regular" },
+                       // The framework's default sans-serif placeholder: bold picks 65 Medium.
+                       FaceRow { "<Sans-Serif>", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "<Sans-Serif>", juce::Font::bold, "Inter", "Medium" },
+                       // Every other name: 55 Roman.
+                       FaceRow { "<Monospaced>", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "<Serif>", juce::Font::bold, "Inter", "Regular" },
+                       FaceRow { "DejaVu Sans", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "Grotesk Text 85", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "grotesk text 55", juce::Font::plain, "Inter", "Regular" },
+                       FaceRow { "", juce::Font::plain, "Inter", "Regular" }),
     [] (const auto& info) { return caseName (info.param); });
 
 TEST_F (LookAndFeelTest, DefaultFontIsTheRomanFace)
@@ -156,4 +162,4 @@ TEST_F (LookAndFeelTest, FontCorvanelDrawsEveryCataloguedGlyphInsideItsCell)
 
     EXPECT_TRUE (FontCorvanelGlyphs::designOutline ('%').isEmpty());
 }
-} // namespace
+}   // namespace

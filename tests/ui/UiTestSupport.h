@@ -33,7 +33,8 @@ protected:
 // Paints the component (and its children) into a fresh transparent image.
 inline juce::Image render (juce::Component& component)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
+                       true);
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
@@ -87,16 +88,21 @@ inline std::string testNamePart (const std::string& text)
     return out.empty() ? std::string ("Empty") : out;
 }
 
-inline std::string testNamePart (int value) { return testNamePart (std::to_string (value)); }
+inline std::string testNamePart (int value)
+{
+    return testNamePart (std::to_string (value));
+}
 
 // A mouse event of the main mouse source on the component with the given modifiers.
-inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys mods, juce::Point<float> position = { 5.0f, 5.0f })
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys mods,
+                                    juce::Point<float> position = { 5.0f, 5.0f })
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
+                             false);
 }
 
 // A full click (down then up) with the given button modifier.
@@ -105,4 +111,4 @@ inline void click (juce::Component& component, juce::ModifierKeys mods)
     component.mouseDown (mouseEvent (component, mods));
     component.mouseUp (mouseEvent (component, mods));
 }
-} // namespace uitest
+}   // namespace uitest

@@ -82,7 +82,8 @@ namespace
     // tool pictures it at the editor's scale again.
     std::unique_ptr<juce::Component> atEditorScale (fhtest::EditorHarness& h, const juce::Image& picture)
     {
-        const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0f;
+        const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100)
+            / 100.0f;
         auto component = std::make_unique<juce::ImageComponent>();
         component->setImage (picture, juce::RectanglePlacement::stretchToFit);
         component->setSize (juce::roundToInt ((float) picture.getWidth() / scale),
@@ -118,7 +119,8 @@ void showTotalRecallPanelWithData (fhtest::EditorHarness& h)
         if (auto* panel = dynamic_cast<TotalRecallComponent*> (child))
         {
             h.click (panel->getSyncButton());
-            h.pumpUntil ([panel] { return panel->isSessionActive() && panel->getDisableButton().isVisible(); }, 15000ms);
+            h.pumpUntil ([panel] { return panel->isSessionActive() && panel->getDisableButton().isVisible(); },
+                         15000ms);
         }
     h.pumpFor (100ms);
 }
@@ -247,7 +249,8 @@ std::unique_ptr<juce::Component> sidechainWindowWithoutBuses (fhtest::EditorHarn
                                                [] (int size) { return getFontAwesome ((float) size); });
     close->setSize (32, 28);
     close->margin = 4;
-    auto window = std::make_unique<PluginRoutingComponent> (juce::WeakReference<CommonAudioProcessor>(), std::move (close));
+    auto window = std::make_unique<PluginRoutingComponent> (juce::WeakReference<CommonAudioProcessor>(),
+                                                            std::move (close));
     window->setSize (332, 210);
     return window;
 }

@@ -18,7 +18,8 @@ namespace
 
     SoundNamePanel* presetsPage (fhtest::EditorHarness& h)
     {
-        auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
+        auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+            h.content().getSection (MainContentComponent::kitEditorSection));
         return h.find<SoundNamePanel> (kit.getTrackTab (track));
     }
 }   // namespace
@@ -88,7 +89,8 @@ std::unique_ptr<juce::Component> editorWithMenus (fhtest::EditorHarness& h)
     auto area = editorPicture.getBounds();   // grows to hold menus that open beyond the editor's window
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible() && window->getName() == "menu")
+        if (auto* window = desktop.getComponent (i);
+            window != nullptr && window->isVisible() && window->getName() == "menu")
         {
             const auto shown = window->localAreaToGlobal (window->getLocalBounds()) - origin;
             menus.emplace_back (window, shown);
@@ -111,7 +113,8 @@ std::unique_ptr<juce::Component> editorWithMenus (fhtest::EditorHarness& h)
     const float scale = (float) h.processor().getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0f;
     auto component = std::make_unique<juce::ImageComponent>();
     component->setImage (picture, juce::RectanglePlacement::stretchToFit);
-    component->setSize (juce::roundToInt ((float) picture.getWidth() / scale), juce::roundToInt ((float) picture.getHeight() / scale));
+    component->setSize (juce::roundToInt ((float) picture.getWidth() / scale),
+                        juce::roundToInt ((float) picture.getHeight() / scale));
     h.closeModalPopups();
     return component;
 }

@@ -23,7 +23,7 @@ void showBrowserFiltered (fhtest::EditorHarness& h)
 {
     if (auto* browser = openBrowser (h))
     {
-        browser->libraryPanel.tagButtons.buttons[0]->triggerClick();     // "Kick"
+        browser->libraryPanel.tagButtons.buttons[0]->triggerClick();   // "Kick"
         h.pumpFor (100ms);
         browser->libraryPanel.voiceButtons.buttons[0]->triggerClick();   // "TRK 1"
         h.pumpFor (200ms);

@@ -66,13 +66,15 @@ namespace
 {
     ModulationTabContent* frontModulationPage (fhtest::EditorHarness& h, int track)
     {
-        auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
+        auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+            h.content().getSection (MainContentComponent::kitEditorSection));
         auto* tab = kit.getTrackTab (track);
         if (tab == nullptr)
             return nullptr;
         auto& section = tab->getModulationSection();
         const auto index = (size_t) section.currentIndex;
-        return index < section.getPages().size() ? dynamic_cast<ModulationTabContent*> (section.getPages()[index].get()) : nullptr;
+        return index < section.getPages().size() ? dynamic_cast<ModulationTabContent*> (section.getPages()[index].get())
+                                                 : nullptr;
     }
 }   // namespace
 
@@ -84,7 +86,8 @@ void showVelocityPage (fhtest::EditorHarness& h, int track)
     constexpr int depths[] { 12800, -6400, 0, 32512 };
     if (h.hasEngine())
         for (int slot = 0; slot < 4; ++slot)
-            h.announce (h.project().setModulationDestination (track, 0, slot, Vantu::indexTables::destinationOf (Vantu::indexTables::sound, targets[slot])));
+            h.announce (h.project().setModulationDestination (
+                track, 0, slot, Vantu::indexTables::destinationOf (Vantu::indexTables::sound, targets[slot])));
     h.pumpFor (300ms);
     h.tick();
     // The depths after the setup records that the announcements made the program read.
@@ -110,11 +113,12 @@ void showVelocityBoxMenu (fhtest::EditorHarness& h, int track)
     // The ticked group's submenu open beside it, as under the mouse.
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i); window != nullptr && window->getName() == "menu" && window->isShowing())
+        if (auto* window = desktop.getComponent (i);
+            window != nullptr && window->getName() == "menu" && window->isShowing())
         {
             for (auto* child : window->getChildren())
-                if (auto* handler = child->getAccessibilityHandler();
-                    handler != nullptr && handler->getCurrentState().isCheckable() && handler->getCurrentState().isExpandable())
+                if (auto* handler = child->getAccessibilityHandler(); handler != nullptr
+                    && handler->getCurrentState().isCheckable() && handler->getCurrentState().isExpandable())
                     handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
             break;
         }

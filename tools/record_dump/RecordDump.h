@@ -17,4 +17,4 @@ const std::vector<std::string>& recordTypes();
 // in-memory form, which is printed after the stored form (the upgrade's and
 // readers' own console messages appear between the two on stdout).
 bool dump (const std::string& type, const std::vector<std::uint8_t>& bytes, bool read, std::FILE* out);
-} // namespace recorddump
+}   // namespace recorddump

@@ -42,7 +42,7 @@ void usage()
                   "\n  The file holds the record as the device sends it (big-endian).\n"
                   "  --read also upgrades a kit or sound and prints what the readers make of it.\n");
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char** argv)
 {

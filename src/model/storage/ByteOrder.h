@@ -26,7 +26,10 @@ inline void store (void* base, std::size_t offset, T value) noexcept
     std::memcpy (static_cast<std::uint8_t*> (base) + offset, &value, sizeof (T));
 }
 
-inline std::uint16_t swap16 (std::uint16_t v) noexcept { return static_cast<std::uint16_t> ((v >> 8) | (v << 8)); }
+inline std::uint16_t swap16 (std::uint16_t v) noexcept
+{
+    return static_cast<std::uint16_t> ((v >> 8) | (v << 8));
+}
 inline std::uint32_t swap32 (std::uint32_t v) noexcept
 {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
@@ -59,4 +62,4 @@ inline void storeBE32 (void* base, std::size_t offset, std::uint32_t v) noexcept
     p[2] = static_cast<std::uint8_t> (v >> 8);
     p[3] = static_cast<std::uint8_t> (v);
 }
-} // namespace Vantu::bytes
+}   // namespace Vantu::bytes

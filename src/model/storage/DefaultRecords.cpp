@@ -7,12 +7,12 @@ namespace Vantu
 {
 namespace
 {
-// Machine types whose default sound plays its amp in the second mode.
-bool ampModeDefaultOn (int machineType)
-{
-    return machineType == 4 || machineType == 5 || machineType == 20 || machineType == 37;
-}
-} // namespace
+    // Machine types whose default sound plays its amp in the second mode.
+    bool ampModeDefaultOn (int machineType)
+    {
+        return machineType == 4 || machineType == 5 || machineType == 20 || machineType == 37;
+    }
+}   // namespace
 
 void makeDefaultSoundData (soundData_t* dst, int machineType)
 {
@@ -50,4 +50,4 @@ void makeDefaultMidiParameters (midiParameterData_t* dst)
         dst->params[s] = static_cast<std::int16_t> (storageTables::midiSlotDefault (s));
     dst->extra = 0;
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -146,8 +146,8 @@ struct KitLayout
     std::size_t soundSize;
     std::size_t fxParams;
     std::size_t midiParams;
-    std::size_t masks;       // main mask; FX mask at +2, third word at +4
-    std::size_t trigs;       // 0 when the version has no trig entries
+    std::size_t masks;   // main mask; FX mask at +2, third word at +4
+    std::size_t trigs;   // 0 when the version has no trig entries
     std::size_t tail;
 };
 
@@ -157,7 +157,7 @@ namespace kitOffsets
     inline constexpr std::size_t name = 4;
     inline constexpr std::size_t trackLevel = 20;
     inline constexpr std::size_t sounds = 46;
-} // namespace kitOffsets
+}   // namespace kitOffsets
 
 // The layout of a kit version, or nullptr for an unknown version.
 const KitLayout* kitLayout (std::uint32_t version) noexcept;
@@ -182,10 +182,10 @@ static_assert (sizeof (kitStorage_v5_t) == 5120);
 static_assert (sizeof (kitStorage_v6_t) == 5120);
 static_assert (sizeof (kitStorage_v7_t) == 5632);
 
-#define FH_KIT_COMMON_OFFSETS(T)                                   \
-    static_assert (offsetof (T, version) == 0);                    \
-    static_assert (offsetof (T, name) == 4);                       \
-    static_assert (offsetof (T, trackLevel) == 20);                \
+#define FH_KIT_COMMON_OFFSETS(T)                                                                                       \
+    static_assert (offsetof (T, version) == 0);                                                                        \
+    static_assert (offsetof (T, name) == 4);                                                                           \
+    static_assert (offsetof (T, trackLevel) == 20);                                                                    \
     static_assert (offsetof (T, sounds) == 46);
 
 FH_KIT_COMMON_OFFSETS (kitStorage_v1_t)
@@ -211,13 +211,13 @@ static_assert (offsetof (kitStorage_v3_t, thirdMask) == 4766);
 static_assert (offsetof (kitStorage_v3_t, trigs) == 4768);
 static_assert (offsetof (kitStorage_v3_t, tail) == 4808);
 
-#define FH_KIT_V4_OFFSETS(T)                                           \
-    static_assert (offsetof (T, fxParams) == 2974);                    \
-    static_assert (offsetof (T, midiParams) == 3130);                  \
-    static_assert (offsetof (T, track_mute_from_main_mask) == 5002);   \
-    static_assert (offsetof (T, track_mute_from_fx_mask) == 5004);     \
-    static_assert (offsetof (T, thirdMask) == 5006);                   \
-    static_assert (offsetof (T, trigs) == 5008);                       \
+#define FH_KIT_V4_OFFSETS(T)                                                                                           \
+    static_assert (offsetof (T, fxParams) == 2974);                                                                    \
+    static_assert (offsetof (T, midiParams) == 3130);                                                                  \
+    static_assert (offsetof (T, track_mute_from_main_mask) == 5002);                                                   \
+    static_assert (offsetof (T, track_mute_from_fx_mask) == 5004);                                                     \
+    static_assert (offsetof (T, thirdMask) == 5006);                                                                   \
+    static_assert (offsetof (T, trigs) == 5008);                                                                       \
     static_assert (offsetof (T, tail) == 5048);
 
 FH_KIT_V4_OFFSETS (kitStorage_v4_t)
@@ -232,4 +232,4 @@ static_assert (offsetof (kitStorage_v7_t, track_mute_from_fx_mask) == 5088);
 static_assert (offsetof (kitStorage_v7_t, thirdMask) == 5090);
 static_assert (offsetof (kitStorage_v7_t, trigs) == 5092);
 static_assert (offsetof (kitStorage_v7_t, tail) == 5132);
-} // namespace Vantu
+}   // namespace Vantu

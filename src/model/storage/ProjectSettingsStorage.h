@@ -18,7 +18,7 @@ struct projectSettingsStorage_v2_t
     std::uint8_t activeScalePage;
     std::uint8_t activeBank;
     std::int8_t activePattern;
-    std::uint16_t trackMuteMask;       // bit n = track n + 1, copied unchecked
+    std::uint16_t trackMuteMask;   // bit n = track n + 1, copied unchecked
     std::uint16_t unusedWord14;
     std::uint8_t midiTurboSpeed;
     std::uint8_t keyboardActive;
@@ -32,7 +32,7 @@ struct projectSettingsStorage_v2_t
     std::uint8_t clickTonalEnabled;
     std::int8_t clickPitch;
     std::int8_t midiAutoChannel;
-    std::int8_t midiChannel[13];       // T1..T12, then FX_TRACK
+    std::int8_t midiChannel[13];   // T1..T12, then FX_TRACK
     std::int8_t midiProgramChangeRxChannel;
     std::int8_t midiProgramChangeTxChannel;
     std::uint8_t midiOutPortCfg;
@@ -106,4 +106,4 @@ static_assert (offsetof (projectSettingsStorage_v2_t, globalLevels) == 79);
 static_assert (offsetof (projectSettingsStorage_v2_t, trackLevel) == 81);
 static_assert (offsetof (projectSettingsStorage_v2_t, settingsWords) == 107);
 static_assert (offsetof (projectSettingsStorage_v2_t, unusedTail) == 243);
-} // namespace Vantu
+}   // namespace Vantu

@@ -32,5 +32,8 @@ inline int atLeast (const char* field, int value, int minimum, int fallback)
 }
 
 // Eight-bit fields are tested as signed: a byte of 128 or more is negative.
-inline int s8 (unsigned char byte) { return static_cast<signed char> (byte); }
-} // namespace Vantu::rangeCheck
+inline int s8 (unsigned char byte)
+{
+    return static_cast<signed char> (byte);
+}
+}   // namespace Vantu::rangeCheck

@@ -29,4 +29,4 @@ void convertLfoDestinations (std::int16_t* slots, const std::array<std::int8_t, 
         slots[slot] = static_cast<std::int16_t> (indexTables::slotOf (table, d) * 256);
     }
 }
-} // namespace Vantu::readerDetail
+}   // namespace Vantu::readerDetail

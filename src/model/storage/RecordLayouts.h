@@ -40,4 +40,4 @@ enum class Direction
 
 // Runs the plan from src into dst (both at least planEnd bytes long).
 void convert (const void* src, void* dst, const Plan& plan, Direction direction) noexcept;
-} // namespace Vantu::layout
+}   // namespace Vantu::layout

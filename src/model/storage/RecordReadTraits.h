@@ -9,18 +9,19 @@
 // The device records that the asynchronous data worker reads: their data type
 // and the factory that turns an answer's payload into the host-order record.
 
-#define FH_ASYNC_READ_TRAITS(Type, dataTypeValue, factory)                                           \
-    template <>                                                                                      \
-    struct AsyncReadTraits<Type>                                                                     \
-    {                                                                                                \
-        static constexpr std::uint8_t dataType = dataTypeValue;                                      \
-        static std::shared_ptr<Type> make (const void* data, std::size_t size) { return factory (data, size); } \
+#define FH_ASYNC_READ_TRAITS(Type, dataTypeValue, factory)                                                             \
+    template <>                                                                                                        \
+    struct AsyncReadTraits<Type>                                                                                       \
+    {                                                                                                                  \
+        static constexpr std::uint8_t dataType = dataTypeValue;                                                        \
+        static std::shared_ptr<Type> make (const void* data, std::size_t size) { return factory (data, size); }        \
     };
 
 FH_ASYNC_READ_TRAITS (Vantu::soundStorageContainer_t, AsyncDataType::sound, Vantu::makeSharedSoundStorage)
 FH_ASYNC_READ_TRAITS (FhAsyncSoundSetupData, AsyncDataType::soundSetup, Vantu::makeSharedSoundSetup)
 FH_ASYNC_READ_TRAITS (Vantu::kitStorageContainer_t, AsyncDataType::kit, Vantu::makeSharedKitStorage)
-FH_ASYNC_READ_TRAITS (Vantu::projectSettingsStorage_v2_t, AsyncDataType::projectSettings, Vantu::makeSharedProjectSettings)
+FH_ASYNC_READ_TRAITS (Vantu::projectSettingsStorage_v2_t, AsyncDataType::projectSettings,
+                      Vantu::makeSharedProjectSettings)
 FH_ASYNC_READ_TRAITS (FhAsyncSoundPoolListing, AsyncDataType::soundPoolListing, Vantu::makeSharedSoundPoolListing)
 FH_ASYNC_READ_TRAITS (FhAsyncSoundBankListing, AsyncDataType::soundBankListing, Vantu::makeSharedSoundBankListing)
 FH_ASYNC_READ_TRAITS (std::uint32_t, AsyncDataType::totalRecallSessionId, Vantu::makeSharedSessionId)

@@ -7,13 +7,13 @@ namespace Vantu
 {
 namespace
 {
-std::vector<std::uint8_t> writeByPlan (const void* record, std::size_t size, const layout::Plan& plan)
-{
-    std::vector<std::uint8_t> out (size, 0);
-    layout::convert (record, out.data(), plan, layout::Direction::hostToWire);
-    return out;
-}
-} // namespace
+    std::vector<std::uint8_t> writeByPlan (const void* record, std::size_t size, const layout::Plan& plan)
+    {
+        std::vector<std::uint8_t> out (size, 0);
+        layout::convert (record, out.data(), plan, layout::Direction::hostToWire);
+        return out;
+    }
+}   // namespace
 
 std::vector<std::uint8_t> writeKitStorage (const kitStorageContainer_t& kit)
 {
@@ -69,4 +69,4 @@ std::vector<std::uint8_t> writePatternSettings (const FhAsyncPatternSettingsSetu
     bytes::storeBE16 (out.data(), 0, pattern.trackMuteMask);
     return out;
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -21,4 +21,4 @@ std::vector<std::uint8_t> writeSoundPoolListing (const FhAsyncSoundPoolListing& 
 std::vector<std::uint8_t> writeSoundBankListing (const FhAsyncSoundBankListing& listing);
 std::vector<std::uint8_t> writeSessionId (std::uint32_t sessionId);
 std::vector<std::uint8_t> writePatternSettings (const FhAsyncPatternSettingsSetupData& pattern);
-} // namespace Vantu
+}   // namespace Vantu

@@ -29,4 +29,4 @@ void makeDefaultMidiParameters (midiParameterData_t* dst);
 
 // Machine type of the default sound of each track T1..T12.
 inline constexpr int kDefaultTrackMachineTypes[12] = { 0, 6, 7, 2, 4, 5, 37, 36, 8, 15, 20, 30 };
-} // namespace Vantu
+}   // namespace Vantu

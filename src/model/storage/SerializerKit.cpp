@@ -12,55 +12,57 @@ namespace Vantu
 {
 namespace
 {
-using rangeCheck::checked;
-using rangeCheck::s8;
+    using rangeCheck::checked;
+    using rangeCheck::s8;
 
-constexpr int kTrigValueFallbacks[4] = { 16, 32, 64, 127 };
+    constexpr int kTrigValueFallbacks[4] = { 16, 32, 64, 127 };
 
-void readFxBlock (std::int16_t* fxSlots, const kitFxParams_t& fx)
-{
-    if (fx.version != 1)
+    void readFxBlock (std::int16_t* fxSlots, const kitFxParams_t& fx)
     {
-        reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readFxParams() Wrong version: %d",
-                              int (fx.version));
-        makeDefaultFxData (fxSlots);
-        return;
+        if (fx.version != 1)
+        {
+            reportStorageMessage (spdlog::level::err, "ERROR! Serializer::readFxParams() Wrong version: %d",
+                                  int (fx.version));
+            makeDefaultFxData (fxSlots);
+            return;
+        }
+        std::memset (fxSlots, 0, sizeof (std::int16_t) * kRuntimeSlots);
+        for (std::size_t k = 0; k < indexTables::fx.size(); ++k)
+            fxSlots[indexTables::fx[k]] = bytes::load<std::int16_t> (&fx, offsetof (kitFxParams_t, params) + 2 * k);
+        readerDetail::convertLfoDestinations (fxSlots, indexTables::fx);
     }
-    std::memset (fxSlots, 0, sizeof (std::int16_t) * kRuntimeSlots);
-    for (std::size_t k = 0; k < indexTables::fx.size(); ++k)
-        fxSlots[indexTables::fx[k]] = bytes::load<std::int16_t> (&fx, offsetof (kitFxParams_t, params) + 2 * k);
-    readerDetail::convertLfoDestinations (fxSlots, indexTables::fx);
-}
 
-void readTrig (kitTrigData_t& dst, const kitTrigEntry_t& src)
-{
-    dst.trig = static_cast<std::int8_t> (checked ("src->trig", s8 (src.trig), 0, 1, 1));
-    dst.paramIdx = static_cast<std::int8_t> (checked ("src->param_idx", s8 (src.param_idx), 0, 32, 0));
-    for (int i = 0; i < 4; ++i)
+    void readTrig (kitTrigData_t& dst, const kitTrigEntry_t& src)
     {
-        const auto word = bytes::load<std::uint16_t> (&src, offsetof (kitTrigEntry_t, values) + 2 * std::size_t (i));
-        const int value = static_cast<std::int8_t> (word & 0xFF);
-        dst.values[i] = static_cast<std::int16_t> (
-            rangeCheck::atLeast ("src->values[i]", value, 0, kTrigValueFallbacks[i]));
+        dst.trig = static_cast<std::int8_t> (checked ("src->trig", s8 (src.trig), 0, 1, 1));
+        dst.paramIdx = static_cast<std::int8_t> (checked ("src->param_idx", s8 (src.param_idx), 0, 32, 0));
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto word = bytes::load<std::uint16_t> (&src,
+                                                          offsetof (kitTrigEntry_t, values) + 2 * std::size_t (i));
+            const int value = static_cast<std::int8_t> (word & 0xFF);
+            dst.values[i] = static_cast<std::int16_t> (
+                rangeCheck::atLeast ("src->values[i]", value, 0, kTrigValueFallbacks[i]));
+        }
     }
-}
 
-// Trig entries 3 and 4 name an assignable destination; each track resolves it
-// to a slot of its own machine type. A track whose machine type is not a
-// valid one gets -1.
-void resolveTrackParamIndices (kitTrigData_t& trig, const kitData_t& kit)
-{
-    for (int t = 0; t < kKitTracks; ++t)
+    // Trig entries 3 and 4 name an assignable destination; each track resolves it
+    // to a slot of its own machine type. A track whose machine type is not a
+    // valid one gets -1.
+    void resolveTrackParamIndices (kitTrigData_t& trig, const kitData_t& kit)
     {
-        const int m = kit.sounds[t].machineType;
-        trig.trackParamIndex[t] = static_cast<std::int16_t> (
-            (m >= 0 && m <= 39 && trig.paramIdx >= 0 && trig.paramIdx <= 32)
-                ? storageTables::assignableDestinationSlot (m, trig.paramIdx)
-                : -1);
+        for (int t = 0; t < kKitTracks; ++t)
+        {
+            const int m = kit.sounds[t].machineType;
+            trig.trackParamIndex[t] = static_cast<std::int16_t> (
+                (m >= 0 && m <= 39 && trig.paramIdx >= 0 && trig.paramIdx <= 32)
+                    ? storageTables::assignableDestinationSlot (m, trig.paramIdx)
+                    : -1);
+        }
+        trig.trackParamIndex[12] = static_cast<std::int16_t> (
+            storageTables::assignableDestinationSlot (40, trig.paramIdx));
     }
-    trig.trackParamIndex[12] = static_cast<std::int16_t> (storageTables::assignableDestinationSlot (40, trig.paramIdx));
-}
-} // namespace
+}   // namespace
 
 bool Serializer::readFxParams (midiParameterData_t* dst, const kitMidiParams_t* src)
 {
@@ -134,4 +136,4 @@ bool Serializer::readKit (kitData_t* dst, const kitStorageContainer_t* src)
     }
     return true;
 }
-} // namespace Vantu
+}   // namespace Vantu

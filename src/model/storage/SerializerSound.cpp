@@ -12,9 +12,9 @@ namespace Vantu
 {
 namespace
 {
-using rangeCheck::checked;
-using rangeCheck::s8;
-} // namespace
+    using rangeCheck::checked;
+    using rangeCheck::s8;
+}   // namespace
 
 bool Serializer::readSound (soundData_t* dst, const soundStorageContainer_t* src)
 {
@@ -49,8 +49,7 @@ bool Serializer::readSound (soundData_t* dst, const soundStorageContainer_t* src
         checked ("src->setupParameters.transposable", s8 (setup.transposable), 0, 1, 1));
     dst->pitchbendDepth = static_cast<std::uint8_t> (
         checked ("src->setupParameters.pitchbend_depth", s8 (setup.pitchbend_depth), 0, 60, 2));
-    dst->transpose = static_cast<std::int8_t> (
-        checked ("src->setupParameters.transpose", setup.transpose, -60, 60, 0));
+    dst->transpose = static_cast<std::int8_t> (checked ("src->setupParameters.transpose", setup.transpose, -60, 60, 0));
 
     for (int block = 0; block < kModSources; ++block)
         for (int e = 0; e < kModEntries; ++e)
@@ -71,4 +70,4 @@ bool Serializer::readSound (soundData_t* dst, const soundStorageContainer_t* src
     dst->portamentoGating = checked ("src->portamentoGating", s8 (s.portamentoGating), 0, 1, 0);
     return true;
 }
-} // namespace Vantu
+}   // namespace Vantu

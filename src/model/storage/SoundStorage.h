@@ -135,8 +135,11 @@ namespace soundOffsets
     inline constexpr std::size_t pitchbendDepth = 177;
     inline constexpr std::size_t transpose = 178;
     inline constexpr std::size_t modulation = 180;
-    inline constexpr std::size_t word (int k) { return params + 2 * std::size_t (k); }
-} // namespace soundOffsets
+    inline constexpr std::size_t word (int k)
+    {
+        return params + 2 * std::size_t (k);
+    }
+}   // namespace soundOffsets
 
 // Version 0 (192 bytes, no type name): the header and words as above, setup
 // bytes 172..176, pads 177..179, the velocity block in version-1 form at 180
@@ -146,7 +149,7 @@ namespace soundV0
     inline constexpr std::size_t size = 192;
     inline constexpr std::size_t velocity = 180;
     inline constexpr std::size_t trailingWord = 188;
-} // namespace soundV0
+}   // namespace soundV0
 
 inline constexpr std::size_t kSoundSizeV0 = 192;
 inline constexpr std::size_t kSoundSizeV1 = 224;
@@ -160,7 +163,9 @@ constexpr std::size_t soundStorageSize (std::uint32_t version)
     {
         case 0: return kSoundSizeV0;
         case 1: return kSoundSizeV1;
-        case 2: case 3: case 4: return kSoundSizeV2;
+        case 2:
+        case 3:
+        case 4: return kSoundSizeV2;
         case 5: return kSoundSizeV5;
         default: return 0;
     }
@@ -174,14 +179,14 @@ static_assert (sizeof (soundStorage_v3_t) == 244);
 static_assert (sizeof (soundStorage_v4_t) == 244);
 static_assert (sizeof (soundStorage_v5_t) == 251);
 
-#define FH_SOUND_COMMON_OFFSETS(T)                                           \
-    static_assert (offsetof (T, leadingWord) == 0);                          \
-    static_assert (offsetof (T, version) == 4);                              \
-    static_assert (offsetof (T, tags) == 8);                                 \
-    static_assert (offsetof (T, name) == 12);                                \
-    static_assert (offsetof (T, params) == 28);                              \
-    static_assert (offsetof (T, setupParameters) == 172);                    \
-    static_assert (offsetof (T, setupParameters.pitchbend_depth) == 177);    \
+#define FH_SOUND_COMMON_OFFSETS(T)                                                                                     \
+    static_assert (offsetof (T, leadingWord) == 0);                                                                    \
+    static_assert (offsetof (T, version) == 4);                                                                        \
+    static_assert (offsetof (T, tags) == 8);                                                                           \
+    static_assert (offsetof (T, name) == 12);                                                                          \
+    static_assert (offsetof (T, params) == 28);                                                                        \
+    static_assert (offsetof (T, setupParameters) == 172);                                                              \
+    static_assert (offsetof (T, setupParameters.pitchbend_depth) == 177);                                              \
     static_assert (offsetof (T, modulation) == 180);
 
 FH_SOUND_COMMON_OFFSETS (soundStorage_v1_t)
@@ -216,4 +221,4 @@ static_assert (offsetof (soundStorage_v5_t, portamentoStyle) == 244);
 static_assert (offsetof (soundStorage_v5_t, portamentoSlope) == 245);
 static_assert (offsetof (soundStorage_v5_t, portamentoGating) == 246);
 static_assert (offsetof (soundStorage_v5_t, trailingWord) == 247);
-} // namespace Vantu
+}   // namespace Vantu

@@ -49,4 +49,4 @@ inline std::uint32_t soundVersionOf (const soundStorageContainer_t& s) noexcept
 {
     return s.header.version;
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -79,12 +79,12 @@ struct projectSettingsData_t
     std::int32_t activeEditTrack;
     std::int32_t activePlayTrack;
     std::int32_t activeParamPage;
-    std::int32_t reserved;              // left 0 by the reader
+    std::int32_t reserved;   // left 0 by the reader
     std::int32_t activeScalePage;
     std::int32_t activeBank;
     std::int32_t activePattern;
     std::int32_t trackMuteMask;
-    std::int32_t trackSoloMask;         // always 0
+    std::int32_t trackSoloMask;   // always 0
     std::int32_t activeSong;
     std::int32_t songMode;
     std::int32_t midiTurboSpeed;
@@ -130,6 +130,6 @@ struct projectSettingsData_t
     std::int32_t dualMono;
     std::int16_t globalLevels;
     std::int16_t trackLevel[13];
-    std::uint16_t settingsWords[68];    // settings words at 107..242, in order
+    std::uint16_t settingsWords[68];   // settings words at 107..242, in order
 };
-} // namespace Vantu
+}   // namespace Vantu

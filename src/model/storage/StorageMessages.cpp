@@ -17,4 +17,4 @@ void reportStorageMessage (spdlog::level::level_enum level, const char* format, 
     std::printf ("%s\n", text);
     FH_LOG (level, "{}", text);
 }
-} // namespace Vantu
+}   // namespace Vantu

@@ -13,4 +13,4 @@ void reportStorageMessage (spdlog::level::level_enum level, const char* format, 
     __attribute__ ((format (printf, 2, 3)))
 #endif
     ;
-} // namespace Vantu
+}   // namespace Vantu

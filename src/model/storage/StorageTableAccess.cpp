@@ -7,20 +7,23 @@ namespace Vantu::storageTables
 {
 namespace
 {
-constexpr int kAmpModeSlot = 50;
+    constexpr int kAmpModeSlot = 50;
 
-int defaultOfRow (int row) { return row == 0 ? 0 : getParameterRange (row).defaultValue; }
+    int defaultOfRow (int row)
+    {
+        return row == 0 ? 0 : getParameterRange (row).defaultValue;
+    }
 
-// The Amp Mode slot has two rows; the slot map holds the one whose default is
-// 0. Some machines' default sounds start from the other one.
-int ampModeOnDefault()
-{
-    for (const auto& row : deviceParameterTable)
-        if (row.group == ParameterGroup::amp && row.slot == kAmpModeSlot && row.defaultValue == 256)
-            return row.defaultValue;
-    return 256;
-}
-} // namespace
+    // The Amp Mode slot has two rows; the slot map holds the one whose default is
+    // 0. Some machines' default sounds start from the other one.
+    int ampModeOnDefault()
+    {
+        for (const auto& row : deviceParameterTable)
+            if (row.group == ParameterGroup::amp && row.slot == kAmpModeSlot && row.defaultValue == 256)
+                return row.defaultValue;
+        return 256;
+    }
+}   // namespace
 
 int machineTrackMask (int machineType) noexcept
 {
@@ -57,9 +60,10 @@ int midiSlotDefault (int slot) noexcept
 
 int assignableDestinationSlot (int group, int paramIdx) noexcept
 {
-    if (group < 0 || group > ParameterTable::effectsTrack || paramIdx < 0 || paramIdx >= ParameterTable::destinationCount)
+    if (group < 0 || group > ParameterTable::effectsTrack || paramIdx < 0
+        || paramIdx >= ParameterTable::destinationCount)
         return -1;
     const int row = assignableDestinations[static_cast<std::size_t> (group)][static_cast<std::size_t> (paramIdx)];
     return getParameterRow (row).slot;
 }
-} // namespace Vantu::storageTables
+}   // namespace Vantu::storageTables

@@ -19,4 +19,4 @@ int midiSlotDefault (int slot) noexcept;
 // Runtime slot of assignable destination paramIdx (0..32) of machine type
 // group 0..39, or of the effects track (group 40).
 int assignableDestinationSlot (int group, int paramIdx) noexcept;
-} // namespace Vantu::storageTables
+}   // namespace Vantu::storageTables

@@ -34,5 +34,5 @@ namespace upgradeDetail
     bool soundV2toV3 (std::uint8_t* dst, const std::uint8_t* src);
     bool soundV3toV4 (std::uint8_t* dst, const std::uint8_t* src);
     bool soundV4toV5 (std::uint8_t* dst, const std::uint8_t* src);
-} // namespace upgradeDetail
-} // namespace Vantu
+}   // namespace upgradeDetail
+}   // namespace Vantu

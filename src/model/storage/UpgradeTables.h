@@ -15,4 +15,4 @@ extern const std::uint8_t (&ampHoldTable)[128][128];
 
 // Old LFO destination numbers of sound version 0 to those of version 1.
 int convertLfoDestinationV0 (int destination) noexcept;
-} // namespace Vantu::upgradeTables
+}   // namespace Vantu::upgradeTables

@@ -11,40 +11,40 @@ namespace Vantu
 {
 namespace
 {
-template <typename T>
-std::shared_ptr<T> makeZeroed()
-{
-    auto p = std::make_shared<T>();
-    std::memset (static_cast<void*> (p.get()), 0, sizeof (T));
-    return p;
-}
-
-// Calls fn with a pointer to `full` readable bytes: the payload itself when it
-// is long enough, otherwise a zero-padded copy.
-template <typename Fn>
-void withFullBuffer (const void* data, std::size_t size, std::size_t full, Fn&& fn)
-{
-    if (data != nullptr && size >= full)
+    template <typename T>
+    std::shared_ptr<T> makeZeroed()
     {
-        fn (data);
-        return;
+        auto p = std::make_shared<T>();
+        std::memset (static_cast<void*> (p.get()), 0, sizeof (T));
+        return p;
     }
-    std::vector<std::uint8_t> padded (full, 0);
-    if (data != nullptr && size > 0)
-        std::memcpy (padded.data(), data, std::min (size, full));
-    fn (static_cast<const void*> (padded.data()));
-}
 
-template <typename T>
-std::shared_ptr<T> makeByPlan (const void* data, std::size_t size, const layout::Plan& plan)
-{
-    auto record = makeZeroed<T>();
-    withFullBuffer (data, size, sizeof (T), [&] (const void* wire) {
-        layout::convert (wire, record.get(), plan, layout::Direction::wireToHost);
-    });
-    return record;
-}
-} // namespace
+    // Calls fn with a pointer to `full` readable bytes: the payload itself when it
+    // is long enough, otherwise a zero-padded copy.
+    template <typename Fn>
+    void withFullBuffer (const void* data, std::size_t size, std::size_t full, Fn&& fn)
+    {
+        if (data != nullptr && size >= full)
+        {
+            fn (data);
+            return;
+        }
+        std::vector<std::uint8_t> padded (full, 0);
+        if (data != nullptr && size > 0)
+            std::memcpy (padded.data(), data, std::min (size, full));
+        fn (static_cast<const void*> (padded.data()));
+    }
+
+    template <typename T>
+    std::shared_ptr<T> makeByPlan (const void* data, std::size_t size, const layout::Plan& plan)
+    {
+        auto record = makeZeroed<T>();
+        withFullBuffer (data, size, sizeof (T), [&] (const void* wire) {
+            layout::convert (wire, record.get(), plan, layout::Direction::wireToHost);
+        });
+        return record;
+    }
+}   // namespace
 
 void convertKitFromWire (const void* wire, kitStorageContainer_t& out) noexcept
 {
@@ -155,4 +155,4 @@ std::shared_ptr<FhAsyncPatternSettingsSetupData> makeSharedPatternSettings (cons
 {
     return makeSharedPatternSettings (wire, 2);
 }
-} // namespace Vantu
+}   // namespace Vantu

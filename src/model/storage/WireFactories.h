@@ -43,4 +43,4 @@ std::shared_ptr<FhAsyncPatternSettingsSetupData> makeSharedPatternSettings (cons
 // first). Used for standalone sounds; embedded sounds go with their kit.
 void convertSoundFromWire (const void* wire, soundStorageContainer_t& out) noexcept;
 void convertKitFromWire (const void* wire, kitStorageContainer_t& out) noexcept;
-} // namespace Vantu
+}   // namespace Vantu

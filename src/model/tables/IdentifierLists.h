@@ -19,29 +19,29 @@ using IdentifierList = std::vector<juce::Identifier>;
 
 namespace ModelTables
 {
-    struct IdentifierListStore
-    {
-        IdentifierList fxDelay;
-        IdentifierList fxReverb;
-        IdentifierList fxDist;
-        IdentifierList fxLfo1;
-        IdentifierList fxLfo2;
-        IdentifierList fxExtIn;
-        IdentifierList fxAmp;
-        IdentifierList fxFilter;
-        IdentifierList fxNone;
-        IdentifierList soundFilterBaseWidth;
-        IdentifierList soundFilter;
-        IdentifierList soundAmp;
-        IdentifierList soundLfo1;
-        IdentifierList soundLfo2;
-        IdentifierList soundNone;
-        std::array<IdentifierList, machineTypeCount> machine;   // 34 and 35 stay empty
-        IdentifierList empty;
-    };
+struct IdentifierListStore
+{
+    IdentifierList fxDelay;
+    IdentifierList fxReverb;
+    IdentifierList fxDist;
+    IdentifierList fxLfo1;
+    IdentifierList fxLfo2;
+    IdentifierList fxExtIn;
+    IdentifierList fxAmp;
+    IdentifierList fxFilter;
+    IdentifierList fxNone;
+    IdentifierList soundFilterBaseWidth;
+    IdentifierList soundFilter;
+    IdentifierList soundAmp;
+    IdentifierList soundLfo1;
+    IdentifierList soundLfo2;
+    IdentifierList soundNone;
+    std::array<IdentifierList, machineTypeCount> machine;   // 34 and 35 stay empty
+    IdentifierList empty;
+};
 
-    extern LateConstructed<IdentifierListStore> identifierListStorage;
-}
+extern LateConstructed<IdentifierListStore> identifierListStorage;
+}   // namespace ModelTables
 
 // A group list with the title under which the destination editor shows it
 // (empty for the none lists).
@@ -60,7 +60,8 @@ inline constexpr const IdentifierList& fxExtInIdList = ModelTables::identifierLi
 inline constexpr const IdentifierList& fxAmpIdList = ModelTables::identifierListStorage.value.fxAmp;
 inline constexpr const IdentifierList& fxFilterIdList = ModelTables::identifierListStorage.value.fxFilter;
 inline constexpr const IdentifierList& fxNoneIdList = ModelTables::identifierListStorage.value.fxNone;
-inline constexpr const IdentifierList& soundFilterBaseWidthIdList = ModelTables::identifierListStorage.value.soundFilterBaseWidth;
+inline constexpr const IdentifierList& soundFilterBaseWidthIdList
+    = ModelTables::identifierListStorage.value.soundFilterBaseWidth;
 inline constexpr const IdentifierList& soundFilterIdList = ModelTables::identifierListStorage.value.soundFilter;
 inline constexpr const IdentifierList& soundAmpIdList = ModelTables::identifierListStorage.value.soundAmp;
 inline constexpr const IdentifierList& soundLfo1IdList = ModelTables::identifierListStorage.value.soundLfo1;
@@ -68,7 +69,7 @@ inline constexpr const IdentifierList& soundLfo2IdList = ModelTables::identifier
 inline constexpr const IdentifierList& soundNoneIdList = ModelTables::identifierListStorage.value.soundNone;
 
 // The nine effects-block group lists, the last one the none list.
-inline constexpr std::array<IdentifierGroupList, 9> fxGroupIdLists {{
+inline constexpr std::array<IdentifierGroupList, 9> fxGroupIdLists { {
     { "Delay", fxDelayIdList },
     { "Reverb", fxReverbIdList },
     { "Dist", fxDistIdList },
@@ -78,29 +79,28 @@ inline constexpr std::array<IdentifierGroupList, 9> fxGroupIdLists {{
     { "Amp", fxAmpIdList },
     { "Filter", fxFilterIdList },
     { "", fxNoneIdList },
-}};
+} };
 
 // The six sound group lists, the last one the none list.
-inline constexpr std::array<IdentifierGroupList, 6> soundGroupIdLists {{
+inline constexpr std::array<IdentifierGroupList, 6> soundGroupIdLists { {
     { "Filter", soundFilterBaseWidthIdList },
     { "Filter", soundFilterIdList },
     { "Amp", soundAmpIdList },
     { "Lfo1", soundLfo1IdList },
     { "Lfo2", soundLfo2IdList },
     { "", soundNoneIdList },
-}};
+} };
 
 // The parameters of each machine type, indexed by machine type; the lists of
 // 34 (DISABLE) and 35 (MIDI) are empty.
-inline constexpr const std::array<IdentifierList, ModelTables::machineTypeCount>& machineIdLists =
-    ModelTables::identifierListStorage.value.machine;
+inline constexpr const std::array<IdentifierList, ModelTables::machineTypeCount>& machineIdLists
+    = ModelTables::identifierListStorage.value.machine;
 
 // The list of a machine type; an empty list for 34, 35 and any value outside 0..39.
 inline const IdentifierList& machineIdList (int machineType) noexcept
 {
-    return ModelTables::isMachineType (machineType)
-        ? machineIdLists[static_cast<std::size_t> (machineType)]
-        : ModelTables::identifierListStorage.value.empty;
+    return ModelTables::isMachineType (machineType) ? machineIdLists[static_cast<std::size_t> (machineType)]
+                                                    : ModelTables::identifierListStorage.value.empty;
 }
 
 // A copy of the list of a machine type: empty for 34, 35 and any value outside

@@ -2,27 +2,27 @@
 
 namespace ModelTables
 {
-    LateConstructed<std::array<juce::String, machineTypeCount>> machineNameStorage;
-    LateConstructed<juce::StringArray> soundTagNameStorage;
+LateConstructed<std::array<juce::String, machineTypeCount>> machineNameStorage;
+LateConstructed<juce::StringArray> soundTagNameStorage;
 
-    void constructMachineNames()
-    {
-        auto* names = new (&machineNameStorage.value) std::array<juce::String, machineTypeCount>();
-        for (std::size_t i = 0; i < names->size(); ++i)
-            (*names)[i] = juce::String (machineNameTexts[i]);
+void constructMachineNames()
+{
+    auto* names = new (&machineNameStorage.value) std::array<juce::String, machineTypeCount>();
+    for (std::size_t i = 0; i < names->size(); ++i)
+        (*names)[i] = juce::String (machineNameTexts[i]);
 
-        auto* tags = new (&soundTagNameStorage.value) juce::StringArray();
-        for (auto* text : soundTagTexts)
-            tags->add (text);
-    }
-
-    void destroyMachineNames() noexcept
-    {
-        using Names = std::array<juce::String, machineTypeCount>;
-        soundTagNameStorage.value.~StringArray();
-        machineNameStorage.value.~Names();
-    }
+    auto* tags = new (&soundTagNameStorage.value) juce::StringArray();
+    for (auto* text : soundTagTexts)
+        tags->add (text);
 }
+
+void destroyMachineNames() noexcept
+{
+    using Names = std::array<juce::String, machineTypeCount>;
+    soundTagNameStorage.value.~StringArray();
+    machineNameStorage.value.~Names();
+}
+}   // namespace ModelTables
 
 juce::String trackName (int trackIndex)
 {

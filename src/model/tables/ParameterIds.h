@@ -29,18 +29,18 @@
 
 namespace ModelTables
 {
-    inline constexpr std::size_t parameterIdCount = 572;
+inline constexpr std::size_t parameterIdCount = 572;
 
-    // Storage of the identifier objects, in definition order.
-    extern LateConstructed<juce::Identifier> parameterIdSlots[parameterIdCount];
+// Storage of the identifier objects, in definition order.
+extern LateConstructed<juce::Identifier> parameterIdSlots[parameterIdCount];
 
-    // The texts, in the same order as the storage.
-    extern const std::array<const char*, parameterIdCount> parameterIdTexts;
+// The texts, in the same order as the storage.
+extern const std::array<const char*, parameterIdCount> parameterIdTexts;
 
-    // The identifier at a position of the definition order; the empty
-    // identifier for a position out of range.
-    const juce::Identifier& parameterIdAt (std::size_t index) noexcept;
-}
+// The identifier at a position of the definition order; the empty
+// identifier for a position out of range.
+const juce::Identifier& parameterIdAt (std::size_t index) noexcept;
+}   // namespace ModelTables
 
 inline constexpr const juce::Identifier& FX_DelayTime = ModelTables::parameterIdSlots[0].value;
 inline constexpr const juce::Identifier& FX_DelayPingPong = ModelTables::parameterIdSlots[1].value;

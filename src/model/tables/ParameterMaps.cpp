@@ -7,50 +7,56 @@
 
 namespace ParameterTable
 {
-    extern const ParameterMaps computedParameterMaps;
-}
+extern const ParameterMaps computedParameterMaps;
+}   // namespace ParameterTable
 
 namespace
 {
-    using namespace ParameterTable;
+using namespace ParameterTable;
 
-    // Written once by buildParameterMaps at start-up, read without locks afterwards.
-    ParameterMaps liveMaps;
-    std::atomic<bool> mapsBuilt { false };
+// Written once by buildParameterMaps at start-up, read without locks afterwards.
+ParameterMaps liveMaps;
+std::atomic<bool> mapsBuilt { false };
 
-    bool isRow (int row) noexcept { return row >= 0 && row < rowCount; }
-    bool isSlot (int slot) noexcept { return slot >= 0 && slot < slotCount; }
+bool isRow (int row) noexcept
+{
+    return row >= 0 && row < rowCount;
+}
+bool isSlot (int slot) noexcept
+{
+    return slot >= 0 && slot < slotCount;
+}
 
-    // What the build reports about each row: rows of no slot map, and machine
-    // rows whose controller or NRPN lies off the machine page.
-    void reportRows()
+// What the build reports about each row: rows of no slot map, and machine
+// rows whose controller or NRPN lies off the machine page.
+void reportRows()
+{
+    for (int r = 0; r < rowCount; ++r)
     {
-        for (int r = 0; r < rowCount; ++r)
-        {
-            const auto& row = deviceParameterTable[static_cast<std::size_t> (r)];
-            const int g = row.group;
+        const auto& row = deviceParameterTable[static_cast<std::size_t> (r)];
+        const int g = row.group;
 
-            if (g >= 0 && g <= ParameterGroup::lastMachineType)
+        if (g >= 0 && g <= ParameterGroup::lastMachineType)
+        {
+            const int cc = controllerMsb (row);
+            if (cc != noController && (cc < 0x10 || cc > 0x19))
             {
-                const int cc = controllerMsb (row);
-                if (cc != noController && (cc < 0x10 || cc > 0x19))
-                {
-                    FH_LOG (spdlog::level::err, "ERROR: machine params must have CC 0x10 ... 0x19");
-                    FH_LOG (spdlog::level::err, "Param: {}, {}", row.section, row.name);
-                }
-                if (row.nrpn != -1 && (row.nrpn < 0x80 || row.nrpn > 0x89))
-                {
-                    FH_LOG (spdlog::level::err, "ERROR: machine params must have NRPN 0x80 ... 0x89");
-                    FH_LOG (spdlog::level::err, "{}, {}", row.section, row.name);
-                }
+                FH_LOG (spdlog::level::err, "ERROR: machine params must have CC 0x10 ... 0x19");
+                FH_LOG (spdlog::level::err, "Param: {}, {}", row.section, row.name);
             }
-            else if (g == ParameterGroup::trackAndGlobal || g == ParameterGroup::trigModifiers)
+            if (row.nrpn != -1 && (row.nrpn < 0x80 || row.nrpn > 0x89))
             {
-                FH_LOG (spdlog::level::debug, "unmapped parameter: {}", r);
+                FH_LOG (spdlog::level::err, "ERROR: machine params must have NRPN 0x80 ... 0x89");
+                FH_LOG (spdlog::level::err, "{}, {}", row.section, row.name);
             }
+        }
+        else if (g == ParameterGroup::trackAndGlobal || g == ParameterGroup::trigModifiers)
+        {
+            FH_LOG (spdlog::level::debug, "unmapped parameter: {}", r);
         }
     }
 }
+}   // namespace
 
 void buildParameterMaps()
 {
@@ -133,6 +139,15 @@ ParameterRange getParameterRange (int row)
     return { entry.minimum, entry.maximum, entry.defaultValue };
 }
 
-bool isTrackSoundParameterA (int row) noexcept { return Rules::isTrackSoundParameterA (deviceParameterTable, row); }
-bool isTrackSoundParameterB (int row) noexcept { return Rules::isTrackSoundParameterB (deviceParameterTable, row); }
-bool isMidiSetParameter (int row) noexcept { return Rules::isMidiSetParameter (deviceParameterTable, row); }
+bool isTrackSoundParameterA (int row) noexcept
+{
+    return Rules::isTrackSoundParameterA (deviceParameterTable, row);
+}
+bool isTrackSoundParameterB (int row) noexcept
+{
+    return Rules::isTrackSoundParameterB (deviceParameterTable, row);
+}
+bool isMidiSetParameter (int row) noexcept
+{
+    return Rules::isMidiSetParameter (deviceParameterTable, row);
+}

@@ -14,34 +14,34 @@
 
 namespace ModelTables
 {
-    // Raw, suitably aligned room for one T whose lifetime the initialiser
-    // manages. Being a union with a constexpr constructor, it is initialised
-    // at compile time, and references to its member can be constexpr.
-    template <typename T>
-    union LateConstructed
-    {
-        constexpr LateConstructed() noexcept {}
-        ~LateConstructed() {}
+// Raw, suitably aligned room for one T whose lifetime the initialiser
+// manages. Being a union with a constexpr constructor, it is initialised
+// at compile time, and references to its member can be constexpr.
+template <typename T>
+union LateConstructed
+{
+    constexpr LateConstructed() noexcept {}
+    ~LateConstructed() {}
 
-        LateConstructed (const LateConstructed&) = delete;
-        LateConstructed& operator= (const LateConstructed&) = delete;
+    LateConstructed (const LateConstructed&) = delete;
+    LateConstructed& operator= (const LateConstructed&) = delete;
 
-        T value;
-    };
+    T value;
+};
 
-    class ModelTablesInitialiser
-    {
-    public:
-        ModelTablesInitialiser();
-        ~ModelTablesInitialiser();
+class ModelTablesInitialiser
+{
+public:
+    ModelTablesInitialiser();
+    ~ModelTablesInitialiser();
 
-        ModelTablesInitialiser (const ModelTablesInitialiser&) = delete;
-        ModelTablesInitialiser& operator= (const ModelTablesInitialiser&) = delete;
+    ModelTablesInitialiser (const ModelTablesInitialiser&) = delete;
+    ModelTablesInitialiser& operator= (const ModelTablesInitialiser&) = delete;
 
-        // True once the tables are built and until they are destroyed at exit.
-        static bool tablesAreBuilt() noexcept;
-    };
+    // True once the tables are built and until they are destroyed at exit.
+    static bool tablesAreBuilt() noexcept;
+};
 
-    // One per including unit; constructed before the unit's later globals.
-    static const ModelTablesInitialiser modelTablesInitialiser;
-}
+// One per including unit; constructed before the unit's later globals.
+static const ModelTablesInitialiser modelTablesInitialiser;
+}   // namespace ModelTables

@@ -40,4 +40,4 @@ juce::Path designOutline (juce::juce_wchar character);
 
 // A new typeface holding every glyph of the catalogue.
 juce::Typeface::Ptr createTypeface();
-} // namespace FontCorvanelGlyphs
+}   // namespace FontCorvanelGlyphs

@@ -15,4 +15,4 @@ juce::Path pathFromStoredBytes (const void* data, size_t numBytes);
 const juce::Path& randomWaveform();
 
 size_t randomWaveformStoredSize();
-} // namespace IconPaths
+}   // namespace IconPaths

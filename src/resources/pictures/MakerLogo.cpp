@@ -13,4 +13,4 @@ std::unique_ptr<juce::Drawable> createDrawable()
 {
     return juce::Drawable::createFromImageData (svg, svgSize);
 }
-} // namespace MakerLogo
+}   // namespace MakerLogo

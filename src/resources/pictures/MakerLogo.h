@@ -12,4 +12,4 @@ extern const char svg[];
 extern const size_t svgSize;
 
 std::unique_ptr<juce::Drawable> createDrawable();
-} // namespace MakerLogo
+}   // namespace MakerLogo

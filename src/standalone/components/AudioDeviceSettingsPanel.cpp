@@ -38,7 +38,7 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& column, int height)
 {
     return column.removeFromTop (juce::jmax (0, height));
 }
-} // namespace
+}   // namespace
 
 AudioDeviceSettingsPanel::AudioDeviceSettingsPanel (juce::AudioIODeviceType& type, const DeviceSetupLimits& setupLimits,
                                                     juce::AudioDeviceManager* manager)
@@ -140,9 +140,9 @@ void AudioDeviceSettingsPanel::updateChannelList (std::unique_ptr<ChannelSelecto
     if (list == nullptr)
     {
         const bool outputs = channelKind == ChannelSelectorListBox::outputChannels;
-        list = std::make_unique<ChannelSelectorListBox> (
-            limits, deviceManager, channelKind,
-            outputs ? TRANS ("(no audio output channels found)") : TRANS ("(no audio input channels found)"));
+        list = std::make_unique<ChannelSelectorListBox> (limits, deviceManager, channelKind,
+                                                         outputs ? TRANS ("(no audio output channels found)")
+                                                                 : TRANS ("(no audio input channels found)"));
         addAndMakeVisible (*list);
         label = makeLabel (outputs ? TRANS ("Active output channels:") : TRANS ("Active input channels:"));
     }
@@ -180,7 +180,8 @@ void AudioDeviceSettingsPanel::selectCurrentDevice (juce::ComboBox* box, bool in
     if (box == nullptr)
         return;
     const auto setup = deviceManager->getAudioDeviceSetup();
-    const auto index = driverType.getDeviceNames (inputs).indexOf (inputs ? setup.inputDeviceName : setup.outputDeviceName);
+    const auto index = driverType.getDeviceNames (inputs).indexOf (inputs ? setup.inputDeviceName
+                                                                          : setup.outputDeviceName);
     box->setSelectedId (index >= 0 ? index + 1 : noDeviceId, juce::dontSendNotification);
     if (! inputs && testButton != nullptr)
         testButton->setEnabled (index >= 0);
@@ -193,7 +194,7 @@ void AudioDeviceSettingsPanel::rebuildControlPanelButton()
     if (device == nullptr || ! device->hasControlPanel())
         return;
     controlPanelButton = std::make_unique<ActionButton> (TRANS ("Control Panel"),
-                                                          TRANS ("Opens the device's own control panel"));
+                                                         TRANS ("Opens the device's own control panel"));
     controlPanelButton->onClick = [this] { showDeviceControlPanel(); };
     addAndMakeVisible (*controlPanelButton);
     resized();
@@ -211,7 +212,8 @@ void AudioDeviceSettingsPanel::updateResetButton()
     {
         resetDeviceButton = std::make_unique<ActionButton> (
             TRANS ("Reset Device"),
-            TRANS ("Resets the audio interface - sometimes needed after changing a device's properties in its custom control panel"));
+            TRANS ("Resets the audio interface - sometimes needed after changing a device's properties in its custom "
+                   "control panel"));
         resetDeviceButton->onClick = [this] { resetDevice(); };
         addAndMakeVisible (*resetDeviceButton);
         resized();
@@ -244,8 +246,8 @@ void AudioDeviceSettingsPanel::resetDevice()
     deviceManager->restartLastAudioDevice();
 }
 
-void AudioDeviceSettingsPanel::prepareChoiceBox (std::unique_ptr<juce::ComboBox>& box, std::unique_ptr<SmallLabel>& label,
-                                                 const juce::String& labelText)
+void AudioDeviceSettingsPanel::prepareChoiceBox (std::unique_ptr<juce::ComboBox>& box,
+                                                 std::unique_ptr<SmallLabel>& label, const juce::String& labelText)
 {
     if (box != nullptr)
     {
@@ -282,7 +284,8 @@ void AudioDeviceSettingsPanel::rebuildBufferSizeBox (juce::AudioIODevice& device
     {
         if (size > limits.maxBufferSize)
             continue;
-        bufferSizeBox->addItem (juce::String (size) + " samples (" + juce::String (size * 1000.0 / rate, 1) + " ms)", size);
+        bufferSizeBox->addItem (juce::String (size) + " samples (" + juce::String (size * 1000.0 / rate, 1) + " ms)",
+                                size);
     }
     bufferSizeBox->setSelectedId (device.getCurrentBufferSizeSamples(), juce::dontSendNotification);
     bufferSizeBox->onChange = [this] { applyDeviceChoice (false, false, false, true); };
@@ -297,7 +300,8 @@ void AudioDeviceSettingsPanel::applyDeviceChoice (bool outputChanged, bool input
     if (outputChanged || inputChanged)
     {
         if (outputDeviceBox != nullptr)
-            config.outputDeviceName = outputDeviceBox->getSelectedId() < 0 ? juce::String() : outputDeviceBox->getText();
+            config.outputDeviceName = outputDeviceBox->getSelectedId() < 0 ? juce::String()
+                                                                           : outputDeviceBox->getText();
         if (inputDeviceBox != nullptr)
             config.inputDeviceName = inputDeviceBox->getSelectedId() < 0 ? juce::String() : inputDeviceBox->getText();
         if (! driverType.hasSeparateInputsAndOutputs())
@@ -419,8 +423,8 @@ void AudioDeviceSettingsPanel::resized()
 
 //==============================================================================
 AudioDeviceSettingsPanel::ChannelSelectorListBox::ChannelSelectorListBox (const DeviceSetupLimits& setupLimits,
-                                                                         juce::AudioDeviceManager* manager, int kind,
-                                                                         const juce::String& emptyText)
+                                                                          juce::AudioDeviceManager* manager, int kind,
+                                                                          const juce::String& emptyText)
     : TickedListBox (emptyText), limits (setupLimits), deviceManager (manager), channelKind (kind)
 {
     refresh();
@@ -432,7 +436,8 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::refresh()
     items.clear();
     if (auto* device = deviceManager->getCurrentAudioDevice())
     {
-        const auto names = channelKind == inputChannels ? device->getInputChannelNames() : device->getOutputChannelNames();
+        const auto names = channelKind == inputChannels ? device->getInputChannelNames()
+                                                        : device->getOutputChannelNames();
         items = ChannelPairRules::rowTexts (names, limits.useStereoPairs);
     }
     updateContent();
@@ -461,7 +466,7 @@ bool AudioDeviceSettingsPanel::ChannelSelectorListBox::isRowOn (int row) const
 }
 
 void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row, juce::Graphics& g, int width,
-                                                                        int height, bool)
+                                                                         int height, bool)
 {
     if (row < 0 || row >= items.size())
         return;

@@ -89,8 +89,8 @@ public:
     static constexpr int inputChannels = 0;
     static constexpr int outputChannels = 1;
 
-    ChannelSelectorListBox (const DeviceSetupLimits& limits, juce::AudioDeviceManager* deviceManager,
-                            int channelKind, const juce::String& emptyListText);
+    ChannelSelectorListBox (const DeviceSetupLimits& limits, juce::AudioDeviceManager* deviceManager, int channelKind,
+                            const juce::String& emptyListText);
 
     void refresh();
     int getPreferredHeight();

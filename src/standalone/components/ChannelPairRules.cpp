@@ -4,8 +4,8 @@ namespace ChannelPairRules
 {
 namespace
 {
-constexpr int channelLimit = 256;
-}
+    constexpr int channelLimit = 256;
+}   // namespace
 
 juce::String pairName (const juce::String& name1, const juce::String& name2)
 {
@@ -70,4 +70,4 @@ juce::BigInteger pairsOfChannels (const juce::BigInteger& channels)
         pairs.setBit (k, channels[2 * k] || channels[2 * k + 1]);
     return pairs;
 }
-} // namespace ChannelPairRules
+}   // namespace ChannelPairRules

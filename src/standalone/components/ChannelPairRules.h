@@ -24,4 +24,4 @@ void flipWithLimits (juce::BigInteger& bits, int bit, int minimum, int maximum);
 // the pair set of device channels (pair k on when either of its channels is).
 juce::BigInteger channelsOfPairs (const juce::BigInteger& pairs);
 juce::BigInteger pairsOfChannels (const juce::BigInteger& channels);
-} // namespace ChannelPairRules
+}   // namespace ChannelPairRules

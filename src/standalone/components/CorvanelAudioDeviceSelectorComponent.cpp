@@ -11,7 +11,7 @@ namespace
 constexpr int labelRowHeight = 24;
 constexpr int topOffset = 15;
 constexpr int refreshIntervalMs = 1000;
-} // namespace
+}   // namespace
 
 juce::Array<juce::MidiDeviceInfo> fetchMidiInputDevices()
 {
@@ -25,7 +25,8 @@ juce::Array<juce::MidiDeviceInfo> fetchMidiInputDevices()
 
         auto promise = std::make_shared<std::promise<juce::Array<juce::MidiDeviceInfo>>>();
         auto future = promise->get_future();
-        juce::MessageManager::callAsync ([promise] { promise->set_value (MidiInputProvider::current().getAvailableDevices()); });
+        juce::MessageManager::callAsync (
+            [promise] { promise->set_value (MidiInputProvider::current().getAvailableDevices()); });
 
         while (future.wait_for (std::chrono::milliseconds (100)) != std::future_status::ready)
         {
@@ -38,15 +39,16 @@ juce::Array<juce::MidiDeviceInfo> fetchMidiInputDevices()
     }
     catch (const std::exception& e)
     {
-        FH_LOG (spdlog::level::err, "Exception while getting MIDI device list from non-message thread. What: {}", e.what());
+        FH_LOG (spdlog::level::err, "Exception while getting MIDI device list from non-message thread. What: {}",
+                e.what());
         return {};
     }
 }
 
 //==============================================================================
 CorvanelAudioDeviceSelectorComponent::CorvanelAudioDeviceSelectorComponent (juce::AudioDeviceManager& manager,
-                                                                            int numInputChannels,
-                                                                            int numOutputChannels, int maxBufferSize)
+                                                                            int numInputChannels, int numOutputChannels,
+                                                                            int maxBufferSize)
     : deviceManager (manager),
       deviceTypeLabel (TRANS ("Driver type")),
       limits { numInputChannels, numOutputChannels, true, maxBufferSize },
@@ -110,7 +112,8 @@ void CorvanelAudioDeviceSelectorComponent::refreshControls()
         const int index = deviceTypeBox.getSelectedId() - 1;
         if (juce::isPositiveAndBelow (index, types.size()))
         {
-            auto panel = std::make_unique<AudioDeviceSettingsPanel> (*types.getUnchecked (index), limits, &deviceManager);
+            auto panel = std::make_unique<AudioDeviceSettingsPanel> (*types.getUnchecked (index), limits,
+                                                                     &deviceManager);
             addAndMakeVisible (*panel);
             panel->refreshControls();
             settingsPanel = std::move (panel);
@@ -177,8 +180,10 @@ int CorvanelAudioDeviceSelectorComponent::MidiInputSelectorComponentListBox::get
     return items.size();
 }
 
-void CorvanelAudioDeviceSelectorComponent::MidiInputSelectorComponentListBox::paintListBoxItem (
-    int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
+void CorvanelAudioDeviceSelectorComponent::MidiInputSelectorComponentListBox::paintListBoxItem (int row,
+                                                                                                juce::Graphics& g,
+                                                                                                int width, int height,
+                                                                                                bool rowIsSelected)
 {
     if (! juce::isPositiveAndBelow (row, items.size()))
         return;

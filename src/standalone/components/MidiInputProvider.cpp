@@ -21,7 +21,7 @@ public:
 };
 
 std::atomic<MidiInputProvider*> installed { nullptr };
-} // namespace
+}   // namespace
 
 MidiInputProvider& MidiInputProvider::current()
 {

@@ -43,7 +43,7 @@ juce::int64 monotonicNanos()
     return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-} // namespace
+}   // namespace
 
 //==============================================================================
 juce::String AudioCaptureControlPanel::NameRestrictionFilter::filterNewText (juce::TextEditor& editor,
@@ -71,8 +71,7 @@ void AudioCaptureControlPanel::HyperlinkButtonExt::clicked()
 
 //==============================================================================
 AudioCaptureControlPanel::AudioCaptureControlPanel (CommonAudioProcessor& processorToUse)
-    : processor (processorToUse),
-      settingsStore (StandaloneSettingsSource::find())
+    : processor (processorToUse), settingsStore (StandaloneSettingsSource::find())
 {
     hue = panelHue;
     auto& collection = processor.getRecorderCollection();
@@ -151,8 +150,8 @@ AudioCaptureControlPanel::AudioCaptureControlPanel (CommonAudioProcessor& proces
     nameEditor.setInputFilter (new NameRestrictionFilter (maxNameLength), true);
     const auto& state = *processor.getPluginState();
     const auto name = state.getInt64Property (PluginStateIds::selectedDeviceUid, 0) != 0
-                          ? state.getSelectedDeviceName ("No Device Selected")
-                          : processor.getName();
+        ? state.getSelectedDeviceName ("No Device Selected")
+        : processor.getName();
     nameEditor.setText (juce::File::createLegalFileName (name), juce::dontSendNotification);
     addAndMakeVisible (nameEditor);
 
@@ -226,7 +225,7 @@ juce::String AudioCaptureControlPanel::startStopText (bool recording, juce::int6
     const auto minutes = seconds / 60;
     const auto rest = seconds % 60;
     return juce::String ("Stop (") + (minutes < 10 ? "0" : "") + juce::String (minutes) + (rest < 10 ? ":0" : ":")
-           + juce::String (rest) + ")";
+        + juce::String (rest) + ")";
 }
 
 PanelHeadingLabel& AudioCaptureControlPanel::getHeading (const juce::String& text)
@@ -282,11 +281,13 @@ void AudioCaptureControlPanel::resized()
     startStopButton.setBounds (content.removeFromBottom (rowHeight).withSizeKeepingCentre (100, rowHeight - 8));
     content.removeFromBottom (18);
     const auto linkRow = content.removeFromBottom (18);
-    openFolderLink.setBounds (24, linkRow.getY(), textWidth (openFolderLink.getLinkFont(), openFolderLink.getButtonText()) + 6,
+    openFolderLink.setBounds (24, linkRow.getY(),
+                              textWidth (openFolderLink.getLinkFont(), openFolderLink.getButtonText()) + 6,
                               linkRow.getHeight());
     auto destinationRow = reduced (content.removeFromBottom (rowHeight));
     browseButton.setBounds (destinationRow.removeFromRight (80));
-    destinationEditor.setBounds (destinationRow.withWidth (destinationRow.getWidth() < 13 ? 0 : destinationRow.getWidth() - 12));
+    destinationEditor.setBounds (
+        destinationRow.withWidth (destinationRow.getWidth() < 13 ? 0 : destinationRow.getWidth() - 12));
     heading (destinationHeading, content.removeFromBottom (18));
     content.removeFromBottom (18);
     nameEditor.setBounds (reduced (content.removeFromBottom (rowHeight)));
@@ -383,11 +384,10 @@ void AudioCaptureControlPanel::updateStartStopButton()
         return;
     }
     const auto elapsedNanos = monotonicNanos() - collection.getRecordingStartTime();
-    const juce::int64 seconds = collection.isRecording() ? juce::jmax<juce::int64> (0, elapsedNanos / 1'000'000'000) : 0;
+    const juce::int64 seconds = collection.isRecording() ? juce::jmax<juce::int64> (0, elapsedNanos / 1'000'000'000)
+                                                         : 0;
     startStopButton.setButtonText (startStopText (true, seconds));
-    const auto alpha = pulseValue <= 0.0f   ? 0
-                       : pulseValue >= 1.0f ? 255
-                                            : juce::roundToInt (pulseValue * 255.0f);
+    const auto alpha = pulseValue <= 0.0f ? 0 : pulseValue >= 1.0f ? 255 : juce::roundToInt (pulseValue * 255.0f);
     startStopButton.setColour (CorvanelColourIds::actionButtonFillOff,
                                accentColour.withAlpha (static_cast<juce::uint8> (alpha)));
 }
@@ -441,18 +441,17 @@ void AudioCaptureControlPanel::buttonClicked (juce::Button* button)
 
 void AudioCaptureControlPanel::chooseFolder()
 {
-    CaptureModalSteps::chooseFolder (chooserTitle, juce::File (destinationFolder),
-                                     [safeThis = juce::Component::SafePointer<AudioCaptureControlPanel> (this)] (
-                                         const juce::File& chosen) {
-                                         // Message thread; the panel may be gone by now.
-                                         if (safeThis == nullptr || chosen == juce::File() || ! chosen.isDirectory())
-                                             return;
-                                         auto& panel = *safeThis;
-                                         panel.destinationFolder = chosen.getFullPathName();
-                                         panel.destinationEditor.setText (panel.destinationFolder,
-                                                                          juce::dontSendNotification);
-                                         panel.processor.getPreferences().setAudioCaptureFolder (panel.destinationFolder);
-                                     });
+    CaptureModalSteps::chooseFolder (
+        chooserTitle, juce::File (destinationFolder),
+        [safeThis = juce::Component::SafePointer<AudioCaptureControlPanel> (this)] (const juce::File& chosen) {
+            // Message thread; the panel may be gone by now.
+            if (safeThis == nullptr || chosen == juce::File() || ! chosen.isDirectory())
+                return;
+            auto& panel = *safeThis;
+            panel.destinationFolder = chosen.getFullPathName();
+            panel.destinationEditor.setText (panel.destinationFolder, juce::dontSendNotification);
+            panel.processor.getPreferences().setAudioCaptureFolder (panel.destinationFolder);
+        });
 }
 
 bool AudioCaptureControlPanel::startCapture()

@@ -109,7 +109,10 @@ public:
     SmallLabel& getWarningLabel() noexcept { return warningLabel; }
     SmallLabel& getGainLabel() noexcept { return gainLabel; }
     PanelHeadingLabel& getHeading (const juce::String& text);
-    PlainHorizontalLevelMeter& getMonitorMeter (int channel) { return channel == 0 ? *monitorMeterLeft : *monitorMeterRight; }
+    PlainHorizontalLevelMeter& getMonitorMeter (int channel)
+    {
+        return channel == 0 ? *monitorMeterLeft : *monitorMeterRight;
+    }
     const juce::String& getDestinationFolder() const noexcept { return destinationFolder; }
     juce::Rectangle<int> getRowsFrame() const noexcept { return rowsFrame; }
     juce::Rectangle<int> getSeparatorLine() const noexcept { return separatorLine; }

@@ -6,32 +6,32 @@ namespace CaptureModalSteps
 {
 namespace
 {
-FolderChooser& folderChooser()
-{
-    static FolderChooser step;
-    return step;
-}
+    FolderChooser& folderChooser()
+    {
+        static FolderChooser step;
+        return step;
+    }
 
-Alert& alert()
-{
-    static Alert step;
-    return step;
-}
+    Alert& alert()
+    {
+        static Alert step;
+        return step;
+    }
 
-FolderOpener& folderOpener()
-{
-    static FolderOpener step;
-    return step;
-}
+    FolderOpener& folderOpener()
+    {
+        static FolderOpener step;
+        return step;
+    }
 
-template <typename Step>
-Step replaceStep (Step& slot, Step replacement)
-{
-    auto previous = std::move (slot);
-    slot = std::move (replacement);
-    return previous;
-}
-} // namespace
+    template <typename Step>
+    Step replaceStep (Step& slot, Step replacement)
+    {
+        auto previous = std::move (slot);
+        slot = std::move (replacement);
+        return previous;
+    }
+}   // namespace
 
 void chooseFolder (const juce::String& title, const juce::File& start, std::function<void (const juce::File&)> done)
 {
@@ -85,4 +85,4 @@ FolderOpener replaceFolderOpener (FolderOpener replacement)
 {
     return replaceStep (folderOpener(), std::move (replacement));
 }
-} // namespace CaptureModalSteps
+}   // namespace CaptureModalSteps

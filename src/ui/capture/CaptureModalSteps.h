@@ -12,8 +12,8 @@ namespace CaptureModalSteps
 {
 // Shows a folder chooser starting at `start` and calls `done` on the message
 // thread with the chosen folder, or juce::File() when nothing was chosen.
-using FolderChooser
-    = std::function<void (const juce::String& title, const juce::File& start, std::function<void (const juce::File&)> done)>;
+using FolderChooser = std::function<void (const juce::String& title, const juce::File& start,
+                                          std::function<void (const juce::File&)> done)>;
 // Shows a warning alert with one default button over `owner` and returns at once.
 using Alert = std::function<void (const juce::String& title, const juce::String& message, juce::Component* owner)>;
 // Shows a folder in the system's file browser.
@@ -27,4 +27,4 @@ void openFolder (const juce::File& folder);
 FolderChooser replaceFolderChooser (FolderChooser replacement);
 Alert replaceAlert (Alert replacement);
 FolderOpener replaceFolderOpener (FolderOpener replacement);
-} // namespace CaptureModalSteps
+}   // namespace CaptureModalSteps

@@ -2,7 +2,9 @@
 
 #include "foundation/StandaloneSettingsFile.h"
 
-CaptureSettingsStore::CaptureSettingsStore (juce::PropertySet* settingsToUse) : settings (settingsToUse) {}
+CaptureSettingsStore::CaptureSettingsStore (juce::PropertySet* settingsToUse) : settings (settingsToUse)
+{
+}
 
 std::optional<CaptureSelection> CaptureSettingsStore::load (int numBuses) const
 {
@@ -25,9 +27,11 @@ bool CaptureSettingsStore::save (const CaptureSelection& selection)
         return false;
     using Keys = StandaloneSettingsFile::Keys;
     for (size_t i = 0; i < selection.monitor.size(); ++i)
-        settings->setValue (Keys::monitorBus + juce::String (static_cast<int> (i)), static_cast<bool> (selection.monitor[i]));
+        settings->setValue (Keys::monitorBus + juce::String (static_cast<int> (i)),
+                            static_cast<bool> (selection.monitor[i]));
     for (size_t i = 0; i < selection.capture.size(); ++i)
-        settings->setValue (Keys::captureBus + juce::String (static_cast<int> (i)), static_cast<bool> (selection.capture[i]));
+        settings->setValue (Keys::captureBus + juce::String (static_cast<int> (i)),
+                            static_cast<bool> (selection.capture[i]));
     settings->setValue (Keys::mainBusGain, selection.gain);
     if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings))
         return file->saveIfNeeded();

@@ -72,4 +72,4 @@ constexpr int libraryRowDropRefused = 0x2001032;
 constexpr int libraryRowSelected = 0x2001033;
 constexpr int libraryText = 0x2001034;
 constexpr int libraryTextSelected = 0x2001035;
-} // namespace CorvanelColourIds
+}   // namespace CorvanelColourIds

@@ -185,47 +185,47 @@ void addOwnColours (TableBuilder& t)
     t.add (0x2000006, text);           // knob value text
     t.add (0x23388877, outlineGrey);   // disabled knob ring
 
-    t.add (0x2000100, ground);         // static panel body
-    t.add (0x2000101, panelGrey);      // static panel heading strip
+    t.add (0x2000100, ground);      // static panel body
+    t.add (0x2000101, panelGrey);   // static panel heading strip
     t.add (0x2000102, outlineGrey);
-    t.add (0x2000103, outlineGrey);    // static panel border
+    t.add (0x2000103, outlineGrey);   // static panel border
 
-    t.add (0x2001109, outlineGrey);    // panel heading text
-    t.add (0x200110A, clear);          // panel heading background
-    t.add (0x200110B, text);           // large label text
-    t.add (0x200110D, text);           // sneaky label text
-    t.add (0x200110E, text);           // small label text
+    t.add (0x2001109, outlineGrey);   // panel heading text
+    t.add (0x200110A, clear);         // panel heading background
+    t.add (0x200110B, text);          // large label text
+    t.add (0x200110D, text);          // sneaky label text
+    t.add (0x200110E, text);          // small label text
     t.add (0x200110F, text);
-    t.add (0x200111F, clear);          // small label background
+    t.add (0x200111F, clear);   // small label background
 
     t.add ({ 0x2200100, 0x2200101 }, ground);   // name editor background (normal, editing)
     t.add ({ 0x2200102, 0x2200103 }, text);     // name editor text (normal, editing)
     t.add (0x2200104, text);
 
-    t.add (0x2091239, 0xFF808080);     // lamp outline (state 0)
-    t.add (0x209123A, 0xFF2DBC95);     // lamp fills, states 1 to 4
+    t.add (0x2091239, 0xFF808080);   // lamp outline (state 0)
+    t.add (0x209123A, 0xFF2DBC95);   // lamp fills, states 1 to 4
     t.add (0x209123B, 0xFFFFFF00);
     t.add (0x209123C, 0xFFFFA500);
     t.add (0x209123D, 0xFFDF585E);
     t.add (0x209123E, 0xFF808080);
 
-    t.add (0x2002030, ground);         // action button fill off
-    t.add (0x2002031, text);           // fill on or pressed
-    t.add (0x2002032, ground);         // third fill
+    t.add (0x2002030, ground);                       // action button fill off
+    t.add (0x2002031, text);                         // fill on or pressed
+    t.add (0x2002032, ground);                       // third fill
     t.add ({ 0x2002040, 0x2002041 }, outlineGrey);   // outline off and on
-    t.add (0x2002050, text);           // text off
-    t.add (0x200205B, ground);         // text on
+    t.add (0x2002050, text);                         // text off
+    t.add (0x200205B, ground);                       // text on
 
     t.add ({ 0x2002130, 0x2002131, 0x2002132 }, ground);
     t.add ({ 0x2002140, 0x2002141 }, outlineGrey);
     t.add ({ 0x2002150, 0x2002151 }, text);
 
-    t.add (0x2002330, panelGrey);      // custom tab button fill off
-    t.add (0x2002331, ground);         // fill on
+    t.add (0x2002330, panelGrey);   // custom tab button fill off
+    t.add (0x2002331, ground);      // fill on
     t.add (0x2002332, ground);
     t.add ({ 0x2002340, 0x2002341 }, 0xFF000000);
-    t.add (0x2002350, outlineGrey);    // text off
-    t.add (0x2002351, text);           // text on
+    t.add (0x2002350, outlineGrey);   // text off
+    t.add (0x2002351, text);          // text on
 
     t.add (0x2002230, panelGrey);
     t.add (0x2002231, outlineGrey);
@@ -243,25 +243,25 @@ void addOwnColours (TableBuilder& t)
     t.add (0x20028102, outlineGrey);   // and separator
 
     t.add (0x20B1011, outlineGrey);
-    t.add (0x20B1012, text);           // fade slider value label text
-    t.add (0x20B1013, ground);         // and editing colour
+    t.add (0x20B1012, text);     // fade slider value label text
+    t.add (0x20B1013, ground);   // and editing colour
     t.add (0x20B1014, ground);
 
-    t.add (0x2306501, text);           // on/off switch caption
-    t.add (0x2306502, text);           // lit half while off
-    t.add (0x2306503, 0xFF434343);     // track while off
+    t.add (0x2306501, text);         // on/off switch caption
+    t.add (0x2306502, text);         // lit half while off
+    t.add (0x2306503, 0xFF434343);   // track while off
     t.add (0x2306504, outlineGrey);
     t.add (0x2306505, 0xFFBDBDBD);
 
-    t.add (0x299300, ground);          // custom call-out box fill
-    t.add (0x299301, outlineGrey);     // outer outline
-    t.add (0x299302, outlineGrey);     // inner outline
+    t.add (0x299300, ground);        // custom call-out box fill
+    t.add (0x299301, outlineGrey);   // outer outline
+    t.add (0x299302, outlineGrey);   // inner outline
     t.add (0x299EFF0, text);
 
     t.add ({ 0x2001030, 0x2001031, 0x2001032 }, ground);   // sound browser rows and lists
     t.add (0x2001033, outlineGrey);
     t.add ({ 0x2001034, 0x2001035 }, text);
-    t.add (0x23A9338, ground);         // sound browser track rows
+    t.add (0x23A9338, ground);   // sound browser track rows
     t.add (0x23A9339, 0xFF2DBCE6);
     t.add ({ 0x23A933A, 0x23A933B }, text);
     t.add (0x23A933C, outlineGrey);
@@ -308,7 +308,7 @@ void addOwnColours (TableBuilder& t)
     t.add (0x2008203, text);
     t.add ({ 0x2401000, 0x2401001, 0x2401002 }, panelGrey);
 }
-} // namespace
+}   // namespace
 
 std::vector<ColourTableEntry> makeCorvanelColourTable (const juce::LookAndFeel_V4::ColourScheme& scheme)
 {

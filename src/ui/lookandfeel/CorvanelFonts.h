@@ -39,7 +39,7 @@ juce::Font atPoints (const juce::String& typefaceName, float points);
 
 // The named face at the given height.
 juce::Font atHeight (const juce::String& typefaceName, float height);
-} // namespace CorvanelFonts
+}   // namespace CorvanelFonts
 
 // The FontAwesome icon font at the given height. Message thread only: the
 // shared font's height is changed before the copy is returned.

@@ -9,8 +9,8 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float ringStart = -0.8f * pi;      // -2.5132742
-constexpr float ringEnd = 2.4958208f;         // 0.8 pi less one degree
-constexpr float bipolarSweep = 5.0090952f;    // 1.6 pi less one degree
+constexpr float ringEnd = 2.4958208f;        // 0.8 pi less one degree
+constexpr float bipolarSweep = 5.0090952f;   // 1.6 pi less one degree
 const juce::Colour pressedRing (0xFF666666);
 const juce::Colour white (0xFFF0F0F0);
 
@@ -55,13 +55,14 @@ struct KnobGeometry
     double lo = 0, hi = 1, value = 0;
 };
 
-void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float from, float to, const juce::PathStrokeType& stroke)
+void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float from, float to,
+                const juce::PathStrokeType& stroke)
 {
     juce::Path arc;
     arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
     g.strokePath (arc, stroke);
 }
-} // namespace
+}   // namespace
 
 void LookAndFeelCorvanel::drawKnobBody (juce::Graphics& g, juce::Slider& knob, const KnobLook& look, bool,
                                         bool isMouseButtonDown)
@@ -94,7 +95,8 @@ static void drawValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook&
     if (bipolar)
     {
         valueAngle = k.hi > k.lo ? (float) ((k.value - k.lo) / (k.hi - k.lo)) * bipolarSweep - 0.8f * pi : ringStart;
-        pointerAngle = k.value <= 0.0 ? juce::jlimit (ringStart, 0.0f, valueAngle) : juce::jlimit (0.0f, ringEnd, valueAngle);
+        pointerAngle = k.value <= 0.0 ? juce::jlimit (ringStart, 0.0f, valueAngle)
+                                      : juce::jlimit (0.0f, ringEnd, valueAngle);
         dotCentre = { (float) (knob.getWidth() / 2), (float) (k.s / 2 + 1) };
     }
     else
@@ -107,9 +109,8 @@ static void drawValueArc (juce::Graphics& g, juce::Slider& knob, const KnobLook&
     g.drawLine ({ k.centre, tip }, 2.0f);
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::translation (0.0f, -k.ringRadius - 1.0f)
-                        .rotated (valueAngle)
-                        .translated (dotCentre));
+    g.addTransform (
+        juce::AffineTransform::translation (0.0f, -k.ringRadius - 1.0f).rotated (valueAngle).translated (dotCentre));
     g.setColour (knob.findColour (CorvanelColourIds::knobBackground));
     g.drawEllipse (-2.0f, -2.0f, 4.0f, 4.0f, 4.0f);
     g.setColour (c);
@@ -142,7 +143,8 @@ void LookAndFeelCorvanel::drawModulationAmountArc (juce::Graphics& g, juce::Slid
 
     juce::Graphics::ScopedSaveState state (g);
     g.setColour (getHueColours (look.hue).bright.withAlpha ((juce::uint8) 0x80));
-    strokeArc (g, c, radius, juce::jmin (a + amount * 1.6f * pi, 0.8f * pi), juce::jmax (a - amount * 1.6f * pi, ringStart),
+    strokeArc (g, c, radius, juce::jmin (a + amount * 1.6f * pi, 0.8f * pi),
+               juce::jmax (a - amount * 1.6f * pi, ringStart),
                juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -220,7 +222,7 @@ void LookAndFeelCorvanel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     }
 
     const bool horizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
-                            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+        || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
     if (horizontal)
     {
         g.setColour (slider.findColour (juce::Slider::rotarySliderFillColourId));
@@ -233,12 +235,14 @@ void LookAndFeelCorvanel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     }
 
     const bool twoOrThree = style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical
-                            || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
+        || style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
     if (twoOrThree)
     {
         const bool enabled = slider.isEnabled();
-        const auto fill = slider.findColour (juce::Slider::thumbColourId).withMultipliedAlpha (! enabled ? 0.35f : (over ? 1.0f : 0.7f));
-        const auto edge = slider.findColour (juce::Slider::backgroundColourId).withMultipliedAlpha (! enabled ? 0.35f : 0.7f);
+        const auto fill = slider.findColour (juce::Slider::thumbColourId)
+                              .withMultipliedAlpha (! enabled ? 0.35f : (over ? 1.0f : 0.7f));
+        const auto edge
+            = slider.findColour (juce::Slider::backgroundColourId).withMultipliedAlpha (! enabled ? 0.35f : 0.7f);
         juce::Path p;
         if (horizontal)
         {

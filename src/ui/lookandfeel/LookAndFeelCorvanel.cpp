@@ -59,10 +59,22 @@ juce::Typeface::Ptr LookAndFeelCorvanel::getTypefaceForFont (const juce::Font& f
     return CorvanelFonts::typefaceForFont (font);
 }
 
-juce::Font LookAndFeelCorvanel::getAlertWindowTitleFont() { return CorvanelFonts::atHeight (CorvanelFonts::text75, 18.0f); }
-juce::Font LookAndFeelCorvanel::getAlertWindowMessageFont() { return CorvanelFonts::atHeight (CorvanelFonts::text55, 16.0f); }
-juce::Font LookAndFeelCorvanel::getAlertWindowFont() { return CorvanelFonts::atHeight (CorvanelFonts::text55, 14.0f); }
-juce::Font LookAndFeelCorvanel::getPopupMenuFont() { return CorvanelFonts::atPoints (CorvanelFonts::text55, standardTextSize); }
+juce::Font LookAndFeelCorvanel::getAlertWindowTitleFont()
+{
+    return CorvanelFonts::atHeight (CorvanelFonts::text75, 18.0f);
+}
+juce::Font LookAndFeelCorvanel::getAlertWindowMessageFont()
+{
+    return CorvanelFonts::atHeight (CorvanelFonts::text55, 16.0f);
+}
+juce::Font LookAndFeelCorvanel::getAlertWindowFont()
+{
+    return CorvanelFonts::atHeight (CorvanelFonts::text55, 14.0f);
+}
+juce::Font LookAndFeelCorvanel::getPopupMenuFont()
+{
+    return CorvanelFonts::atPoints (CorvanelFonts::text55, standardTextSize);
+}
 
 juce::Font LookAndFeelCorvanel::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&)
 {
@@ -93,7 +105,8 @@ void LookAndFeelCorvanel::drawActionButton (juce::Graphics& g, juce::TextButton&
     }
     else
     {
-        fillButtonRect (g, inner, button.findColour (isDown ? actionButtonFillOn : actionButtonFillOff), isHighlighted, isDown);
+        fillButtonRect (g, inner, button.findColour (isDown ? actionButtonFillOn : actionButtonFillOff), isHighlighted,
+                        isDown);
         g.setColour (getHueColours (hue).bright.withAlpha (static_cast<juce::uint8> (0x57)));
         g.drawRect (0, 0, w, h, 1);
     }
@@ -170,7 +183,8 @@ void LookAndFeelCorvanel::drawPlainLabel (juce::Graphics& g, juce::Label& label,
         const auto alpha = disabled ? 0.5f : 1.0f;
         const auto font = label.getFont();
         const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        const auto maxLines = juce::jmax (1, static_cast<int> (static_cast<float> (label.getHeight()) / font.getHeight()));
+        const auto maxLines = juce::jmax (1,
+                                          static_cast<int> (static_cast<float> (label.getHeight()) / font.getHeight()));
 
         g.setColour (textColour.withMultipliedAlpha (alpha));
         g.setFont (font);

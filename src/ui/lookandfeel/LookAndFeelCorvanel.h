@@ -83,8 +83,8 @@ public:
     int getDefaultScrollbarWidth() override;
     void drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool isVertical,
                         int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown) override;
-    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool isHighlighted,
-                               bool isDown) override;
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                               bool isHighlighted, bool isDown) override;
     void drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
                       bool isEnabled, bool isHighlighted, bool isDown) override;
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
@@ -130,7 +130,8 @@ public:
                           bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar,
                           juce::MenuBarComponent& menuBar) override;
     void drawConcertinaPanelHeader (juce::Graphics& g, const juce::Rectangle<int>& area, bool isMouseOver,
-                                    bool isMouseDown, juce::ConcertinaPanel& concertina, juce::Component& panel) override;
+                                    bool isMouseDown, juce::ConcertinaPanel& concertina,
+                                    juce::Component& panel) override;
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& progressBar, int width, int height, double progress,
                           const juce::String& textToShow) override;
 
@@ -141,7 +142,8 @@ public:
 
     // File browsers: LookAndFeelCorvanelFileBrowser.cpp
     juce::Button* createFileBrowserGoUpButton() override;
-    void layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* fileList,
+    void layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                     juce::DirectoryContentsDisplayComponent* fileList,
                                      juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
                                      juce::TextEditor* filenameBox, juce::Button* goUpButton) override;
     void drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,

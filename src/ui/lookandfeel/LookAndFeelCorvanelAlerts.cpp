@@ -18,10 +18,10 @@ int alertIconSize (juce::AlertWindow& alert, const juce::Rectangle<int>& textAre
 
     return iconSize;
 }
-} // namespace
+}   // namespace
 
-void LookAndFeelCorvanel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                                        juce::TextLayout& textLayout)
+void LookAndFeelCorvanel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
+                                        const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
     constexpr float cornerSize = 4.0f;
 
@@ -61,8 +61,8 @@ void LookAndFeelCorvanel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& al
         }
 
         juce::GlyphArrangement glyphs;
-        glyphs.addFittedText ({ r.getHeight() * 0.9f, juce::Font::bold }, juce::String::charToString (character), r.getX(),
-                              r.getY(), r.getWidth(), r.getHeight(), juce::Justification::centred, false);
+        glyphs.addFittedText ({ r.getHeight() * 0.9f, juce::Font::bold }, juce::String::charToString (character),
+                              r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Justification::centred, false);
         glyphs.createPath (icon);
 
         icon.setUsingNonZeroWinding (false);

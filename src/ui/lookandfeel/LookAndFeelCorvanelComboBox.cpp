@@ -17,7 +17,8 @@ void drawComboFrame (juce::Graphics& g, juce::Component& box, int width, int hei
     g.drawRect (0, 0, width, height, 1);
 
     auto arrow = box.findColour (juce::ComboBox::arrowColourId);
-    const bool disabled = ! box.isEnabled() || (box.getParentComponent() != nullptr && ! box.getParentComponent()->isEnabled());
+    const bool disabled = ! box.isEnabled()
+        || (box.getParentComponent() != nullptr && ! box.getParentComponent()->isEnabled());
     if (disabled)
         arrow = arrow.withMultipliedAlpha (0.3f);
     g.setColour (arrow);
@@ -26,7 +27,7 @@ void drawComboFrame (juce::Graphics& g, juce::Component& box, int width, int hei
     g.drawText (juce::String::charToString (static_cast<juce::juce_wchar> (popupOpen ? 0xF106 : 0xF107)),
                 width - arrowWidth, 0, arrowWidth, height, juce::Justification::centred, false);
 }
-} // namespace
+}   // namespace
 
 void LookAndFeelCorvanel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
                                         juce::ComboBox& box)

@@ -5,7 +5,7 @@
 namespace
 {
 using UI = juce::LookAndFeel_V4::ColourScheme::UIColour;
-}
+}   // namespace
 
 juce::Button* LookAndFeelCorvanel::createFileBrowserGoUpButton()
 {
@@ -24,8 +24,9 @@ juce::Button* LookAndFeelCorvanel::createFileBrowserGoUpButton()
 
 void LookAndFeelCorvanel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
                                                       juce::DirectoryContentsDisplayComponent* fileList,
-                                                      juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
-                                                      juce::TextEditor* filenameBox, juce::Button* goUpButton)
+                                                      juce::FilePreviewComponent* preview,
+                                                      juce::ComboBox* currentPathBox, juce::TextEditor* filenameBox,
+                                                      juce::Button* goUpButton)
 {
     if (currentPathBox != nullptr)
     {
@@ -34,7 +35,8 @@ void LookAndFeelCorvanel::layoutFileBrowserComponent (juce::FileBrowserComponent
         currentPathBox->setColour (juce::ComboBox::arrowColourId, colourScheme.getUIColour (UI::menuText));
     }
 
-    juce::LookAndFeel_V4::layoutFileBrowserComponent (browser, fileList, preview, currentPathBox, filenameBox, goUpButton);
+    juce::LookAndFeel_V4::layoutFileBrowserComponent (browser, fileList, preview, currentPathBox, filenameBox,
+                                                      goUpButton);
 }
 
 void LookAndFeelCorvanel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
@@ -47,7 +49,9 @@ void LookAndFeelCorvanel::drawFileBrowserRow (juce::Graphics& g, int width, int 
     // row rather than stored on the list: changing a colour of the list while
     // it paints would make it repaint itself again and again.
     auto* listComponent = dynamic_cast<juce::Component*> (&list);
-    const auto listColour = [&] (int id) { return listComponent != nullptr ? listComponent->findColour (id) : findColour (id); };
+    const auto listColour = [&] (int id) {
+        return listComponent != nullptr ? listComponent->findColour (id) : findColour (id);
+    };
 
     if (isItemSelected)
         g.fillAll (listColour (juce::DirectoryContentsDisplayComponent::highlightColourId));
@@ -77,8 +81,10 @@ void LookAndFeelCorvanel::drawFileBrowserRow (juce::Graphics& g, int width, int 
 
         g.setFont (static_cast<float> (height) * 0.5f);
         g.setColour (juce::Colours::darkgrey);
-        g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
-        g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+        g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight,
+                          1);
+        g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight,
+                          1);
     }
     else
     {

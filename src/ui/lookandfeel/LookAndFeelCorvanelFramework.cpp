@@ -53,8 +53,12 @@ void drawFrameworkTabText (juce::TabBarButton& button, juce::Graphics& g, juce::
     juce::AffineTransform t;
     switch (button.getTabbedButtonBar().getOrientation())
     {
-        case juce::TabbedButtonBar::TabsAtLeft: t = t.rotated (juce::MathConstants<float>::pi * -0.5f).translated (area.getX(), area.getBottom()); break;
-        case juce::TabbedButtonBar::TabsAtRight: t = t.rotated (juce::MathConstants<float>::pi * 0.5f).translated (area.getRight(), area.getY()); break;
+        case juce::TabbedButtonBar::TabsAtLeft:
+            t = t.rotated (juce::MathConstants<float>::pi * -0.5f).translated (area.getX(), area.getBottom());
+            break;
+        case juce::TabbedButtonBar::TabsAtRight:
+            t = t.rotated (juce::MathConstants<float>::pi * 0.5f).translated (area.getRight(), area.getY());
+            break;
         default: t = t.translated (area.getX(), area.getY()); break;
     }
 
@@ -66,13 +70,15 @@ void drawFrameworkTabText (juce::TabBarButton& button, juce::Graphics& g, juce::
         g.drawFittedText (button.getButtonText().trim(), 0, 0, static_cast<int> (length), static_cast<int> (depth),
                           juce::Justification::centred, juce::jmax (1, static_cast<int> (depth) / 12));
     else
-        g.drawText (button.getButtonText().trim(), juce::Rectangle<float> (length, depth), juce::Justification::centred, false);
+        g.drawText (button.getButtonText().trim(), juce::Rectangle<float> (length, depth), juce::Justification::centred,
+                    false);
 }
 
-juce::Colour frameworkTabTextColour (juce::TabBarButton& button, juce::LookAndFeel& lf, bool isMouseOver, bool isMouseDown,
-                                     bool alphaAlways)
+juce::Colour frameworkTabTextColour (juce::TabBarButton& button, juce::LookAndFeel& lf, bool isMouseOver,
+                                     bool isMouseDown, bool alphaAlways)
 {
-    const int id = button.isFrontTab() ? juce::TabbedButtonBar::frontTextColourId : juce::TabbedButtonBar::tabTextColourId;
+    const int id = button.isFrontTab() ? juce::TabbedButtonBar::frontTextColourId
+                                       : juce::TabbedButtonBar::tabTextColourId;
     const auto alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
     auto& bar = button.getTabbedButtonBar();
     if (bar.isColourSpecified (id) || lf.isColourSpecified (id))
@@ -92,31 +98,47 @@ juce::TextLayout tooltipLayout (const juce::String& text)
     layout.createLayoutWithBalancedLineLengths (s, 400.0f);
     return layout;
 }
-} // namespace
+}   // namespace
 
 //==============================================================================
 // Shapes
 
 juce::Path LookAndFeelCorvanel::getTickShape (float height)
 {
-    return fittedIntoDoubleWidthBox (shapeFromPoints ({ { 6.33815f, 4.6474f }, { 7.74855f, 3.9422f }, { 9.71965f, 7.88439f },
-                                                        { 8.30925f, 7.88439f }, { 12.2514f, 0.0f }, { 13.6618f, 0.705201f },
+    return fittedIntoDoubleWidthBox (shapeFromPoints ({ { 6.33815f, 4.6474f },
+                                                        { 7.74855f, 3.9422f },
+                                                        { 9.71965f, 7.88439f },
+                                                        { 8.30925f, 7.88439f },
+                                                        { 12.2514f, 0.0f },
+                                                        { 13.6618f, 0.705201f },
                                                         { 9.01445f, 10.0f } }),
                                      height);
 }
 
 juce::Path LookAndFeelCorvanel::getCrossShape (float height)
 {
-    return fittedIntoDoubleWidthBox (shapeFromPoints ({ { 127.6f, 0.0f }, { 141.8f, 14.2f }, { 85.0f, 70.9f }, { 141.7f, 127.6f },
-                                                        { 127.5f, 141.8f }, { 70.9f, 85.0f }, { 14.2f, 141.7f }, { 0.0f, 127.6f },
-                                                        { 56.7f, 70.9f }, { 0.0f, 14.2f }, { 14.2f, 0.0f }, { 70.9f, 56.7f } }),
+    return fittedIntoDoubleWidthBox (shapeFromPoints ({ { 127.6f, 0.0f },
+                                                        { 141.8f, 14.2f },
+                                                        { 85.0f, 70.9f },
+                                                        { 141.7f, 127.6f },
+                                                        { 127.5f, 141.8f },
+                                                        { 70.9f, 85.0f },
+                                                        { 14.2f, 141.7f },
+                                                        { 0.0f, 127.6f },
+                                                        { 56.7f, 70.9f },
+                                                        { 0.0f, 14.2f },
+                                                        { 14.2f, 0.0f },
+                                                        { 70.9f, 56.7f } }),
                                      height);
 }
 
 //==============================================================================
 // Scroll bars, buttons, tick boxes, text editors
 
-int LookAndFeelCorvanel::getDefaultScrollbarWidth() { return 6; }
+int LookAndFeelCorvanel::getDefaultScrollbarWidth()
+{
+    return 6;
+}
 
 void LookAndFeelCorvanel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
                                          bool isVertical, int thumbStart, int thumbSize, bool isMouseOver, bool)
@@ -157,8 +179,8 @@ void LookAndFeelCorvanel::drawButtonBackground (juce::Graphics& g, juce::Button&
     g.drawRect (area, 1.0f);
 }
 
-void LookAndFeelCorvanel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
-                                       bool ticked, bool, bool, bool)
+void LookAndFeelCorvanel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                                       float h, bool ticked, bool, bool, bool)
 {
     const juce::Rectangle<float> box (x, y, w, h);
     g.setColour (component.findColour (juce::ToggleButton::tickDisabledColourId));
@@ -190,11 +212,15 @@ void LookAndFeelCorvanel::drawTextEditorOutline (juce::Graphics& g, int width, i
     if (isInsideAlertWindow (editor) || ! editor.isEnabled() || parentDisabled)
         return;
     const bool focused = hasFocusInside (editor) && ! editor.isReadOnly();
-    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.setColour (
+        editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
 }
 
-int LookAndFeelCorvanel::getAlertWindowButtonHeight() { return 40; }
+int LookAndFeelCorvanel::getAlertWindowButtonHeight()
+{
+    return 40;
+}
 
 //==============================================================================
 // Menus
@@ -268,9 +294,13 @@ void LookAndFeelCorvanel::getIdealPopupMenuItemSize (const juce::String& text, b
     idealWidth = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + idealHeight * 2;
 }
 
-int LookAndFeelCorvanel::getPopupMenuBorderSize() { return 1; }
+int LookAndFeelCorvanel::getPopupMenuBorderSize()
+{
+    return 1;
+}
 
-void LookAndFeelCorvanel::drawMenuBarBackground (juce::Graphics& g, int width, int height, bool, juce::MenuBarComponent& bar)
+void LookAndFeelCorvanel::drawMenuBarBackground (juce::Graphics& g, int width, int height, bool,
+                                                 juce::MenuBarComponent& bar)
 {
     const auto c = bar.findColour (juce::TextButton::buttonColourId).withAlpha (0.4f);
     g.setColour (c);
@@ -297,7 +327,9 @@ void LookAndFeelCorvanel::drawTooltip (juce::Graphics& g, const juce::String& te
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
     g.fillRect (0, 0, width, height);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, static_cast<float> (width) - 1.0f, static_cast<float> (height) - 1.0f), 1.0f);
+    g.drawRect (
+        juce::Rectangle<float> (0.5f, 0.5f, static_cast<float> (width) - 1.0f, static_cast<float> (height) - 1.0f),
+        1.0f);
 
     juce::AttributedString s;
     s.setJustification (juce::Justification::centred);
@@ -396,9 +428,13 @@ juce::Button* LookAndFeelCorvanel::createDocumentWindowButton (int buttonType)
 //==============================================================================
 // Framework tab bars
 
-int LookAndFeelCorvanel::getTabButtonOverlap (int) { return 1; }
+int LookAndFeelCorvanel::getTabButtonOverlap (int)
+{
+    return 1;
+}
 
-void LookAndFeelCorvanel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+void LookAndFeelCorvanel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver,
+                                         bool isMouseDown)
 {
     auto area = button.getActiveArea();
     area.removeFromLeft (4);
@@ -413,17 +449,22 @@ void LookAndFeelCorvanel::drawTabButton (juce::TabBarButton& button, juce::Graph
     if (button.isFrontTab())
         font = font.boldened();
     font.setUnderline (button.hasKeyboardFocus (false));
-    drawFrameworkTabText (button, g, frameworkTabTextColour (button, *this, isMouseOver, isMouseDown, false), font, false);
+    drawFrameworkTabText (button, g, frameworkTabTextColour (button, *this, isMouseOver, isMouseDown, false), font,
+                          false);
 }
 
-void LookAndFeelCorvanel::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+void LookAndFeelCorvanel::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver,
+                                             bool isMouseDown)
 {
     auto font = CorvanelFonts::atPoints (CorvanelFonts::text55, 10.0f);
     font.setUnderline (button.hasKeyboardFocus (false));
-    drawFrameworkTabText (button, g, frameworkTabTextColour (button, *this, isMouseOver, isMouseDown, true), font, true);
+    drawFrameworkTabText (button, g, frameworkTabTextColour (button, *this, isMouseOver, isMouseDown, true), font,
+                          true);
 }
 
-void LookAndFeelCorvanel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int) {}
+void LookAndFeelCorvanel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)
+{
+}
 
 //==============================================================================
 // Table headers, call-outs, toolbars, resizer bars
@@ -441,8 +482,9 @@ void LookAndFeelCorvanel::drawTableHeaderBackground (juce::Graphics& g, juce::Ta
     }
 }
 
-void LookAndFeelCorvanel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& columnName,
-                                                 int, int width, int height, bool, bool, int columnFlags)
+void LookAndFeelCorvanel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
+                                                 const juce::String& columnName, int, int width, int height, bool, bool,
+                                                 int columnFlags)
 {
     auto area = juce::Rectangle<int> (width, height).reduced (4, 0);
 
@@ -452,7 +494,8 @@ void LookAndFeelCorvanel::drawTableHeaderColumn (juce::Graphics& g, juce::TableH
         const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
         arrow.addTriangle (0.0f, 0.0f, 0.5f, forwards ? -0.8f : 0.8f, 1.0f, 0.0f);
         g.setColour (juce::Colour (0x99000000));
-        g.fillPath (arrow, arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
+        g.fillPath (arrow,
+                    arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
     }
 
     g.setColour (juce::Colour (0xff656565));
@@ -465,7 +508,8 @@ void LookAndFeelCorvanel::drawCallOutBoxBackground (juce::CallOutBox& box, juce:
 {
     if (cachedImage.isNull())
     {
-        cachedImage = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+        cachedImage = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()),
+                                   true);
         juce::Graphics shadowGraphics (cachedImage);
         juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, { 0, 2 }).drawForPath (shadowGraphics, path);
     }

@@ -24,8 +24,9 @@ void LookAndFeelCorvanel::drawMenuBarItem (juce::Graphics& g, int width, int hei
     g.drawFittedText (itemText, 0, 0, width, height, juce::Justification::centredLeft, 1);
 }
 
-void LookAndFeelCorvanel::drawConcertinaPanelHeader (juce::Graphics& g, const juce::Rectangle<int>& area, bool isMouseOver,
-                                                     bool, juce::ConcertinaPanel& concertina, juce::Component& panel)
+void LookAndFeelCorvanel::drawConcertinaPanelHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                     bool isMouseOver, bool, juce::ConcertinaPanel& concertina,
+                                                     juce::Component& panel)
 {
     const auto bounds = area.toFloat().reduced (0.5f);
     constexpr float cornerSize = 4.0f;
@@ -45,5 +46,6 @@ void LookAndFeelCorvanel::drawProgressBar (juce::Graphics& g, juce::ProgressBar&
     // The framework draws a square bar as a spinning circle (with its text)
     // and any other as a linear bar; ours never writes text on a linear bar.
     const auto square = width == height;
-    juce::LookAndFeel_V4::drawProgressBar (g, progressBar, width, height, progress, square ? textToShow : juce::String());
+    juce::LookAndFeel_V4::drawProgressBar (g, progressBar, width, height, progress,
+                                           square ? textToShow : juce::String());
 }

@@ -6,9 +6,11 @@ void LookAndFeelCorvanel::drawCustomCallOutBoxBackground (juce::Component& box, 
 {
     if (cachedBackground.isNull())
     {
-        cachedBackground = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+        cachedBackground = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()),
+                                        juce::jmax (1, box.getHeight()), true);
         juce::Graphics shadowGraphics (cachedBackground);
-        const auto shadow = colourScheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground).withAlpha (static_cast<juce::uint8> (0xB4));
+        const auto shadow = colourScheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground)
+                                .withAlpha (static_cast<juce::uint8> (0xB4));
         juce::DropShadow (shadow, 8, { 0, 2 }).drawForPath (shadowGraphics, path);
     }
     g.drawImageAt (cachedBackground, 0, 0);

@@ -42,14 +42,15 @@ juce::AffineTransform textTransform (const TabButtonLook& look, juce::Rectangle<
     switch (look.orientation)
     {
         case juce::TabbedButtonBar::TabsAtLeft:
-            return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * -0.5f).translated (area.getX(), area.getBottom());
+            return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * -0.5f)
+                .translated (area.getX(), area.getBottom());
         case juce::TabbedButtonBar::TabsAtRight:
-            return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * 0.5f).translated (area.getRight(), area.getY());
-        default:
-            return juce::AffineTransform::translation (area.getX(), area.getY());
+            return juce::AffineTransform::rotation (juce::MathConstants<float>::pi * 0.5f)
+                .translated (area.getRight(), area.getY());
+        default: return juce::AffineTransform::translation (area.getX(), area.getY());
     }
 }
-} // namespace
+}   // namespace
 
 int LookAndFeelCorvanel::getTabButtonSpaceAroundImage (juce::Component&)
 {

@@ -15,10 +15,9 @@ bool isCloseTo (juce::Colour a, juce::Colour b)
     const auto near = [] (juce::uint8 x, juce::uint8 y) { return std::abs (int (x) - int (y)) < 0x20; };
     return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
 }
-}
+}   // namespace
 
-ActionButton::ActionButton (const juce::String& name, const juce::String& tooltip)
-    : juce::TextButton (name, tooltip)
+ActionButton::ActionButton (const juce::String& name, const juce::String& tooltip) : juce::TextButton (name, tooltip)
 {
     setConnectedEdges (ConnectedOnLeft | ConnectedOnRight | ConnectedOnTop | ConnectedOnBottom);
     setComponentID ("Button");
@@ -61,8 +60,7 @@ void ActionButton::internalClickCallback (const juce::ModifierKeys& mods)
 }
 
 //==============================================================================
-FontActionButton::FontActionButton (const juce::String& text)
-    : ActionButton (text, {})
+FontActionButton::FontActionButton (const juce::String& text) : ActionButton (text, {})
 {
 }
 
@@ -88,7 +86,8 @@ void FontActionButton::paintButton (juce::Graphics& g, bool isHighlighted, bool 
     }
     else
     {
-        lf->fillButtonRect (g, inner, findColour (isDown ? actionButtonFillOn : actionButtonFillOff), isHighlighted, isDown);
+        lf->fillButtonRect (g, inner, findColour (isDown ? actionButtonFillOn : actionButtonFillOff), isHighlighted,
+                            isDown);
         g.setColour (HuePalette::shades (hue).bright.withAlpha (dimmedAlpha));
         g.drawRect (0, 0, w, h, 1);
     }
@@ -108,8 +107,7 @@ void FontActionButton::paintButton (juce::Graphics& g, bool isHighlighted, bool 
 }
 
 //==============================================================================
-ColorfulActionButton::ColorfulActionButton (juce::String text, juce::String tooltip)
-    : ActionButton (text, tooltip)
+ColorfulActionButton::ColorfulActionButton (juce::String text, juce::String tooltip) : ActionButton (text, tooltip)
 {
     setOpaque (true);
 }
@@ -121,7 +119,8 @@ void ColorfulActionButton::paintButton (juce::Graphics& g, bool isHighlighted, b
         return;
 
     const auto font = lf->getTextButtonFont (*this, getHeight()).withPointHeight (10.0f);
-    const auto colourId = getToggleState() ? CorvanelColourIds::actionButtonTextOn : CorvanelColourIds::actionButtonTextOff;
+    const auto colourId = getToggleState() ? CorvanelColourIds::actionButtonTextOn
+                                           : CorvanelColourIds::actionButtonTextOff;
 
     g.fillAll (HuePalette::shades (hue).darkest);
     lf->drawButtonText (g, *this, font, findColour (colourId), isHighlighted, isDown, juce::Justification::centred);

@@ -29,7 +29,7 @@ juce::Image renderAtScale (juce::Component& component, float scale)
     component.paintEntireComponent (g, false);
     return image;
 }
-} // namespace
+}   // namespace
 
 juce::Rectangle<int> snapshotImageArea (int width, int height, float scale)
 {
@@ -48,8 +48,8 @@ juce::File saveComponentSnapshot (juce::Component& component, juce::String name,
 
     if (component.getWidth() <= 0 || component.getHeight() <= 0 || ! std::isfinite (targetWidth) || targetWidth < 1.0f)
     {
-        FH_LOG (spdlog::level::err, "Snapshot of a {}x{} component at width {} not taken",
-                component.getWidth(), component.getHeight(), targetWidth);
+        FH_LOG (spdlog::level::err, "Snapshot of a {}x{} component at width {} not taken", component.getWidth(),
+                component.getHeight(), targetWidth);
         return {};
     }
 
@@ -80,8 +80,8 @@ juce::File saveComponentSnapshot (juce::Component& component, juce::String name,
         return {};
     }
 
-    FH_LOG (spdlog::level::info, "Snapshot saved: {} ({}x{})", file.getFullPathName().toStdString(),
-            image.getWidth(), image.getHeight());
+    FH_LOG (spdlog::level::info, "Snapshot saved: {} ({}x{})", file.getFullPathName().toStdString(), image.getWidth(),
+            image.getHeight());
     return file;
 }
 
@@ -89,5 +89,5 @@ bool isCtrlShiftKey (const juce::KeyPress& key, int keyCode)
 {
     const auto wanted = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
     return key.getKeyCode() == keyCode
-           && (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == wanted;
+        && (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == wanted;
 }

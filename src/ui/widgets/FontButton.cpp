@@ -4,8 +4,7 @@
 #include "ui/lookandfeel/HuePalette.h"
 
 FontButton::FontButton (const juce::String& glyphText, FontMaker maker)
-    : juce::TextButton ("FontAwesome", glyphText),
-      fontMaker (std::move (maker))
+    : juce::TextButton ("FontAwesome", glyphText), fontMaker (std::move (maker))
 {
     setButtonText (glyphText);
     setOpaque (true);

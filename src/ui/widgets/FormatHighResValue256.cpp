@@ -15,5 +15,5 @@ juce::String formatHighResValue256 (int value)
         hundredths = 1;
 
     return juce::String (value < 0 ? "-" : "") + juce::String (whole) + "."
-           + juce::String (hundredths).paddedLeft ('0', 2);
+        + juce::String (hundredths).paddedLeft ('0', 2);
 }

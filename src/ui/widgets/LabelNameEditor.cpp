@@ -7,10 +7,9 @@
 namespace
 {
 const juce::BorderSize<int> nameBorder (7, 4, 0, 0);
-}
+}   // namespace
 
-LabelNameEditor::LabelNameEditor()
-    : juce::Label ("Edit", {})
+LabelNameEditor::LabelNameEditor() : juce::Label ("Edit", {})
 {
     using namespace CorvanelColourIds;
     setColour (juce::Label::backgroundWhenEditingColourId, findColour (nameEditorBackgroundWhenEditing));

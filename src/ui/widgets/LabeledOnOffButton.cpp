@@ -25,15 +25,13 @@ juce::Colour withAlphaFactor (juce::Colour colour, float factor)
     const auto alpha = juce::jmin (255, juce::roundToInt (static_cast<float> (colour.getAlpha()) * factor));
     return colour.withAlpha (static_cast<juce::uint8> (alpha));
 }
-} // namespace
+}   // namespace
 
-LabeledOnOffButton::LabeledOnOffButton()
-    : LabeledOnOffButton ("LabeledOnOffButton")
+LabeledOnOffButton::LabeledOnOffButton() : LabeledOnOffButton ("LabeledOnOffButton")
 {
 }
 
-LabeledOnOffButton::LabeledOnOffButton (const juce::String& name)
-    : juce::Button (name)
+LabeledOnOffButton::LabeledOnOffButton (const juce::String& name) : juce::Button (name)
 {
     setOpaque (true);
     setClickingTogglesState (true);
@@ -105,7 +103,9 @@ void LabeledOnOffButton::paintButton (juce::Graphics& g, bool, bool)
     else
     {
         const auto base = findColour (onOffLitWhileOff);
-        const auto scaled = [] (juce::uint8 channel) { return static_cast<juce::uint8> (static_cast<float> (channel) * 0.714286f); };
+        const auto scaled = [] (juce::uint8 channel) {
+            return static_cast<juce::uint8> (static_cast<float> (channel) * 0.714286f);
+        };
         lit = juce::Colour (scaled (base.getRed()), scaled (base.getGreen()), scaled (base.getBlue()), base.getAlpha());
     }
 

@@ -12,7 +12,7 @@ void setInitialBounds (juce::Component& component)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         component.setBounds (display->userArea);
 }
-} // namespace
+}   // namespace
 
 SmallLabel::SmallLabel (juce::String text)
 {
@@ -31,8 +31,7 @@ void SmallLabel::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-PanelHeadingLabel::PanelHeadingLabel (juce::String text)
-    : juce::Label ("Heading", text)
+PanelHeadingLabel::PanelHeadingLabel (juce::String text) : juce::Label ("Heading", text)
 {
     setFont (CorvanelFonts::atPoints (CorvanelFonts::text65, 10.0f));
 }

@@ -6,7 +6,7 @@ namespace
 {
 constexpr int logoWidth = 38;
 constexpr int familyWordWidth = 80;
-} // namespace
+}   // namespace
 
 juce::Rectangle<int> LogoPart::getLogoArea() const
 {

@@ -1,7 +1,6 @@
 #include "ui/widgets/MouseWheelValueChangeEnabler.h"
 
-MouseWheelValueChangeEnabler::MouseWheelValueChangeEnabler()
-    : internalListener (*this)
+MouseWheelValueChangeEnabler::MouseWheelValueChangeEnabler() : internalListener (*this)
 {
 }
 

@@ -11,4 +11,4 @@ void Panel::setHue (int newHue)
 
     repaint();
 }
-} // namespace corvanel
+}   // namespace corvanel

@@ -17,4 +17,4 @@ public:
     // panel passes it on to its own children) and repaints.
     void setHue (int newHue) override;
 };
-} // namespace corvanel
+}   // namespace corvanel

@@ -5,8 +5,7 @@
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/widgets/ActionButton.h"
 
-RadioButtonSelector::RadioButtonSelector (const juce::String& captionText)
-    : caption (captionText)
+RadioButtonSelector::RadioButtonSelector (const juce::String& captionText) : caption (captionText)
 {
     addAndMakeVisible (caption);
     caption.setJustificationType (juce::Justification::centred);

@@ -16,7 +16,7 @@ constexpr std::pair<juce::juce_wchar, juce::juce_wchar> lowerToUpper[] {
 };
 
 constexpr juce::juce_wchar extraAllowed[] { 0x00C5, 0x00C4, 0x00D6, 0x00DC, 0x00DF, 0x00C6, 0x00D8, 0x00C7, 0x00D1 };
-} // namespace
+}   // namespace
 
 bool SoundNameInputFilter::isAllowed (juce::juce_wchar c)
 {

@@ -2,8 +2,7 @@
 
 namespace Corvanel
 {
-StaticPanel::StaticPanel()
-    : heading (std::make_unique<PanelHeadingLabel> (juce::String()))
+StaticPanel::StaticPanel() : heading (std::make_unique<PanelHeadingLabel> (juce::String()))
 {
     setOpaque (true);
     setComponentID ("StaticPanel");
@@ -43,4 +42,4 @@ void StaticPanel::resized()
     if (content != nullptr)
         content->setBounds (0, h, getWidth(), getHeight() - h);
 }
-} // namespace Corvanel
+}   // namespace Corvanel

@@ -39,4 +39,4 @@ protected:
     std::unique_ptr<PanelHeadingLabel> heading;
     std::unique_ptr<corvanel::Panel> content;
 };
-} // namespace Corvanel
+}   // namespace Corvanel

@@ -52,8 +52,7 @@ void StaticPanelButtons::buttonClicked (juce::Button* button)
 
 namespace Corvanel
 {
-StaticTabSet::StaticTabSet()
-    : buttons (std::make_unique<StaticPanelButtons>())
+StaticTabSet::StaticTabSet() : buttons (std::make_unique<StaticPanelButtons>())
 {
     setName ("StaticTabSet");
 
@@ -132,4 +131,4 @@ void StaticTabSet::changeListenerCallback (SafeChangeBroadcaster* source)
     resized();
     sendChangeMessage ({});
 }
-} // namespace Corvanel
+}   // namespace Corvanel

@@ -13,9 +13,7 @@
 // A row of tab buttons packed against the right edge, each as wide as its
 // text plus 12 pixels. A click on a button other than the selected one
 // selects it and posts an empty change message. Message thread only.
-class StaticPanelButtons : public juce::Component,
-                           public juce::Button::Listener,
-                           public SafeChangeBroadcaster
+class StaticPanelButtons : public juce::Component, public juce::Button::Listener, public SafeChangeBroadcaster
 {
 public:
     StaticPanelButtons() = default;
@@ -60,4 +58,4 @@ private:
     std::vector<std::unique_ptr<corvanel::Panel>> pages;
     std::unique_ptr<StaticPanelButtons> buttons;
 };
-} // namespace Corvanel
+}   // namespace Corvanel

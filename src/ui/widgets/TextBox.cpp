@@ -3,8 +3,7 @@
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 
-TextBox::TextBox()
-    : juce::TextEditor ({}, 0)
+TextBox::TextBox() : juce::TextEditor ({}, 0)
 {
     auto* lf = findLookAndFeelCorvanel (*this);
     if (lf == nullptr)

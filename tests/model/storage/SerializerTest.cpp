@@ -20,10 +20,13 @@ public:
     void SetUp() override { storagetest::ensureParameterMaps(); }
 };
 
-[[maybe_unused]] const auto* const parameterMapsEnvironment =
-    testing::AddGlobalTestEnvironment (new ParameterMapsEnvironment);
+[[maybe_unused]] const auto* const parameterMapsEnvironment = testing::AddGlobalTestEnvironment (
+    new ParameterMapsEnvironment);
 
-void setWord (void* sound, int k, int v) { bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v))); }
+void setWord (void* sound, int k, int v)
+{
+    bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v)));
+}
 
 // A version-5 sound whose every field is in range.
 void makeValidSound (soundStorage_v5_t& s, int machineType)
@@ -64,7 +67,7 @@ std::string readAndCapture (Record& dst, Read read)
     EXPECT_TRUE (read (dst));
     return out.text();
 }
-} // namespace
+}   // namespace
 
 TEST (DeviceName, AcceptsOnlyTheDeviceNameCharacters)
 {
@@ -118,8 +121,8 @@ TEST (ReadSound, WordsGoToTheirSlotsAndDestinationsBecomeSlots)
         setWord (s.get(), k, 1000 + k);
     for (int k = 54; k < 72; ++k)
         setWord (s.get(), k, 0x7777);
-    setWord (s.get(), 7, 53 * 256);          // LFO1 at Filter Env. Reset
-    setWord (s.get(), 8, 54 * 256);          // LFO2 past the table
+    setWord (s.get(), 7, 53 * 256);   // LFO1 at Filter Env. Reset
+    setWord (s.get(), 8, 54 * 256);   // LFO2 past the table
     auto& mod = s->v5.modulation;
     mod[0][0] = { -300, 27 };
     mod[1][1] = { 5, 51 };
@@ -174,21 +177,32 @@ TEST (ReadSound, OutOfRangeFieldsTakeTheirDefaultsWithOneWarning)
         int expected;
     };
     const Case cases[] = {
-        { 172, 40, "WARNING: 'src->setupParameters.machineType' > max value 39\n", [] (auto& d) { return d.machineType; }, 0 },
-        { 172, 0xFE, "WARNING: 'src->setupParameters.machineType' < min value -1\n", [] (auto& d) { return d.machineType; }, 0 },
+        { 172, 40, "WARNING: 'src->setupParameters.machineType' > max value 39\n",
+          [] (auto& d) { return d.machineType; }, 0 },
+        { 172, 0xFE, "WARNING: 'src->setupParameters.machineType' < min value -1\n",
+          [] (auto& d) { return d.machineType; }, 0 },
         { 172, 0xFF, "", [] (auto& d) { return d.machineType; }, -1 },
-        { 173, 4, "WARNING: 'src->setupParameters.velocityVolMode' > max value 3\n", [] (auto& d) { return d.velocityVolMode; }, 2 },
-        { 174, 0x80, "WARNING: 'src->setupParameters.envResetMask' < min value 0\n", [] (auto& d) { return d.envResetMask; }, 0 },
-        { 175, 101, "WARNING: 'src->setupParameters.filterKeyTracking' > max value 100\n", [] (auto& d) { return d.filterKeyTracking; }, 0 },
-        { 176, 2, "WARNING: 'src->setupParameters.transposable' > max value 1\n", [] (auto& d) { return d.transposable; }, 1 },
-        { 177, 61, "WARNING: 'src->setupParameters.pitchbend_depth' > max value 60\n", [] (auto& d) { return d.pitchbendDepth; }, 2 },
-        { 178, 61, "WARNING: 'src->setupParameters.transpose' > max value 60\n", [] (auto& d) { return d.transpose; }, 0 },
-        { 178, std::uint8_t (-61), "WARNING: 'src->setupParameters.transpose' < min value -60\n", [] (auto& d) { return d.transpose; }, 0 },
+        { 173, 4, "WARNING: 'src->setupParameters.velocityVolMode' > max value 3\n",
+          [] (auto& d) { return d.velocityVolMode; }, 2 },
+        { 174, 0x80, "WARNING: 'src->setupParameters.envResetMask' < min value 0\n",
+          [] (auto& d) { return d.envResetMask; }, 0 },
+        { 175, 101, "WARNING: 'src->setupParameters.filterKeyTracking' > max value 100\n",
+          [] (auto& d) { return d.filterKeyTracking; }, 0 },
+        { 176, 2, "WARNING: 'src->setupParameters.transposable' > max value 1\n",
+          [] (auto& d) { return d.transposable; }, 1 },
+        { 177, 61, "WARNING: 'src->setupParameters.pitchbend_depth' > max value 60\n",
+          [] (auto& d) { return d.pitchbendDepth; }, 2 },
+        { 178, 61, "WARNING: 'src->setupParameters.transpose' > max value 60\n", [] (auto& d) { return d.transpose; },
+          0 },
+        { 178, std::uint8_t (-61), "WARNING: 'src->setupParameters.transpose' < min value -60\n",
+          [] (auto& d) { return d.transpose; }, 0 },
         { 178, std::uint8_t (-60), "", [] (auto& d) { return d.transpose; }, -60 },
         { 240, 1, "WARNING: 'src->playMode' < min value 2\n", [] (auto& d) { return d.playMode; }, 2 },
         { 240, 4, "WARNING: 'src->playMode' > max value 3\n", [] (auto& d) { return d.playMode; }, 2 },
-        { 241, 3, "WARNING: 'src->mono_note_priority' > max value 2\n", [] (auto& d) { return d.monoNotePriority; }, 0 },
-        { 242, 200, "WARNING: 'src->portamentoAmount' < min value 0\n", [] (auto& d) { return d.portamentoAmount; }, 100 },
+        { 241, 3, "WARNING: 'src->mono_note_priority' > max value 2\n", [] (auto& d) { return d.monoNotePriority; },
+          0 },
+        { 242, 200, "WARNING: 'src->portamentoAmount' < min value 0\n", [] (auto& d) { return d.portamentoAmount; },
+          100 },
         { 243, 3, "WARNING: 'src->portamentoType' > max value 2\n", [] (auto& d) { return d.portamentoType; }, 0 },
         { 244, 2, "WARNING: 'src->portamentoStyle' > max value 1\n", [] (auto& d) { return d.portamentoStyle; }, 0 },
         { 245, 2, "WARNING: 'src->portamentoSlope' > max value 1\n", [] (auto& d) { return d.portamentoSlope; }, 1 },
@@ -299,8 +313,9 @@ TEST (ReadKit, BadNameAndLevelsAndMasksAreReplaced)
     EXPECT_EQ (dst->trackMuteFromFxMask, -1);
 
     k->v7.track_mute_from_fx_mask = -2;
-    EXPECT_EQ (readAndCapture (*dst, [&] (auto& d) { return Serializer::readKit (&d, k.get()); }).find (
-                   "WARNING: 'src->track_mute_from_fx_mask' < min value -1\n") != std::string::npos,
+    EXPECT_EQ (readAndCapture (*dst, [&] (auto& d) { return Serializer::readKit (&d, k.get()); })
+                       .find ("WARNING: 'src->track_mute_from_fx_mask' < min value -1\n")
+                   != std::string::npos,
                true);
     EXPECT_EQ (dst->trackMuteFromFxMask, -1);
 }
@@ -415,7 +430,7 @@ std::unique_ptr<projectSettingsStorage_v2_t> validSettings()
     s->pre_post_and_internal_output_mode = 0x11;
     return s;
 }
-} // namespace
+}   // namespace
 
 TEST (ReadSettings, WrongVersionIsRefused)
 {
@@ -469,35 +484,69 @@ TEST (ReadSettings, OutOfRangeFieldsTakeTheirDefaults)
         int expected;
     };
     const Case cases[] = {
-        { [] (auto& s) { s.globalTempo = 36001; }, "WARNING: 'src->globalTempo' > max value 36000\n", [] (auto& d) { return d.tempo; }, 14400 },
-        { [] (auto& s) { s.globalTempo = 3599; }, "WARNING: 'src->globalTempo' < min value 3600\n", [] (auto& d) { return d.tempo; }, 14400 },
-        { [] (auto& s) { s.patternTempoEnabled = 2; }, "WARNING: 'src->patternTempoEnabled' > max value 1\n", [] (auto& d) { return d.patternTempoEnabled; }, 1 },
-        { [] (auto& s) { s.activeEditTrack = 13; }, "WARNING: 'src->activeEditTrack' > max value 12\n", [] (auto& d) { return d.activeEditTrack; }, 0 },
-        { [] (auto& s) { s.activePlayTrack = 0xFF; }, "WARNING: 'src->activePlayTrack' < min value 0\n", [] (auto& d) { return d.activePlayTrack; }, 0 },
-        { [] (auto& s) { s.activePattern = -1; }, "WARNING: 'src->activePattern' < min value 0\n", [] (auto& d) { return d.activePattern; }, 0 },
+        { [] (auto& s) { s.globalTempo = 36001; }, "WARNING: 'src->globalTempo' > max value 36000\n",
+          [] (auto& d) { return d.tempo; }, 14400 },
+        { [] (auto& s) { s.globalTempo = 3599; }, "WARNING: 'src->globalTempo' < min value 3600\n",
+          [] (auto& d) { return d.tempo; }, 14400 },
+        { [] (auto& s) { s.patternTempoEnabled = 2; }, "WARNING: 'src->patternTempoEnabled' > max value 1\n",
+          [] (auto& d) { return d.patternTempoEnabled; }, 1 },
+        { [] (auto& s) { s.activeEditTrack = 13; }, "WARNING: 'src->activeEditTrack' > max value 12\n",
+          [] (auto& d) { return d.activeEditTrack; }, 0 },
+        { [] (auto& s) { s.activePlayTrack = 0xFF; }, "WARNING: 'src->activePlayTrack' < min value 0\n",
+          [] (auto& d) { return d.activePlayTrack; }, 0 },
+        { [] (auto& s) { s.activePattern = -1; }, "WARNING: 'src->activePattern' < min value 0\n",
+          [] (auto& d) { return d.activePattern; }, 0 },
         { [] (auto& s) { s.activePattern = 127; }, "", [] (auto& d) { return d.activePattern; }, 127 },
-        { [] (auto& s) { s.clickNumerator = 16; }, "WARNING: 'src->clickNumerator' > max value 15\n", [] (auto& d) { return d.clickNumerator; }, 3 },
-        { [] (auto& s) { s.clickDenominator = 5; }, "WARNING: 'src->clickDenominator' > max value 4\n", [] (auto& d) { return d.clickDenominator; }, 2 },
-        { [] (auto& s) { s.clickVolume = -5; }, "WARNING: 'src->clickVolume' < min value 0\n", [] (auto& d) { return d.clickVolume; }, 64 },
-        { [] (auto& s) { s.clickPitch = -128; }, "WARNING: 'src->clickPitch' < min value 0\n", [] (auto& d) { return d.clickPitch; }, 64 },
-        { [] (auto& s) { s.midiAutoChannel = 16; }, "WARNING: 'src->midiAutoChannel' > max value 15\n", [] (auto& d) { return d.midiAutoChannel; }, 9 },
-        { [] (auto& s) { s.midiChannel[5] = 20; }, "WARNING: 'src->midiChannel[i]' > max value 15\n", [] (auto& d) { return d.midiChannel[5]; }, 5 },
-        { [] (auto& s) { s.midiChannel[FX_TRACK] = -2; }, "WARNING: 'src->midiChannel[FX_TRACK]' < min value -1\n", [] (auto& d) { return d.midiChannelFx; }, 8 },
-        { [] (auto& s) { s.midiProgramChangeRxChannel = 16; }, "WARNING: 'src->midiProgramChangeRxChannel' > max value 15\n", [] (auto& d) { return d.midiProgramChangeRxChannel; }, -1 },
-        { [] (auto& s) { s.midiInputFilter = 4; }, "WARNING: 'src->midiInputFilter' > max value 3\n", [] (auto& d) { return d.midiInputFilter; }, 3 },
-        { [] (auto& s) { s.midiOutputFilter = 4; }, "WARNING: 'src->midiOutputFilter' > max value 3\n", [] (auto& d) { return d.midiOutputFilter; }, 1 },
-        { [] (auto& s) { s.midiSyncIn = 2; }, "WARNING: 'src->midiSyncIn' > max value 1\n", [] (auto& d) { return d.midiSyncIn; }, 1 },
-        { [] (auto& s) { s.midiNoteOutputConf = 3; }, "WARNING: 'src->midiNoteOutputConf' > max value 2\n", [] (auto& d) { return d.midiNoteOutputConf; }, 1 },
-        { [] (auto& s) { s.midiMuteOutputConf = 3; }, "WARNING: 'src->midiMuteOutputConf' > max value 2\n", [] (auto& d) { return d.midiMuteOutputConf; }, 1 },
-        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x21; }, "WARNING: 'src->pre_post_and_internal_output_mode >> 4' > max value 1\n", [] (auto& d) { return d.outputModeHigh; }, 0 },
-        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x81; }, "WARNING: 'src->pre_post_and_internal_output_mode >> 4' < min value 0\n", [] (auto& d) { return d.outputModeHigh; }, 0 },
-        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x13; }, "WARNING: 'src->pre_post_and_internal_output_mode & 15' > max value 2\n", [] (auto& d) { return d.outputModeLow; }, 1 },
-        { [] (auto& s) { s.usb_to_main_volume = 4; }, "WARNING: 'src->usb_to_main_volume' > max value 3\n", [] (auto& d) { return d.usbToMainVolume; }, 0 },
-        { [] (auto& s) { s.track_mute_from_main_mask = -1; }, "WARNING: 'src->track_mute_from_main_mask' < min value 0\n", [] (auto& d) { return d.trackMuteFromMainMask; }, 0 },
-        { [] (auto& s) { s.track_mute_from_fx_mask = 0x4000; }, "WARNING: 'src->track_mute_from_fx_mask' > max value 16383\n", [] (auto& d) { return d.trackMuteFromFxMask; }, 0 },
-        { [] (auto& s) { s.dual_mono = 2; }, "WARNING: 'src->dual_mono' > max value 1\n", [] (auto& d) { return d.dualMono; }, 1 },
-        { [] (auto& s) { s.globalLevels = 256; }, "WARNING: 'src->globalLevels' > max value 255\n", [] (auto& d) { return d.globalLevels; }, 0 },
-        { [] (auto& s) { bytes::store<std::int16_t> (&s, 81 + 2, -3); }, "WARNING: 'src->trackLevel[i]' < min value 0\n", [] (auto& d) { return d.trackLevel[1]; }, 25600 },
+        { [] (auto& s) { s.clickNumerator = 16; }, "WARNING: 'src->clickNumerator' > max value 15\n",
+          [] (auto& d) { return d.clickNumerator; }, 3 },
+        { [] (auto& s) { s.clickDenominator = 5; }, "WARNING: 'src->clickDenominator' > max value 4\n",
+          [] (auto& d) { return d.clickDenominator; }, 2 },
+        { [] (auto& s) { s.clickVolume = -5; }, "WARNING: 'src->clickVolume' < min value 0\n",
+          [] (auto& d) { return d.clickVolume; }, 64 },
+        { [] (auto& s) { s.clickPitch = -128; }, "WARNING: 'src->clickPitch' < min value 0\n",
+          [] (auto& d) { return d.clickPitch; }, 64 },
+        { [] (auto& s) { s.midiAutoChannel = 16; }, "WARNING: 'src->midiAutoChannel' > max value 15\n",
+          [] (auto& d) { return d.midiAutoChannel; }, 9 },
+        { [] (auto& s) { s.midiChannel[5] = 20; }, "WARNING: 'src->midiChannel[i]' > max value 15\n",
+          [] (auto& d) { return d.midiChannel[5]; }, 5 },
+        { [] (auto& s) { s.midiChannel[FX_TRACK] = -2; }, "WARNING: 'src->midiChannel[FX_TRACK]' < min value -1\n",
+          [] (auto& d) { return d.midiChannelFx; }, 8 },
+        { [] (auto& s) { s.midiProgramChangeRxChannel = 16; },
+          "WARNING: 'src->midiProgramChangeRxChannel' > max value 15\n",
+          [] (auto& d) { return d.midiProgramChangeRxChannel; }, -1 },
+        { [] (auto& s) { s.midiInputFilter = 4; }, "WARNING: 'src->midiInputFilter' > max value 3\n",
+          [] (auto& d) { return d.midiInputFilter; }, 3 },
+        { [] (auto& s) { s.midiOutputFilter = 4; }, "WARNING: 'src->midiOutputFilter' > max value 3\n",
+          [] (auto& d) { return d.midiOutputFilter; }, 1 },
+        { [] (auto& s) { s.midiSyncIn = 2; }, "WARNING: 'src->midiSyncIn' > max value 1\n",
+          [] (auto& d) { return d.midiSyncIn; }, 1 },
+        { [] (auto& s) { s.midiNoteOutputConf = 3; }, "WARNING: 'src->midiNoteOutputConf' > max value 2\n",
+          [] (auto& d) { return d.midiNoteOutputConf; }, 1 },
+        { [] (auto& s) { s.midiMuteOutputConf = 3; }, "WARNING: 'src->midiMuteOutputConf' > max value 2\n",
+          [] (auto& d) { return d.midiMuteOutputConf; }, 1 },
+        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x21; },
+          "WARNING: 'src->pre_post_and_internal_output_mode >> 4' > max value 1\n",
+          [] (auto& d) { return d.outputModeHigh; }, 0 },
+        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x81; },
+          "WARNING: 'src->pre_post_and_internal_output_mode >> 4' < min value 0\n",
+          [] (auto& d) { return d.outputModeHigh; }, 0 },
+        { [] (auto& s) { s.pre_post_and_internal_output_mode = 0x13; },
+          "WARNING: 'src->pre_post_and_internal_output_mode & 15' > max value 2\n",
+          [] (auto& d) { return d.outputModeLow; }, 1 },
+        { [] (auto& s) { s.usb_to_main_volume = 4; }, "WARNING: 'src->usb_to_main_volume' > max value 3\n",
+          [] (auto& d) { return d.usbToMainVolume; }, 0 },
+        { [] (auto& s) { s.track_mute_from_main_mask = -1; },
+          "WARNING: 'src->track_mute_from_main_mask' < min value 0\n", [] (auto& d) { return d.trackMuteFromMainMask; },
+          0 },
+        { [] (auto& s) { s.track_mute_from_fx_mask = 0x4000; },
+          "WARNING: 'src->track_mute_from_fx_mask' > max value 16383\n", [] (auto& d) { return d.trackMuteFromFxMask; },
+          0 },
+        { [] (auto& s) { s.dual_mono = 2; }, "WARNING: 'src->dual_mono' > max value 1\n",
+          [] (auto& d) { return d.dualMono; }, 1 },
+        { [] (auto& s) { s.globalLevels = 256; }, "WARNING: 'src->globalLevels' > max value 255\n",
+          [] (auto& d) { return d.globalLevels; }, 0 },
+        { [] (auto& s) { bytes::store<std::int16_t> (&s, 81 + 2, -3); },
+          "WARNING: 'src->trackLevel[i]' < min value 0\n", [] (auto& d) { return d.trackLevel[1]; }, 25600 },
     };
     for (const auto& c : cases)
     {
@@ -517,27 +566,22 @@ TEST (DefaultRecords, DefaultSoundsComeFromTheParameterTable)
         int machineType, slot, expected;
     };
     const Case cases[] = {
-        { 0, 1, 28672 },    // LFO1 Speed
-        { 0, 10, 768 },     // LFO2 Multiplier
-        { 0, 18, 16384 },   // BD MODERN Tune
-        { 0, 19, 2560 },    // Square Modulation
-        { 0, 27, 0 },       // Filter Type
-        { 0, 37, 0 },       // Filter Base
-        { 0, 38, 32512 },   // Filter Width (map A only)
-        { 8, 38, 0 },
-        { 8, 18, 15488 },   // BD HARD Tune
-        { 0, 42, 32512 },   // Amp Decay Time
-        { 0, 48, 28160 },   // Amp Volume
-        { 0, 50, 0 },       // Amp Mode
-        { 4, 50, 256 },     // ... the other row for these machine types
-        { 5, 50, 256 },
-        { 20, 50, 256 },
-        { 37, 50, 256 },
-        { 36, 50, 0 },
-        { 0, 51, 256 },     // Amp Env Reset
-        { 0, 52, 9984 },    // Portamento Time
-        { 0, 53, 16128 },   // Portamento Enabled
-        { 34, 18, 0 },      // DISABLE has no machine parameters
+        { 0, 1, 28672 },                      // LFO1 Speed
+        { 0, 10, 768 },                       // LFO2 Multiplier
+        { 0, 18, 16384 },                     // BD MODERN Tune
+        { 0, 19, 2560 },                      // Square Modulation
+        { 0, 27, 0 },                         // Filter Type
+        { 0, 37, 0 },                         // Filter Base
+        { 0, 38, 32512 },                     // Filter Width (map A only)
+        { 8, 38, 0 },     { 8, 18, 15488 },   // BD HARD Tune
+        { 0, 42, 32512 },                     // Amp Decay Time
+        { 0, 48, 28160 },                     // Amp Volume
+        { 0, 50, 0 },                         // Amp Mode
+        { 4, 50, 256 },                       // ... the other row for these machine types
+        { 5, 50, 256 },   { 20, 50, 256 },  { 37, 50, 256 }, { 36, 50, 0 }, { 0, 51, 256 },   // Amp Env Reset
+        { 0, 52, 9984 },                                                                      // Portamento Time
+        { 0, 53, 16128 },                                                                     // Portamento Enabled
+        { 34, 18, 0 },   // DISABLE has no machine parameters
         { 0, 54, 0 },
     };
     for (const auto& c : cases)
@@ -561,9 +605,9 @@ TEST (DefaultRecords, DefaultEffectsAndMidiSets)
     std::int16_t fx[kRuntimeSlots];
     makeDefaultFxData (fx);
     const std::pair<int, int> fxCases[] = {
-        { 1, 28672 }, { 17, 5888 }, { 22, 24576 }, { 24, 28160 }, { 26, 0 }, { 28, 7936 }, { 33, 28160 },
-        { 36, 0 }, { 37, 16384 }, { 42, 256 }, { 45, 32512 }, { 53, 0 }, { 56, 32512 }, { 58, 25600 },
-        { 64, 28160 }, { 65, 0 }, { 67, 256 }, { 68, 0 },
+        { 1, 28672 },  { 17, 5888 },  { 22, 24576 }, { 24, 28160 }, { 26, 0 },     { 28, 7936 },
+        { 33, 28160 }, { 36, 0 },     { 37, 16384 }, { 42, 256 },   { 45, 32512 }, { 53, 0 },
+        { 56, 32512 }, { 58, 25600 }, { 64, 28160 }, { 65, 0 },     { 67, 256 },   { 68, 0 },
     };
     for (auto [slot, expected] : fxCases)
         EXPECT_EQ (fx[slot], expected) << slot;
@@ -581,8 +625,8 @@ TEST (DefaultRecords, DefaultEffectsAndMidiSets)
 TEST (ReadKit, TrigDestinationsResolvePerTrack)
 {
     auto k = validKit();
-    k->v7.trigs[2].param_idx = 1;    // Tune
-    k->v7.trigs[3].param_idx = 19;   // LFO1 Speed
+    k->v7.trigs[2].param_idx = 1;                       // Tune
+    k->v7.trigs[3].param_idx = 19;                      // LFO1 Speed
     k->v7.sounds[0].setupParameters.machineType = 35;   // MIDI: no Tune
 
     auto dst = std::make_unique<kitData_t>();

@@ -32,7 +32,7 @@ std::set<std::size_t> uncoveredBytes (const layout::Plan& plan, std::size_t size
     }
     return uncovered;
 }
-} // namespace
+}   // namespace
 
 TEST (StorageLayout, ContainersHoldTheNewestVersions)
 {

@@ -77,7 +77,7 @@ private:
     bool taken = false;
     std::string captured;
 };
-} // namespace storagetest
+}   // namespace storagetest
 
 #include "model/tables/ParameterTable.h"
 
@@ -93,4 +93,4 @@ inline void ensureParameterMaps()
         buildParameterMaps();
     }
 }
-} // namespace storagetest
+}   // namespace storagetest

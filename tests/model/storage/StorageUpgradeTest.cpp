@@ -12,8 +12,14 @@ using storagetest::StdoutCapture;
 
 namespace
 {
-int word (const void* sound, int k) { return bytes::load<std::int16_t> (sound, soundOffsets::word (k)); }
-void setWord (void* sound, int k, int v) { bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v))); }
+int word (const void* sound, int k)
+{
+    return bytes::load<std::int16_t> (sound, soundOffsets::word (k));
+}
+void setWord (void* sound, int k, int v)
+{
+    bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v)));
+}
 
 std::unique_ptr<soundStorageContainer_t> makeSound (std::uint32_t version, int machineType)
 {
@@ -58,7 +64,7 @@ std::unique_ptr<soundStorage_v4_t> stepV3toV4 (const soundStorageContainer_t& s)
     EXPECT_TRUE (upgradeSoundStorageV3toV4 (out.get(), &s.v3));
     return out;
 }
-} // namespace
+}   // namespace
 
 TEST (UpgradeTables, TellingRowsOfTheAmpTables)
 {
@@ -152,9 +158,9 @@ TEST (SoundUpgrade, V1toV2ConvertsDigitalAndAnalogPagesAndWidensModulation)
     setWord (digital.get(), 26, 10 * 256);
     setWord (digital.get(), 27, 0);
     setWord (digital.get(), 39, 5 * 256);
-    digital->raw[180] = 0xFE;                // velocity A depth -2
+    digital->raw[180] = 0xFE;   // velocity A depth -2
     digital->raw[181] = 28;
-    digital->raw[212 + 6] = 0x7F;            // aftertouch D depth 127
+    digital->raw[212 + 6] = 0x7F;   // aftertouch D depth 127
     digital->raw[212 + 7] = 53;
     bytes::store<std::uint32_t> (digital->raw, 220, 0xA5A5A5A5);
     soundStorage_v2_t v2 {};
@@ -196,7 +202,7 @@ TEST (SoundUpgrade, V3toV4RescalesTheDualVcoDetune)
 {
     auto s = makeSound (3, 20);
     setWord (s.get(), 20, 0x7F00);
-    setWord (s.get(), 7, 20 * 256);      // LFO1 aims at the detune
+    setWord (s.get(), 7, 20 * 256);   // LFO1 aims at the detune
     setWord (s.get(), 15, 0x0000);
     setWord (s.get(), 18, 0x4000);
     const auto v4 = stepV3toV4 (*s);
@@ -290,7 +296,7 @@ TEST (SoundUpgrade, WholeChainFromV0KeepsHeaderAndCarriedWords)
     EXPECT_EQ (+v5.tags, 0x80000002u);
     EXPECT_EQ (std::string (v5.name, 9), "HARD KICK");
     EXPECT_EQ (word (&v5, 1), 0x7000);
-    EXPECT_EQ (word (&v5, 7), 0);              // aimed at nothing
+    EXPECT_EQ (word (&v5, 7), 0);   // aimed at nothing
     EXPECT_EQ (word (&v5, 0), 0);
     EXPECT_EQ (word (&v5, 51), 0x3F00);
     EXPECT_EQ (word (&v5, 52), 0x2775);

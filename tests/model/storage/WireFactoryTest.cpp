@@ -13,21 +13,36 @@ using storagetest::Wire;
 
 namespace
 {
-int16_t word (const void* record, std::size_t at) { return bytes::load<std::int16_t> (record, at); }
-uint16_t uword (const void* record, std::size_t at) { return bytes::load<std::uint16_t> (record, at); }
-uint32_t dword (const void* record, std::size_t at) { return bytes::load<std::uint32_t> (record, at); }
-} // namespace
+int16_t word (const void* record, std::size_t at)
+{
+    return bytes::load<std::int16_t> (record, at);
+}
+uint16_t uword (const void* record, std::size_t at)
+{
+    return bytes::load<std::uint16_t> (record, at);
+}
+uint32_t dword (const void* record, std::size_t at)
+{
+    return bytes::load<std::uint32_t> (record, at);
+}
+}   // namespace
 
 TEST (WireFactory, SoundVersion5FromHandBuiltBytes)
 {
     Wire w (251);
-    w.be32 (0, 0x01020304).be32 (4, 5).be32 (8, 0x80000001).text (12, "SNARE 1")
-        .be16 (28 + 2 * 1, 0x1234)            // word 1
-        .be16 (28 + 2 * 53, 0xFF00)           // word 53, negative
-        .u8 (172, 9).u8 (178, 0xF4)           // machine type, transpose -12
-        .u8 (179, 0xAA)                       // pad: not converted
-        .be16 (192 + 3, 0xFE00).u8 (192 + 5, 27)   // pitch bend entry B
-        .u8 (240, 3).u8 (246, 1)
+    w.be32 (0, 0x01020304)
+        .be32 (4, 5)
+        .be32 (8, 0x80000001)
+        .text (12, "SNARE 1")
+        .be16 (28 + 2 * 1, 0x1234)    // word 1
+        .be16 (28 + 2 * 53, 0xFF00)   // word 53, negative
+        .u8 (172, 9)
+        .u8 (178, 0xF4)   // machine type, transpose -12
+        .u8 (179, 0xAA)   // pad: not converted
+        .be16 (192 + 3, 0xFE00)
+        .u8 (192 + 5, 27)   // pitch bend entry B
+        .u8 (240, 3)
+        .u8 (246, 1)
         .be32 (247, 0xCAFEBABE);
 
     const auto s = makeSharedSoundStorage (w.data());
@@ -73,14 +88,26 @@ TEST (WireFactory, SoundVersion0And1KeepByteEntriesAndSkipPads)
 TEST (WireFactory, KitVersion7FromHandBuiltBytes)
 {
     Wire w (5632);
-    w.be32 (0, 7).text (4, "KIT ONE")
-        .be16 (20, 0x6400).be16 (20 + 24, 0x7F00)            // T1 and FX track levels
-        .be32 (46 + 4, 5).be16 (46 + 28, 0x0102)            // sound 1: version, word 0
-        .be32 (46 + 11 * 251 + 4, 5).u8 (46 + 11 * 251 + 172, 30)
-        .be32 (3058, 1).be16 (3058 + 4 + 2 * 66, 0x0100).u8 (3058 + 148, 0x99)
-        .be32 (3214 + 11 * 156, 0).be16 (3214 + 11 * 156 + 148, 0xBEEF).u8 (3214 + 11 * 156 + 155, 0x42)
-        .be16 (5086, 0xFFFF).be16 (5088, 0x3FFF).be16 (5090, 0x1234)
-        .u8 (5092 + 30, 17).u8 (5092 + 31, 1).be16 (5092 + 30 + 2, 0x0110)
+    w.be32 (0, 7)
+        .text (4, "KIT ONE")
+        .be16 (20, 0x6400)
+        .be16 (20 + 24, 0x7F00)   // T1 and FX track levels
+        .be32 (46 + 4, 5)
+        .be16 (46 + 28, 0x0102)   // sound 1: version, word 0
+        .be32 (46 + 11 * 251 + 4, 5)
+        .u8 (46 + 11 * 251 + 172, 30)
+        .be32 (3058, 1)
+        .be16 (3058 + 4 + 2 * 66, 0x0100)
+        .u8 (3058 + 148, 0x99)
+        .be32 (3214 + 11 * 156, 0)
+        .be16 (3214 + 11 * 156 + 148, 0xBEEF)
+        .u8 (3214 + 11 * 156 + 155, 0x42)
+        .be16 (5086, 0xFFFF)
+        .be16 (5088, 0x3FFF)
+        .be16 (5090, 0x1234)
+        .u8 (5092 + 30, 17)
+        .u8 (5092 + 31, 1)
+        .be16 (5092 + 30 + 2, 0x0110)
         .u8 (5631, 0xEE);
 
     const auto k = makeSharedKitStorage (w.data());
@@ -109,9 +136,18 @@ TEST (WireFactory, KitVersion7FromHandBuiltBytes)
 TEST (WireFactory, ProjectSettingsOddOffsetsAndTransferRecords)
 {
     Wire w (512);
-    w.be32 (0, 2).be16 (4, 14400).u8 (11, 0x85).be16 (12, 0x0FFF).be16 (66, 0xA1B2)
-        .be16 (71, 0x7FFF).be16 (73, 0xFFFF).be16 (79, 200).be16 (81 + 24, 0x6400)
-        .be16 (107, 0x0102).be16 (241, 0xFFFE).u8 (511, 9);
+    w.be32 (0, 2)
+        .be16 (4, 14400)
+        .u8 (11, 0x85)
+        .be16 (12, 0x0FFF)
+        .be16 (66, 0xA1B2)
+        .be16 (71, 0x7FFF)
+        .be16 (73, 0xFFFF)
+        .be16 (79, 200)
+        .be16 (81 + 24, 0x6400)
+        .be16 (107, 0x0102)
+        .be16 (241, 0xFFFE)
+        .u8 (511, 9);
     const auto s = makeSharedProjectSettings (w.data());
     EXPECT_EQ (+s->version, 2u);
     EXPECT_EQ (+s->globalTempo, 14400);
@@ -127,7 +163,13 @@ TEST (WireFactory, ProjectSettingsOddOffsetsAndTransferRecords)
     EXPECT_EQ (s->unusedTail[268], 9);
 
     Wire setup (96);
-    setup.be16 (0, 11).be32 (2, 0x40000000).text (6, "BASS").u8 (22, 37).u8 (28, 0xFB).be16 (84 + 9, 0x8000).u8 (84 + 11, 53);
+    setup.be16 (0, 11)
+        .be32 (2, 0x40000000)
+        .text (6, "BASS")
+        .u8 (22, 37)
+        .u8 (28, 0xFB)
+        .be16 (84 + 9, 0x8000)
+        .u8 (84 + 11, 53);
     const auto ss = makeSharedSoundSetup (setup.data());
     EXPECT_EQ (+ss->trackIndex, 11);
     EXPECT_EQ (+ss->tags, 0x40000000u);
@@ -137,7 +179,10 @@ TEST (WireFactory, ProjectSettingsOddOffsetsAndTransferRecords)
     EXPECT_EQ (ss->modulation[4][3].destination, 53);
 
     Wire pool (3072);
-    pool.u8 (127 * 24, 255).u8 (127 * 24 + 1, 3).be16 (127 * 24 + 2, 0x1FFF).be32 (127 * 24 + 4, 0x80000000)
+    pool.u8 (127 * 24, 255)
+        .u8 (127 * 24 + 1, 3)
+        .be16 (127 * 24 + 2, 0x1FFF)
+        .be32 (127 * 24 + 4, 0x80000000)
         .text (127 * 24 + 8, "ABCDEFGHIJKLMNOP");
     const auto p = makeSharedSoundPoolListing (pool.data());
     EXPECT_EQ (p->entries[127].machineType, 255);
@@ -209,7 +254,7 @@ void fillRandom (T& record, const layout::Plan& plan, std::mt19937& rng)
         for (std::size_t i = 0; i < std::size_t (f.width) * f.count; ++i)
             raw[f.offset + i] = std::uint8_t (rng());
 }
-} // namespace
+}   // namespace
 
 TEST (WireFactory, HostRecordRoundTripsThroughTheWriters)
 {
@@ -249,11 +294,13 @@ TEST (WireFactory, HostRecordRoundTripsThroughTheWriters)
 
     FhAsyncSoundPoolListing pool;
     fillRandom (pool, layout::soundListingPlan (128), rng);
-    EXPECT_EQ (std::memcmp (makeSharedSoundPoolListing (writeSoundPoolListing (pool).data()).get(), &pool, sizeof (pool)), 0);
+    EXPECT_EQ (
+        std::memcmp (makeSharedSoundPoolListing (writeSoundPoolListing (pool).data()).get(), &pool, sizeof (pool)), 0);
 
     FhAsyncSoundBankListing bank;
     fillRandom (bank, layout::soundListingPlan (256), rng);
-    EXPECT_EQ (std::memcmp (makeSharedSoundBankListing (writeSoundBankListing (bank).data()).get(), &bank, sizeof (bank)), 0);
+    EXPECT_EQ (
+        std::memcmp (makeSharedSoundBankListing (writeSoundBankListing (bank).data()).get(), &bank, sizeof (bank)), 0);
 
     EXPECT_EQ (*makeSharedSessionId (writeSessionId (0x01020304).data()), 0x01020304u);
     EXPECT_EQ (writeSessionId (0x01020304), (std::vector<std::uint8_t> { 1, 2, 3, 4 }));

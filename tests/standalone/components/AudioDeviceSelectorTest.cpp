@@ -27,14 +27,16 @@ const std::vector<PairCase> pairCases {
     { "Stereo", 2, { "Output 1 + 2" }, { { 0, { 0 } }, { 0, { 0 } } } },
     { "TwoPairs", 4, { "Output 1 + 2", "Output 3 + 4" }, { { 1, { 1 } }, { 1, { 1 } }, { 0, { 0 } } } },
     { "OddChannel", 5, { "Output 1 + 2", "Output 3 + 4", "Output 5" }, { { 2, { 2 } }, { 1, { 1 } } } },
-    { "FourPairs", 8, { "Output 1 + 2", "Output 3 + 4", "Output 5 + 6", "Output 7 + 8" },
+    { "FourPairs",
+      8,
+      { "Output 1 + 2", "Output 3 + 4", "Output 5 + 6", "Output 7 + 8" },
       { { 1, { 0, 1 } }, { 3, { 1, 3 } }, { 0, { 0, 1 } }, { 0, { 1 } }, { 1, { 1 } }, { 2, { 1, 2 } } } },
 };
 
 class ChannelPairs : public SelectorTest, public ::testing::WithParamInterface<PairCase>
 {
 };
-} // namespace
+}   // namespace
 
 TEST_P (ChannelPairs, TicksKeepTheActivePairsBetweenTheMinimumAndTheMaximum)
 {

@@ -116,4 +116,4 @@ protected:
     std::unique_ptr<CorvanelAudioDeviceSelectorComponent> selector;
     std::unique_ptr<juce::Component> window;
 };
-} // namespace selectortest
+}   // namespace selectortest

@@ -27,16 +27,16 @@ class AudioCapture : public ShellTest
 protected:
     AudioCapture()
     {
-        CaptureModalSteps::replaceFolderChooser ([this] (const juce::String& title, const juce::File& start,
-                                                         std::function<void (const juce::File&)> done) {
-            chooserTitles.add (title);
-            chooserStarts.add (start.getFullPathName());
-            done (chosenFolder);
-        });
-        CaptureModalSteps::replaceAlert ([this] (const juce::String& title, const juce::String& message, juce::Component*) {
-            alerts.add (title + ": " + message);
-        });
-        CaptureModalSteps::replaceFolderOpener ([this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); });
+        CaptureModalSteps::replaceFolderChooser (
+            [this] (const juce::String& title, const juce::File& start, std::function<void (const juce::File&)> done) {
+                chooserTitles.add (title);
+                chooserStarts.add (start.getFullPathName());
+                done (chosenFolder);
+            });
+        CaptureModalSteps::replaceAlert ([this] (const juce::String& title, const juce::String& message,
+                                                 juce::Component*) { alerts.add (title + ": " + message); });
+        CaptureModalSteps::replaceFolderOpener (
+            [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); });
         captures = tempHome.home().getChildFile ("captures");
         captures.createDirectory();
     }
@@ -85,7 +85,10 @@ protected:
         selectortest::clickAt (target, at, clicks);
         fhtest::pumpFor (20ms);
     }
-    void click (juce::Component& target, int clicks = 1) { clickAt (target, target.getLocalBounds().getCentre(), clicks); }
+    void click (juce::Component& target, int clicks = 1)
+    {
+        clickAt (target, target.getLocalBounds().getCentre(), clicks);
+    }
     // A row's switch, clicked on its track.
     void clickSwitch (LabeledOnOffButton& toggle) { clickAt (toggle, toggle.getTrackBounds().getCentre()); }
     LabeledOnOffButton& captureSwitch (int bus) { return *panel().getRows()[static_cast<size_t> (bus)].captureToggle; }
@@ -136,7 +139,7 @@ protected:
     juce::File captures, chosenFolder;
     juce::StringArray chooserTitles, chooserStarts, alerts, openedFolders;
 };
-} // namespace
+}   // namespace
 
 TEST_F (AudioCapture, TheFirstOpeningMonitorsAndCapturesMainAndAppliesTheStoredDefaultGain)
 {
@@ -156,7 +159,8 @@ TEST_F (AudioCapture, TheFirstOpeningMonitorsAndCapturesMainAndAppliesTheStoredD
     EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
     EXPECT_EQ (p.getQuickSelector().getSelectedId(), 0);
     EXPECT_EQ (p.getQuickSelector().getTextWhenNothingSelected(), "Select Group...");
-    EXPECT_EQ (p.getDestinationEditor().getText(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
+    EXPECT_EQ (p.getDestinationEditor().getText(),
+               juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName());
     EXPECT_TRUE (p.getDestinationEditor().isReadOnly());
 }
 
@@ -170,15 +174,15 @@ TEST_F (AudioCapture, TheColumnsCarryTheBusNamesAndTheQuickSelectorTheirGroups)
         for (const auto& channel : row.channels)
             channelTexts.add (channel.channelLabel->getText());
     }
-    EXPECT_EQ (groupTexts.joinIntoString ("|"),
-               "Main|Individual Tracks||||||||||||FX track|Delay/Reverb|Input");
+    EXPECT_EQ (groupTexts.joinIntoString ("|"), "Main|Individual Tracks||||||||||||FX track|Delay/Reverb|Input");
     EXPECT_EQ (channelTexts.joinIntoString (" "), "L R 1 2 3 4 5 6 7 8 9 10 11 12 L R L R L R");
 
     std::vector<std::pair<int, juce::String>> items;
     for (juce::PopupMenu::MenuItemIterator it (*p.getQuickSelector().getRootMenu()); it.next();)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
-    const std::vector<std::pair<int, juce::String>> expected { { 1, "Main" }, { 2, "Individual Tracks" }, { 14, "FX track" },
-                                                              { 15, "Delay/Reverb" }, { 16, "Input" }, { 2577, "All" } };
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "Main" },      { 2, "Individual Tracks" },
+                                                               { 14, "FX track" }, { 15, "Delay/Reverb" },
+                                                               { 16, "Input" },    { 2577, "All" } };
     EXPECT_EQ (items, expected);
 }
 
@@ -232,7 +236,8 @@ TEST_F (AudioCapture, TheGainKnobSetsTheMonitorGainAndADoubleClickReturnsItToZer
         double dB;
         float gain;
     };
-    for (const auto c : { Case { -24.0, 0.0630957f }, Case { 6.0, 1.9952623f }, Case { 24.0, 15.848932f }, Case { -30.0, 0.0630957f } })
+    for (const auto c : { Case { -24.0, 0.0630957f }, Case { 6.0, 1.9952623f }, Case { 24.0, 15.848932f },
+                          Case { -30.0, 0.0630957f } })
     {
         knob.setValue (c.dB, juce::sendNotificationSync);
         EXPECT_NEAR (processor().getMainOutputGain(), c.gain, 1e-6) << c.dB;
@@ -273,9 +278,9 @@ TEST_F (AudioCapture, TheStartStopTextCountsMinutesAndSeconds)
         juce::int64 seconds;
         const char* text;
     };
-    for (const auto c : { Case { false, 99, "Start Capture" }, Case { true, 0, "Stop (00:00)" }, Case { true, 7, "Stop (00:07)" },
-                          Case { true, 545, "Stop (09:05)" }, Case { true, 750, "Stop (12:30)" },
-                          Case { true, 4500, "Stop (75:00)" } })
+    for (const auto c : { Case { false, 99, "Start Capture" }, Case { true, 0, "Stop (00:00)" },
+                          Case { true, 7, "Stop (00:07)" }, Case { true, 545, "Stop (09:05)" },
+                          Case { true, 750, "Stop (12:30)" }, Case { true, 4500, "Stop (75:00)" } })
         EXPECT_EQ (AudioCaptureControlPanel::startStopText (c.recording, c.seconds), c.text) << c.seconds;
 }
 
@@ -319,10 +324,13 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     EXPECT_NE (p.getRows()[0].channels[0].background->getFill().colour, before);
 
     // A second into the capture (a stalled message loop may show 00:02 first).
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        const auto text = p.getStartStopButton().getButtonText();
-        return text.startsWith ("Stop (00:0") && text != "Stop (00:00)";
-    }, 5000ms)) << p.getStartStopButton().getButtonText();
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            const auto text = p.getStartStopButton().getButtonText();
+            return text.startsWith ("Stop (00:0") && text != "Stop (00:00)";
+        },
+        5000ms))
+        << p.getStartStopButton().getButtonText();
     click (p.getStartStopButton());
     EXPECT_FALSE (collection.isRecording());
     EXPECT_EQ (p.getStartStopButton().getButtonText(), "Start Capture");
@@ -337,9 +345,11 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
         auto* recorder = collection.getRecorder (bus);
         const juce::File file (recorder->getCurrentFile());
         EXPECT_EQ (file.getParentDirectory(), captures);
-        EXPECT_TRUE (file.getFileName().startsWith ("Take - " + recorder->getTrackName() + " - ")) << file.getFileName();
+        EXPECT_TRUE (file.getFileName().startsWith ("Take - " + recorder->getTrackName() + " - "))
+            << file.getFileName();
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
         ASSERT_NE (reader, nullptr) << file.getFullPathName();
         EXPECT_EQ (static_cast<int> (reader->numChannels), recorder->getNumChannels());
         EXPECT_EQ (reader->bitsPerSample, 24u);
@@ -358,7 +368,11 @@ TEST_F (AudioCapture, AFolderThatVanishedOrCannotBeWrittenFailsTheStartWithTheAl
         std::function<juce::File (const juce::File&)> spoil;   // the chosen folder made unusable
     };
     const std::vector<Case> cases {
-        { "vanished", [] (const juce::File& folder) { folder.deleteRecursively(); return folder; } },
+        { "vanished",
+          [] (const juce::File& folder) {
+              folder.deleteRecursively();
+              return folder;
+          } },
         // The kernel's process table: a folder no one can create files in, not even root.
         { "unwritable", [] (const juce::File&) { return juce::File ("/proc"); } },
     };
@@ -413,8 +427,9 @@ TEST_F (AudioCapture, AnOverrunWarnsUntilTheNextStart)
     EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
     click (p.getStartStopButton());
     EXPECT_EQ (p.getWarningLabel().getText(), AudioCaptureControlPanel::overrunWarning);
-    EXPECT_TRUE (log.contains ("Warning! Buffer overrun (i.e. audio dropout) occured while recording audio, possibly due "
-                               "to high CPU and/or disk load."));
+    EXPECT_TRUE (
+        log.contains ("Warning! Buffer overrun (i.e. audio dropout) occured while recording audio, possibly due "
+                      "to high CPU and/or disk load."));
     pushBlock (256);   // the recorders follow the stop
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
     fhtest::pumpFor (1100ms);   // a new start within the same second would wait for the same file names
@@ -456,7 +471,9 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
 {
     auto& p = openCapture();
     ASSERT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 900, 564));
-    const auto linkWidth = static_cast<int> (std::ceil (p.getOpenFolderLink().getLinkFont().getStringWidthFloat ("Open destination folder"))) + 6;
+    const auto linkWidth = static_cast<int> (std::ceil (
+                               p.getOpenFolderLink().getLinkFont().getStringWidthFloat ("Open destination folder")))
+        + 6;
     struct Case
     {
         const char* name;
@@ -501,7 +518,8 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
         EXPECT_EQ (inPanel (*row.captureToggle).withX (0), juce::Rectangle<int> (0, 262, 16, 28));
         // The switches stand upright, whole inside their narrow boxes.
         for (const auto* toggle : { row.monitorToggle.get(), row.captureToggle.get() })
-            EXPECT_TRUE (toggle->getLocalBounds().contains (toggle->getTrackBounds())) << toggle->getTrackBounds().toString();
+            EXPECT_TRUE (toggle->getLocalBounds().contains (toggle->getTrackBounds()))
+                << toggle->getTrackBounds().toString();
         for (const auto& channel : row.channels)
         {
             const auto m = inPanel (*channel.meter);
@@ -549,7 +567,7 @@ TEST_F (AudioCapture, TheButtonShowsHidesAndScalesItsWindowAndTheMetersFollowIt)
     const auto expectedTitle = (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0) != 0
                                     ? state.getSelectedDeviceName ("No Device Selected")
                                     : juce::String ("Kolvane"))
-                               + " Audio Capture";
+        + " Audio Capture";
     EXPECT_EQ (w.getName(), expectedTitle);
     EXPECT_EQ (w.getWidth(), 900);
     EXPECT_EQ (w.getHeight(), w.getTitleBarHeight() + 564);

@@ -48,7 +48,8 @@ namespace
         const auto inHeader = [&] (juce::ComboBox* box) {
             return ! h.content().getSection (0).isParentOf (box) && ! h.content().getSection (1).isParentOf (box);
         };
-        EXPECT_EQ (std::count_if (boxes.begin(), boxes.end(), inHeader), 3);   // the scale, instrument and sync selectors
+        EXPECT_EQ (std::count_if (boxes.begin(), boxes.end(), inHeader),
+                   3);   // the scale, instrument and sync selectors
         EXPECT_EQ (h.findByName ("KitSoundEditor"), &h.content().getSection (0));
         EXPECT_EQ (h.findById ("SectionBtn"), h.findByText ("Kit Editor"));
         EXPECT_EQ (h.findByText ("100%"), nullptr);

@@ -29,4 +29,4 @@ protected:
     LookAndFeelCorvanel lookAndFeel;
     fhemu::EmulatorSession::OpenDevice* open = nullptr;
 };
-} // namespace paneltest
+}   // namespace paneltest

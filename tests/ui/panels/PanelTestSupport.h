@@ -34,8 +34,7 @@ inline void PrintTo (const Write& w, std::ostream* os)
 class WriteRecorder
 {
 public:
-    WriteRecorder (MachineDataObject& objectToWatch, const std::vector<juce::Identifier>& ids)
-        : object (objectToWatch)
+    WriteRecorder (MachineDataObject& objectToWatch, const std::vector<juce::Identifier>& ids) : object (objectToWatch)
     {
         for (const auto& id : ids)
             if (object.getRanges().contains (id))
@@ -57,7 +56,9 @@ private:
     {
     public:
         Parameter (WriteRecorder& ownerToUse, const juce::Identifier& idToUse)
-            : MachineParameter (&ownerToUse.object, idToUse, 0, {}), owner (ownerToUse), id (idToUse) {}
+            : MachineParameter (&ownerToUse.object, idToUse, 0, {}), owner (ownerToUse), id (idToUse)
+        {
+        }
 
         void setValue (float normalised) override
         {
@@ -155,8 +156,8 @@ namespace edit
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto altLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 
-    inline juce::MouseEvent event (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at, juce::Point<float> downAt,
-                                   int clicks = 1)
+    inline juce::MouseEvent event (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at,
+                                   juce::Point<float> downAt, int clicks = 1)
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
@@ -165,7 +166,10 @@ namespace edit
                                  juce::MouseInputSource::defaultTiltY, &c, &c, now, downAt, now, clicks, false);
     }
 
-    inline juce::Point<float> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
+    inline juce::Point<float> centreOf (juce::Component& c)
+    {
+        return c.getLocalBounds().getCentre().toFloat();
+    }
 
     // Presses in the middle and drags upwards by the given pixels.
     inline void pressAndDrag (juce::Component& c, float upwards)
@@ -261,7 +265,7 @@ namespace edit
             send (from + (to - from) * ((float) i / (float) steps), left);
         send (to, {});
     }
-} // namespace edit
+}   // namespace edit
 
 inline void expectDoubleClicksReturnToDefaults (WriteRecorder& recorder, const std::vector<DefaultCase>& cases)
 {
@@ -275,4 +279,4 @@ inline void expectDoubleClicksReturnToDefaults (WriteRecorder& recorder, const s
         EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.id.toString();
     }
 }
-} // namespace paneltest
+}   // namespace paneltest

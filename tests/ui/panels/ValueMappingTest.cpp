@@ -40,7 +40,8 @@ TEST (ValueMappingTest, UserValuesAreTruncatedThenEncoded)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ValueMapping::toDevice (c.kind, c.x), c.expected) << "kind " << static_cast<int> (c.kind) << " x " << c.x;
+        EXPECT_EQ (ValueMapping::toDevice (c.kind, c.x), c.expected)
+            << "kind " << static_cast<int> (c.kind) << " x " << c.x;
 }
 
 struct ToControlCase
@@ -63,21 +64,27 @@ TEST (ValueMappingTest, DeviceValuesShiftArithmetically)
         { ControlKind::tune, 0x4000, 0.0 },
         { ControlKind::tune, 10240, -6144.0 },
         { ControlKind::tune, 22528, 6144.0 },
-        { ControlKind::tune, 0, -16384.0 },          // the knob clamps it
+        { ControlKind::tune, 0, -16384.0 },   // the knob clamps it
         { ControlKind::overdrive, 0x2A80, 42.0 },
         // Below zero an arithmetic shift rounds down where a division would not.
         { ControlKind::unipolar, -1, -1.0 },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ValueMapping::toControl (c.kind, c.v), c.expected) << "kind " << static_cast<int> (c.kind) << " v " << c.v;
+        EXPECT_EQ (ValueMapping::toControl (c.kind, c.v), c.expected)
+            << "kind " << static_cast<int> (c.kind) << " v " << c.v;
 }
 
 TEST (ValueMappingTest, EachFamilyHasItsOwnSwitchThreshold)
 {
-    struct Case { int v; bool analogOn; bool digitalOn; };
-    const Case cases[] = { { 0, false, false }, { 1, false, true }, { 0x80, false, true }, { 255, false, true },
-                           { 256, true, true }, { 0x7F00, true, true } };
+    struct Case
+    {
+        int v;
+        bool analogOn;
+        bool digitalOn;
+    };
+    const Case cases[] = { { 0, false, false },  { 1, false, true },  { 0x80, false, true },
+                           { 255, false, true }, { 256, true, true }, { 0x7F00, true, true } };
 
     for (const auto& c : cases)
     {
@@ -88,12 +95,18 @@ TEST (ValueMappingTest, EachFamilyHasItsOwnSwitchThreshold)
 
 TEST (ValueMappingTest, SelectorIndicesAreClampedToTheButtons)
 {
-    struct Case { int v; int buttons; int index; };
-    const Case cases[] = { { 0, 3, 0 }, { 0x100, 3, 1 }, { 0x300, 3, 2 }, { 0x200, 2, 1 }, { -256, 2, 0 }, { 0x500, 0, 0 } };
+    struct Case
+    {
+        int v;
+        int buttons;
+        int index;
+    };
+    const Case cases[] = { { 0, 3, 0 },     { 0x100, 3, 1 }, { 0x300, 3, 2 },
+                           { 0x200, 2, 1 }, { -256, 2, 0 },  { 0x500, 0, 0 } };
 
     for (const auto& c : cases)
         EXPECT_EQ (ValueMapping::selectorIndex (c.v, c.buttons), c.index) << c.v << " of " << c.buttons;
 
     EXPECT_EQ (ValueMapping::selectorToDevice (2), 0x200);
 }
-} // namespace
+}   // namespace

@@ -47,4 +47,4 @@ void RowMenuMouse::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown() && onRightPress)
         onRightPress();
 }
-} // namespace BrowserTable
+}   // namespace BrowserTable

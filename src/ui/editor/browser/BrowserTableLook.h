@@ -54,4 +54,4 @@ private:
     juce::TableListBox& table;
     std::function<void()> onRightPress;
 };
-} // namespace BrowserTable
+}   // namespace BrowserTable

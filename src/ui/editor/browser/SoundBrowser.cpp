@@ -3,10 +3,11 @@
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/CorvanelFonts.h"
 
-SoundBrowser::SoundBrowser (VantuAudioProcessor& processor) : libraryPanel (processor), poolPanel (processor), trackPanel (processor)
+SoundBrowser::SoundBrowser (VantuAudioProcessor& processor)
+    : libraryPanel (processor), poolPanel (processor), trackPanel (processor)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &trackCaption, &poolCaption, &libraryCaption, &libraryPanel,
-                                                             &poolPanel, &trackPanel })
+    for (auto* c : std::initializer_list<juce::Component*> { &trackCaption, &poolCaption, &libraryCaption,
+                                                             &libraryPanel, &poolPanel, &trackPanel })
         addAndMakeVisible (c);
 
     const auto captionFont = CorvanelFonts::atPoints (CorvanelFonts::text75, 10.0f);

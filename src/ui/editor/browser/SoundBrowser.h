@@ -13,8 +13,7 @@ class VantuAudioProcessor;
 // and the library side by side under their captions; the drag-and-drop
 // container inside which sounds move between the three. The main content's
 // second section; its wheel flag follows "SliderMouseWheel". Message thread only.
-class SoundBrowser : public MainTabComponent,
-                     public juce::DragAndDropContainer
+class SoundBrowser : public MainTabComponent, public juce::DragAndDropContainer
 {
 public:
     explicit SoundBrowser (VantuAudioProcessor& processor);

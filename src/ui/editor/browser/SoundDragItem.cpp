@@ -4,13 +4,14 @@ namespace SoundDragItem
 {
 namespace
 {
-    juce::var sixElements (const char* source, int number, int row, const juce::String& name, bool used, int machineType)
+    juce::var sixElements (const char* source, int number, int row, const juce::String& name, bool used,
+                           int machineType)
     {
-        juce::Array<juce::var> item { juce::var (source), juce::var (number), juce::var (row), juce::var (name),
-                                      juce::var (used), juce::var (machineType) };
+        juce::Array<juce::var> item { juce::var (source), juce::var (number), juce::var (row),
+                                      juce::var (name),   juce::var (used),   juce::var (machineType) };
         return juce::var (item);
     }
-} // namespace
+}   // namespace
 
 juce::var libraryItem (int row, const SoundLibraryEntry& entry)
 {
@@ -99,4 +100,4 @@ std::optional<int> track (const juce::var& description)
         return std::nullopt;
     return value;
 }
-} // namespace SoundDragItem
+}   // namespace SoundDragItem

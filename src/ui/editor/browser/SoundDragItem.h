@@ -49,4 +49,4 @@ std::optional<int> track (const juce::var& description);
 
 // An element read as a whole number; empty when it is neither an int nor decimal text.
 std::optional<int> numberOf (const juce::var& element);
-} // namespace SoundDragItem
+}   // namespace SoundDragItem

@@ -13,7 +13,7 @@ namespace
 constexpr int libraryHue = 9;
 constexpr int hideButtonWidth = 116;
 const juce::Colour lineColour (0xff24604e);
-} // namespace
+}   // namespace
 
 SoundExplorerPanel::HideFilterButton::HideFilterButton() : juce::Button ("Hide Filters")
 {
@@ -56,7 +56,8 @@ SoundExplorerPanel::SoundExplorerPanel (VantuAudioProcessor& processor) : table 
     tagButtons.addChangeListener (this);
     tagButtons.wideLayout = true;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &hideButton, &clearButton, &activeFiltersLabel, &activeTagsLabel })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &hideButton, &clearButton, &activeFiltersLabel, &activeTagsLabel })
         addAndMakeVisible (c);
     hideButton.addListener (this);
     clearButton.addListener (this);
@@ -80,15 +81,17 @@ SoundExplorerPanel::~SoundExplorerPanel()
 
 void SoundExplorerPanel::addLoadIntoTrackItems (juce::PopupMenu& menu, const SoundLibraryEntry& entry)
 {
-    SoundExplorerTable::addTrackItems (menu, [&entry] (int track) { return machineAllowedOnTrack (entry.machineType, track); });
+    SoundExplorerTable::addTrackItems (
+        menu, [&entry] (int track) { return machineAllowedOnTrack (entry.machineType, track); });
 }
 
 void SoundExplorerPanel::filterEntriesForTrack (int track, std::vector<SoundLibraryEntry>& entries)
 {
     if (track < 0)
         return;
-    entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [track] (const SoundLibraryEntry& e) { return ! machineAllowedOnTrack (e.machineType, track); }),
+    entries.erase (std::remove_if (
+                       entries.begin(), entries.end(),
+                       [track] (const SoundLibraryEntry& e) { return ! machineAllowedOnTrack (e.machineType, track); }),
                    entries.end());
 }
 
@@ -105,7 +108,8 @@ void SoundExplorerPanel::changeListenerCallback (SafeChangeBroadcaster* source)
         table.tagMask = tagButtons.tagMask;
         table.updateRows();
         table.repaint();
-        activeTagsLabel.setText (tagNamesFromMask (tagButtons.tagMask).joinIntoString (", "), juce::dontSendNotification);
+        activeTagsLabel.setText (tagNamesFromMask (tagButtons.tagMask).joinIntoString (", "),
+                                 juce::dontSendNotification);
     }
     else if (source == &voiceButtons)
     {

@@ -14,9 +14,7 @@ class VantuAudioProcessor;
 // The sound browser's library area: the library table under its bank, tag and
 // voice filters, which a top-bar button hides (the filters stay in force; the
 // bar then shows the active tags). Message thread only.
-class SoundExplorerPanel : public corvanel::Panel,
-                           public SafeChangeListener,
-                           public juce::Button::Listener
+class SoundExplorerPanel : public corvanel::Panel, public SafeChangeListener, public juce::Button::Listener
 {
 public:
     // "HIDE FILTERS" / "SHOW FILTERS" with an arrow; on means the filters are hidden.

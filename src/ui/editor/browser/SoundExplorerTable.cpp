@@ -18,20 +18,25 @@ int clampSlot (int slot)
     return juce::jlimit (0, SoundListing::maxListedSlot, slot);
 }
 
-} // namespace
+}   // namespace
 
 SoundExplorerTable::SoundExplorerTable (VantuAudioProcessor& processorToUse)
     : juce::TableListBox ({}, nullptr), processor (processorToUse)
 {
     setModel (this);
-    addLoadItems = [] (juce::PopupMenu& menu, const SoundLibraryEntry&) { addTrackItems (menu, [] (int) { return true; }); };
+    addLoadItems = [] (juce::PopupMenu& menu, const SoundLibraryEntry&) {
+        addTrackItems (menu, [] (int) { return true; });
+    };
     filterEntries = [] (int, std::vector<SoundLibraryEntry>&) {};
 
     updateRows();
     processor.getDeviceInterface().getSoundLibrary().addChangeListener (this);
 
     BrowserTable::setUpColumns (*this,
-                                { { bankColumn, "Bank", 50 }, { nameColumn, "Name", 260 }, { tagsColumn, "Tags", 294 }, { protectColumn, "WP", 50 } },
+                                { { bankColumn, "Bank", 50 },
+                                  { nameColumn, "Name", 260 },
+                                  { tagsColumn, "Tags", 294 },
+                                  { protectColumn, "WP", 50 } },
                                 rowHeight);
     getViewport()->setSingleStepSizes (rowHeight, rowHeight);
     updateContent();
@@ -48,7 +53,9 @@ SoundExplorerTable::~SoundExplorerTable()
 void SoundExplorerTable::updateRows()
 {
     auto entries = processor.getDeviceInterface().getSoundLibrary().getEntries();
-    const auto hasTags = [this] (const SoundLibraryEntry& e) { return (static_cast<std::uint32_t> (e.tags) & tagMask) == tagMask; };
+    const auto hasTags = [this] (const SoundLibraryEntry& e) {
+        return (static_cast<std::uint32_t> (e.tags) & tagMask) == tagMask;
+    };
 
     std::vector<SoundLibraryEntry> kept;
     if (bankFilter >= 0)
@@ -214,7 +221,8 @@ void SoundExplorerTable::showLoadMenu()
     if (! isRow (row))
         return;
     const int slot = clampSlot (rows[(size_t) row].slot);
-    const auto entry = processor.getDeviceInterface().getSoundLibrary().getEntry (juce::jmin (slot, SoundListing::librarySize - 1));
+    const auto entry = processor.getDeviceInterface().getSoundLibrary().getEntry (
+        juce::jmin (slot, SoundListing::librarySize - 1));
     juce::Component::SafePointer<SoundExplorerTable> safe (this);
     // Message thread: the menu's choice.
     buildLoadMenu (entry).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
@@ -238,7 +246,8 @@ void SoundExplorerTable::deleteKeyPressed (int lastRowSelected)
 
 void SoundExplorerTable::confirmRemoveSound (int slot)
 {
-    LibraryRemovalQuestion::ask (processor, LibraryRemovalQuestion::oneSoundQuestion(), "RemovePatch", { { slot, false } });
+    LibraryRemovalQuestion::ask (processor, LibraryRemovalQuestion::oneSoundQuestion(), "RemovePatch",
+                                 { { slot, false } });
 }
 
 void SoundExplorerTable::confirmRemoveSelected (const juce::SparseSet<int>& selection)

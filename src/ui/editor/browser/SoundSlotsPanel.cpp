@@ -5,7 +5,7 @@
 namespace
 {
 const juce::Colour poolColour (0xff285765);
-}
+}   // namespace
 
 SoundSlotsPanel::SoundSlotsPanel (VantuAudioProcessor& processor) : table (processor)
 {

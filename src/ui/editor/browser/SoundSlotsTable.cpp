@@ -15,7 +15,10 @@ SoundSlotsTable::SoundSlotsTable (VantuAudioProcessor& processorToUse)
 {
     setModel (this);
     BrowserTable::setUpColumns (*this,
-                                { { slotColumn, "Slot", 46 }, { nameColumn, "Name", 190 }, { tagsColumn, "Tags", 186 }, { trashColumn, "", 40 } },
+                                { { slotColumn, "Slot", 46 },
+                                  { nameColumn, "Name", 190 },
+                                  { tagsColumn, "Tags", 186 },
+                                  { trashColumn, "", 40 } },
                                 rowHeight);
     setMultipleSelectionEnabled (true);
 
@@ -90,15 +93,17 @@ void SoundSlotsTable::paintCell (juce::Graphics& g, int row, int columnId, int w
     g.setFont (font);
     g.setColour (findColour (BrowserTable::textColourId (selected || row == dropRow)));
     if (columnId == slotColumn)
-        g.drawText (getCellText (row, columnId), 0, 0, juce::jmax (width - 8, 0), height, juce::Justification::centredRight, true);
+        g.drawText (getCellText (row, columnId), 0, 0, juce::jmax (width - 8, 0), height,
+                    juce::Justification::centredRight, true);
     else
         g.drawText (getCellText (row, columnId), 0, 0, width, height, juce::Justification::centredLeft, true);
 }
 
 juce::String SoundSlotsTable::getCellTooltip (int, int)
 {
-    return TRANS ("Drop a sound from the +Trunx into a Sound Pool slot. The Sound Pool contains the sounds that you can "
-                  "sound lock with the step sequencer.");
+    return TRANS (
+        "Drop a sound from the +Trunx into a Sound Pool slot. The Sound Pool contains the sounds that you can "
+        "sound lock with the step sequencer.");
 }
 
 juce::Component* SoundSlotsTable::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
@@ -171,7 +176,8 @@ void SoundSlotsTable::applyLoadMenuChoice (int choice)
     const int row = getSelectedRow (0);
     if (choice <= 0 || choice > 12 || ! isRow (row))
         return;
-    processor.getDeviceInterface().getSoundPool().getOwner()->loadSound (choice - 1, static_cast<int> (rows[(size_t) row].position));
+    processor.getDeviceInterface().getSoundPool().getOwner()->loadSound (
+        choice - 1, static_cast<int> (rows[(size_t) row].position));
 }
 
 void SoundSlotsTable::showLoadMenu()

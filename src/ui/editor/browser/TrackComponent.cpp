@@ -82,10 +82,11 @@ void TrackComponent::SoundNameHandler::valueChanged (Vantu::Sound*, const juce::
 }
 
 //==============================================================================
-TrackComponent::TrackComponent (VantuAudioProcessor& processorToUse, const juce::String& trackName, Vantu::Sound* soundToShow)
+TrackComponent::TrackComponent (VantuAudioProcessor& processorToUse, const juce::String& trackName,
+                                Vantu::Sound* soundToShow)
     : MachineDataObject::Listener<int, Vantu::Settings> (&processorToUse.getUpdateTimerProvider(),
-                                                          &processorToUse.getDeviceInterface().getSettings(),
-                                                          { Settings_ActiveEditTrack }),
+                                                         &processorToUse.getDeviceInterface().getSettings(),
+                                                         { Settings_ActiveEditTrack }),
       processor (processorToUse),
       sound (soundToShow),
       trackIndex (soundToShow != nullptr ? soundToShow->getTrack() : 0),
@@ -96,8 +97,9 @@ TrackComponent::TrackComponent (VantuAudioProcessor& processorToUse, const juce:
     nameLabel.setTooltip (TRANS ("The name of the sound."));
     nameComponent = std::make_unique<TrackAndNameComponent> (nameLabel, trackLabel);
     addAndMakeVisible (*nameComponent);
-    nameComponent->setTooltip (TRANS ("Drop a sound on this key to make it the track sound. Drag the key and drop it in "
-                                      "a +Trunx slot to save it."));
+    nameComponent->setTooltip (
+        TRANS ("Drop a sound on this key to make it the track sound. Drag the key and drop it in "
+               "a +Trunx slot to save it."));
     setOpaque (true);
     // Presses and drags on the labels reach the row.
     addMouseListener (this, true);
@@ -192,7 +194,8 @@ void TrackComponent::itemDropped (const SourceDetails& details)
             if (item.source.equalsIgnoreCase (SoundDragItem::poolSource))
                 device.getSoundPool().getOwner()->loadSound (trackIndex, *item.number);
             else
-                device.getSoundLibrary().getOwner()->loadSound (trackIndex, juce::jlimit (0, SoundListing::maxListedSlot, *item.number));
+                device.getSoundLibrary().getOwner()->loadSound (
+                    trackIndex, juce::jlimit (0, SoundListing::maxListedSlot, *item.number));
         }
     }
     nameComponent->dropState = TrackAndNameComponent::noDrag;

@@ -74,7 +74,8 @@ public:
         juce::Label& trackLabel;
     };
 
-    using DropCheck = std::function<void (const juce::Array<juce::var>& items, int index, TrackAndNameComponent& target, int track)>;
+    using DropCheck
+        = std::function<void (const juce::Array<juce::var>& items, int index, TrackAndNameComponent& target, int track)>;
 
     TrackComponent (VantuAudioProcessor& processor, const juce::String& trackName, Vantu::Sound* sound);
     ~TrackComponent() override;

@@ -55,7 +55,8 @@ void TrackOverviewPanel::markDropCompatibility (const juce::Array<juce::var>& it
     else
     {
         const auto machineType = SoundDragItem::numberOf (item[5]);
-        target.dropState = machineType && machineAllowedOnTrack (*machineType, track) ? State::accepted : State::refused;
+        target.dropState = machineType && machineAllowedOnTrack (*machineType, track) ? State::accepted
+                                                                                      : State::refused;
     }
     target.repaint();
 }

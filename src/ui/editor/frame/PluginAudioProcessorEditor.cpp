@@ -63,7 +63,8 @@ void PluginAudioProcessorEditor::updateSize()
 {
     const int height = getBaseHeight();
     getConstrainer()->setFixedAspectRatio (static_cast<double> (baseWidth) / height);
-    const auto scale = static_cast<float> (vantu.getPluginState()->getIntProperty (PluginStateIds::uiScale, 100)) / 100.0f;
+    const auto scale = static_cast<float> (vantu.getPluginState()->getIntProperty (PluginStateIds::uiScale, 100))
+        / 100.0f;
     const auto area = juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (baseWidth), static_cast<float> (height))
                           .transformedBy (juce::AffineTransform::scale (scale))
                           .getSmallestIntegerContainer();

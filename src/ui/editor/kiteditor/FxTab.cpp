@@ -49,8 +49,8 @@ corvanel::Panel* makeContent (FxTab::Section section, PanelContextIfc& context, 
         case FxTab::reverb:
         {
             auto* panel = new ReverbPanel (context, effectsTrack);
-            panel->setParameterIds (FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency, FX_ReverbShelvingGain,
-                                    FX_ReverbLpFilter, FX_ReverbHpFilter, FX_ReverbVolume);
+            panel->setParameterIds (FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency,
+                                    FX_ReverbShelvingGain, FX_ReverbLpFilter, FX_ReverbHpFilter, FX_ReverbVolume);
             return panel;
         }
         case FxTab::externalInput:
@@ -76,7 +76,7 @@ std::vector<GlobalModeSwitches::Switch> switchSpecs()
         out.push_back ({ "Global Mode", spec.bit, spec.tooltip });
     return out;
 }
-} // namespace
+}   // namespace
 
 int FxTab::maskBit (Section section)
 {
@@ -120,7 +120,7 @@ void FxTab::resized()
 
     const juce::Rectangle<int> rects[sectionCount] = {
         reduced ({ left + inputW, top + r1, juce::jmin (width - inputWidth, mixerWidth), r2 }),   // mixer
-        reduced ({ left, top, delayW, r1 }),                                                     // delay
+        reduced ({ left, top, delayW, r1 }),                                                      // delay
         reduced ({ left + delayW, top, width - delayW, r1 }),                                     // reverb
         reduced ({ left, top + r1, inputW, r2 }),                                                 // external input
     };
@@ -130,8 +130,7 @@ void FxTab::resized()
         const auto r = rects[s];
         sections[static_cast<size_t> (s)].setBounds (r);
         const int b = juce::jmin (r.getWidth(), switchRoom);
-        switches->get (s).setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8),
-                                                     juce::jmin (r.getHeight(), 24));
+        switches->get (s).setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8), juce::jmin (r.getHeight(), 24));
     }
 }
 

@@ -6,11 +6,13 @@
 namespace
 {
 constexpr int switchHue = 16;
-}
+}   // namespace
 
-GlobalModeSwitches::GlobalModeSwitches (juce::Component& tab, PanelContextIfc& context, const std::vector<Switch>& switches)
+GlobalModeSwitches::GlobalModeSwitches (juce::Component& tab, PanelContextIfc& context,
+                                        const std::vector<Switch>& switches)
     : maskId (Settings_GlobalModeMask),
-      settingsWatch (context, &context.getSettings(), [this] (const juce::Identifier& id, int v) { maskChanged (id, v); })
+      settingsWatch (context, &context.getSettings(),
+                     [this] (const juce::Identifier& id, int v) { maskChanged (id, v); })
 {
     for (const auto& s : switches)
     {

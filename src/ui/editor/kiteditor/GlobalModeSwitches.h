@@ -19,7 +19,7 @@ public:
     struct Switch
     {
         const char* text;
-        int bit;   // 0..7
+        int bit;               // 0..7
         const char* tooltip;   // translated when set
     };
 

@@ -40,8 +40,10 @@ const GlobalModeSwitches::Switch switchSpecs[] = {
 
 // The block's two LFOs: speed, multiplier, fade, trigger, start phase, waveform, destination, depth.
 const juce::Identifier* const lfoIds[2][8] = {
-    { &FX_Lfo1Speed, &FX_Lfo1Mult, &FX_Lfo1Fade, &FX_Lfo1Trig, &FX_Lfo1Start, &FX_Lfo1Waveform, &FX_Lfo1Dest, &FX_Lfo1Depth },
-    { &FX_Lfo2Speed, &FX_Lfo2Mult, &FX_Lfo2Fade, &FX_Lfo2Trig, &FX_Lfo2Start, &FX_Lfo2Waveform, &FX_Lfo2Dest, &FX_Lfo2Depth },
+    { &FX_Lfo1Speed, &FX_Lfo1Mult, &FX_Lfo1Fade, &FX_Lfo1Trig, &FX_Lfo1Start, &FX_Lfo1Waveform, &FX_Lfo1Dest,
+      &FX_Lfo1Depth },
+    { &FX_Lfo2Speed, &FX_Lfo2Mult, &FX_Lfo2Fade, &FX_Lfo2Trig, &FX_Lfo2Start, &FX_Lfo2Waveform, &FX_Lfo2Dest,
+      &FX_Lfo2Depth },
 };
 
 corvanel::Panel* withHue (corvanel::Panel* panel, int hue)
@@ -66,9 +68,10 @@ juce::Rectangle<int> reduced (juce::Rectangle<int> r)
 juce::Rectangle<int> switchBounds (juce::Rectangle<int> section, int room, int offset = 0)
 {
     const int b = juce::jmin (section.getWidth(), room);
-    return { section.getRight() - b - offset, section.getY(), juce::jmax (0, b - 8), juce::jmin (section.getHeight(), 24) };
+    return { section.getRight() - b - offset, section.getY(), juce::jmax (0, b - 8),
+             juce::jmin (section.getHeight(), 24) };
 }
-} // namespace
+}   // namespace
 
 int ProcessingTab::maskBit (Switch which)
 {
@@ -79,7 +82,8 @@ ProcessingTab::ProcessingTab (PanelContextIfc& context)
 {
     auto* filter = new MasterAnalogEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
     filter->setParameterIds ({ FX_FilterAttack, FX_FilterDecay, FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart,
-                               FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth, FX_FilterType, FX_FilterEnvDelay });
+                               FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth, FX_FilterType,
+                               FX_FilterEnvDelay });
     showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (filter, filterHue));
     auto* ampPanel = new ProcessingAmpEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
     ampPanel->setParameterIds();
@@ -89,7 +93,8 @@ ProcessingTab::ProcessingTab (PanelContextIfc& context)
     for (int lfo = 0; lfo < 2; ++lfo)
     {
         const auto& ids = lfoIds[lfo];
-        auto* page = new LfoPanel (context, &context.getKit().getFx(), LfoPanel::lfoIndexFor (effectsTrack, lfo), effectsTrack);
+        auto* page = new LfoPanel (context, &context.getKit().getFx(), LfoPanel::lfoIndexFor (effectsTrack, lfo),
+                                   effectsTrack);
         page->setParameterIds (*ids[0], *ids[1], *ids[2], *ids[3], *ids[4], *ids[5], *ids[6], *ids[7]);
         page->setHue (modulationHue);
         page->enableGlobalMode();
@@ -99,7 +104,8 @@ ProcessingTab::ProcessingTab (PanelContextIfc& context)
     showSection (*this, routingSection, "GLOBAL TRACK ROUTING", withHue (new TrackRoutingPanel (context), routingHue));
     showSection (*this, driveSection, "DRIVE", withHue (new MasterOverdrivePanel (context), driveHue));
 
-    switches.emplace (*this, context, std::vector<GlobalModeSwitches::Switch> (std::begin (switchSpecs), std::end (switchSpecs)));
+    switches.emplace (*this, context,
+                      std::vector<GlobalModeSwitches::Switch> (std::begin (switchSpecs), std::end (switchSpecs)));
     setOpaque (true);
 }
 

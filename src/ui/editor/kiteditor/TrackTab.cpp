@@ -36,22 +36,45 @@ struct MachineItem
 const std::vector<MachineItem>& machineItems (int group)
 {
     static const std::vector<MachineItem> analogDrums {
-        { "Bass Drum Hard", 8 },      { "Bass Drum Classic", 9 },   { "Bass Drum FM", 10 },     { "Bass Drum Plastic", 11 },
-        { "Bass Drum Silky", 12 },    { "Bass Drum Sharp", 13 },    { "Snare Drum Hard", 14 },  { "Snare Drum Classic", 15 },
-        { "Snare Drum FM", 16 },      { "Snare Drum Natural", 17 }, { "Rimshot Drum Hard", 18 }, { "Rimshot Drum Classic", 19 },
-        { "Noise Gen", 32 },          { "Impulse", 33 },            { "Dual VCO", 20 },         { "SY Raw", 39 },
-        { "MIDI", 35 },               { "Disable", 34 },
+        { "Bass Drum Hard", 8 },
+        { "Bass Drum Classic", 9 },
+        { "Bass Drum FM", 10 },
+        { "Bass Drum Plastic", 11 },
+        { "Bass Drum Silky", 12 },
+        { "Bass Drum Sharp", 13 },
+        { "Snare Drum Hard", 14 },
+        { "Snare Drum Classic", 15 },
+        { "Snare Drum FM", 16 },
+        { "Snare Drum Natural", 17 },
+        { "Rimshot Drum Hard", 18 },
+        { "Rimshot Drum Classic", 19 },
+        { "Noise Gen", 32 },
+        { "Impulse", 33 },
+        { "Dual VCO", 20 },
+        { "SY Raw", 39 },
+        { "MIDI", 35 },
+        { "Disable", 34 },
     };
     static const std::vector<MachineItem> analogHats {
-        { "Closed Hihat Classic", 22 }, { "Open Hihat Classic", 23 }, { "Closed Hihat Metallic", 26 },
-        { "Open Hihat Metallic", 27 },  { "Hihat Basic", 31 },        { "Cymbal Classic", 24 },
-        { "Cymbal Metallic", 28 },      { "Cymbal Ride", 30 },        { "Cowbell Classic", 25 },
-        { "Cowbell Metallic", 29 },     { "Noise Gen", 32 },          { "Impulse", 33 },
-        { "MIDI", 35 },                 { "Disable", 34 },
+        { "Closed Hihat Classic", 22 },
+        { "Open Hihat Classic", 23 },
+        { "Closed Hihat Metallic", 26 },
+        { "Open Hihat Metallic", 27 },
+        { "Hihat Basic", 31 },
+        { "Cymbal Classic", 24 },
+        { "Cymbal Metallic", 28 },
+        { "Cymbal Ride", 30 },
+        { "Cowbell Classic", 25 },
+        { "Cowbell Metallic", 29 },
+        { "Noise Gen", 32 },
+        { "Impulse", 33 },
+        { "MIDI", 35 },
+        { "Disable", 34 },
     };
     static const std::vector<MachineItem> digital {
-        { "BD Modern", 0 }, { "SD Basic", 1 }, { "SD Vintage", 6 }, { "PC Carbon", 3 }, { "CP Vintage", 7 }, { "CY Alloy", 2 },
-        { "SY Bits", 37 },  { "SY Chord", 5 }, { "SY Tone", 4 },    { "SY Toy", 36 },   { "SY Swarm", 38 }, { "MIDI", 35 },
+        { "BD Modern", 0 },  { "SD Basic", 1 }, { "SD Vintage", 6 }, { "PC Carbon", 3 },
+        { "CP Vintage", 7 }, { "CY Alloy", 2 }, { "SY Bits", 37 },   { "SY Chord", 5 },
+        { "SY Tone", 4 },    { "SY Toy", 36 },  { "SY Swarm", 38 },  { "MIDI", 35 },
     };
 
     if (group == 0)
@@ -102,7 +125,7 @@ juce::Rectangle<int> reduced (juce::Rectangle<int> r)
 {
     return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
 }
-} // namespace
+}   // namespace
 
 TrackTab::TrackTab (PanelContextIfc& context, int trackIndexToUse, Vantu::Sound* soundToUse)
     : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), soundToUse, {}),

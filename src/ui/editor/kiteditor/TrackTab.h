@@ -21,9 +21,7 @@ class SynthPanel;
 // section(s) of the track's group, the amp and the modulation pages. The only
 // device value it writes itself is the machine type chosen in its selector.
 // Message thread only.
-class TrackTab : public juce::Component,
-                 public ShownListener<int, MachineDataObject>,
-                 private juce::ComboBox::Listener
+class TrackTab : public juce::Component, public ShownListener<int, MachineDataObject>, private juce::ComboBox::Listener
 {
 public:
     // sound: the track's sound, not owned, outlives the tab (may be null).

@@ -14,7 +14,8 @@ VantuKitSoundEditor::VantuKitSoundEditor (VantuAudioProcessor& processor)
 }
 
 VantuKitSoundEditor::VantuKitSoundEditor (PanelContextIfc& contextToUse, PluginVolatileState& volatileStateToUse)
-    : MachineDataObject::Listener<int, Vantu::Settings> (&contextToUse.getUpdateTimerProvider(), &contextToUse.getSettings(), {}),
+    : MachineDataObject::Listener<int, Vantu::Settings> (&contextToUse.getUpdateTimerProvider(),
+                                                         &contextToUse.getSettings(), {}),
       context (contextToUse),
       volatileState (volatileStateToUse),
       tabs (std::make_unique<MyTabbedComponent>())
@@ -42,7 +43,8 @@ VantuKitSoundEditor::~VantuKitSoundEditor()
 void VantuKitSoundEditor::addTabs()
 {
     auto& lookAndFeel = dynamic_cast<LookAndFeelCorvanel&> (getLookAndFeel());
-    const auto colour = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
+    const auto colour = lookAndFeel.getCorvanelColourScheme().getUIColour (
+        juce::LookAndFeel_V4::ColourScheme::widgetBackground);
 
     // The first tab added is shown, and so built, at once.
     for (int track = 0; track < Vantu::Kit::numTracks; ++track)
@@ -115,7 +117,8 @@ void VantuKitSoundEditor::lookAndFeelChanged()
     if (lookAndFeel == nullptr || tabs == nullptr)
         return;
 
-    const auto colour = lookAndFeel->getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
+    const auto colour = lookAndFeel->getCorvanelColourScheme().getUIColour (
+        juce::LookAndFeel_V4::ColourScheme::widgetBackground);
     for (int i = 0; i < tabs->getNumTabs(); ++i)
         tabs->setTabBackgroundColour (i, colour);   // repaints only where the colour changes
 }

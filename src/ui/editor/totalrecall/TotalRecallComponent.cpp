@@ -19,15 +19,16 @@ namespace Command
     constexpr std::uint8_t sessionAbort = 3;
     constexpr std::uint8_t newSession = 4;
     constexpr std::uint8_t syncDeviceToHost = 12;
-} // namespace Command
-} // namespace
+}   // namespace Command
+}   // namespace
 
 TotalRecallComponent::TotalRecallComponent (VantuAudioProcessor& processorToUse, std::unique_ptr<ActionButton> tab)
     : processor (&processorToUse),
       state (processorToUse.getPluginState()),
       manager (processorToUse.getTotalRecallManager().shared_from_this()),
       heading (TRANS ("DEVICE STATE TOTAL RECALL")),
-      syncButton (TRANS ("ENABLE NOW"), TRANS ("Activate Total Recall synchronization between your Corvanel device and DAW.")),
+      syncButton (TRANS ("ENABLE NOW"),
+                  TRANS ("Activate Total Recall synchronization between your Corvanel device and DAW.")),
       disableButton (TRANS ("DISABLE"), TRANS ("Disable Total Recall.")),
       autoSync (TRANS ("Sync automatically on save")),
       reactivateButton (TRANS ("REACTIVATE"),
@@ -43,11 +44,12 @@ TotalRecallComponent::TotalRecallComponent (VantuAudioProcessor& processorToUse,
     autoSync.setColour (CorvanelColourIds::onOffBackground, panelColour);
     lamp.backgroundColour = panelColour;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &heading, &description, &syncButton, &disableButton,
-                                                             &autoSync, &status, &reactivateButton, &lamp, tabButton.get() })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &heading, &description, &syncButton, &disableButton, &autoSync,
+                                                   &status, &reactivateButton, &lamp, tabButton.get() })
         addAndMakeVisible (c);
-    for (auto* button : std::initializer_list<juce::Button*> { &syncButton, &disableButton, &reactivateButton, &autoSync,
-                                                               tabButton.get() })
+    for (auto* button : std::initializer_list<juce::Button*> { &syncButton, &disableButton, &reactivateButton,
+                                                               &autoSync, tabButton.get() })
         button->addListener (this);
 
     state->addChangeListener (this);
@@ -62,8 +64,8 @@ TotalRecallComponent::~TotalRecallComponent()
 {
     state->removeChangeListener (this);
     manager->removeChangeListener (this);
-    for (auto* button : std::initializer_list<juce::Button*> { &syncButton, &disableButton, &reactivateButton, &autoSync,
-                                                               tabButton.get() })
+    for (auto* button : std::initializer_list<juce::Button*> { &syncButton, &disableButton, &reactivateButton,
+                                                               &autoSync, tabButton.get() })
         button->removeListener (this);
 }
 
@@ -94,11 +96,13 @@ void TotalRecallComponent::showStoredData()
     }
     else
     {
-        description.setText (TRANS ("The device state can optionally be stored and managed by the plugin, for Total Recall."),
-                             juce::dontSendNotification);
+        description.setText (
+            TRANS ("The device state can optionally be stored and managed by the plugin, for Total Recall."),
+            juce::dontSendNotification);
         syncButton.setButtonText (TRANS ("ENABLE NOW"));
     }
-    for (auto* c : std::initializer_list<juce::Component*> { &disableButton, &autoSync, &status, &lamp, &reactivateButton })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &disableButton, &autoSync, &status, &lamp, &reactivateButton })
         c->setVisible (stored);
 }
 

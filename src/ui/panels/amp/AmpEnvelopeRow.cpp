@@ -130,7 +130,8 @@ std::unique_ptr<ControlBinding> AmpEnvelopeRow::makeBinding (Field field, Parame
 {
     auto* hit = getHitComponent (field);
     return std::make_unique<PanelFunctionBinding> (
-        getIdentifier (field), hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {},
+        getIdentifier (field),
+        hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {},
         [this, field] (int v) { showDeviceValue (field, v); }, [this, field] (int d) { setDefaultValue (field, d); },
         panelWriter);
 }

@@ -5,7 +5,8 @@
 
 namespace
 {
-const char* const captionTexts[] = { "Delay Time", "Feedback", "HP Filter", "LP Filter", "Stereo Width", "Pingpong", "Reverb", "Mix Volume" };
+const char* const captionTexts[] = { "Delay Time",   "Feedback", "HP Filter", "LP Filter",
+                                     "Stereo Width", "Pingpong", "Reverb",    "Mix Volume" };
 
 constexpr int diagramSize = 147;
 constexpr int columnWidth = 82;
@@ -16,7 +17,7 @@ void setFineRange (juce::Slider& s, double low, double high)
 {
     s.setRange (low, high, 0.01);
 }
-} // namespace
+}   // namespace
 
 int DelayPanel::feedbackPercent (int index)
 {
@@ -26,8 +27,9 @@ int DelayPanel::feedbackPercent (int index)
 DelayPanel::DelayPanel (PanelContextIfc& context, int track)
     : ParameterPanel (context, track, true, false),
       feedbackKnob ("Feedback", 127, percentOf64Formatter, {}),
-      globalMode (context, globalModeBit, { &captions[0], &captions[1], &captions[2], &captions[3], &captions[4], &captions[5],
-                                            &captions[6], &captions[7] })
+      globalMode (context, globalModeBit,
+                  { &captions[0], &captions[1], &captions[2], &captions[3], &captions[4], &captions[5], &captions[6],
+                    &captions[7] })
 {
     setFineRange (timeKnob, 256.0, 32768.0);
     feedbackKnob.setRange (0.0, 127.0, 1.0);
@@ -40,23 +42,28 @@ DelayPanel::DelayPanel (PanelContextIfc& context, int track)
     lpKnob.setCompact (true);
     pingPongSwitch.vertical = true;
 
-    timeKnob.setTooltip (juce::translate ("Sets the delay time relative to the current BPM. Measured in 128th notes. A setting of 32 "
-                                          "equals a one beat delay (four 1/16th notes)."));
-    feedbackKnob.setTooltip (juce::translate ("Sets the amount of delay output that will be fed back into the input of the delay. High "
-                                              "values may result in rapidly increasing, even infinite delays. Note that high feedback "
-                                              "can lead to a very loud signal."));
+    timeKnob.setTooltip (
+        juce::translate ("Sets the delay time relative to the current BPM. Measured in 128th notes. A setting of 32 "
+                         "equals a one beat delay (four 1/16th notes)."));
+    feedbackKnob.setTooltip (
+        juce::translate ("Sets the amount of delay output that will be fed back into the input of the delay. High "
+                         "values may result in rapidly increasing, even infinite delays. Note that high feedback "
+                         "can lead to a very loud signal."));
     hpKnob.setTooltip (juce::translate ("Sets the highpass filtering of the delay."));
     lpKnob.setTooltip (juce::translate ("Sets the lowpass filtering of the delay."));
     widthKnob.setTooltip (juce::translate ("Sets the location in the stereo field of the delay signal."));
-    pingPongSwitch.setTooltip (juce::translate ("Sets the delay signal to alternate, \"ping pong\", across the stereo field."));
+    pingPongSwitch.setTooltip (
+        juce::translate ("Sets the delay signal to alternate, \"ping pong\", across the stereo field."));
     sendSlider.setTooltip (juce::translate ("Sets the amount of delay signal to send through to the reverb."));
     volumeKnob.setTooltip (juce::translate ("Adjusts the volume of the delay signal."));
-    diagram.setTooltip (juce::translate ("Spacing is determined by the Time parameter, gradual decrease or increase depends on the "
-                                         "Feedback, and clarity or distortion is set using the Overdrive parameter."));
+    diagram.setTooltip (
+        juce::translate ("Spacing is determined by the Time parameter, gradual decrease or increase depends on the "
+                         "Feedback, and clarity or distortion is set using the Overdrive parameter."));
     diagram.setOpaque (true);
 
-    for (BaseKnob* knob : { static_cast<BaseKnob*> (&timeKnob), static_cast<BaseKnob*> (&feedbackKnob), static_cast<BaseKnob*> (&hpKnob),
-                            static_cast<BaseKnob*> (&lpKnob), static_cast<BaseKnob*> (&widthKnob), static_cast<BaseKnob*> (&volumeKnob) })
+    for (BaseKnob* knob : { static_cast<BaseKnob*> (&timeKnob), static_cast<BaseKnob*> (&feedbackKnob),
+                            static_cast<BaseKnob*> (&hpKnob), static_cast<BaseKnob*> (&lpKnob),
+                            static_cast<BaseKnob*> (&widthKnob), static_cast<BaseKnob*> (&volumeKnob) })
     {
         knob->referToValue (preferences.getSliderMouseWheelValue());
         addAndMakeVisible (knob);
@@ -79,9 +86,11 @@ DelayPanel::~DelayPanel()
     releaseBindings();
 }
 
-void DelayPanel::setParameterIds (const juce::Identifier& time, const juce::Identifier& feedback, const juce::Identifier& hpFilter,
-                                  const juce::Identifier& lpFilter, const juce::Identifier& width, const juce::Identifier& pingPong,
-                                  const juce::Identifier& reverbSend, const juce::Identifier& volume, const juce::Identifier& ninth)
+void DelayPanel::setParameterIds (const juce::Identifier& time, const juce::Identifier& feedback,
+                                  const juce::Identifier& hpFilter, const juce::Identifier& lpFilter,
+                                  const juce::Identifier& width, const juce::Identifier& pingPong,
+                                  const juce::Identifier& reverbSend, const juce::Identifier& volume,
+                                  const juce::Identifier& ninth)
 {
     ids = { time, feedback, hpFilter, lpFilter, width, pingPong, reverbSend, volume, ninth };
 
@@ -99,7 +108,8 @@ void DelayPanel::setParameterIds (const juce::Identifier& time, const juce::Iden
     applyDefaults();
     if (int v = 0; getDataObject() != nullptr && getDataObject()->getValue (pingPong, v))
     {
-        pingPongSwitch.setToggleState (ValueMapping::switchIsOn (OnOffThreshold::shiftedNonZero, v), juce::dontSendNotification);
+        pingPongSwitch.setToggleState (ValueMapping::switchIsOn (OnOffThreshold::shiftedNonZero, v),
+                                       juce::dontSendNotification);
         diagram.setPingPong (pingPongSwitch.getToggleState());
     }
     start();
@@ -167,7 +177,9 @@ void DelayPanel::resized()
         captions[static_cast<size_t> (index)].setBounds (columns[column] + (widths[column] - w) / 2,
                                                          rowTop + (juce::jmax (strip - 6, 0) - 14) / 2, w, 14);
     };
-    auto knob = [&] (juce::Component& c, int column, int top, int height) { c.setBounds (columns[column], top, widths[column], height); };
+    auto knob = [&] (juce::Component& c, int column, int top, int height) {
+        c.setBounds (columns[column], top, widths[column], height);
+    };
 
     caption (timeCaption, 0, 12, l1);
     knob (timeKnob, 0, 12 + l1, juce::jmin (r1 - l1, knobHeight));

@@ -28,9 +28,11 @@ public:
     DelayPanel (PanelContextIfc& context, int track);
     ~DelayPanel() override;
 
-    void setParameterIds (const juce::Identifier& time, const juce::Identifier& feedback, const juce::Identifier& hpFilter,
-                          const juce::Identifier& lpFilter, const juce::Identifier& width, const juce::Identifier& pingPong,
-                          const juce::Identifier& reverbSend, const juce::Identifier& volume, const juce::Identifier& ninth);
+    void setParameterIds (const juce::Identifier& time, const juce::Identifier& feedback,
+                          const juce::Identifier& hpFilter, const juce::Identifier& lpFilter,
+                          const juce::Identifier& width, const juce::Identifier& pingPong,
+                          const juce::Identifier& reverbSend, const juce::Identifier& volume,
+                          const juce::Identifier& ninth);
 
     // The feedback percentage that a feedback position shows (0 .. 198).
     static int feedbackPercent (int index);
@@ -56,7 +58,17 @@ public:
     void resized() override;
 
 private:
-    enum CaptionIndex { timeCaption, feedbackCaption, hpCaption, lpCaption, widthCaption, pingPongCaption, sendCaption, volumeCaption };
+    enum CaptionIndex
+    {
+        timeCaption,
+        feedbackCaption,
+        hpCaption,
+        lpCaption,
+        widthCaption,
+        pingPongCaption,
+        sendCaption,
+        volumeCaption
+    };
 
     void showOnDiagram (const juce::Identifier& id, int value, bool fromDevice);
 

@@ -1,6 +1,7 @@
 #include "ui/panels/effects/MixerPanel.h"
 
-MixerPanel::FxChannelComponent::FxChannelComponent (PanelContextIfc& context, SamplePublisher* publisher, int track, int source)
+MixerPanel::FxChannelComponent::FxChannelComponent (PanelContextIfc& context, SamplePublisher* publisher, int track,
+                                                    int source)
     : nameLabel (Vantu::Kit::trackName (track)),
       leftMeter (publisher, source, 0),
       rightMeter (publisher, source, 1),

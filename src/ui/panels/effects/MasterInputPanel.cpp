@@ -15,14 +15,15 @@ struct InputTexts
 
 const InputTexts stereoTexts { "Level of the stereo input signal.", "Balance of the input stereo signal.",
                                "Amount to send to the reverb effect for the external stereo input signal.",
-                               "Amount to send to the delay effect for the external stereo input signal.", "Balance LR" };
+                               "Amount to send to the delay effect for the external stereo input signal.",
+                               "Balance LR" };
 const InputTexts monoTexts { "Level of the external mono inputs.", "Pan for the external mono inputs.",
                              "Amount to send to the reverb effect for external mono inputs.",
                              "Amount to send to the delay effect for external mono inputs.", "Pan LR" };
 
 constexpr int sendWidth = 58;
 constexpr int sendHeight = 56;
-} // namespace
+}   // namespace
 
 MasterInputPanel::MasterInputPanel (PanelContextIfc& context, int track)
     : ParameterPanel (context, track, true, false),
@@ -109,5 +110,6 @@ void MasterInputPanel::resized()
     delayCaption.setBounds (4 + (c1 - 60) / 2, y2 + cy2, 60, 14);
     delaySend.setBounds (4, y2 + cap2, c1, b - cap2);
     reverbCaption.setBounds (c1 + 4 + (c2 - 60) / 2, y2 + cy2, 60, 14);
-    reverbSend.setBounds (c1 + 4 + (c2 - sendWidth) / 2, y2 + cap2 + (b - cap2 - sendHeight) / 2, sendWidth, sendHeight);
+    reverbSend.setBounds (c1 + 4 + (c2 - sendWidth) / 2, y2 + cap2 + (b - cap2 - sendHeight) / 2, sendWidth,
+                          sendHeight);
 }

@@ -6,7 +6,7 @@ namespace
 {
 constexpr juce::uint32 panBackground = 0xFF1E1E1E;
 constexpr int on = 256;
-}
+}   // namespace
 
 MixerPanel::MixerChannelComponent::MixerChannelComponent (PanelContextIfc& context, SamplePublisher* publisher,
                                                           int trackToUse, int source)
@@ -14,7 +14,8 @@ MixerPanel::MixerChannelComponent::MixerChannelComponent (PanelContextIfc& conte
       nameLabel (Vantu::Kit::trackName (trackToUse)),
       meter (publisher, source, 0),
       kitWatch (context, &context.getKit(), [this] (const juce::Identifier& id, int v) { kitValueChanged (id, v); }),
-      settingsWatch (context, &context.getSettings(), [this] (const juce::Identifier& id, int v) { settingsValueChanged (id, v); }),
+      settingsWatch (context, &context.getSettings(),
+                     [this] (const juce::Identifier& id, int v) { settingsValueChanged (id, v); }),
       soundWatch (context, context.getKit().getSound (trackToUse),
                   [this] (const juce::Identifier& id, int v) { soundValueChanged (id, v); })
 {
@@ -26,8 +27,9 @@ MixerPanel::MixerChannelComponent::MixerChannelComponent (PanelContextIfc& conte
     patternMuteButton.setTooltip (juce::translate ("Toggle to pattern mute this track."));
     panSlider.backgroundColour = juce::Colour (panBackground);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &nameLabel, &levelFader, &globalLevelFader, &muteButton,
-                                                                        &patternMuteButton, &panSlider, &meter.getMeter() })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &nameLabel, &levelFader, &globalLevelFader, &muteButton,
+                                                   &patternMuteButton, &panSlider, &meter.getMeter() })
         addAndMakeVisible (c);
     globalLevelFader.setVisible (false);
 
@@ -47,8 +49,10 @@ MixerPanel::MixerChannelComponent::~MixerChannelComponent()
     patternMuteButton.removeListener (this);
 }
 
-void MixerPanel::MixerChannelComponent::setParameterIds (const juce::Identifier& level, const juce::Identifier& globalLevel,
-                                                          const juce::Identifier& mute, const juce::Identifier& patternMute)
+void MixerPanel::MixerChannelComponent::setParameterIds (const juce::Identifier& level,
+                                                         const juce::Identifier& globalLevel,
+                                                         const juce::Identifier& mute,
+                                                         const juce::Identifier& patternMute)
 {
     levelId = level;
     globalLevelId = globalLevel;

@@ -58,8 +58,8 @@ public:
     MixerChannelComponent (PanelContextIfc& context, SamplePublisher* publisher, int track, int source);
     ~MixerChannelComponent() override;
 
-    void setParameterIds (const juce::Identifier& level, const juce::Identifier& globalLevel, const juce::Identifier& mute,
-                          const juce::Identifier& patternMute);
+    void setParameterIds (const juce::Identifier& level, const juce::Identifier& globalLevel,
+                          const juce::Identifier& mute, const juce::Identifier& patternMute);
 
     SmallLabel& getNameLabel() { return nameLabel; }
     VolumeSlider& getLevelFader() { return levelFader; }

@@ -17,10 +17,9 @@ void returnTo (juce::Slider& slider, double value)
 {
     slider.setDoubleClickReturnValue (true, value, juce::ModifierKeys::altModifier);
 }
-} // namespace
+}   // namespace
 
-VolumeSlider::VolumeSlider()
-    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox)
+VolumeSlider::VolumeSlider() : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox)
 {
     setRange (0.0, 127.0, 1.0);
     returnTo (*this, defaultLevel);
@@ -44,8 +43,7 @@ void VolumeSlider::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-PanSlider::PanSlider()
-    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
+PanSlider::PanSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
 {
     setRange (-64.0, 63.0, 1.0);
     returnTo (*this, 0.0);

@@ -8,8 +8,18 @@
 
 namespace
 {
-enum { preDelayCaption, decayCaption, frequencyCaption, gainCaption, lpCaption, hpCaption, volumeCaption };
-const char* const captionTexts[] = { "Pre-Delay", "Decay Time", "Frequency", "Gain", "LP Filter", "HP Filter", "Mix Volume" };
+enum
+{
+    preDelayCaption,
+    decayCaption,
+    frequencyCaption,
+    gainCaption,
+    lpCaption,
+    hpCaption,
+    volumeCaption
+};
+const char* const captionTexts[] = { "Pre-Delay", "Decay Time", "Frequency", "Gain",
+                                     "LP Filter", "HP Filter",  "Mix Volume" };
 
 constexpr int decayWidth = 148;
 constexpr int decayHeight = 121;
@@ -20,7 +30,7 @@ int paletteEntry (int hue)
 {
     return hue > 16 ? 15 : hue;
 }
-} // namespace
+}   // namespace
 
 //==============================================================================
 ReverbPanel::Title::Title (juce::String textToShow)
@@ -38,7 +48,7 @@ juce::Rectangle<int> ReverbPanel::Title::getTextBox() const
 void ReverbPanel::Title::paint (juce::Graphics& g)
 {
     const auto colour = findLookAndFeelCorvanel (*this) != nullptr ? HuePalette::shades (paletteEntry (hue)).dark
-                                                                    : juce::Colour (0xFF787878);
+                                                                   : juce::Colour (0xFF787878);
     const auto box = getTextBox();
     g.setColour (colour);
     g.setFont (font);
@@ -51,8 +61,8 @@ void ReverbPanel::Title::paint (juce::Graphics& g)
 //==============================================================================
 ReverbPanel::ReverbPanel (PanelContextIfc& context, int track)
     : ParameterPanel (context, track, true, false),
-      globalMode (context, globalModeBit, { &captions[0], &captions[1], &captions[2], &captions[3], &captions[4], &captions[5],
-                                            &captions[6] })
+      globalMode (context, globalModeBit,
+                  { &captions[0], &captions[1], &captions[2], &captions[3], &captions[4], &captions[5], &captions[6] })
 {
     lpKnob.setCompact (true);
     hpKnob.setCompact (true);
@@ -61,15 +71,18 @@ ReverbPanel::ReverbPanel (PanelContextIfc& context, int track)
 
     preDelayKnob.setTooltip (juce::translate ("Sets the pre-delay time of the Reverb."));
     decayKnob.setTooltip (juce::translate ("Sets the decay time of the reverberated signal."));
-    frequencyKnob.setTooltip (juce::translate ("Sets the filter shelving frequency. Use together with the Gain parameter to control "
-                                               "the damping of the reverberating signal at the set frequency."));
-    gainKnob.setTooltip (juce::translate ("Affects the damping of the reverberating signal at the shelving frequency. At its highest "
-                                          "value, the treble is included in the reverberations. Lowering the value gradually "
-                                          "dampens it."));
+    frequencyKnob.setTooltip (
+        juce::translate ("Sets the filter shelving frequency. Use together with the Gain parameter to control "
+                         "the damping of the reverberating signal at the set frequency."));
+    gainKnob.setTooltip (
+        juce::translate ("Affects the damping of the reverberating signal at the shelving frequency. At its highest "
+                         "value, the treble is included in the reverberations. Lowering the value gradually "
+                         "dampens it."));
     lpKnob.setTooltip (juce::translate ("Sets the lowpass filtering of the input to the reverb."));
     hpKnob.setTooltip (juce::translate ("Sets the highpass filtering of the input to the reverb."));
     volumeKnob.setTooltip (juce::translate ("Adjusts the volume of the Reverb."));
-    inputGraph.setTooltip (juce::translate ("Click and drag to change the filter cutoff frequency of the low pass filter."));
+    inputGraph.setTooltip (
+        juce::translate ("Click and drag to change the filter cutoff frequency of the low pass filter."));
     shelvingGraph.setTooltip (juce::translate ("Click and drag to change the shelving cutoff frequency and gain."));
 
     for (auto* knob : { &preDelayKnob, &frequencyKnob, &gainKnob, &lpKnob, &hpKnob, &volumeKnob })
@@ -102,7 +115,8 @@ ReverbPanel::~ReverbPanel()
 
 void ReverbPanel::setParameterIds (const juce::Identifier& preDelay, const juce::Identifier& decayTime,
                                    const juce::Identifier& shelvingFrequency, const juce::Identifier& shelvingGain,
-                                   const juce::Identifier& lpFilter, const juce::Identifier& hpFilter, const juce::Identifier& volume)
+                                   const juce::Identifier& lpFilter, const juce::Identifier& hpFilter,
+                                   const juce::Identifier& volume)
 {
     preDelayId = preDelay;
     decayId = decayTime;
@@ -219,10 +233,12 @@ void ReverbPanel::resized()
     }
 
     auto centredCaption = [&] (int index, int centre, int top, int strip) {
-        captions[static_cast<size_t> (index)].setBounds (centre - 30, top + (juce::jmax (strip - 6, 0) - 14) / 2, 60, 14);
+        captions[static_cast<size_t> (index)].setBounds (centre - 30, top + (juce::jmax (strip - 6, 0) - 14) / 2, 60,
+                                                         14);
     };
     auto sideKnob = [&] (juce::Component& knob, int centre, int top, int strip, int row) {
-        knob.setBounds (centre - sideKnobWidth / 2, top + strip + juce::jmin (row - strip - knobHeight, 0) / 2, sideKnobWidth, knobHeight);
+        knob.setBounds (centre - sideKnobWidth / 2, top + strip + juce::jmin (row - strip - knobHeight, 0) / 2,
+                        sideKnobWidth, knobHeight);
     };
 
     captions[preDelayCaption].setBounds (x[0], 12, w[0], juce::jmax (l1 - 6, 0));

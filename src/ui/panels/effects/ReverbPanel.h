@@ -42,7 +42,8 @@ public:
 
     void setParameterIds (const juce::Identifier& preDelay, const juce::Identifier& decayTime,
                           const juce::Identifier& shelvingFrequency, const juce::Identifier& shelvingGain,
-                          const juce::Identifier& lpFilter, const juce::Identifier& hpFilter, const juce::Identifier& volume);
+                          const juce::Identifier& lpFilter, const juce::Identifier& hpFilter,
+                          const juce::Identifier& volume);
 
     UniHighResKnob& getPreDelayKnob() { return preDelayKnob; }
     ReverbDecayKnob& getDecayKnob() { return decayKnob; }

@@ -20,7 +20,7 @@ void setReturnValue (juce::Slider& slider, double value)
 {
     slider.setDoubleClickReturnValue (true, value, juce::ModifierKeys::altModifier);
 }
-} // namespace
+}   // namespace
 
 ControlBinding::ControlBinding (const juce::Identifier& idToUse, ControlKind kindToUse, ParameterWriter& writerToUse)
     : id (idToUse), kind (kindToUse), writer (writerToUse)
@@ -28,7 +28,8 @@ ControlBinding::ControlBinding (const juce::Identifier& idToUse, ControlKind kin
 }
 
 //==============================================================================
-KnobBinding::KnobBinding (BaseKnob& knobToUse, const juce::Identifier& idToUse, ControlKind kindToUse, ParameterWriter& writerToUse)
+KnobBinding::KnobBinding (BaseKnob& knobToUse, const juce::Identifier& idToUse, ControlKind kindToUse,
+                          ParameterWriter& writerToUse)
     : ControlBinding (idToUse, kindToUse, writerToUse), knob (knobToUse)
 {
     knob.addListener (this);
@@ -105,9 +106,10 @@ void UniFineKnobBinding::fadeHighlight (float step)
     fadeKnob (knob, step);
 }
 
-TuneKnobBinding::TuneKnobBinding (UniHighResKnob& knobToUse, const juce::Identifier& idToUse, ParameterWriter& writerToUse)
-    : UniFineKnobBinding (knobToUse, idToUse, static_cast<int> (ValueMapping::toDevice (ControlKind::tune, 0.0)), writerToUse,
-                          ControlKind::tune)
+TuneKnobBinding::TuneKnobBinding (UniHighResKnob& knobToUse, const juce::Identifier& idToUse,
+                                  ParameterWriter& writerToUse)
+    : UniFineKnobBinding (knobToUse, idToUse, static_cast<int> (ValueMapping::toDevice (ControlKind::tune, 0.0)),
+                          writerToUse, ControlKind::tune)
 {
 }
 
@@ -148,8 +150,8 @@ void FineKnobBinding::fadeHighlight (float step)
 }
 
 //==============================================================================
-DialBinding::DialBinding (DialSlider& sliderToUse, const juce::Identifier& idToUse, ControlKind kindToUse, bool lightOnEditToUse,
-                          ParameterWriter& writerToUse)
+DialBinding::DialBinding (DialSlider& sliderToUse, const juce::Identifier& idToUse, ControlKind kindToUse,
+                          bool lightOnEditToUse, ParameterWriter& writerToUse)
     : ControlBinding (idToUse, kindToUse, writerToUse), slider (sliderToUse), lightOnEdit (lightOnEditToUse)
 {
     slider.addListener (this);
@@ -185,13 +187,15 @@ void DialBinding::fadeHighlight (float step)
     slider.fadeHighlight (step);
 }
 
-OverdriveBinding::OverdriveBinding (OverdriveSlider& sliderToUse, const juce::Identifier& idToUse, ParameterWriter& writerToUse)
+OverdriveBinding::OverdriveBinding (OverdriveSlider& sliderToUse, const juce::Identifier& idToUse,
+                                    ParameterWriter& writerToUse)
     : DialBinding (sliderToUse, idToUse, ControlKind::overdrive, false, writerToUse)
 {
 }
 
 //==============================================================================
-ReverbDecayBinding::ReverbDecayBinding (ReverbDecayKnob& knobToUse, const juce::Identifier& idToUse, ParameterWriter& writerToUse)
+ReverbDecayBinding::ReverbDecayBinding (ReverbDecayKnob& knobToUse, const juce::Identifier& idToUse,
+                                        ParameterWriter& writerToUse)
     : ControlBinding (idToUse, ControlKind::custom, writerToUse), knob (knobToUse)
 {
     knob.addListener (this);
@@ -274,11 +278,11 @@ void ComboBinding::showDeviceValue (int value)
 }
 
 //==============================================================================
-CustomBinding::CustomBinding (CustomColumnControl& controlToUse, const juce::Identifier& idToUse, ParameterWriter& writerToUse)
+CustomBinding::CustomBinding (CustomColumnControl& controlToUse, const juce::Identifier& idToUse,
+                              ParameterWriter& writerToUse)
     : ControlBinding (idToUse, ControlKind::custom, writerToUse), control (controlToUse)
 {
-    control.onUserChange = [this]
-    {
+    control.onUserChange = [this] {
         if (const auto value = control.valueToWrite())
             write (*value);
     };
@@ -298,9 +302,10 @@ std::vector<juce::Component*> CustomBinding::getHitComponents() const
     return hits;
 }
 
-PanelFunctionBinding::PanelFunctionBinding (const juce::Identifier& idToUse, std::vector<juce::Component*> hitComponents,
-                                            std::function<void (int)> showToUse, std::function<void (int)> useDefaultToUse,
-                                            ParameterWriter& writerToUse)
+PanelFunctionBinding::PanelFunctionBinding (const juce::Identifier& idToUse,
+                                            std::vector<juce::Component*> hitComponents,
+                                            std::function<void (int)> showToUse,
+                                            std::function<void (int)> useDefaultToUse, ParameterWriter& writerToUse)
     : ControlBinding (idToUse, ControlKind::custom, writerToUse),
       hits (std::move (hitComponents)),
       show (std::move (showToUse)),

@@ -153,7 +153,8 @@ private:
 class DialBinding : public ControlBinding, private juce::Slider::Listener
 {
 public:
-    DialBinding (DialSlider& slider, const juce::Identifier& id, ControlKind kind, bool lightOnEdit, ParameterWriter& writer);
+    DialBinding (DialSlider& slider, const juce::Identifier& id, ControlKind kind, bool lightOnEdit,
+                 ParameterWriter& writer);
     ~DialBinding() override;
 
     void showDeviceValue (int value) override;
@@ -214,7 +215,8 @@ struct SwitchCoding
 class SwitchBinding : public ControlBinding
 {
 public:
-    SwitchBinding (LabeledOnOffButton& button, const juce::Identifier& id, OnOffThreshold threshold, ParameterWriter& writer);
+    SwitchBinding (LabeledOnOffButton& button, const juce::Identifier& id, OnOffThreshold threshold,
+                   ParameterWriter& writer);
     SwitchBinding (LabeledOnOffButton& button, const juce::Identifier& id, SwitchCoding coding,
                    ParameterWriter& writer);
     ~SwitchBinding() override;
@@ -275,7 +277,8 @@ class PanelFunctionBinding : public ControlBinding
 {
 public:
     PanelFunctionBinding (const juce::Identifier& id, std::vector<juce::Component*> hitComponents,
-                          std::function<void (int)> show, std::function<void (int)> useDefault, ParameterWriter& writer);
+                          std::function<void (int)> show, std::function<void (int)> useDefault,
+                          ParameterWriter& writer);
 
     void showDeviceValue (int value) override;
     void setDefaultValue (int value) override;

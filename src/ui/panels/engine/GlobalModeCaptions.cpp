@@ -3,7 +3,8 @@
 #include "model/tables/ParameterIds.h"
 #include "ui/lookandfeel/ColourIds.h"
 
-GlobalModeCaptions::GlobalModeCaptions (PanelContextIfc& context, int bitToUse, std::vector<SmallLabel*> captionsToPaint)
+GlobalModeCaptions::GlobalModeCaptions (PanelContextIfc& context, int bitToUse,
+                                        std::vector<SmallLabel*> captionsToPaint)
     : MachineDataObject::Listener<int, Vantu::Settings> (&context.getUpdateTimerProvider(), &context.getSettings(),
                                                          { Settings_GlobalModeMask }),
       bit (bitToUse),

@@ -10,7 +10,8 @@ MachineDataObject* ParameterPanel::findTrackObject (Vantu::Kit& kit, int trackIn
 }
 
 ParameterPanel::ParameterPanel (PanelContextIfc& context, int trackIndexToUse, bool lfoTargets, bool midiTargets)
-    : ParameterPanel (context, findTrackObject (context.getKit(), trackIndexToUse), trackIndexToUse, lfoTargets, midiTargets)
+    : ParameterPanel (context, findTrackObject (context.getKit(), trackIndexToUse), trackIndexToUse, lfoTargets,
+                      midiTargets)
 {
 }
 

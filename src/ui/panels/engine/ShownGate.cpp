@@ -7,7 +7,7 @@ namespace
 bool hides (const juce::Component& c)
 {
     return ! c.isVisible()
-           && (c.getParentComponent() != nullptr || c.getProperties().contains (MyTabbedComponent::pageProperty));
+        && (c.getParentComponent() != nullptr || c.getProperties().contains (MyTabbedComponent::pageProperty));
 }
 
 // The component itself or the nearest parent that hides it; null when it shows.
@@ -19,7 +19,7 @@ ComponentType* findHider (ComponentType& start)
             return c;
     return nullptr;
 }
-} // namespace
+}   // namespace
 
 ShownGate::ShownGate (juce::Component& componentToWatch) : component (componentToWatch)
 {
@@ -76,7 +76,7 @@ void catchUpBelow (juce::Component& component)
         if (auto* child = component.getChildComponent (i); child != nullptr && child->isVisible())
             catchUpBelow (*child);
 }
-} // namespace
+}   // namespace
 
 void catchUpShownPolls (juce::Component& root)
 {

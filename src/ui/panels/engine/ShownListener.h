@@ -21,8 +21,7 @@ public:
     // listener (an earlier base) and outliving it.
     ShownListener (juce::Component& shownBy, MachineDataUpdateTimer::Provider* provider, Owner* owner,
                    std::vector<juce::Identifier> ids)
-        : Base (provider, owner, std::move (ids)),
-          gate (shownBy)
+        : Base (provider, owner, std::move (ids)), gate (shownBy)
     {
     }
 

@@ -6,7 +6,7 @@ namespace
 {
 constexpr int centre = 0x4000;
 constexpr int one = 256;
-} // namespace
+}   // namespace
 
 namespace ValueMapping
 {
@@ -17,15 +17,15 @@ int toDevice (ControlKind kind, double x) noexcept
     switch (kind)
     {
         case ControlKind::bipolar: return n * one + centre;
-        case ControlKind::tune:    return n + centre;
-        case ControlKind::fine:    return n;
-        case ControlKind::onOff:   return x != 0.0 ? one : 0;
+        case ControlKind::tune: return n + centre;
+        case ControlKind::fine: return n;
+        case ControlKind::onOff: return x != 0.0 ? one : 0;
         case ControlKind::fromOne: return (n - 1) * one;
         case ControlKind::unipolar:
         case ControlKind::list:
         case ControlKind::overdrive:
         case ControlKind::custom:
-        default:                   return n * one;
+        default: return n * one;
     }
 }
 
@@ -34,15 +34,15 @@ double toControl (ControlKind kind, int v) noexcept
     switch (kind)
     {
         case ControlKind::bipolar: return (v >> 8) - 64;
-        case ControlKind::tune:    return v - centre;
-        case ControlKind::fine:    return v;
-        case ControlKind::onOff:   return v != 0 ? 1.0 : 0.0;
+        case ControlKind::tune: return v - centre;
+        case ControlKind::fine: return v;
+        case ControlKind::onOff: return v != 0 ? 1.0 : 0.0;
         case ControlKind::fromOne: return v / 256.0 + 1.0;
         case ControlKind::unipolar:
         case ControlKind::list:
         case ControlKind::overdrive:
         case ControlKind::custom:
-        default:                   return v >> 8;
+        default: return v >> 8;
     }
 }
 
@@ -60,4 +60,4 @@ int selectorToDevice (int index) noexcept
 {
     return index * one;
 }
-} // namespace ValueMapping
+}   // namespace ValueMapping

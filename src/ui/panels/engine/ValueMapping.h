@@ -28,16 +28,16 @@ enum class OnOffThreshold
 
 namespace ValueMapping
 {
-    // The device value a user edit of x writes.
-    int toDevice (ControlKind kind, double x) noexcept;
+// The device value a user edit of x writes.
+int toDevice (ControlKind kind, double x) noexcept;
 
-    // The control value that a device value (or a default) shows.
-    double toControl (ControlKind kind, int v) noexcept;
+// The control value that a device value (or a default) shows.
+double toControl (ControlKind kind, int v) noexcept;
 
-    bool switchIsOn (OnOffThreshold threshold, int v) noexcept;
+bool switchIsOn (OnOffThreshold threshold, int v) noexcept;
 
-    // Radio selectors: the button that a device value lights (clamped to the
-    // buttons), and the value a selected index writes.
-    int selectorIndex (int v, int buttonCount) noexcept;
-    int selectorToDevice (int index) noexcept;
-}
+// Radio selectors: the button that a device value lights (clamped to the
+// buttons), and the value a selected index writes.
+int selectorIndex (int v, int buttonCount) noexcept;
+int selectorToDevice (int index) noexcept;
+}   // namespace ValueMapping

@@ -4,7 +4,10 @@ namespace
 {
 // Reset, delay, attack, decay with "Inf", sustain, release with "Inf"; two dashes.
 const FilterEnvelopeRow::BottomRow masterBottomRow {
-    { { 40, 36, 40, 36, 46 }, { 76, 36, 76, 36, 82 }, { 112, 36, 117, 26, 118 }, { 168, 36, 168, 36, 174 },
+    { { 40, 36, 40, 36, 46 },
+      { 76, 36, 76, 36, 82 },
+      { 112, 36, 117, 26, 118 },
+      { 168, 36, 168, 36, 174 },
       { 200, 44, 209, 26, 210 } },
     { { 148, 20, 150 }, { 240, 20, 242 }, { 12, 28, 18 } },
     2,
@@ -20,7 +23,7 @@ const AnalogFilterPanel::Config masterFilter {
     false,
     true,
 };
-} // namespace
+}   // namespace
 
 MasterAnalogEnvelopePanel::MasterAnalogEnvelopePanel (PanelContextIfc& context, MachineDataObject* fx, int trackIndex)
     : AnalogFilterPanel (context, fx, trackIndex, masterFilter, std::make_unique<corvanel::MasterFilterComponent>())
@@ -28,11 +31,11 @@ MasterAnalogEnvelopePanel::MasterAnalogEnvelopePanel (PanelContextIfc& context, 
     using Row = FilterEnvelopeRow;
     auto& row = getEnvelope();
     globalMode.emplace (context, globalModeBit,
-                        std::vector<SmallLabel*> { &row.getCaption (Row::attack), &row.getCaption (Row::decay),
-                                                   &row.getCaption (Row::sustain), &row.getCaption (Row::release),
-                                                   &getFrequencyCaption(), &getResonanceCaption(), &getDepthCaption(),
-                                                   &row.getCaption (Row::delay), &row.getInfiniteCaption (Row::decay),
-                                                   &row.getInfiniteCaption (Row::release), &row.getCaption (Row::reset) });
+                        std::vector<SmallLabel*> {
+                            &row.getCaption (Row::attack), &row.getCaption (Row::decay), &row.getCaption (Row::sustain),
+                            &row.getCaption (Row::release), &getFrequencyCaption(), &getResonanceCaption(),
+                            &getDepthCaption(), &row.getCaption (Row::delay), &row.getInfiniteCaption (Row::decay),
+                            &row.getInfiniteCaption (Row::release), &row.getCaption (Row::reset) });
 }
 
 MasterAnalogEnvelopePanel::~MasterAnalogEnvelopePanel() = default;

@@ -19,8 +19,14 @@ public:
     // The selector's type ids, in button order; a type value n (0..7) is the id at n.
     static constexpr TypeTable filterTypes { 16, 13, 15, 14, 11, 12, 17, 7 };
     static constexpr int globalModeBit = 3;
-    static int typeIdOfValue (int n) { return AnalogFilterPanel::typeIdOfValue (filterTypes, n); }     // outside 0..7: OFF
-    static int valueOfTypeId (int typeId) { return AnalogFilterPanel::valueOfTypeId (filterTypes, typeId); }   // OFF and unknown ids: 7
+    static int typeIdOfValue (int n)
+    {
+        return AnalogFilterPanel::typeIdOfValue (filterTypes, n);
+    }   // outside 0..7: OFF
+    static int valueOfTypeId (int typeId)
+    {
+        return AnalogFilterPanel::valueOfTypeId (filterTypes, typeId);
+    }   // OFF and unknown ids: 7
 
     // fx: the kit's effects object, not owned (may be null); trackIndex 12.
     MasterAnalogEnvelopePanel (PanelContextIfc& context, MachineDataObject* fx, int trackIndex);

@@ -17,13 +17,14 @@ constexpr const char* stereoHelp = "Positions the Sound in the stereo field.";
 std::vector<SmallLabel*> envelopeCaptions (Row& row, std::array<SmallLabel, 4>& own)
 {
     using P = ProcessingAmpEnvelopePanel;
-    return { &row.getCaption (Row::attack), &row.getCaption (Row::hold), &row.getCaption (Row::decay),
-             &own[P::depthCaption],         &own[P::balanceCaption],    &own[P::delayCaption],
-             &row.getNoteCaption(),         &row.getInfCaption(),       &row.getCaption (Row::reset),
+    return { &row.getCaption (Row::attack),  &row.getCaption (Row::hold),   &row.getCaption (Row::decay),
+             &own[P::depthCaption],          &own[P::balanceCaption],       &own[P::delayCaption],
+             &row.getNoteCaption(),          &row.getInfCaption(),          &row.getCaption (Row::reset),
              &row.getCaption (Row::sustain), &row.getCaption (Row::release) };
 }
 
-void placeTime (Row& row, Row::Field field, juce::Rectangle<int> caption, juce::Rectangle<int> box, juce::Point<int> bar)
+void placeTime (Row& row, Row::Field field, juce::Rectangle<int> caption, juce::Rectangle<int> box,
+                juce::Point<int> bar)
 {
     row.getCaption (field).setBounds (caption);
     row.getBox (field).setBounds (box.withWidth (std::max (0, box.getWidth())));
@@ -38,7 +39,7 @@ void placeToggle (juce::Component& toggle, SmallLabel& caption, RectangleWidget&
     toggle.setBounds (at.x, at.y, 16, 8);
     dash.setBounds (at.x - dashLength, at.y + 4, dashLength, 1);
 }
-} // namespace
+}   // namespace
 
 MasterAmpModeButtonGroup::MasterAmpModeButtonGroup() : AmpModeButtonGroup ({ "E", "?", "<" })
 {
@@ -66,8 +67,8 @@ ProcessingAmpEnvelopePanel::ProcessingAmpEnvelopePanel (PanelContextIfc& context
         juce::translate ("Sets the volume of the sound. This parameter is separate from the Track gain level."));
     balance.setTooltip (juce::translate (stereoHelp));
     depth.setTooltip (juce::translate (stereoHelp));
-    for (BaseKnob* knob : { static_cast<BaseKnob*> (volume.get()), static_cast<BaseKnob*> (&balance),
-                            static_cast<BaseKnob*> (&depth) })
+    for (BaseKnob* knob :
+         { static_cast<BaseKnob*> (volume.get()), static_cast<BaseKnob*> (&balance), static_cast<BaseKnob*> (&depth) })
     {
         knob->referToValue (preferences.getSliderMouseWheelValue());
         addAndMakeVisible (*knob);
@@ -81,8 +82,8 @@ ProcessingAmpEnvelopePanel::~ProcessingAmpEnvelopePanel()
 
 void ProcessingAmpEnvelopePanel::setParameterIds()
 {
-    envelope.setIdentifiers ({ FX_AmpAttack, FX_AmpHold, FX_AmpDecay, FX_AmpSustain, FX_AmpRelease, FX_AmpMode,
-                               FX_AmpEnvReset });
+    envelope.setIdentifiers (
+        { FX_AmpAttack, FX_AmpHold, FX_AmpDecay, FX_AmpSustain, FX_AmpRelease, FX_AmpMode, FX_AmpEnvReset });
 
     releaseBindings();
     auto rowBinding = [this] (Row::Field field) { addBinding (envelope.makeBinding (field, *this)); };
@@ -142,18 +143,20 @@ void ProcessingAmpEnvelopePanel::layOutRow (AmpEnvelopeRow& row)
         placeTime (row, Row::attack, { 8, captionY, t - 24, 12 }, { 8, boxY, t - 24, 20 }, { 8 + (t - 48) / 2, barY });
         placeToggle (row.getResetToggle(), row.getCaption (Row::reset), row.getDash (Row::resetDash),
                      { t - 20, captionY, 32, 12 }, { t - 12, toggleY }, 16);
-        placeTime (row, Row::hold, { x2, captionY, t - 24, 12 }, { t + 15, boxY, t - 38, 20 }, { x2 + (t - 48) / 2, barY });
+        placeTime (row, Row::hold, { x2, captionY, t - 24, 12 }, { t + 15, boxY, t - 38, 20 },
+                   { x2 + (t - 48) / 2, barY });
         placeToggle (row.getHoldToggle(), row.getNoteCaption(), row.getDash (Row::holdDash),
                      { x2 + t - 24, captionY, 24, 12 }, { x2 + t - 20, toggleY }, 15);
-        placeTime (row, Row::decay, { x3, captionY, t - 24, 12 }, { x3 + 9, boxY, t - 42, 20 }, { x3 + (t - 48) / 2, barY });
+        placeTime (row, Row::decay, { x3, captionY, t - 24, 12 }, { x3 + 9, boxY, t - 42, 20 },
+                   { x3 + (t - 48) / 2, barY });
         placeToggle (row.getDecayToggle(), row.getInfCaption(), row.getDash (Row::decayDash),
                      { x3 + t - 24, captionY, 24, 12 }, { x3 + t - 20, toggleY }, 16);
         return;
     }
 
     placeTime (row, Row::attack, { 8, captionY, 44, 12 }, { 8, boxY, 44, 20 }, { 18, barY });
-    placeToggle (row.getResetToggle(), row.getCaption (Row::reset), row.getDash (Row::resetDash), { 48, captionY, 28, 12 },
-                 { 54, toggleY }, 11);
+    placeToggle (row.getResetToggle(), row.getCaption (Row::reset), row.getDash (Row::resetDash),
+                 { 48, captionY, 28, 12 }, { 54, toggleY }, 11);
     placeTime (row, Row::decay, { 72, captionY, 44, 12 }, { 81, boxY, 26, 20 }, { 82, barY });
     placeToggle (row.getDecayToggle(), row.getInfCaption(), row.getDash (Row::decayDash), { 116, captionY, 20, 12 },
                  { 118, toggleY }, 11);

@@ -9,32 +9,32 @@ namespace TrackRouting
 {
 namespace
 {
-constexpr juce::uint32 background = 0xff1e1e1e;
-constexpr juce::uint32 accent = 0xff8c4e4f;
-constexpr juce::uint32 accentPressed = 0xff643738;   // the accent darkened by 0.4
-constexpr juce::uint32 dimAccent = 0xff5b3939;
-constexpr juce::uint32 dimAccentPressed = 0xff412828;
-constexpr juce::uint32 text = 0xfff0f0f0;
-constexpr juce::uint32 dimText = 0xff646464;
-constexpr juce::uint32 socket = 0x55d56f71;
-constexpr float side = 34.0f;
+    constexpr juce::uint32 background = 0xff1e1e1e;
+    constexpr juce::uint32 accent = 0xff8c4e4f;
+    constexpr juce::uint32 accentPressed = 0xff643738;   // the accent darkened by 0.4
+    constexpr juce::uint32 dimAccent = 0xff5b3939;
+    constexpr juce::uint32 dimAccentPressed = 0xff412828;
+    constexpr juce::uint32 text = 0xfff0f0f0;
+    constexpr juce::uint32 dimText = 0xff646464;
+    constexpr juce::uint32 socket = 0x55d56f71;
+    constexpr float side = 34.0f;
 
-void paintSocket (juce::Graphics& g, juce::Rectangle<float> square)
-{
-    g.setColour (juce::Colour (background));
-    g.fillRect (square);
-    g.setColour (juce::Colour (socket));
-    g.fillEllipse (square);
-    g.setColour (juce::Colour (background));
-    g.fillRect (square.getX() + (square.getWidth() - 7.0f) / 2.0f, square.getY() - 4.0f, 7.0f, 8.0f);
-    for (int k = -2; k <= 2; ++k)
+    void paintSocket (juce::Graphics& g, juce::Rectangle<float> square)
     {
-        const double a = juce::MathConstants<double>::pi * (1.0 + k / 5.0);
-        g.fillEllipse (square.getX() + 15.5f + 12.0f * (float) std::sin (a), square.getY() + 16.0f - 12.0f * (float) std::cos (a),
-                       3.0f, 3.0f);
+        g.setColour (juce::Colour (background));
+        g.fillRect (square);
+        g.setColour (juce::Colour (socket));
+        g.fillEllipse (square);
+        g.setColour (juce::Colour (background));
+        g.fillRect (square.getX() + (square.getWidth() - 7.0f) / 2.0f, square.getY() - 4.0f, 7.0f, 8.0f);
+        for (int k = -2; k <= 2; ++k)
+        {
+            const double a = juce::MathConstants<double>::pi * (1.0 + k / 5.0);
+            g.fillEllipse (square.getX() + 15.5f + 12.0f * (float) std::sin (a),
+                           square.getY() + 16.0f - 12.0f * (float) std::cos (a), 3.0f, 3.0f);
+        }
     }
-}
-} // namespace
+}   // namespace
 
 int stateFor (int routingValue, int secondValue)
 {
@@ -78,4 +78,4 @@ void paintButtonFace (juce::Graphics& g, int state, int index, const juce::Strin
     g.setFont (CorvanelFonts::atPoints (CorvanelFonts::text65, 10.0f));
     g.drawText (name, square, juce::Justification::centred, true);
 }
-} // namespace TrackRouting
+}   // namespace TrackRouting

@@ -25,7 +25,7 @@ int stateFor (int routingValue, int secondValue);
 // for indexes below 8 (the block lies below that row) and 17 lower for the
 // rest, the name centred in it.
 void paintButtonFace (juce::Graphics& g, int state, int index, const juce::String& name, int width, bool isDown);
-} // namespace TrackRouting
+}   // namespace TrackRouting
 
 // One source's routing through the effects block: a track's sound (Owner =
 // Vantu::Sound, second identifier "Sound_MachineType") or one of the effects

@@ -29,7 +29,7 @@ std::array<TrackRoutingPanel::RoutingEntry, TrackRoutingPanel::numEntries> makeE
     table[15] = { "IN", 15, FX_ExtInPrePost, 2 };
     return table;
 }
-} // namespace
+}   // namespace
 
 const std::array<TrackRoutingPanel::RoutingEntry, TrackRoutingPanel::numEntries>& TrackRoutingPanel::entries()
 {
@@ -46,12 +46,11 @@ TrackRoutingPanel::TrackRoutingPanel (PanelContextIfc& context)
         if (entry.index < 0)
             buttons[i] = std::make_unique<EmptyRoutingButton>();
         else if (entry.kind == 1)
-            buttons[i] = std::make_unique<TrackRoutingButton<Vantu::Sound>> (entry.index, entry.name, context,
-                                                                               kit.getSound (entry.index), entry.routingId,
-                                                                               Sound_MachineType);
+            buttons[i] = std::make_unique<TrackRoutingButton<Vantu::Sound>> (
+                entry.index, entry.name, context, kit.getSound (entry.index), entry.routingId, Sound_MachineType);
         else
-            buttons[i] = std::make_unique<TrackRoutingButton<Vantu::Fx>> (entry.index, entry.name, context, &kit.getFx(),
-                                                                            entry.routingId, FX_None);
+            buttons[i] = std::make_unique<TrackRoutingButton<Vantu::Fx>> (entry.index, entry.name, context,
+                                                                          &kit.getFx(), entry.routingId, FX_None);
         addAndMakeVisible (*buttons[i]);
     }
 }
@@ -80,7 +79,8 @@ void TrackRoutingPanel::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (barText));
     g.setFont (CorvanelFonts::atPoints (CorvanelFonts::text65, 10.0f));
-    g.drawText ("ANALOG FX BLOCK", juce::Rectangle<float> (bx + 8.0f, by, 353.0f, 19.0f), juce::Justification::centred, true);
+    g.drawText ("ANALOG FX BLOCK", juce::Rectangle<float> (bx + 8.0f, by, 353.0f, 19.0f), juce::Justification::centred,
+                true);
 }
 
 void TrackRoutingPanel::resized()
@@ -95,7 +95,8 @@ void TrackRoutingPanel::resized()
         {
             const int w = std::min (rest, buttonWidth);
             rest -= w;
-            buttons[static_cast<std::size_t> (row * perRow + k)]->setBounds (x, row == 0 ? y0 - 4 : y0 + 84, w, buttonHeight);
+            buttons[static_cast<std::size_t> (row * perRow + k)]->setBounds (x, row == 0 ? y0 - 4 : y0 + 84, w,
+                                                                             buttonHeight);
             const int gap = std::min (rest, buttonGap);
             rest -= gap;
             x += w + gap;

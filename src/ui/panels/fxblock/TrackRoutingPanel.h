@@ -19,7 +19,7 @@ public:
         juce::String name;
         int index = -1;   // track 0..11, 13..15 the effects, -1 the empty cell
         juce::Identifier routingId;
-        int kind = 0;     // 1 the track's sound, 2 the effects object, 0 none
+        int kind = 0;   // 1 the track's sound, 2 the effects object, 0 none
     };
 
     static constexpr int numEntries = 16;

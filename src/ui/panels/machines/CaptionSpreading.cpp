@@ -26,7 +26,11 @@ std::vector<juce::Rectangle<int>> spreadCaptions (const std::vector<CaptionLine>
 
     // Least-squares q next to each caption's own centre, never decreasing:
     // pooling neighbours that would cross into blocks at their mean.
-    struct Block { float sum; int count; };
+    struct Block
+    {
+        float sum;
+        int count;
+    };
     std::vector<Block> blocks;
     for (size_t i = 0; i < captions.size(); ++i)
     {

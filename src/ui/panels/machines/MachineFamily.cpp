@@ -11,7 +11,7 @@ juce::Rectangle<int> digitalSwitchCell (const ColumnCell& cell)
 {
     return { cell.x + (cell.width - 28) / 2, cell.top + 33, 28, 16 };
 }
-} // namespace
+}   // namespace
 
 const MachineFamily analogFamily {
     "analog", 9, true, true, true, OnOffThreshold::shiftedNonZero, true, 20, analogSwitchCell,

@@ -28,7 +28,7 @@ std::unique_ptr<ListKnob> makeItemListKnob (const std::vector<std::string>& item
     return std::unique_ptr<ListKnob> (storage);
 }
 
-} // namespace
+}   // namespace
 
 MachinePanel::MachinePanel (PanelContextIfc& context, int trackIndex, const MachinePanelTable& tableToUse)
     : ParameterPanel (context, trackIndex),
@@ -84,7 +84,8 @@ MachinePanel::BuiltColumn MachinePanel::buildColumn (const MachineColumn& column
             if (column.makeKnob != nullptr)
                 knob = &adopt (column.makeKnob());
             else if (column.formatter != nullptr)
-                knob = &adopt (std::make_unique<ListKnob> (juce::String(), 127, column.formatter, ListKnob::IconFunction {}));
+                knob = &adopt (
+                    std::make_unique<ListKnob> (juce::String(), 127, column.formatter, ListKnob::IconFunction {}));
             else if (column.kind == ControlKind::list)
                 knob = &adopt (makeItemListKnob (column.items));
             else if (column.kind == ControlKind::bipolar)
@@ -189,7 +190,9 @@ void MachinePanel::resized()
             const int captionH = isSwitch ? family.switchCaptionHeight : captionHeight;
             built.caption->setBounds (column.placeCaption != nullptr
                                           ? column.placeCaption (cell)
-                                          : juce::Rectangle<int> (x - column.captionWiden, top, juce::jmax (0, w + 2 * column.captionWiden), captionH));
+                                          : juce::Rectangle<int> (x - column.captionWiden, top,
+                                                                  juce::jmax (0, w + 2 * column.captionWiden),
+                                                                  captionH));
         }
 
         if (column.placeControl != nullptr)
@@ -227,7 +230,8 @@ void MachinePanel::spreadCaptionsApart()
         if (built.caption != nullptr)
         {
             captions.push_back (built.caption);
-            lines.push_back ({ built.caption->getBounds(), built.caption->getFont().getStringWidthFloat (built.caption->getText()) });
+            lines.push_back ({ built.caption->getBounds(),
+                               built.caption->getFont().getStringWidthFloat (built.caption->getText()) });
         }
 
     const auto spread = spreadCaptions (lines, getWidth(), captionGap);

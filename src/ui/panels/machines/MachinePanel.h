@@ -29,7 +29,10 @@ public:
     // Per column: the caption (null for a captionless column) and the control's
     // components (one for a knob, a slider or a switch).
     SmallLabel* getCaption (size_t column) const { return columns.at (column).caption; }
-    const std::vector<juce::Component*>& getControlComponents (size_t column) const { return columns.at (column).components; }
+    const std::vector<juce::Component*>& getControlComponents (size_t column) const
+    {
+        return columns.at (column).components;
+    }
 
     void resized() override;
 

@@ -26,8 +26,7 @@ std::shared_ptr<corvanel::Panel> makeMidi (PanelContextIfc&, int)
 // By machine type; null where the type has no panel yet.
 const std::array<Maker, ModelTables::machineTypeCount>& makers()
 {
-    static const auto table = []
-    {
+    static const auto table = [] {
         std::array<Maker, ModelTables::machineTypeCount> t {};
         t[0] = make<DigitalKickPanel>;
         t[1] = make<DigitalSnarePanel>;
@@ -73,7 +72,7 @@ const std::array<Maker, ModelTables::machineTypeCount>& makers()
     }();
     return table;
 }
-} // namespace
+}   // namespace
 
 bool hasMachinePanel (int machineType)
 {
@@ -84,5 +83,5 @@ std::shared_ptr<corvanel::Panel> createMachinePanel (int machineType, PanelConte
 {
     if (! hasMachinePanel (machineType))
         return nullptr;
-    return makers()[static_cast<size_t> (machineType)] (context, trackIndex);
+    return makers()[static_cast<size_t> (machineType)](context, trackIndex);
 }

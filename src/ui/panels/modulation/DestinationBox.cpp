@@ -7,7 +7,8 @@
 #include "ui/panels/modulation/DestinationGroups.h"
 #include "ui/panels/modulation/ItalicComponent.h"
 
-DestinationBox::DestinationBox (PanelContextIfc& context, MachineDataObject* objectToEdit, juce::Identifier idToEdit, bool editsFx)
+DestinationBox::DestinationBox (PanelContextIfc& context, MachineDataObject* objectToEdit, juce::Identifier idToEdit,
+                                bool editsFx)
     : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), objectToEdit, {}),
       destinationId (std::move (idToEdit)),
       dataObject (objectToEdit),
@@ -79,7 +80,8 @@ void DestinationBox::rebuildMenu()
     const int machineType = isFx ? 0 : readValue (Sound_MachineType);
     for (const int group : getDestinationGroups (kind))
         if (group != DestinationGroup::skipped)
-            addGroupSubMenu (getDestinationGroupName (group, machineType), getDestinationGroupIds (group, isFx, machineType));
+            addGroupSubMenu (getDestinationGroupName (group, machineType),
+                             getDestinationGroupIds (group, isFx, machineType));
 }
 
 void DestinationBox::addGroupSubMenu (const juce::String& name, const std::vector<juce::Identifier>& ids)
@@ -168,7 +170,8 @@ void DestinationBox::showMachineTarget (MachineDataObject& object, int machineTy
     juce::String text = "Disabled";
     if (! getMachineIdList (machineType).empty())
     {
-        if (const auto parameter = DestinationLookup::findMachineParameter (object, machineType, index); parameter.isValid())
+        if (const auto parameter = DestinationLookup::findMachineParameter (object, machineType, index);
+            parameter.isValid())
             text = object.getParameterName (parameter);
         else
             FH_LOG (spdlog::level::err, "Index out of range. Index {}", index);

@@ -2,8 +2,7 @@
 
 #include "ui/lookandfeel/CorvanelFonts.h"
 
-ItalicComponent::ItalicComponent (bool current)
-    : juce::PopupMenu::CustomComponent (true), isCurrent (current)
+ItalicComponent::ItalicComponent (bool current) : juce::PopupMenu::CustomComponent (true), isCurrent (current)
 {
 }
 

@@ -9,7 +9,7 @@ namespace
         static Step step;
         return step;
     }
-}
+}   // namespace
 
 int show (juce::PopupMenu& menu)
 {
@@ -25,4 +25,4 @@ Step replace (Step newReplacement)
     replacement() = std::move (newReplacement);
     return previous;
 }
-}
+}   // namespace ModalMenuShow

@@ -10,14 +10,14 @@
 // menu and answer with an item id instead of opening a window.
 namespace ModalMenuShow
 {
-    using Step = std::function<int (juce::PopupMenu& menu)>;
+using Step = std::function<int (juce::PopupMenu& menu)>;
 
-    // Message thread. Runs the replacement when one is set, else the
-    // framework's modal show with its default options. The caller's objects
-    // may be destroyed while it runs (the modal loop dispatches messages).
-    int show (juce::PopupMenu& menu);
+// Message thread. Runs the replacement when one is set, else the
+// framework's modal show with its default options. The caller's objects
+// may be destroyed while it runs (the modal loop dispatches messages).
+int show (juce::PopupMenu& menu);
 
-    // Message thread. Installs a replacement (an empty function restores the
-    // real show) and returns the one it replaces.
-    Step replace (Step replacement);
-}
+// Message thread. Installs a replacement (an empty function restores the
+// real show) and returns the one it replaces.
+Step replace (Step replacement);
+}   // namespace ModalMenuShow

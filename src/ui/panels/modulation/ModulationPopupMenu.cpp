@@ -13,18 +13,19 @@ namespace
 {
 // The MIDI performance sources in menu order. Their destination parameters are
 // always the sound's, whatever the track.
-const std::array<ModulationSourceMenuEntry, 5> midiSources {{
+const std::array<ModulationSourceMenuEntry, 5> midiSources { {
     { &Vantu::Sound::pitchBendDestinationId, "Pitch Bend", 140 },
     { &Vantu::Sound::velocityDestinationId, "Velocity", 120 },
     { &Vantu::Sound::modWheelDestinationId, "Mod Wheel", 130 },
     { &Vantu::Sound::breathDestinationId, "Breath", 150 },
     { &Vantu::Sound::aftertouchDestinationId, "Aftertouch", 160 },
-}};
+} };
 
 constexpr int slotsPerSource = 4;
-}
+}   // namespace
 
-ModulationPopupMenu::ModulationPopupMenu (Vantu::Kit* kitToUse, int trackIndex, bool offerLfoTargets, bool offerMidiTargets)
+ModulationPopupMenu::ModulationPopupMenu (Vantu::Kit* kitToUse, int trackIndex, bool offerLfoTargets,
+                                          bool offerMidiTargets)
     : kit (kitToUse), track (trackIndex), lfoTargets (offerLfoTargets), midiTargets (offerMidiTargets)
 {
 }
@@ -86,8 +87,14 @@ void ModulationPopupMenu::addLfoSubMenu (int lfoItemId, const char* name)
     menu.addSubMenu (name, makeDestinationSubMenu (lfoItemId, names), true);
 }
 
-void ModulationPopupMenu::addLfo1SubMenu() { addLfoSubMenu (lfo1ItemId, "LFO1"); }
-void ModulationPopupMenu::addLfo2SubMenu() { addLfoSubMenu (lfo2ItemId, "LFO2"); }
+void ModulationPopupMenu::addLfo1SubMenu()
+{
+    addLfoSubMenu (lfo1ItemId, "LFO1");
+}
+void ModulationPopupMenu::addLfo2SubMenu()
+{
+    addLfoSubMenu (lfo2ItemId, "LFO2");
+}
 
 void ModulationPopupMenu::addMidiSourceSubMenus()
 {

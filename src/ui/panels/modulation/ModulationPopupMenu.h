@@ -8,7 +8,7 @@
 namespace Vantu
 {
 class Kit;
-}
+}   // namespace Vantu
 
 // The right-click menu of a parameter control: the parameter's name (disabled),
 // "Reset to default value", and submenus that make the parameter the target of

@@ -10,10 +10,10 @@ constexpr int knobHeight = 28;
 constexpr int boxHeight = 28;
 constexpr int labelHeight = 16;
 constexpr int margin = 8;
-} // namespace
+}   // namespace
 
-ModulationTabContent::ModulationTabContent (PanelContextIfc& context, MachineDataObject* sound, SlotIdentifier destinationId,
-                                            SlotIdentifier depthId, int trackFlavour)
+ModulationTabContent::ModulationTabContent (PanelContextIfc& context, MachineDataObject* sound,
+                                            SlotIdentifier destinationId, SlotIdentifier depthId, int trackFlavour)
     : ShownListener<int, MachineDataObject> (*this, &context.getUpdateTimerProvider(), sound, {})
 {
     for (int i = 0; i < slotCount; ++i)
@@ -83,12 +83,12 @@ void ModulationTabContent::resized()
     const int topHeight = innerHeight / 2;
 
     // Slots 1 and 2 down the left column, 3 and 4 down the right.
-    const std::array<juce::Rectangle<int>, slotCount> cells {{
+    const std::array<juce::Rectangle<int>, slotCount> cells { {
         { margin, margin, leftWidth, topHeight },
         { margin, margin + topHeight, leftWidth, innerHeight - topHeight },
         { margin + leftWidth, margin, innerWidth - leftWidth, topHeight },
         { margin + leftWidth, margin + topHeight, innerWidth - leftWidth, innerHeight - topHeight },
-    }};
+    } };
 
     for (size_t i = 0; i < slots.size(); ++i)
     {
@@ -103,7 +103,8 @@ void ModulationTabContent::resized()
         slot.destinationLabel->setBounds (cx, cy, cw - dw, lh);
         slot.destinationBox->setBounds (cx + 4, cy + lh + boxOffset, juce::jmax (cw - dw - 8, 0), boxHeight);
         slot.depthLabel->setBounds (cx + cw - dw, cy, dw, lh);
-        slot.depthKnob->setBounds (cx + cw - dw + (dw - depthWidth) / 2, cy + lh + (rest - knobHeight) / 2, depthWidth, knobHeight);
+        slot.depthKnob->setBounds (cx + cw - dw + (dw - depthWidth) / 2, cy + lh + (rest - knobHeight) / 2, depthWidth,
+                                   knobHeight);
     }
 }
 

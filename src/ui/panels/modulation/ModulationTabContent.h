@@ -30,7 +30,7 @@ public:
     static constexpr int fadeIntervalMs = 33;
 
     // Slot 0..3 to the source's destination or depth identifier.
-    using SlotIdentifier = std::function<const juce::Identifier& (int slot)>;
+    using SlotIdentifier = std::function<const juce::Identifier&(int slot)>;
 
     // sound: the track's sound, not owned, outlives the page. trackFlavour: 0
     // on T1..T8, 1 on T9..T12 (the kind of the destination boxes).

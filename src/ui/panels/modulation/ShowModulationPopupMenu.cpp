@@ -19,4 +19,4 @@ void resetToDefault (const MachineDataObject& object, const juce::Identifier& id
         return;
     target->setValueFromGui (id, defaultValue);
 }
-}
+}   // namespace ModulationPopupMenuOpening

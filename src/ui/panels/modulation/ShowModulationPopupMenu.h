@@ -23,13 +23,13 @@ void showModulationPopupMenu (MachineDataObject& object, ModulationPopupMenu& me
 
 namespace ModulationPopupMenuOpening
 {
-    // Steps up to applying the choice: the chosen item id, 0 when nothing was
-    // shown, the menu was dismissed, or the menu was destroyed while open.
-    int openFor (MachineDataObject& object, ModulationPopupMenu& menu);
+// Steps up to applying the choice: the chosen item id, 0 when nothing was
+// shown, the menu was dismissed, or the menu was destroyed while open.
+int openFor (MachineDataObject& object, ModulationPopupMenu& menu);
 
-    // The reset of "Reset to default value": object's default of id written to target.
-    void resetToDefault (const MachineDataObject& object, const juce::Identifier& id, MachineDataObject* target);
-}
+// The reset of "Reset to default value": object's default of id written to target.
+void resetToDefault (const MachineDataObject& object, const juce::Identifier& id, MachineDataObject* target);
+}   // namespace ModulationPopupMenuOpening
 
 template <typename Owner>
 void showModulationPopupMenu (MachineDataObject& object, ModulationPopupMenu& menu,

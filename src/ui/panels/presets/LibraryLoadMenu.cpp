@@ -14,7 +14,7 @@ void addGroupItems (juce::PopupMenu& menu, const std::vector<SoundLibraryEntry>&
             continue;   // empty slots (255) and machines the track cannot run
         const int slot = e.slot;
         const auto text = juce::String (slot % SoundListing::libraryBankSize + 1) + " - "
-                          + (e.name.isEmpty() ? juce::String ("Empty") : e.name);
+            + (e.name.isEmpty() ? juce::String ("Empty") : e.name);
         menu.addItem (slot + 1, text, true, false);
     }
 }
@@ -36,7 +36,8 @@ juce::PopupMenu build (const std::vector<SoundLibraryEntry>& entries, int trackI
                 juce::PopupMenu groupMenu;
                 addGroupItems (groupMenu, entries, bankStart + group * groupSize, trackIndex);
                 if (groupMenu.getNumItems() > 0)
-                    bankMenu.addSubMenu (juce::String (group * groupSize + 1) + " - " + juce::String (group * groupSize + groupSize),
+                    bankMenu.addSubMenu (juce::String (group * groupSize + 1) + " - "
+                                             + juce::String (group * groupSize + groupSize),
                                          groupMenu);
             }
         }
@@ -49,4 +50,4 @@ int slotOfItem (int itemId)
 {
     return juce::jlimit (0, SoundListing::maxListedSlot, itemId - 1);
 }
-} // namespace LibraryLoadMenu
+}   // namespace LibraryLoadMenu

@@ -24,4 +24,4 @@ void addGroupItems (juce::PopupMenu& menu, const std::vector<SoundLibraryEntry>&
 
 // The library slot an item id names, limited to the device's slot numbers (0..4095).
 int slotOfItem (int itemId);
-} // namespace LibraryLoadMenu
+}   // namespace LibraryLoadMenu

@@ -4,17 +4,17 @@ namespace SaveTargets
 {
 namespace
 {
-template <typename Entry>
-bool isFreeEntry (const Entry& e)
-{
-    return ! e.used && ! e.flag && e.name.isEmpty();
-}
+    template <typename Entry>
+    bool isFreeEntry (const Entry& e)
+    {
+        return ! e.used && ! e.flag && e.name.isEmpty();
+    }
 
-juce::String threeDigits (int number)
-{
-    return juce::String (number).paddedLeft ('0', 3);
-}
-} // namespace
+    juce::String threeDigits (int number)
+    {
+        return juce::String (number).paddedLeft ('0', 3);
+    }
+}   // namespace
 
 std::optional<int> firstFreePoolPosition (const std::vector<SoundPoolEntry>& entries)
 {
@@ -42,7 +42,7 @@ juce::String librarySavedMessage (int slot, const juce::String& name)
 {
     const auto bank = static_cast<char> ('A' + slot / SoundListing::libraryBankSize);
     return "Sound saved to +Trunx Library position " + juce::String::charToString (bank) + ":"
-           + threeDigits (slot % SoundListing::libraryBankSize + 1) + " - " + name;
+        + threeDigits (slot % SoundListing::libraryBankSize + 1) + " - " + name;
 }
 
 juce::String noPoolSpaceMessage()
@@ -54,4 +54,4 @@ juce::String noLibrarySpaceMessage()
 {
     return "There is no space in the +Trunx to save your patch! Make some room.";
 }
-} // namespace SaveTargets
+}   // namespace SaveTargets

@@ -27,4 +27,4 @@ juce::String librarySavedMessage (int slot, const juce::String& name);
 
 juce::String noPoolSpaceMessage();
 juce::String noLibrarySpaceMessage();
-} // namespace SaveTargets
+}   // namespace SaveTargets

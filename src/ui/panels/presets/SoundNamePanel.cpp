@@ -13,10 +13,11 @@ Vantu::Sound* soundOfTrack (CommonAudioProcessor& processor, int trackIndex)
 {
     return processor.getDeviceInterface().getKit().getSound (juce::jlimit (0, Vantu::Kit::numTracks - 1, trackIndex));
 }
-} // namespace
+}   // namespace
 
 SoundNamePanel::SoundNamePanel (CommonAudioProcessor& processorToUse, int trackIndex)
-    : MachineDataObject::Listener<juce::String, Vantu::Sound> (&processorToUse, soundOfTrack (processorToUse, trackIndex), {}),
+    : MachineDataObject::Listener<juce::String, Vantu::Sound> (&processorToUse,
+                                                               soundOfTrack (processorToUse, trackIndex), {}),
       loadButton (juce::translate ("Load..."), juce::translate ("Load sound from list.")),
       clearButton (juce::translate ("Clear"), juce::translate ("Clear / reset the sound to default settings.")),
       saveButton (juce::translate ("Save..."),
@@ -119,8 +120,8 @@ juce::Rectangle<int> SoundNamePanel::savePanelTarget (const juce::Component* mai
     if (mainContent == nullptr)
         return {};
     const float scale = mainContent->isTransformed()
-                            ? std::sqrt (std::abs (mainContent->getTransform().getDeterminant()))
-                            : 1.0f;
+        ? std::sqrt (std::abs (mainContent->getTransform().getDeterminant()))
+        : 1.0f;
     const auto offset = (saveButton.getScreenPosition() - mainContent->getScreenPosition()).toFloat() / scale;
     return { juce::roundToInt (offset.x), juce::roundToInt (offset.y), saveButton.getWidth(), saveButton.getHeight() };
 }

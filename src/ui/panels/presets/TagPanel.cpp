@@ -10,11 +10,13 @@ Vantu::Sound* soundOfTrack (Vantu::Kit& kit, int trackIndex)
 {
     return kit.getSound (juce::jlimit (0, Vantu::Kit::numTracks - 1, trackIndex));
 }
-} // namespace
+}   // namespace
 
 TagPanel::TagPanel (CommonAudioProcessor& processorToUse, int trackIndexToUse)
     : WeakUpdateTimerLink (processorToUse),
-      MachineDataObject::Listener<int, Vantu::Sound> (static_cast<WeakUpdateTimerLink*> (this), soundOfTrack (processorToUse.getDeviceInterface().getKit(), trackIndexToUse), {}),
+      MachineDataObject::Listener<int, Vantu::Sound> (
+          static_cast<WeakUpdateTimerLink*> (this),
+          soundOfTrack (processorToUse.getDeviceInterface().getKit(), trackIndexToUse), {}),
       processor (&processorToUse),
       trackIndex (trackIndexToUse)
 {

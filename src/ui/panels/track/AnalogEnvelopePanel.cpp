@@ -12,10 +12,11 @@ const AnalogFilterPanel::Config analogFilter {
     true,
     false,
 };
-} // namespace
+}   // namespace
 
 AnalogEnvelopePanel::AnalogEnvelopePanel (PanelContextIfc& context, MachineDataObject* sound, int trackIndex)
-    : AnalogFilterPanel (context, sound, trackIndex, analogFilter, std::make_unique<corvanel::MultimodeFilterComponent>())
+    : AnalogFilterPanel (context, sound, trackIndex, analogFilter,
+                         std::make_unique<corvanel::MultimodeFilterComponent>())
 {
 }
 

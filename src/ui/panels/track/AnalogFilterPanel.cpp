@@ -5,7 +5,7 @@
 namespace
 {
 constexpr int depthOffset = 0x4000;
-} // namespace
+}   // namespace
 
 int AnalogFilterPanel::typeIdOfValue (const TypeTable& types, int n)
 {
@@ -26,7 +26,8 @@ std::array<FilterPanelParts::Column, 3> AnalogFilterPanel::columns()
 }
 
 AnalogFilterPanel::AnalogFilterPanel (PanelContextIfc& context, MachineDataObject* object, int trackIndex,
-                                      const Config& configToUse, std::unique_ptr<corvanel::FilterResponseDisplay> displayToUse)
+                                      const Config& configToUse,
+                                      std::unique_ptr<corvanel::FilterResponseDisplay> displayToUse)
     : ParameterPanel (context, object, trackIndex, true, configToUse.midiTargets),
       config (configToUse),
       envelope (configToUse.envelope, *this),
@@ -78,8 +79,8 @@ void AnalogFilterPanel::bindParameters (const Ids& ids)
     auto boxBinding = [this] (const juce::Identifier& id, juce::Component* hit, std::function<void (int)> show,
                               std::function<void (int)> useDefault) {
         addBinding (std::make_unique<PanelFunctionBinding> (
-            id, hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {}, std::move (show),
-            std::move (useDefault), *this));
+            id, hit != nullptr ? std::vector<juce::Component*> { hit } : std::vector<juce::Component*> {},
+            std::move (show), std::move (useDefault), *this));
     };
 
     // In the order a right click tests them.

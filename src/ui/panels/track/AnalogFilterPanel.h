@@ -33,7 +33,7 @@ public:
         const FilterEnvelopeRow::Config& envelope;
         TypeTable filterTypes;
         const char* displayHelp;
-        bool midiTargets;            // the parameter menu's MIDI-source entries
+        bool midiTargets;   // the parameter menu's MIDI-source entries
         // A frequency box edit moves the bar at once and hands the display the
         // box's exact value; otherwise the bar waits for the device's answer.
         bool frequencyEditMovesBar;

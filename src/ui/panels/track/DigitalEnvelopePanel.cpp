@@ -8,7 +8,7 @@ const FilterEnvelopeRow::Config digitalEnvelope {
 constexpr int bipolarOffset = 0x4000;   // the device value of a bipolar box's 0 (depth, gain)
 constexpr double gainMinimum = -16384.0, gainMaximum = 16128.0;
 constexpr double resonanceMaximum = 32512.0;
-} // namespace
+}   // namespace
 
 std::array<FilterPanelParts::Column, 4> DigitalEnvelopePanel::columns()
 {
@@ -34,7 +34,8 @@ DigitalEnvelopePanel::DigitalEnvelopePanel (PanelContextIfc& context, MachineDat
     qBar.setRange (1.0, 5.0);
     qBar.setValue (qBox.getValue());
 
-    display.setTooltip (juce::translate ("Click and drag to change cutoff frequency and resonance of the multimode filter."));
+    display.setTooltip (
+        juce::translate ("Click and drag to change cutoff frequency and resonance of the multimode filter."));
     display.addChangeListener (this);
     addAndMakeVisible (display);
     typeSelector.addChangeListener (this);

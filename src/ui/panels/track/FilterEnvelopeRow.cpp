@@ -9,16 +9,17 @@ constexpr int paletteEntry = 11;
 
 // delay, attack, decay, sustain, release: caption and help (null: the row's configured sustain text)
 const char* const timeCaptions[FilterEnvelopeRow::numTimes][2] = {
-    { "Delay", "Sets the filter envelope delay time." },
-    { "A", "Sets the filter envelope attack time." },
-    { "D", "Sets the filter envelope decay time." },
-    { "S", nullptr },
+    { "Delay", "Sets the filter envelope delay time." }, { "A", "Sets the filter envelope attack time." },
+    { "D", "Sets the filter envelope decay time." },     { "S", nullptr },
     { "R", "Sets the filter envelope release time." },
 };
-} // namespace
+}   // namespace
 
 const FilterEnvelopeRow::BottomRow FilterEnvelopeRow::trackBottomRow {
-    { { 12, 36, 12, 36, 18 }, { 48, 30, 48, 30, 51 }, { 106, 38, 111, 28, 113 }, { 164, 36, 164, 36, 170 },
+    { { 12, 36, 12, 36, 18 },
+      { 48, 30, 48, 30, 51 },
+      { 106, 38, 111, 28, 113 },
+      { 164, 36, 164, 36, 170 },
       { 196, 46, 205, 28, 207 } },
     { { 144, 20, 146 }, { 238, 20, 240 }, { 78, 28, 84 } },
     3,

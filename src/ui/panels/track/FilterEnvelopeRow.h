@@ -57,11 +57,11 @@ public:
     {
         const char* title;
         const char* sustainHelp;
-        int decayReleaseMaximum;     // the value boxes' top: 127, or 126 with a disabled text
-        const char* disabledText;    // shown by a disabled decay or release box ("" = the number)
-        int graphTop;                // the drawing's top in the row
-        int graphShorter;            // the drawing is this much less high than the row
-        int bottomLift;              // the bottom captions' distance from the row's foot
+        int decayReleaseMaximum;    // the value boxes' top: 127, or 126 with a disabled text
+        const char* disabledText;   // shown by a disabled decay or release box ("" = the number)
+        int graphTop;               // the drawing's top in the row
+        int graphShorter;           // the drawing is this much less high than the row
+        int bottomLift;             // the bottom captions' distance from the row's foot
         const BottomRow* bottomRow = &trackBottomRow;
     };
 
@@ -84,7 +84,10 @@ public:
     TextBoxSlider& getBox (Field field) { return boxes[(size_t) field]; }
     ModulationSlider& getBar (Field field) { return bars[(size_t) field]; }
     SmallLabel& getCaption (Field field) { return captions[(size_t) field]; }
-    SmallLabel& getInfiniteCaption (Field field) { return field == decay ? decayInfiniteCaption : releaseInfiniteCaption; }
+    SmallLabel& getInfiniteCaption (Field field)
+    {
+        return field == decay ? decayInfiniteCaption : releaseInfiniteCaption;
+    }
     LabeledOnOffButton& getInfiniteToggle (Field field) { return field == decay ? decayInfinite : releaseInfinite; }
     LabeledOnOffButton& getResetToggle() { return resetToggle; }
     InfiniteTimeState& getTimeState (Field field) { return field == decay ? decayState : releaseState; }
@@ -109,7 +112,10 @@ private:
     void showTime (Field field, int n);
     void infiniteToggled (Field field);
     void pointDragged (Field field);
-    static int handleOf (Field field) { return (int) field; }   // the graph's handles: delay, attack, decay, sustain, release
+    static int handleOf (Field field)
+    {
+        return (int) field;
+    }   // the graph's handles: delay, attack, decay, sustain, release
     int graphValue (Field field) const;
     void setGraphValue (Field field, int value, bool throughSetter);
 

@@ -33,4 +33,4 @@ void addTitle (juce::Component& panel, SmallLabel& title)
     title.setColour (CorvanelColourIds::smallLabelText, HuePalette::shades (11).bright);
     panel.addAndMakeVisible (title);
 }
-} // namespace FilterPanelParts
+}   // namespace FilterPanelParts

@@ -31,4 +31,4 @@ void placeColumn (const Column& column, int x, int width, int y, int barX, int b
 
 // A title in the filter hue's bright shade, centred at the bottom, added to the panel.
 void addTitle (juce::Component& panel, SmallLabel& title);
-} // namespace FilterPanelParts
+}   // namespace FilterPanelParts

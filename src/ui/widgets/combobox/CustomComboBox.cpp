@@ -196,11 +196,26 @@ void CustomComboBox::lookAndFeelChanged()
     resized();
 }
 
-void CustomComboBox::colourChanged() { lookAndFeelChanged(); }
-void CustomComboBox::parentHierarchyChanged() { lookAndFeelChanged(); }
-void CustomComboBox::enablementChanged() { repaint(); }
-void CustomComboBox::focusGained (FocusChangeType) { repaint(); }
-void CustomComboBox::focusLost (FocusChangeType) { repaint(); }
+void CustomComboBox::colourChanged()
+{
+    lookAndFeelChanged();
+}
+void CustomComboBox::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+void CustomComboBox::enablementChanged()
+{
+    repaint();
+}
+void CustomComboBox::focusGained (FocusChangeType)
+{
+    repaint();
+}
+void CustomComboBox::focusLost (FocusChangeType)
+{
+    repaint();
+}
 
 void CustomComboBox::resized()
 {
@@ -408,53 +423,53 @@ void CustomComboBox::valueChanged (Value&)
 //------------------------------------------------------------------------------
 namespace
 {
-class CustomComboBoxAccessibilityHandler : public AccessibilityHandler
-{
-public:
-    explicit CustomComboBoxAccessibilityHandler (CustomComboBox& boxToWrap)
-        : AccessibilityHandler (boxToWrap, AccessibilityRole::comboBox, actionsFor (boxToWrap),
-                                { std::make_unique<ShownTextValue> (boxToWrap) }),
-          box (boxToWrap)
-    {
-    }
-
-    AccessibleState getCurrentState() const override
-    {
-        const auto state = AccessibilityHandler::getCurrentState().withExpandable();
-        return box.isPopupActive() ? state.withExpanded() : state.withCollapsed();
-    }
-
-    // A box without a title of its own is announced by what it shows.
-    String getTitle() const override { return box.getTitle().isNotEmpty() ? box.getTitle() : box.getText(); }
-    String getHelp() const override { return box.getTooltip(); }
-
-private:
-    class ShownTextValue : public AccessibilityTextValueInterface
+    class CustomComboBoxAccessibilityHandler : public AccessibilityHandler
     {
     public:
-        explicit ShownTextValue (CustomComboBox& b) : box (b) {}
-        bool isReadOnly() const override { return true; }
-        String getCurrentValueAsString() const override { return box.getText(); }
-        void setValueAsString (const String&) override {}
+        explicit CustomComboBoxAccessibilityHandler (CustomComboBox& boxToWrap)
+            : AccessibilityHandler (boxToWrap, AccessibilityRole::comboBox, actionsFor (boxToWrap),
+                                    { std::make_unique<ShownTextValue> (boxToWrap) }),
+              box (boxToWrap)
+        {
+        }
+
+        AccessibleState getCurrentState() const override
+        {
+            const auto state = AccessibilityHandler::getCurrentState().withExpandable();
+            return box.isPopupActive() ? state.withExpanded() : state.withCollapsed();
+        }
+
+        // A box without a title of its own is announced by what it shows.
+        String getTitle() const override { return box.getTitle().isNotEmpty() ? box.getTitle() : box.getText(); }
+        String getHelp() const override { return box.getTooltip(); }
 
     private:
+        class ShownTextValue : public AccessibilityTextValueInterface
+        {
+        public:
+            explicit ShownTextValue (CustomComboBox& b) : box (b) {}
+            bool isReadOnly() const override { return true; }
+            String getCurrentValueAsString() const override { return box.getText(); }
+            void setValueAsString (const String&) override {}
+
+        private:
+            CustomComboBox& box;
+        };
+
+        // Both open the pop-up once; a request while it is open changes nothing.
+        static AccessibilityActions actionsFor (CustomComboBox& box)
+        {
+            return AccessibilityActions()
+                .addAction (AccessibilityActionType::press, [&box] { box.showPopupIfNotActive(); })
+                .addAction (AccessibilityActionType::showMenu, [&box] { box.showPopupIfNotActive(); });
+        }
+
         CustomComboBox& box;
     };
-
-    // Both open the pop-up once; a request while it is open changes nothing.
-    static AccessibilityActions actionsFor (CustomComboBox& box)
-    {
-        return AccessibilityActions()
-            .addAction (AccessibilityActionType::press, [&box] { box.showPopupIfNotActive(); })
-            .addAction (AccessibilityActionType::showMenu, [&box] { box.showPopupIfNotActive(); });
-    }
-
-    CustomComboBox& box;
-};
-} // namespace
+}   // namespace
 
 std::unique_ptr<AccessibilityHandler> CustomComboBox::createAccessibilityHandler()
 {
     return std::make_unique<CustomComboBoxAccessibilityHandler> (*this);
 }
-} // namespace juce
+}   // namespace juce

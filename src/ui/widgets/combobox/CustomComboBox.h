@@ -105,4 +105,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomComboBox)
 };
-} // namespace juce
+}   // namespace juce

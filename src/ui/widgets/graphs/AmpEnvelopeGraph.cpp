@@ -154,7 +154,8 @@ void AmpEnvelopeGraph::clearHighlights()
 
 bool AmpEnvelopeGraph::contains (juce::Point<float> p) const
 {
-    return p.x >= 0.0f && p.x < static_cast<float> (getWidth()) && p.y >= 0.0f && p.y < static_cast<float> (getHeight());
+    return p.x >= 0.0f && p.x < static_cast<float> (getWidth()) && p.y >= 0.0f
+        && p.y < static_cast<float> (getHeight());
 }
 
 void AmpEnvelopeGraph::mouseEnter (const juce::MouseEvent&)

@@ -13,15 +13,14 @@ namespace
 const std::map<int, juce::String>& noteNames()
 {
     static const std::map<int, juce::String> names {
-        { 1, "1/128" }, { 2, "1/64" },  { 3, "1/64." }, { 4, "1/32" },  { 6, "1/32." },
-        { 8, "1/16" },  { 12, "1/16." }, { 16, "1/8" },  { 24, "1/8." },  { 32, "1/4" },
-        { 48, "1/4." }, { 64, "1/2" },   { 96, "1/2." }, { 128, "1/1" },
+        { 1, "1/128" }, { 2, "1/64" },  { 3, "1/64." }, { 4, "1/32" },  { 6, "1/32." }, { 8, "1/16" },  { 12, "1/16." },
+        { 16, "1/8" },  { 24, "1/8." }, { 32, "1/4" },  { 48, "1/4." }, { 64, "1/2" },  { 96, "1/2." }, { 128, "1/1" },
     };
     return names;
 }
 
 constexpr int grownRingHue = 13;
-} // namespace
+}   // namespace
 
 DelayRingGraph::DelayRingGraph()
 {
@@ -140,5 +139,6 @@ void DelayRingGraph::paint (juce::Graphics& g)
     const auto bottomHeight = std::min (height - topHeight, 12);
     g.drawText ("L", left, 0, width - left, topHeight, juce::Justification::centredLeft, true);
     g.drawText ("R", left, height - bottomHeight, width - left, bottomHeight, juce::Justification::centredLeft, true);
-    g.drawText (readoutText (time), left, height - bottomHeight, width - left, bottomHeight, juce::Justification::centred, true);
+    g.drawText (readoutText (time), left, height - bottomHeight, width - left, bottomHeight,
+                juce::Justification::centred, true);
 }

@@ -19,11 +19,11 @@ class DelayRingGraph : public juce::Component,
 public:
     DelayRingGraph();
 
-    void setTime (double time);             // 1 .. 128, in 128th notes
-    void setFeedback (double feedback);     // 0 .. 198 percent
-    void setStereoWidth (double width);     // -64 .. 63
+    void setTime (double time);           // 1 .. 128, in 128th notes
+    void setFeedback (double feedback);   // 0 .. 198 percent
+    void setStereoWidth (double width);   // -64 .. 63
     void setPingPong (int on);
-    void setHue (int newHue) override;      // recolours; no repaint
+    void setHue (int newHue) override;   // recolours; no repaint
 
     // One echo as drawn: centre relative to the vertical middle, diameter,
     // and whether it is drawn in the grown-ring colour.
@@ -49,4 +49,3 @@ public:
     juce::Colour grownRingColour { juce::Colours::red };
     juce::Colour background { juce::Colours::blue };
 };
-

@@ -17,7 +17,7 @@ constexpr int attackHandle = EnvelopePath::attackHandle;
 constexpr int decayHandle = EnvelopePath::decayHandle;
 constexpr int sustainHandle = EnvelopePath::sustainHandle;
 constexpr int releaseHandle = EnvelopePath::releaseHandle;
-} // namespace
+}   // namespace
 
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setAttack (int value)
@@ -117,7 +117,8 @@ void EnvelopePanelGraph<EnvData>::paint (juce::Graphics& g)
     const auto colours = graphHueColours (*this, hue);
     g.fillAll (colours.darkest);
     g.setColour (colours.dark);
-    g.strokePath (displayPath, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (displayPath,
+                  juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     for (const auto& handle : shape.handles)
         if (handle.visible)
@@ -141,7 +142,8 @@ void EnvelopePanelGraph<EnvData>::clearHighlights()
 template <typename EnvData>
 bool EnvelopePanelGraph<EnvData>::contains (juce::Point<float> p) const
 {
-    return p.x >= 0.0f && p.x < static_cast<float> (getWidth()) && p.y >= 0.0f && p.y < static_cast<float> (getHeight());
+    return p.x >= 0.0f && p.x < static_cast<float> (getWidth()) && p.y >= 0.0f
+        && p.y < static_cast<float> (getHeight());
 }
 
 template <typename EnvData>
@@ -214,7 +216,9 @@ void EnvelopePanelGraph<EnvData>::mouseDrag (const juce::MouseEvent& e)
     const auto innerWidth = static_cast<float> (std::max (0, getWidth() - 2 * margin));
     const auto innerHeight = static_cast<float> (std::max (0, getHeight() - 2 * margin));
     const auto dx = static_cast<float> (e.getDistanceFromDragStartX());
-    const auto limit = [] (int v, const EnvelopeLimits& limits) { return juce::jlimit (limits.minimum, limits.maximum, v); };
+    const auto limit = [] (int v, const EnvelopeLimits& limits) {
+        return juce::jlimit (limits.minimum, limits.maximum, v);
+    };
     // One fifth of the drawing width is 127 steps.
     const auto sideways = [&] (float stepsPerFifth) {
         return dragStart + static_cast<int> (dx * stepsPerFifth / (0.2f * innerWidth));
@@ -246,7 +250,8 @@ void EnvelopePanelGraph<EnvData>::mouseDrag (const juce::MouseEvent& e)
                 auto dy = static_cast<float> (e.getDistanceFromDragStartY());
                 if (flipped)
                     dy = -dy;
-                data.sustain = juce::jlimit (0, 127, dragStart - static_cast<int> (std::trunc (dy * 127.0f) / innerHeight));
+                data.sustain = juce::jlimit (0, 127,
+                                             dragStart - static_cast<int> (std::trunc (dy * 127.0f) / innerHeight));
             }
             if (sustainCallback)
                 sustainCallback();
@@ -257,8 +262,7 @@ void EnvelopePanelGraph<EnvData>::mouseDrag (const juce::MouseEvent& e)
             if (releaseCallback)
                 releaseCallback();
             break;
-        default:
-            break;
+        default: break;
     }
     updatePath();
     repaint();

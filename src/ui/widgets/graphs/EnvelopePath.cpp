@@ -36,7 +36,7 @@ void lines (juce::Path& path, std::initializer_list<Point> points)
     for (const auto& p : points)
         path.lineTo (p);
 }
-} // namespace
+}   // namespace
 
 EnvelopePath buildEnvelopePath (const EnvDataInfDecayInfRelease& data, bool infiniteRelease, bool infiniteDecay)
 {
@@ -164,7 +164,7 @@ void fitTo (juce::Path& path, float width, float height)
     const auto sy = bounds.getHeight() > 0.0f ? height / bounds.getHeight() : 1.0f;
     path.applyTransform (juce::AffineTransform::translation (-bounds.getX(), -bounds.getY()).scaled (sx, sy));
 }
-} // namespace
+}   // namespace
 
 EnvelopePath makeLfoWaveformPath (int shape)
 {
@@ -212,8 +212,7 @@ EnvelopePath makeLfoWaveformPath (int shape)
             path = IconPaths::randomWaveform();
             fitTo (path, 1.0f, 1.0f);
             break;
-        default:
-            return result;
+        default: return result;
     }
     path.applyTransform (juce::AffineTransform::translation (1.0f, 0.0f));
     return result;

@@ -13,4 +13,4 @@ using FilterCurve = std::function<float (float cutoff, float q, float position, 
 
 // The curve of one of the eighteen filter types; unknown types get type 0's.
 FilterCurve filterCurveForType (int filterType);
-} // namespace corvanel
+}   // namespace corvanel

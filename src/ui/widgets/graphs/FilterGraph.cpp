@@ -14,7 +14,7 @@ GraphPoint newHandle (bool isLevelPoint)
     point.visible = true;
     return point;
 }
-} // namespace
+}   // namespace
 
 FilterGraph::FilterGraph (std::vector<FilterBreakpointSpec> spec, float radius) : cornerRadius (radius)
 {
@@ -128,7 +128,10 @@ juce::Path FilterGraph::createResponsePath()
             const auto left = b == 0 ? -L : xOf (b - 1) + h + slopeOffset (b - 1);
             const auto right = b == n - 1 ? xRange + M : xOf (b) - h + slopeOffset (b);
             const auto placement = breakpoints[b].pointPlacement;
-            const auto ax = placement == 0 ? left : placement == 1 ? (left + right) / 2.0f : placement == 2 ? right : 0.0f;
+            const auto ax = placement == 0 ? left
+                : placement == 1           ? (left + right) / 2.0f
+                : placement == 2           ? right
+                                           : 0.0f;
             aim = { ax, level (b) };
         }
         else
@@ -152,7 +155,8 @@ juce::Path FilterGraph::createResponsePath()
 
 bool FilterGraph::isControlPointDragged (size_t index) const
 {
-    return index < controlPoints.size() && controlPoints[index].highlighted && controlPoints[index].visible && isMouseDown;
+    return index < controlPoints.size() && controlPoints[index].highlighted && controlPoints[index].visible
+        && isMouseDown;
 }
 
 void FilterGraph::paint (juce::Graphics& g)
@@ -306,8 +310,8 @@ void BPFilter::setBreakpointPosition (unsigned index, double x)
 void BPFilter::updateUpperEdge()
 {
     const auto perStep = (xRange - static_cast<float> (minimumWidth)) / xRange;
-    const auto end = std::min (xRange + 1.0f, perStep * static_cast<float> (bandwidth)
-                                                  + static_cast<float> (breakpoints[0].x + minimumWidth));
+    const auto end = std::min (
+        xRange + 1.0f, perStep * static_cast<float> (bandwidth) + static_cast<float> (breakpoints[0].x + minimumWidth));
     breakpoints[1].x = static_cast<int> (end);
     repaint();
 }

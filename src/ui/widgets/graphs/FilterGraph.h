@@ -22,8 +22,8 @@ struct FilterBreakpointSpec
 // leads from level i to level i+1. The last breakpoint has no slope.
 struct FilterBreakpoint
 {
-    int x = 0;        // 0 .. 127
-    int level = 0;    // -10 .. 127
+    int x = 0;       // 0 .. 127
+    int level = 0;   // -10 .. 127
     int slopeType = 0;
     int pointPlacement = 0;
 };

@@ -9,5 +9,6 @@ inline HueColours graphHueColours (juce::Component& component, int hue)
 {
     if (findLookAndFeelCorvanel (component) != nullptr)
         return HuePalette::shades (hue);
-    return { juce::Colour (0xFFF0F0F0), juce::Colour (0xFF646464), juce::Colour (0xFF2B2B2B), juce::Colour (0xFF1E1E1E) };
+    return { juce::Colour (0xFFF0F0F0), juce::Colour (0xFF646464), juce::Colour (0xFF2B2B2B),
+             juce::Colour (0xFF1E1E1E) };
 }

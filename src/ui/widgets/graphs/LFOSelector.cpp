@@ -9,7 +9,7 @@ namespace
 {
 constexpr int randomShape = 6;
 constexpr int freeRunning = 0;
-} // namespace
+}   // namespace
 
 LFOSelector::InternalGraph::InternalGraph()
 {
@@ -39,7 +39,8 @@ void LFOSelector::InternalGraph::updatePath()
 
 int LFOSelector::InternalGraph::startPhaseMarkX() const
 {
-    return static_cast<int> (std::floor (static_cast<float> (startPhase) * 0.0078125f * static_cast<float> (getWidth() - 3)) + 1.0f);
+    return static_cast<int> (
+        std::floor (static_cast<float> (startPhase) * 0.0078125f * static_cast<float> (getWidth() - 3)) + 1.0f);
 }
 
 void LFOSelector::InternalGraph::paint (juce::Graphics& g)
@@ -105,7 +106,8 @@ void LFOSelector::paintOverChildren (juce::Graphics& g)
 
     // The waveform is in the inner graph's coordinates, one pixel up and left.
     const auto p = phase * 1.55f * static_cast<float> (getWidth());
-    juce::PathFlatteningIterator segments (internalGraph.waveformPath, juce::AffineTransform::translation (-1.0f, -1.0f), 0.36f);
+    juce::PathFlatteningIterator segments (internalGraph.waveformPath,
+                                           juce::AffineTransform::translation (-1.0f, -1.0f), 0.36f);
     while (segments.next())
     {
         if (segments.x1 < p && p <= segments.x2)

@@ -24,8 +24,8 @@ public:
 
         void paint (juce::Graphics& g) override;
 
-        int startPhase = 0;    // 0 .. 127
-        int shape = 0;         // 0 triangle .. 6 random
+        int startPhase = 0;   // 0 .. 127
+        int shape = 0;        // 0 triangle .. 6 random
         juce::Path waveformPath;
         int triggerMode = 0;   // 0 free-running: no start phase
         bool guides = true;

@@ -10,9 +10,10 @@ LineGridComponent::LineGridComponent()
 {
     setInterceptsMouseClicks (false, false);
     if (auto* laf = findLookAndFeelCorvanel (*this))
-        setColour (lineColourId, laf->getCorvanelColourScheme()
-                                     .getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground)
-                                     .withAlpha (static_cast<juce::uint8> (0x1A)));
+        setColour (lineColourId,
+                   laf->getCorvanelColourScheme()
+                       .getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground)
+                       .withAlpha (static_cast<juce::uint8> (0x1A)));
 }
 
 void LineGridComponent::paint (juce::Graphics& g)
@@ -39,4 +40,4 @@ void LineGridComponent::paint (juce::Graphics& g)
             }
     }
 }
-} // namespace corvanel
+}   // namespace corvanel

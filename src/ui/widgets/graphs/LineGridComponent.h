@@ -20,4 +20,4 @@ public:
     int yDivisions = 2;
     int logarithmicSteps = 1;
 };
-} // namespace corvanel
+}   // namespace corvanel

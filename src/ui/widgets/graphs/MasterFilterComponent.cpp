@@ -34,7 +34,8 @@ void MasterFilterComponent::computeMixCoefficients()
 
 float MasterFilterComponent::computeResponse (float x, float w) const
 {
-    const auto omega = std::pow (128.0, static_cast<double> (x / w)) / std::pow (128.0, static_cast<double> (cutoff) / 128.0);
+    const auto omega = std::pow (128.0, static_cast<double> (x / w))
+        / std::pow (128.0, static_cast<double> (cutoff) / 128.0);
     const auto w2 = omega * omega;
     const auto odd = t3 * omega - t1 * w2 * omega;
     const auto even = t0 * w2 * w2 - t2 * w2 + t4;
@@ -89,7 +90,7 @@ void MasterFilterComponent::rebuildResponsePath()
 {
     const auto width = static_cast<float> (getWidth());
     const auto stepping = (filterType == 11 || filterType == 12 || filterType == 17) ? SampleStepping::refineRising
-                                                                                      : SampleStepping::refineAboveZero;
+                                                                                     : SampleStepping::refineAboveZero;
     corvanel::rebuildResponsePath (responsePath, samples, getWidth(), getHeight(), stepping,
                                    [&] (float x) { return computeResponse (x, width); });
 }
@@ -126,4 +127,4 @@ void MasterFilterComponent::paint (juce::Graphics& g)
     g.strokePath (responsePath, stroke,
                   juce::AffineTransform::translation (0.0f, static_cast<float> (juce::roundToInt (height * 0.45f))));
 }
-} // namespace corvanel
+}   // namespace corvanel

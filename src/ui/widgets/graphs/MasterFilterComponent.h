@@ -19,8 +19,8 @@ public:
 
     MasterFilterComponent();
 
-    void setResonance (float value) override;      // 0 .. 127
-    void setFilterType (int type) override;        // types without coefficients keep the previous ones
+    void setResonance (float value) override;   // 0 .. 127
+    void setFilterType (int type) override;     // types without coefficients keep the previous ones
 
     // Q of a resonance through the current type's table.
     float resonanceToQ (float value) const;
@@ -44,4 +44,4 @@ private:
     ResonanceTable doubleNotchTable { 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f, 1.4f, 1.6f };
     ResonanceTable lowPassNotchTable { 1.0f, 1.1f, 1.3f, 1.5f, 1.7f, 1.8f, 1.85f, 1.9f, 1.995f };
 };
-} // namespace corvanel
+}   // namespace corvanel

@@ -8,12 +8,12 @@ namespace corvanel
 {
 namespace
 {
-constexpr ResonanceTable generalTable { 0.51f, 1.0f, 2.5f, 6.3f, 16.0f, 28.0f, 50.0f, 62.0f, 70.0f };
-constexpr ResonanceTable dampedTable { 0.51f, 0.7f, 0.9f, 1.1f, 1.2f, 1.4f, 1.6f, 1.8f, 1.9f };
+    constexpr ResonanceTable generalTable { 0.51f, 1.0f, 2.5f, 6.3f, 16.0f, 28.0f, 50.0f, 62.0f, 70.0f };
+    constexpr ResonanceTable dampedTable { 0.51f, 0.7f, 0.9f, 1.1f, 1.2f, 1.4f, 1.6f, 1.8f, 1.9f };
 
-// Stands in for a gain of exactly 0, whose flat curve of exact zeros could not be drawn.
-constexpr float tinyGain = 1.1920929e-7f;
-} // namespace
+    // Stands in for a gain of exactly 0, whose flat curve of exact zeros could not be drawn.
+    constexpr float tinyGain = 1.1920929e-7f;
+}   // namespace
 
 MultimodeFilterComponent::MultimodeFilterComponent()
 {
@@ -28,7 +28,8 @@ float MultimodeFilterComponent::resonanceToQ (float value)
 float MultimodeFilterComponent::equaliserStepToQ (float step)
 {
     // Truncated toward zero, then kept on the table (NaN counts as step 1).
-    const auto whole = std::isfinite (step) ? juce::jlimit (1, 5, static_cast<int> (juce::jlimit (-1.0f, 6.0f, step))) : 1;
+    const auto whole = std::isfinite (step) ? juce::jlimit (1, 5, static_cast<int> (juce::jlimit (-1.0f, 6.0f, step)))
+                                            : 1;
     return equaliserQ[whole - 1];
 }
 
@@ -118,6 +119,7 @@ void MultimodeFilterComponent::paint (juce::Graphics& g)
         g.setOrigin (0, -juce::roundToInt (height * 0.05f));
 
     g.setColour (isMouseButtonDown (true) ? colours.bright.withSaturation (0.0f) : colours.bright);
-    g.strokePath (responsePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::square));
+    g.strokePath (responsePath,
+                  juce::PathStrokeType (2.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::square));
 }
-} // namespace corvanel
+}   // namespace corvanel

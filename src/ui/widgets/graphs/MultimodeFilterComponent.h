@@ -22,8 +22,8 @@ public:
 
     MultimodeFilterComponent();
 
-    void setResonance (float value) override;      // 0 .. 127; the equaliser's Q step 1 .. 5
-    void setGain (float value);           // equaliser gain -64 .. 63
+    void setResonance (float value) override;   // 0 .. 127; the equaliser's Q step 1 .. 5
+    void setGain (float value);                 // equaliser gain -64 .. 63
     void setFilterType (int type) override;
 
     void chooseCurve();
@@ -41,4 +41,4 @@ public:
     FilterCurve curve;
     int filterType = 0;
 };
-} // namespace corvanel
+}   // namespace corvanel

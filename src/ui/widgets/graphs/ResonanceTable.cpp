@@ -27,4 +27,4 @@ float readResonanceTable (const ResonanceTable& table, float resonance)
     const auto index = static_cast<size_t> (i);
     return table[index] + (table[index + 1] - table[index]) * f;
 }
-} // namespace corvanel
+}   // namespace corvanel

@@ -14,4 +14,4 @@ float resonanceTablePosition (float resonance);
 
 // The table read at the resonance's position.
 float readResonanceTable (const ResonanceTable& table, float resonance);
-} // namespace corvanel
+}   // namespace corvanel

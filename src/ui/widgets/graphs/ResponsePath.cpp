@@ -55,7 +55,8 @@ bool rebuildResponsePath (juce::Path& path, ResponseSamples& samples, int width,
     const auto targetWidth = static_cast<float> (width + 1);
     const auto sx = bounds.getWidth() > 0.0f ? targetWidth / bounds.getWidth() : 1.0f;
     const auto sy = bounds.getHeight() > 0.0f ? spread / bounds.getHeight() : 1.0f;
-    curve.applyTransform (juce::AffineTransform::translation (-bounds.getX(), -bounds.getY()).scaled (sx, sy).translated (0.0f, minY));
+    curve.applyTransform (
+        juce::AffineTransform::translation (-bounds.getX(), -bounds.getY()).scaled (sx, sy).translated (0.0f, minY));
 
     curve.lineTo (targetWidth, static_cast<float> (height + 2));
     curve.lineTo (0.0f, static_cast<float> (height + 2));
@@ -65,4 +66,4 @@ bool rebuildResponsePath (juce::Path& path, ResponseSamples& samples, int width,
     path = std::move (curve);
     return true;
 }
-} // namespace corvanel
+}   // namespace corvanel

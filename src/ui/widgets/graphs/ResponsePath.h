@@ -29,4 +29,4 @@ enum class SampleStepping
 // (an infinite sample or a flat curve), keeps the old path and returns false.
 bool rebuildResponsePath (juce::Path& path, ResponseSamples& samples, int width, int height, SampleStepping stepping,
                           const std::function<float (float x)>& value);
-} // namespace corvanel
+}   // namespace corvanel

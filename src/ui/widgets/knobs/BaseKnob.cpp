@@ -4,8 +4,7 @@
 #include "ui/lookandfeel/CorvanelFonts.h"
 #include "ui/widgets/knobs/LeadingInteger.h"
 
-BaseKnob::BaseKnob (juce::String name)
-    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
+BaseKnob::BaseKnob (juce::String name) : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
 {
     setName (name);
     juce::Slider::setScrollWheelEnabled (false);
@@ -111,13 +110,13 @@ juce::Rectangle<int> BaseKnob::getValueLabelBounds() const
     switch (labelPosition)
     {
         case labelBelow:
-            return { (w - labelWidth) / 2, h >= labelHeight ? h - labelHeight : (h - labelHeight) / 2, labelWidth, labelHeight };
+            return { (w - labelWidth) / 2, h >= labelHeight ? h - labelHeight : (h - labelHeight) / 2, labelWidth,
+                     labelHeight };
         case labelRight:
-            return { w >= labelWidth ? w - labelWidth : (w - labelWidth) / 2, (h - labelHeight) / 2, labelWidth, labelHeight };
-        case labelCentred:
-            return { (w - labelWidth) / 2, (h - labelHeight) / 2, labelWidth, labelHeight };
-        default:
-            return {};
+            return { w >= labelWidth ? w - labelWidth : (w - labelWidth) / 2, (h - labelHeight) / 2, labelWidth,
+                     labelHeight };
+        case labelCentred: return { (w - labelWidth) / 2, (h - labelHeight) / 2, labelWidth, labelHeight };
+        default: return {};
     }
 }
 
@@ -245,15 +244,13 @@ void BaseKnob::setTooltip (const juce::String& text)
     valueLabel->setTooltip (text);
 }
 
-UnidirectionalKnob::UnidirectionalKnob (juce::String name)
-    : BaseKnob (name)
+UnidirectionalKnob::UnidirectionalKnob (juce::String name) : BaseKnob (name)
 {
     setRange (0.0, 127.0, 1.0);
     setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
 }
 
-DuodirectionalKnob::DuodirectionalKnob (juce::String name)
-    : BaseKnob (name)
+DuodirectionalKnob::DuodirectionalKnob (juce::String name) : BaseKnob (name)
 {
     setRange (-64.0, 63.0, 1.0);
     setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);

@@ -19,9 +19,9 @@ class BaseKnob : public juce::Slider,
 {
 public:
     // Label positions (juce::Justification flags).
-    static constexpr int labelBelow = 20;   // centredBottom
-    static constexpr int labelRight = 34;   // centredRight
-    static constexpr int labelCentred = 36; // centred
+    static constexpr int labelBelow = 20;     // centredBottom
+    static constexpr int labelRight = 34;     // centredRight
+    static constexpr int labelCentred = 36;   // centred
 
     static constexpr int labelWidth = 42;
     static constexpr int labelHeight = 18;

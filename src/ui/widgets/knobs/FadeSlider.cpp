@@ -9,10 +9,9 @@ namespace
 {
 constexpr int fadeLabelText = 0x20B1012;
 constexpr float maxPointerTurn = 2.5132742f;
-}
+}   // namespace
 
-FadeSlider::FadeSlider (juce::String name)
-    : BaseKnob (name)
+FadeSlider::FadeSlider (juce::String name) : BaseKnob (name)
 {
     setRange (-64.0, 63.0, 1.0);
     setLabelColours();
@@ -99,7 +98,8 @@ void FadeSlider::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (juce::AffineTransform::translation (0.0f, -6.0f));
-        g.strokePath (fadeShape, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (fadeShape,
+                      juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     juce::Graphics::ScopedSaveState state (g);
@@ -107,7 +107,8 @@ void FadeSlider::paint (juce::Graphics& g)
     const float r = juce::jmin (d, (float) getWidth()) * 0.5f;
     const float s = isCompact() ? r - 1.0f : r - 1.65f;
     const double span = getMaximum() - getMinimum();
-    const float angle = span > 0.0 ? (float) ((getValue() - getMinimum()) / span) * 5.0265484f - maxPointerTurn : -maxPointerTurn;
+    const float angle = span > 0.0 ? (float) ((getValue() - getMinimum()) / span) * 5.0265484f - maxPointerTurn
+                                   : -maxPointerTurn;
     g.addTransform (juce::AffineTransform::translation (0.0f, -s - 1.0f)
                         .rotated (angle)
                         .translated ((float) getWidth() * 0.5f, d * 0.5f + 1.0f));

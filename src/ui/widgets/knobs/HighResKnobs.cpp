@@ -4,8 +4,7 @@
 #include "ui/widgets/FormatHighResValue256.h"
 
 template <typename KnobBase>
-FineValueKnob<KnobBase>::FineValueKnob (juce::String name)
-    : KnobBase (name)
+FineValueKnob<KnobBase>::FineValueKnob (juce::String name) : KnobBase (name)
 {
     ownLabel.setMinimumHorizontalScale (1.0f);
     ownLabel.setEditable (true, true, false);
@@ -105,8 +104,7 @@ template class FineValueKnob<DuodirectionalKnob>;
 template class FineValueKnob<UnidirectionalKnob>;
 
 //==============================================================================
-HighResKnob::HighResKnob (juce::String name)
-    : FineValueKnob<DuodirectionalKnob> (name)
+HighResKnob::HighResKnob (juce::String name) : FineValueKnob<DuodirectionalKnob> (name)
 {
     fineValue = 0.0;
     setKnobValue (0.0, juce::dontSendNotification);
@@ -159,8 +157,7 @@ void HighResKnob::labelTextChanged (juce::Label* label)
 }
 
 //==============================================================================
-UniHighResKnob::UniHighResKnob (juce::String name)
-    : FineValueKnob<UnidirectionalKnob> (name)
+UniHighResKnob::UniHighResKnob (juce::String name) : FineValueKnob<UnidirectionalKnob> (name)
 {
     fineValue = 0.0;
     setKnobValue (0.0, juce::dontSendNotification);

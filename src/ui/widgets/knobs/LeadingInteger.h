@@ -27,5 +27,6 @@ inline int parseLeadingInteger (const juce::String& text)
 
     if (negative)
         result = -result;
-    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), result));
+    return static_cast<int> (
+        juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), result));
 }

@@ -48,7 +48,8 @@ void ListKnob::paint (juce::Graphics& g)
         auto icon = iconFunction (getValue());
         if (! icon.isEmpty())
         {
-            const auto iconBox = juce::Rectangle<float> ((float) x - 5.0f, (float) b.getY(), 6.0f, (float) b.getHeight());
+            const auto iconBox = juce::Rectangle<float> ((float) x - 5.0f, (float) b.getY(), 6.0f,
+                                                         (float) b.getHeight());
             g.fillPath (icon, icon.getTransformToScaleToFit (iconBox, true));
         }
     }

@@ -4,8 +4,7 @@
 #include "ui/lookandfeel/HuePalette.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 
-OscillatorConfigComponent::OscillatorConfigComponent()
-    : UnidirectionalKnob (juce::String())
+OscillatorConfigComponent::OscillatorConfigComponent() : UnidirectionalKnob (juce::String())
 {
 }
 

@@ -11,7 +11,7 @@ void deleteOnMessageThread (PlainVerticalLevelMeter* meter)
     else
         juce::MessageManager::callAsync ([meter] { delete meter; });
 }
-} // namespace
+}   // namespace
 
 MeterSubscription::MeterSubscription (SamplePublisher* publisherToUse, int busToUse, int channelToUse)
     : publisher (publisherToUse),

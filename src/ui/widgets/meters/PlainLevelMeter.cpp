@@ -12,7 +12,8 @@ namespace
 {
 std::int64_t steadyNanos()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool isShowingOnScreen (juce::Component& c)
@@ -23,7 +24,7 @@ bool isShowingOnScreen (juce::Component& c)
     auto* peer = top->getPeer();
     return peer != nullptr && ! peer->isMinimised();
 }
-} // namespace
+}   // namespace
 
 PlainLevelMeter::MeterBase::MeterBase (bool fromTopToBottom) : fromTop (fromTopToBottom)
 {
@@ -57,7 +58,8 @@ PlainLevelMeter::PlainLevelMeter (std::unique_ptr<MeterBase> meterPart)
 
     if (auto* laf = findLookAndFeelCorvanel (*this))
     {
-        backgroundColour = laf->getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
+        backgroundColour = laf->getCorvanelColourScheme().getUIColour (
+            juce::LookAndFeel_V4::ColourScheme::widgetBackground);
         barColour = HuePalette::shades (hue).bright;
     }
 
@@ -141,9 +143,10 @@ void PlainLevelMeter::setPeakText (float dB)
     if (! showPeakLabel || laf == nullptr)
         return;
 
-    peakLabel.setColour (CorvanelColourIds::smallLabelText,
-                         dB > topDb ? juce::Colour (0xffff0000)
-                                    : laf->getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
+    peakLabel.setColour (
+        CorvanelColourIds::smallLabelText,
+        dB > topDb ? juce::Colour (0xffff0000)
+                   : laf->getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
     if (dB <= -100.0f)
         peakLabel.setText ("-Inf.", juce::dontSendNotification);
     else

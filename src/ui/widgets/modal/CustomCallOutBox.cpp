@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-CustomCallOutBox::CustomCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent) : content (c)
+CustomCallOutBox::CustomCallOutBox (juce::Component& c, juce::Rectangle<int> area, juce::Component* parent)
+    : content (c)
 {
     addAndMakeVisible (content);
 
@@ -50,10 +51,12 @@ void CustomCallOutBox::updatePosition (juce::Rectangle<int> area, juce::Rectangl
     const auto hhReduced = hh - 2.0f * border * s;
     const auto indent = (border - arrowSize) * s;
 
-    const juce::Point<float> targets[4] = { { static_cast<float> (area.getCentreX()), static_cast<float> (area.getBottom()) },
-                                            { static_cast<float> (area.getRight()), static_cast<float> (area.getCentreY()) },
-                                            { static_cast<float> (area.getX()), static_cast<float> (area.getCentreY()) },
-                                            { static_cast<float> (area.getCentreX()), static_cast<float> (area.getY()) } };
+    const juce::Point<float> targets[4] = {
+        { static_cast<float> (area.getCentreX()), static_cast<float> (area.getBottom()) },
+        { static_cast<float> (area.getRight()), static_cast<float> (area.getCentreY()) },
+        { static_cast<float> (area.getX()), static_cast<float> (area.getCentreY()) },
+        { static_cast<float> (area.getCentreX()), static_cast<float> (area.getY()) }
+    };
 
     const juce::Line<float> lines[4] = {
         { targets[0].translated (-hwReduced, hh - indent), targets[0].translated (hwReduced, hh - indent) },

@@ -51,7 +51,8 @@ private:
 class CustomCallOutBoxCallback : public juce::ModalComponentManager::Callback, public juce::Timer
 {
 public:
-    CustomCallOutBoxCallback (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area, juce::Component* parent,
+    CustomCallOutBoxCallback (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                              juce::Component* parent,
                               std::shared_ptr<ForegroundProbe> probe = ModalDismissal::defaultProbe());
 
     void modalStateFinished (int) override {}

@@ -46,4 +46,4 @@ inline void outsideClick (juce::Component& box, juce::Rectangle<int> targetArea,
     box.exitModalState (0);
     box.setVisible (false);
 }
-} // namespace ModalDismissal
+}   // namespace ModalDismissal

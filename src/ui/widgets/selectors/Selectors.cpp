@@ -42,11 +42,10 @@ const FilterTypeInfo filterTypes[] = {
 };
 constexpr int filterTypeCount = static_cast<int> (std::size (filterTypes));
 constexpr int filterOff = 7;
-} // namespace
+}   // namespace
 
 //==============================================================================
-TriggerModeSelector::TriggerModeSelector()
-    : RadioButtonSelector (juce::String())
+TriggerModeSelector::TriggerModeSelector() : RadioButtonSelector (juce::String())
 {
     buttonArea = { 0, 0, 34, 24 };
     repaint();
@@ -55,14 +54,17 @@ TriggerModeSelector::TriggerModeSelector()
     static const char* const tips[] = {
         "The default free-running mode. It makes the LFO run continuously, never restarting or stopping.",
         "Makes the LFO restart when triggered.",
-        "Makes the LFO run free in the background, but when triggered the LFO output level is latched and held still until the next trigger.",
-        "Makes the LFO start from the beginning when triggered, run for one cycle and then stop, similar to an envelope.",
+        "Makes the LFO run free in the background, but when triggered the LFO output level is latched and held still "
+        "until the next trigger.",
+        "Makes the LFO start from the beginning when triggered, run for one cycle and then stop, similar to an "
+        "envelope.",
         "Makes the LFO start from the beginning when triggered, run for half a cycle and then stop.",
     };
     for (auto* text : texts)
         addTextButton (text);
 
-    caption.setTooltip ("Sets how the LFO will react when triggered. Click one of the five adjacent buttons to select mode.");
+    caption.setTooltip (
+        "Sets how the LFO will react when triggered. Click one of the five adjacent buttons to select mode.");
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setTooltip (tips[i]);
     gap = 0;
@@ -102,8 +104,7 @@ juce::String SelectFilterType::tooltipFor (int type)
 }
 
 SelectFilterType::SelectFilterType (const std::vector<int>& filterTypeList)
-    : typeIds (filterTypeList),
-      selectedType (filterTypeList.empty() ? 0 : filterTypeList.front())
+    : typeIds (filterTypeList), selectedType (filterTypeList.empty() ? 0 : filterTypeList.front())
 {
     for (const int id : typeIds)
     {
@@ -111,11 +112,13 @@ SelectFilterType::SelectFilterType (const std::vector<int>& filterTypeList)
         if (id == filterOff)
         {
             const auto offFont = CorvanelFonts::atHeight ("Grotesk Text 55", 20.0f);
-            button = std::make_unique<ColourfulFontButton> ("OFF", [offFont] (int) { return offFont.withHeight (13.0f); });
+            button = std::make_unique<ColourfulFontButton> ("OFF",
+                                                            [offFont] (int) { return offFont.withHeight (13.0f); });
         }
         else
         {
-            button = std::make_unique<ColourfulFontButton> (glyphFor (id), [] (int size) { return getFontCorvanel ((float) size); });
+            button = std::make_unique<ColourfulFontButton> (glyphFor (id),
+                                                            [] (int size) { return getFontCorvanel ((float) size); });
         }
         button->fixedFontSize = 20;
         button->setClickingTogglesState (true);
@@ -173,13 +176,14 @@ void SelectFilterType::resized()
     for (int i = 0; i < n - 1; ++i)
     {
         const int step = juce::jmin (r, c);
-        buttons[(size_t) i]->setBounds (x + margin, margin, juce::jmax (0, step - 2 * margin), juce::jmax (0, h - 2 * margin));
+        buttons[(size_t) i]->setBounds (x + margin, margin, juce::jmax (0, step - 2 * margin),
+                                        juce::jmax (0, h - 2 * margin));
         x += step;
         r -= step;
     }
     buttons.back()->setBounds (x, 0, r, h);
 }
-} // namespace corvanel
+}   // namespace corvanel
 
 //==============================================================================
 SelectLFOWaveform::SelectLFOWaveform()
@@ -196,7 +200,8 @@ SelectLFOWaveform::SelectLFOWaveform()
 
 void SelectLFOWaveform::addWaveformButton (const juce::String& glyph, const juce::String& tooltip, int bottomInset)
 {
-    auto button = std::make_unique<ColourfulFontButton> (glyph, [] (int size) { return getFontCorvanel ((float) size); });
+    auto button = std::make_unique<ColourfulFontButton> (glyph,
+                                                         [] (int size) { return getFontCorvanel ((float) size); });
     button->bottomInset = bottomInset;
     button->margin = 0;
     button->setClickingTogglesState (true);

@@ -65,7 +65,7 @@ public:
     int selectedType = 0;
     int margin = 0;
 };
-} // namespace corvanel
+}   // namespace corvanel
 
 // Seven LFO waveform glyph buttons.
 class SelectLFOWaveform : public juce::Component,
@@ -93,10 +93,7 @@ private:
 };
 
 // The eight banks "A" .. "H" of the sound library.
-class BankButtons : public juce::Component,
-                    public juce::Button::Listener,
-                    public SafeChangeBroadcaster,
-                    public HasHue
+class BankButtons : public juce::Component, public juce::Button::Listener, public SafeChangeBroadcaster, public HasHue
 {
 public:
     BankButtons();

@@ -45,8 +45,7 @@ SubOscillatorSelector::SubOscillatorSelector()
         button->setClickingTogglesState (true);
         button->setRadioGroupId (1);
         // Message thread: a user click, and the radio group putting out the lit button.
-        button->onClick = [this, i, b = button.get()]
-        {
+        button->onClick = [this, i, b = button.get()] {
             if (! b->getToggleState())
                 return;
             selectedIndex = i;

@@ -59,7 +59,8 @@ void TagButtons::resized()
         for (int column = 0; column < columns; ++column)
         {
             const int w = juce::jmax (0, juce::jmin (widthLeft, cellWidth));
-            buttons[static_cast<std::size_t> (row * columns + column)]->setBounds (x, y + top, w, juce::jmax (0, rowHeight - top));
+            buttons[static_cast<std::size_t> (row * columns + column)]->setBounds (x, y + top, w,
+                                                                                   juce::jmax (0, rowHeight - top));
             widthLeft -= w;
             const int gap = juce::jmax (0, juce::jmin (widthLeft, 2));
             widthLeft -= gap;

@@ -15,10 +15,7 @@ juce::StringArray tagNamesFromMask (std::uint32_t mask);
 // 32 toggle buttons, one per sound tag, editing a tag mask. A click posts an
 // empty change message after which tagMask holds every button that is on.
 // Message thread only.
-class TagButtons : public juce::Component,
-                   public SafeChangeBroadcaster,
-                   public juce::Button::Listener,
-                   public HasHue
+class TagButtons : public juce::Component, public SafeChangeBroadcaster, public juce::Button::Listener, public HasHue
 {
 public:
     static constexpr int numTags = 32;

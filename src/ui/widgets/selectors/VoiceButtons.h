@@ -10,10 +10,7 @@
 // The voice (track) filter: twelve radio buttons "TRK 1" .. "TRK 12". Clicking
 // a voice selects it, clicking the selected voice again clears the selection;
 // each click posts an empty change message. Message thread only.
-class VoiceButtons : public juce::Component,
-                     public juce::Button::Listener,
-                     public SafeChangeBroadcaster,
-                     public HasHue
+class VoiceButtons : public juce::Component, public juce::Button::Listener, public SafeChangeBroadcaster, public HasHue
 {
 public:
     static constexpr int numVoices = 12;

@@ -14,7 +14,8 @@ WaveformSelector::~WaveformSelector()
 
 void WaveformSelector::addButton (const juce::String& glyph)
 {
-    auto button = std::make_unique<ColourfulFontButton> (glyph, [] (int size) { return getFontCorvanel (static_cast<float> (size)); });
+    auto button = std::make_unique<ColourfulFontButton> (
+        glyph, [] (int size) { return getFontCorvanel (static_cast<float> (size)); });
     button->setClickingTogglesState (true);
     button->setRadioGroupId (1);
     button->addListener (this);
@@ -35,7 +36,8 @@ void WaveformSelector::buttonClicked (juce::Button* clicked)
     // The button that goes out reports too, before the clicked one: only the lit one counts.
     if (! clicked->getToggleState())
         return;
-    const auto found = std::find_if (buttons.begin(), buttons.end(), [clicked] (const auto& b) { return b.get() == clicked; });
+    const auto found = std::find_if (buttons.begin(), buttons.end(),
+                                     [clicked] (const auto& b) { return b.get() == clicked; });
     if (found == buttons.end())
         return;
     selectedIndex = static_cast<int> (found - buttons.begin());

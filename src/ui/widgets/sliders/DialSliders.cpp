@@ -45,11 +45,10 @@ void fade (juce::Component& c, float& level, float step)
         c.repaint();
     }
 }
-} // namespace
+}   // namespace
 
 DialSlider::DialSlider (bool highResolutionText)
-    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow),
-      highResolution (highResolutionText)
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow), highResolution (highResolutionText)
 {
     juce::Slider::setScrollWheelEnabled (false);
     setRange (0.0, 127.0, 1.0);
@@ -90,7 +89,9 @@ juce::Colour DialSlider::pointerColour()
 }
 
 //==============================================================================
-CircleSlider::CircleSlider (bool highResolutionText) : DialSlider (highResolutionText) {}
+CircleSlider::CircleSlider (bool highResolutionText) : DialSlider (highResolutionText)
+{
+}
 
 int CircleSlider::innerRingCount() const
 {
@@ -125,7 +126,9 @@ void CircleSlider::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-CubeSlider::CubeSlider (bool highResolutionText) : DialSlider (highResolutionText) {}
+CubeSlider::CubeSlider (bool highResolutionText) : DialSlider (highResolutionText)
+{
+}
 
 float CubeSlider::fillLevel() const
 {
@@ -174,9 +177,12 @@ void CubeSlider::paint (juce::Graphics& g)
         p.closeSubPath();
         return p;
     };
-    const auto top = quad ({ 1.42f * v, 1.08f * v - l }, { 0.42f * v, 1.08f * v - l }, { 0.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v - l });
-    const auto side = quad ({ 1.42f * v, 1.08f * v }, { 1.42f * v, 1.08f * v - l }, { 1.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v });
-    const auto front = quad ({ 0.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v }, { 0.02f * v, 1.4f * v });
+    const auto top = quad ({ 1.42f * v, 1.08f * v - l }, { 0.42f * v, 1.08f * v - l }, { 0.02f * v, 1.4f * v - l },
+                           { 1.02f * v, 1.4f * v - l });
+    const auto side = quad ({ 1.42f * v, 1.08f * v }, { 1.42f * v, 1.08f * v - l }, { 1.02f * v, 1.4f * v - l },
+                            { 1.02f * v, 1.4f * v });
+    const auto front = quad ({ 0.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v - l }, { 1.02f * v, 1.4f * v },
+                             { 0.02f * v, 1.4f * v });
 
     const auto grey = colour.withSaturation (0.0f);
     const std::array<const juce::Path*, 3> faces { &top, &side, &front };
@@ -203,8 +209,7 @@ juce::Point<float> OverdriveSlider::shapePoint (int i)
     return { (float) (radius * std::cos (a)), (float) (radius * std::sin (a)) };
 }
 
-OverdriveSlider::OverdriveSlider()
-    : DialSlider (false)
+OverdriveSlider::OverdriveSlider() : DialSlider (false)
 {
     for (int i = 0; i < pointCount; ++i)
     {
@@ -255,12 +260,16 @@ void OverdriveSlider::paint (juce::Graphics& g)
     if (s > 0)
     {
         g.setColour (b);
-        g.strokePath (ring, stroke, ring.getTransformToScaleToFit (juce::Rectangle<float> ((float) x0, (float) y0, (float) s, (float) s), true));
+        g.strokePath (ring, stroke,
+                      ring.getTransformToScaleToFit (
+                          juce::Rectangle<float> ((float) x0, (float) y0, (float) s, (float) s), true));
         const float inner = (float) juce::jmax (0, s - 8);
         if (inner > 0.0f)
         {
             g.setColour (a);
-            g.strokePath (ring, stroke, ring.getTransformToScaleToFit (juce::Rectangle<float> ((float) x0 + 4.0f, (float) y0 + 4.0f, inner, inner), true));
+            g.strokePath (ring, stroke,
+                          ring.getTransformToScaleToFit (
+                              juce::Rectangle<float> ((float) x0 + 4.0f, (float) y0 + 4.0f, inner, inner), true));
         }
     }
 
@@ -334,10 +343,14 @@ void ReverbDecayKnob::paint (juce::Graphics& g)
     const juce::Point<float> o (q.getX() + ((float) d - s) / 2.0f, q.getY() + ((float) d - s) / 2.0f);
 
     g.setColour (pointer);
-    const juce::Point<float> f[4] { o + juce::Point<float> (-0.24f * s, 0.16f * s - 0.656237f), o + juce::Point<float> (0.76f * s, 0.16f * s),
-                                    o + juce::Point<float> (0.76f * s, 1.16f * s), o + juce::Point<float> (-0.24f * s, 1.16f * s) };
-    const juce::Point<float> bk[4] { o + juce::Point<float> (0.24f * s, -0.12f * s), o + juce::Point<float> (1.24f * s, -0.12f * s),
-                                     o + juce::Point<float> (1.24f * s, 0.88f * s), o + juce::Point<float> (0.24f * s, 0.88f * s) };
+    const juce::Point<float> f[4] { o + juce::Point<float> (-0.24f * s, 0.16f * s - 0.656237f),
+                                    o + juce::Point<float> (0.76f * s, 0.16f * s),
+                                    o + juce::Point<float> (0.76f * s, 1.16f * s),
+                                    o + juce::Point<float> (-0.24f * s, 1.16f * s) };
+    const juce::Point<float> bk[4] { o + juce::Point<float> (0.24f * s, -0.12f * s),
+                                     o + juce::Point<float> (1.24f * s, -0.12f * s),
+                                     o + juce::Point<float> (1.24f * s, 0.88f * s),
+                                     o + juce::Point<float> (0.24f * s, 0.88f * s) };
     for (int i = 0; i < 4; ++i)
     {
         g.drawLine ({ f[i], f[(i + 1) % 4] }, 1.0f);

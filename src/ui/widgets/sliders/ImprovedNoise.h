@@ -9,4 +9,4 @@ double noise (double x, double y, double z);
 
 // The fixed permutation (256 entries) that the hashing uses.
 const int* permutation();
-} // namespace ImprovedNoise
+}   // namespace ImprovedNoise

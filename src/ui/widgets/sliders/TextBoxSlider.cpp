@@ -70,7 +70,8 @@ void TextBoxSlider::paint (juce::Graphics& g)
     auto icon = iconFunction (getValue());
     if (! icon.isEmpty())
     {
-        const juce::Rectangle<float> iconBox (((float) b - w) / 2.0f + x - 1.0f + (iconW - 6.0f) / 2.0f, y + 3.0f, 6.0f, 6.0f);
+        const juce::Rectangle<float> iconBox (((float) b - w) / 2.0f + x - 1.0f + (iconW - 6.0f) / 2.0f, y + 3.0f, 6.0f,
+                                              6.0f);
         g.fillPath (icon, icon.getTransformToScaleToFit (iconBox, true));
     }
     g.drawText (text, juce::Rectangle<float> (((float) b - w) / 2.0f + x + 1.0f + iconW, y, w - iconW, 12.0f),

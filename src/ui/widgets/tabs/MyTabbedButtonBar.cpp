@@ -20,17 +20,24 @@ juce::TabbedButtonBar::Orientation drawnOrientation (const MyTabbedButtonBar& ba
 {
     return static_cast<juce::TabbedButtonBar::Orientation> (bar.getOrientation());
 }
-} // namespace
+}   // namespace
 
 //==============================================================================
-MyTabBarButton::MyTabBarButton (const juce::String& name, MyTabbedButtonBar& ownerBar) : juce::Button (name), owner (ownerBar)
+MyTabBarButton::MyTabBarButton (const juce::String& name, MyTabbedButtonBar& ownerBar)
+    : juce::Button (name), owner (ownerBar)
 {
     setWantsKeyboardFocus (false);
 }
 
-int MyTabBarButton::getIndex() const { return owner.indexOfTabButton (this); }
+int MyTabBarButton::getIndex() const
+{
+    return owner.indexOfTabButton (this);
+}
 
-juce::Colour MyTabBarButton::getTabBackgroundColour() const { return owner.getTabBackgroundColour (getIndex()); }
+juce::Colour MyTabBarButton::getTabBackgroundColour() const
+{
+    return owner.getTabBackgroundColour (getIndex());
+}
 
 juce::Rectangle<int> MyTabBarButton::getActiveArea() const
 {
@@ -85,10 +92,12 @@ bool MyTabBarButton::hitTest (int x, int y)
     const auto area = getActiveArea();
     if (owner.isVertical())
     {
-        if (juce::isPositiveAndBelow (x, getWidth()) && y >= area.getY() + overlapPixels && y < area.getBottom() - overlapPixels)
+        if (juce::isPositiveAndBelow (x, getWidth()) && y >= area.getY() + overlapPixels
+            && y < area.getBottom() - overlapPixels)
             return true;
     }
-    else if (juce::isPositiveAndBelow (y, getHeight()) && x >= area.getX() + overlapPixels && x < area.getRight() - overlapPixels)
+    else if (juce::isPositiveAndBelow (y, getHeight()) && x >= area.getX() + overlapPixels
+             && x < area.getRight() - overlapPixels)
     {
         return true;
     }
@@ -112,8 +121,12 @@ MyTabbedButtonBar::~MyTabbedButtonBar()
     extrasButton.reset();
 }
 
-void MyTabbedButtonBar::currentTabChanged (int, const juce::String&) {}
-void MyTabbedButtonBar::popupMenuClickOnTab (int, const juce::String&) {}
+void MyTabbedButtonBar::currentTabChanged (int, const juce::String&)
+{
+}
+void MyTabbedButtonBar::popupMenuClickOnTab (int, const juce::String&)
+{
+}
 
 MyTabBarButton* MyTabbedButtonBar::createTabButton (const juce::String& name, int)
 {
@@ -187,7 +200,7 @@ void MyTabbedButtonBar::setCurrentTabIndex (int index)
 juce::String MyTabbedButtonBar::getCurrentTabName() const
 {
     return juce::isPositiveAndBelow (currentTabIndex, getNumTabs()) ? tabs[static_cast<size_t> (currentTabIndex)]->name
-                                                                   : juce::String();
+                                                                    : juce::String();
 }
 
 MyTabBarButton* MyTabbedButtonBar::getTabButton (int index) const
@@ -206,7 +219,7 @@ int MyTabbedButtonBar::indexOfTabButton (const MyTabBarButton* button) const
 juce::Colour MyTabbedButtonBar::getTabBackgroundColour (int index) const
 {
     return juce::isPositiveAndBelow (index, getNumTabs()) ? tabs[static_cast<size_t> (index)]->colour
-                                                         : juce::Colours::transparentBlack;
+                                                          : juce::Colours::transparentBlack;
 }
 
 void MyTabbedButtonBar::setTabBackgroundColour (int index, juce::Colour colour)

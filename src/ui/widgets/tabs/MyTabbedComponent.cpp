@@ -8,9 +8,15 @@ class MyTabbedComponent::ButtonBar : public MyTabbedButtonBar
 public:
     explicit ButtonBar (MyTabbedComponent& c) : MyTabbedButtonBar (TabsAtTop), owner (c) {}
 
-    void currentTabChanged (int newIndex, const juce::String& newName) override { owner.changeCallback (newIndex, newName); }
+    void currentTabChanged (int newIndex, const juce::String& newName) override
+    {
+        owner.changeCallback (newIndex, newName);
+    }
     void popupMenuClickOnTab (int index, const juce::String& name) override { owner.popupMenuClickOnTab (index, name); }
-    MyTabBarButton* createTabButton (const juce::String& name, int index) override { return owner.createTabButton (name, index); }
+    MyTabBarButton* createTabButton (const juce::String& name, int index) override
+    {
+        return owner.createTabButton (name, index);
+    }
 
 private:
     MyTabbedComponent& owner;
@@ -27,8 +33,12 @@ MyTabbedComponent::~MyTabbedComponent()
     tabs.reset();
 }
 
-void MyTabbedComponent::currentTabChanged (int, const juce::String&) {}
-void MyTabbedComponent::popupMenuClickOnTab (int, const juce::String&) {}
+void MyTabbedComponent::currentTabChanged (int, const juce::String&)
+{
+}
+void MyTabbedComponent::popupMenuClickOnTab (int, const juce::String&)
+{
+}
 
 MyTabBarButton* MyTabbedComponent::createTabButton (const juce::String& name, int)
 {
@@ -100,7 +110,8 @@ void MyTabbedComponent::clearTabs()
 
 juce::Component* MyTabbedComponent::getTabContentComponent (int index) const
 {
-    return juce::isPositiveAndBelow (index, contentComponents.size()) ? contentComponents.getReference (index).get() : nullptr;
+    return juce::isPositiveAndBelow (index, contentComponents.size()) ? contentComponents.getReference (index).get()
+                                                                      : nullptr;
 }
 
 void MyTabbedComponent::changeCallback (int newIndex, const juce::String& newName)
@@ -149,10 +160,18 @@ juce::Rectangle<int> MyTabbedComponent::takeTabStrip (juce::Rectangle<int>& area
 {
     switch (tabs->getOrientation())
     {
-        case MyTabbedButtonBar::TabsAtTop:    outline.setTop (0);    return area.removeFromTop (juce::jmin (tabDepth, area.getHeight()));
-        case MyTabbedButtonBar::TabsAtBottom: outline.setBottom (0); return area.removeFromBottom (juce::jmin (tabDepth, area.getHeight()));
-        case MyTabbedButtonBar::TabsAtLeft:   outline.setLeft (0);   return area.removeFromLeft (juce::jmin (tabDepth, area.getWidth()));
-        case MyTabbedButtonBar::TabsAtRight:  outline.setRight (0);  return area.removeFromRight (juce::jmin (tabDepth, area.getWidth()));
+        case MyTabbedButtonBar::TabsAtTop:
+            outline.setTop (0);
+            return area.removeFromTop (juce::jmin (tabDepth, area.getHeight()));
+        case MyTabbedButtonBar::TabsAtBottom:
+            outline.setBottom (0);
+            return area.removeFromBottom (juce::jmin (tabDepth, area.getHeight()));
+        case MyTabbedButtonBar::TabsAtLeft:
+            outline.setLeft (0);
+            return area.removeFromLeft (juce::jmin (tabDepth, area.getWidth()));
+        case MyTabbedButtonBar::TabsAtRight:
+            outline.setRight (0);
+            return area.removeFromRight (juce::jmin (tabDepth, area.getWidth()));
     }
     return {};
 }

@@ -44,7 +44,8 @@ namespace
             harness->click (*section);
             browser = harness->find<SoundBrowser>();
             ASSERT_NE (browser, nullptr);
-            ASSERT_TRUE (harness->pumpUntil ([&] { return fhtest::EditorHarness::isShowing (table()) && table().getNumRows() == 256; }));
+            ASSERT_TRUE (harness->pumpUntil (
+                [&] { return fhtest::EditorHarness::isShowing (table()) && table().getNumRows() == 256; }));
         }
 
         SoundExplorerTable& table() { return browser->libraryPanel.table; }
@@ -53,7 +54,9 @@ namespace
         juce::Point<float> onRow (int row)
         {
             const auto* viewport = table().getViewport();
-            return { 150.0f, (float) (viewport->getY() + row * SoundExplorerTable::rowHeight + 10 - viewport->getViewPositionY()) };
+            return { 150.0f,
+                     (float) (viewport->getY() + row * SoundExplorerTable::rowHeight + 10
+                              - viewport->getViewPositionY()) };
         }
 
         // The pool and library commands the device received since the mark.
@@ -82,14 +85,15 @@ namespace
         // Presses on `from`, drags in steps to `to` on `target` and lets go there.
         // `startDrag`, when given, starts the drag after the press instead of the
         // source's own reaction to the first move.
-        void dragWithTheMouse (juce::Component& source, juce::Point<float> from, juce::Component& target, juce::Point<float> to,
-                               const std::function<void()>& startDrag = {})
+        void dragWithTheMouse (juce::Component& source, juce::Point<float> from, juce::Component& target,
+                               juce::Point<float> to, const std::function<void()>& startDrag = {})
         {
             const auto end = source.getLocalPoint (&target, to);
             // The pointer's buttons are the synthesized ones: the framework looks at
             // the display's own while a drag runs, and a pointer without buttons
             // would end the drag.
-            const auto realtime = std::exchange (RealtimeModifiers::hook(), [] { return juce::ModifierKeys::currentModifiers; });
+            const auto realtime = std::exchange (RealtimeModifiers::hook(),
+                                                 [] { return juce::ModifierKeys::currentModifiers; });
             harness->mouseMove (source, from);
             harness->mouseDown (source, juce::ModifierKeys::leftButtonModifier, from);
             if (startDrag)
@@ -97,7 +101,8 @@ namespace
             constexpr int steps = 12;
             for (int i = 1; i <= steps; ++i)
             {
-                harness->mouseDrag (source, juce::ModifierKeys::leftButtonModifier, from + (end - from) * ((float) i / steps));
+                harness->mouseDrag (source, juce::ModifierKeys::leftButtonModifier,
+                                    from + (end - from) * ((float) i / steps));
                 harness->pumpFor (15ms);
             }
             harness->mouseUp (source, end);
@@ -112,7 +117,9 @@ namespace
         juce::Point<float> onPoolRow (int row)
         {
             const auto* viewport = pool().getViewport();
-            return { 100.0f, (float) (viewport->getY() + row * SoundSlotsTable::rowHeight + 10 - viewport->getViewPositionY()) };
+            return { 100.0f,
+                     (float) (viewport->getY() + row * SoundSlotsTable::rowHeight + 10
+                              - viewport->getViewPositionY()) };
         }
 
         juce::Button& answerButton (Notification::Response response)
@@ -135,7 +142,8 @@ namespace
         harness->click (table(), juce::ModifierKeys::rightButtonModifier, onRow (7));
         ASSERT_TRUE (harness->pumpUntil ([&] { return harness->menuPickDone(); }));
 
-        EXPECT_EQ (storageWrites (mark, 2), (std::vector<Write> { { 0x43, 32, 0, { 7, 2 } }, { 0x45, 32, 0, { 7, 1 } } }));
+        EXPECT_EQ (storageWrites (mark, 2),
+                   (std::vector<Write> { { 0x43, 32, 0, { 7, 2 } }, { 0x45, 32, 0, { 7, 1 } } }));
     }
 
     TEST_F (SoundBrowserInEditor, DeleteIsAnsweredInTheFooter)
@@ -177,7 +185,8 @@ namespace
         EXPECT_TRUE (harness->pumpUntil ([&] { return harness->project().getPoolSound (1).has_value(); }));
 
         mark = harness->markWrites();
-        dragWithTheMouse (t3.nameLabel, t3.nameLabel.getLocalBounds().toFloat().getCentre(), table(), onRow (6));   // A007 is empty
+        dragWithTheMouse (t3.nameLabel, t3.nameLabel.getLocalBounds().toFloat().getCentre(), table(),
+                          onRow (6));   // A007 is empty
         EXPECT_EQ (storageWrites (mark, 1), (std::vector<Write> { { 0x44, 32, 0, { 2, 6 } } }));
         EXPECT_TRUE (harness->pumpUntil ([&] { return harness->project().getLibrarySound (6).has_value(); }));
     }

@@ -27,7 +27,8 @@ struct StorageCommand
 
 inline void PrintTo (const StorageCommand& c, std::ostream* os)
 {
-    *os << "{0x" << std::hex << int (c.command) << std::dec << " area " << int (c.area) << " arg " << c.argument << " words";
+    *os << "{0x" << std::hex << int (c.command) << std::dec << " area " << int (c.area) << " arg " << c.argument
+        << " words";
     for (auto w : c.words)
         *os << " " << w;
     *os << "}";
@@ -100,4 +101,4 @@ protected:
 
     std::unique_ptr<SoundBrowser> browser;
 };
-} // namespace browsertest
+}   // namespace browsertest

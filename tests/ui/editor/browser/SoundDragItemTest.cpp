@@ -78,9 +78,9 @@ TEST (SoundDragItem, MalformedDescriptionsReadAsNothing)
         EXPECT_FALSE (SoundDragItem::track (d).has_value());
     }
 
-    const juce::var badTracks[] = { juce::var (Array { "FromTrack" }), juce::var (Array { "FromTrack", "x" }),
+    const juce::var badTracks[] = { juce::var (Array { "FromTrack" }),       juce::var (Array { "FromTrack", "x" }),
                                     juce::var (Array { "FromTrack", "12" }), juce::var (Array { "FromTrack", "-1" }),
-                                    juce::var (Array { "Elsewhere", "3" }), juce::var (Array { "FromTrack", "3.5" }) };
+                                    juce::var (Array { "Elsewhere", "3" }),  juce::var (Array { "FromTrack", "3.5" }) };
     for (const auto& d : badTracks)
         EXPECT_FALSE (SoundDragItem::track (d).has_value()) << juce::JSON::toString (d);
     EXPECT_EQ (SoundDragItem::track (juce::var (Array { juce::var ("FromTrack"), juce::var (11) })), 11);
@@ -94,4 +94,4 @@ TEST (SoundDragItem, MalformedDescriptionsReadAsNothing)
     EXPECT_EQ (items[1].number, 7);
     EXPECT_EQ (items[2].size, 0);
 }
-} // namespace
+}   // namespace

@@ -72,14 +72,16 @@ TEST_F (SoundBrowserTest, TableAloneOffersEveryTrack)
 TEST_F (SoundBrowserTest, MenuChoicesSendLoadsAndPoolCopies)
 {
     const auto before = storageCommands().size();
-    table().applyLoadMenuChoice (41, 3);    // into T3
-    table().applyLoadMenuChoice (41, 100);  // into the first free pool position: 1
-    table().applyLoadMenuChoice (41, 0);    // dismissed
+    table().applyLoadMenuChoice (41, 3);     // into T3
+    table().applyLoadMenuChoice (41, 100);   // into the first free pool position: 1
+    table().applyLoadMenuChoice (41, 0);     // dismissed
     const auto sent = commandsAfter (before, 2);
-    EXPECT_EQ (sent, (std::vector<StorageCommand> { { 0x43, library, 0, { 41, 2 } }, { 0x45, library, 0, { 41, 1 } } }));
+    EXPECT_EQ (sent,
+               (std::vector<StorageCommand> { { 0x43, library, 0, { 41, 2 } }, { 0x45, library, 0, { 41, 1 } } }));
 
     // The device loaded it: T3 now holds the library's sound.
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return open->device->getProject().getSound (2).setup.name == "FAVOURITE LOOP"; }, 3s));
+    EXPECT_TRUE (
+        fhtest::pumpUntil ([&] { return open->device->getProject().getSound (2).setup.name == "FAVOURITE LOOP"; }, 3s));
 }
 
 TEST_F (SoundBrowserTest, LoadToPoolWithAFullPoolSendsNothing)
@@ -125,8 +127,8 @@ TEST_P (SoundExplorerActiveTrack, DoubleClickAndReturnLoadIntoTheActiveEditTrack
     const auto before = storageCommands().size();
     table().cellDoubleClicked (4, SoundExplorerTable::nameColumn, uitest::mouseEvent (table(), {}));
     table().returnKeyPressed (5);
-    table().returnKeyPressed (6);      // an empty slot: nothing
-    table().returnKeyPressed (300);    // no such row: nothing
+    table().returnKeyPressed (6);         // an empty slot: nothing
+    table().returnKeyPressed (300);       // no such row: nothing
     table().applyLoadMenuChoice (9, 1);   // sentinel
 
     std::vector<StorageCommand> expected;
@@ -233,7 +235,8 @@ TEST_F (SoundExplorerDelete, OpenQuestionsHoldNoJobThread)
     // A device update still completes while all eight wait for an answer.
     const int readsBefore = bankReads (3);
     processor->getDeviceInterface().updateSoundLibrary (3);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return bankReads (3) > readsBefore && processor->getNumDeviceJobs() == 0; }, 3s));
+    EXPECT_TRUE (
+        fhtest::pumpUntil ([&] { return bankReads (3) > readsBefore && processor->getNumDeviceJobs() == 0; }, 3s));
 }
 
 //==============================================================================
@@ -274,7 +277,8 @@ TEST_F (SoundExplorerDrop, PoolItemsFillConsecutiveEmptyRowsAndShowTheirNames)
     drop (poolItems ({ 0, 3 }), overRow (43));
     EXPECT_EQ (table().getRows()[43].name, "DEEP KICK 1");
     EXPECT_EQ (table().getRows()[44].name, "SUB BASS 2");
-    EXPECT_EQ (commandsAfter (before, 2), (std::vector<StorageCommand> { { 0x45, pool, 0, { 0, 43 } }, { 0x45, pool, 0, { 3, 44 } } }));
+    EXPECT_EQ (commandsAfter (before, 2),
+               (std::vector<StorageCommand> { { 0x45, pool, 0, { 0, 43 } }, { 0x45, pool, 0, { 3, 44 } } }));
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return table().getRows()[44].used; }, 3s));
 }
 
@@ -344,4 +348,4 @@ TEST_F (SoundExplorerDrop, LeavingTheTableClearsTheHighlight)
     table().itemDragExit (details);
     EXPECT_EQ (table().dropRow, -1);
 }
-} // namespace
+}   // namespace

@@ -190,4 +190,4 @@ TEST_F (SoundBrowserTest, SectionLayoutFollowsTheWidth)
     for (auto* c : browser->getChildren())
         EXPECT_GE (c->getWidth(), 0);
 }
-} // namespace
+}   // namespace

@@ -64,7 +64,8 @@ protected:
     {
         std::vector<juce::var> items;
         for (int s : slotsToDrag)
-            items.push_back (SoundDragItem::libraryItem (s, processor->getDeviceInterface().getSoundLibrary().getEntry (s)));
+            items.push_back (
+                SoundDragItem::libraryItem (s, processor->getDeviceInterface().getSoundLibrary().getEntry (s)));
         return SoundDragItem::itemList (items);
     }
 
@@ -153,11 +154,13 @@ class SoundSlotsActiveTrack : public SoundSlotsTest, public ::testing::WithParam
 TEST_P (SoundSlotsActiveTrack, DoubleClickAndReturnLoadUsedPositionsIntoTheActiveEditTrack)
 {
     const auto& c = GetParam();
-    ASSERT_TRUE (processor->getDeviceInterface().getSettings().setValueFromMachine (Settings_ActiveEditTrack, *c.activeEditTrack, false));
+    ASSERT_TRUE (processor->getDeviceInterface().getSettings().setValueFromMachine (Settings_ActiveEditTrack,
+                                                                                    *c.activeEditTrack, false));
 
     const auto before = storageCommands().size();
     slots().cellDoubleClicked (3, SoundSlotsTable::nameColumn, uitest::mouseEvent (slots(), {}));
-    slots().cellDoubleClicked (6, SoundSlotsTable::nameColumn, uitest::mouseEvent (slots(), juce::ModifierKeys::rightButtonModifier));
+    slots().cellDoubleClicked (6, SoundSlotsTable::nameColumn,
+                               uitest::mouseEvent (slots(), juce::ModifierKeys::rightButtonModifier));
     slots().returnKeyPressed (0);
     slots().returnKeyPressed (1);     // empty: nothing
     slots().returnKeyPressed (128);   // no such row: nothing
@@ -283,4 +286,4 @@ TEST_F (SoundSlotsTest, LeavingTheTableClearsTheHighlight)
     slots().itemDragExit (details);
     EXPECT_EQ (slots().dropRow, -1);
 }
-} // namespace
+}   // namespace

@@ -80,13 +80,18 @@ protected:
 
     void tickUntil (const std::function<bool()>& condition)
     {
-        EXPECT_TRUE (fhtest::pumpUntil ([&] {
-            poll();
-            return condition();
-        }, 3s));
+        EXPECT_TRUE (fhtest::pumpUntil (
+            [&] {
+                poll();
+                return condition();
+            },
+            3s));
     }
 
-    int deviceActiveEditTrack() const { return open->device->getProject().getSettings()[fhemu::records::settingsAt::activeEditTrack]; }
+    int deviceActiveEditTrack() const
+    {
+        return open->device->getProject().getSettings()[fhemu::records::settingsAt::activeEditTrack];
+    }
 };
 
 class TrackRowDrops : public TrackRows, public ::testing::WithParamInterface<DropCase>
@@ -103,7 +108,8 @@ TEST_P (TrackRowDrops, ColourTheRowsTheSoundMayRunOn)
         row (track).itemDragEnter (details);
         const auto& accepting = GetParam().acceptingTracks;
         const bool accepted = std::find (accepting.begin(), accepting.end(), track) != accepting.end();
-        EXPECT_EQ (row (track).getNameComponent().dropState, accepted ? Row::accepted : Row::refused) << "T" << track + 1;
+        EXPECT_EQ (row (track).getNameComponent().dropState, accepted ? Row::accepted : Row::refused)
+            << "T" << track + 1;
         row (track).itemDragExit (details);
         EXPECT_EQ (row (track).getNameComponent().dropState, Row::noDrag);
     }
@@ -152,7 +158,8 @@ TEST_F (TrackRows, TheActiveOutlineFollowsTheDeviceAndAnyClickWritesTheTrack)
 
     // A right press on the track label of T6, a left press on the face of T9, as
     // the row hears them from its children.
-    row (5).mouseDown (uitest::mouseEvent (row (5).getNameComponent().trackLabel, juce::ModifierKeys::rightButtonModifier));
+    row (5).mouseDown (
+        uitest::mouseEvent (row (5).getNameComponent().trackLabel, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 5; }, 3s));
     row (8).mouseDown (uitest::mouseEvent (row (8).getNameComponent(), juce::ModifierKeys::leftButtonModifier));
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 8; }, 3s));
@@ -172,9 +179,9 @@ TEST_F (TrackRows, DropsLoadPoolAndLibraryItemsWhateverTheColour)
     const auto before = storageCommands().size();
     row (1).itemDropped (details);
     EXPECT_EQ (row (1).getNameComponent().dropState, Row::noDrag);
-    EXPECT_EQ (commandsAfter (before, 3), (std::vector<StorageCommand> { { 0x43, pool, 0, { 3, 1 } },
-                                                                         { 0x43, library, 0, { 1, 1 } },
-                                                                         { 0x43, library, 0, { 9, 1 } } }));
+    EXPECT_EQ (commandsAfter (before, 3),
+               (std::vector<StorageCommand> {
+                   { 0x43, pool, 0, { 3, 1 } }, { 0x43, library, 0, { 1, 1 } }, { 0x43, library, 0, { 9, 1 } } }));
 }
 
 TEST_F (TrackRows, TrackDescriptionsAreRefused)
@@ -193,4 +200,4 @@ TEST_F (TrackRows, TwelveRowsInThreeRowsOfFour)
     EXPECT_EQ (row (4).getBounds(), juce::Rectangle<int> (8, 62, 113, 50));
     EXPECT_EQ (row (11).getBounds(), juce::Rectangle<int> (359, 116, 113, 50));
 }
-} // namespace
+}   // namespace

@@ -128,7 +128,8 @@ namespace
         h.click (*kitButton);
         EXPECT_TRUE (h.pumpUntil ([&] { return content.getSection (0).isVisible(); }));
         EXPECT_FALSE (content.getSection (1).isVisible());
-        EXPECT_EQ (volatileState.getSelectedTrack(), content.getSection (0).getCurrentTabIndex());   // its current track tab
+        EXPECT_EQ (volatileState.getSelectedTrack(),
+                   content.getSection (0).getCurrentTabIndex());   // its current track tab
     }
 
     // The toggles open one band at a time; the editor's height follows.

@@ -39,10 +39,12 @@ protected:
 
     bool pollUntil (const std::function<bool()>& condition)
     {
-        return fhtest::pumpUntil ([&] {
-            poll();
-            return condition();
-        }, 5s);
+        return fhtest::pumpUntil (
+            [&] {
+                poll();
+                return condition();
+            },
+            5s);
     }
 
     std::unique_ptr<FxTab> tab;
@@ -102,4 +104,4 @@ TEST_F (FxTabEndToEnd, TheDelayTimeTravelsBothWaysWithoutAnEcho)
     EXPECT_TRUE (pollUntil ([&] { return project().getFxParameter (delayTimeObject) == 8192; }))
         << project().getFxParameter (delayTimeObject).value_or (-1);
 }
-} // namespace
+}   // namespace

@@ -30,13 +30,15 @@ protected:
 
 TEST_F (FxTabTest, TheDevicesMaskSetsTheSwitchesWithoutAWrite)
 {
-    struct Case { int mask; bool mixer, delay, reverb, input; };
+    struct Case
+    {
+        int mask;
+        bool mixer, delay, reverb, input;
+    };
     const Case cases[] = {
-        { 0xC1, true, true, true, false },
-        { 0x02, false, false, false, true },
+        { 0xC1, true, true, true, false },    { 0x02, false, false, false, true },
         { 0x3C, false, false, false, false },   // the other tab's bits only
-        { 0xFF, true, true, true, true },
-        { 0, false, false, false, false },
+        { 0xFF, true, true, true, true },     { 0, false, false, false, false },
     };
     for (const auto& c : cases)
     {
@@ -57,10 +59,16 @@ TEST_F (FxTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
     window.setSize (1199, 497);
     window.addAndMakeVisible (*tab);
 
-    struct Case { int deviceMask; FxTab::Section clicked; int written; };
+    struct Case
+    {
+        int deviceMask;
+        FxTab::Section clicked;
+        int written;
+    };
     const Case cases[] = {
         { 0xC1, FxTab::externalInput, 0xC3 },
-        { 0x7F, FxTab::delay, 0x3F },          // bits 2 to 5 stay as the device reported them
+        { 0x7F, FxTab::delay, 0x3F },   // bits 2 to 5 stay as the device reported
+                                        // them
         { 0x3C, FxTab::reverb, 0xBC },
         { 0x3D, FxTab::mixer, 0x3C },
         { 0x00, FxTab::delay, 0x40 },
@@ -82,7 +90,14 @@ TEST_F (FxTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
 
 TEST_F (FxTabTest, SectionsCarryTheirHeadingsHuesAndSwitches)
 {
-    struct Case { FxTab::Section section; const char* heading; int hue; int bit; const char* tooltip; };
+    struct Case
+    {
+        FxTab::Section section;
+        const char* heading;
+        int hue;
+        int bit;
+        const char* tooltip;
+    };
     const Case cases[] = {
         { FxTab::mixer, "MIXER", 9, 0x01, "Switch between Pattern Mix Levels or Global Mix Levels" },
         { FxTab::delay, "DELAY", 11, 0x40, "Switch between Pattern Delay Settings or Global Delay Settings" },
@@ -109,7 +124,11 @@ TEST_F (FxTabTest, SectionsCarryTheirHeadingsHuesAndSwitches)
 
 TEST_F (FxTabTest, LaysOutTwoRowsWithTheSwitchesAtTheRightOfTheHeadings)
 {
-    struct Case { FxTab::Section section; juce::Rectangle<int> bounds, button; };
+    struct Case
+    {
+        FxTab::Section section;
+        juce::Rectangle<int> bounds, button;
+    };
     const Case cases[] = {
         { FxTab::delay, { 4, 6, 518, 242 }, { 425, 6, 89, 24 } },
         { FxTab::reverb, { 526, 6, 671, 242 }, { 1100, 6, 89, 24 } },
@@ -157,4 +176,4 @@ TEST_F (FxTabTest, TheMetersListenWhileTheTabLives)
     withMeters.reset();
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 0; }, 5s));
 }
-} // namespace
+}   // namespace

@@ -21,9 +21,10 @@ inline void expectSwitchClickWrites (DetachedPanelContext& context, WriteRecorde
     showMask (context, recorder, deviceMask);
     recorder.clear();
     edit::clickThroughPeer (window, button.getBoundsInParent().getCentre(), edit::left);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Settings_GlobalModeMask, written } })) << "mask " << deviceMask;
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Settings_GlobalModeMask, written } }))
+        << "mask " << deviceMask;
     recorder.clear();
     context.poll();
     EXPECT_TRUE (recorder.writes().empty()) << "the written mask comes back without a second write";
 }
-} // namespace paneltest
+}   // namespace paneltest

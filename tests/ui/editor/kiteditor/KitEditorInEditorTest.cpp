@@ -25,7 +25,8 @@ namespace
         void SetUp() override
         {
             h = &make (standalone);
-            kit = dynamic_cast<VantuKitSoundEditor*> (&h->content().getSection (MainContentComponent::kitEditorSection));
+            kit = dynamic_cast<VantuKitSoundEditor*> (
+                &h->content().getSection (MainContentComponent::kitEditorSection));
             ASSERT_NE (kit, nullptr);
             h->tick();   // the first poll opens the section on the device's active edit track
             h->pumpFor (50ms);
@@ -61,7 +62,8 @@ namespace
             }
             ASSERT_TRUE (h->pumpUntil ([&] {
                 h->tick();
-                return tab.getSynthPanel().getCurrentMachineType() == machineType && h->processor().getNumDeviceJobs() == 0;
+                return tab.getSynthPanel().getCurrentMachineType() == machineType
+                    && h->processor().getNumDeviceJobs() == 0;
             }));
         }
 
@@ -91,9 +93,14 @@ namespace
     // Each device value in turn, starting from T4.
     TEST_F (KitEditorInEditor, TheDevicesActiveEditTrackChoosesTheTab)
     {
-        struct Case { int value; int tab; int track; };
-        const Case cases[] = { { 3, 3, 3 },   { 9, 9, 9 },   { 12, 12, -1 }, { 13, 12, -1 }, { 0, 0, 0 },
-                               { 255, 0, 0 }, { -1, 0, 0 },  { 0x0b00, 0, 0 }, { 11, 11, 11 } };
+        struct Case
+        {
+            int value;
+            int tab;
+            int track;
+        };
+        const Case cases[] = { { 3, 3, 3 },   { 9, 9, 9 },  { 12, 12, -1 },   { 13, 12, -1 }, { 0, 0, 0 },
+                               { 255, 0, 0 }, { -1, 0, 0 }, { 0x0b00, 0, 0 }, { 11, 11, 11 } };
         const auto mark = h->markWrites();
         for (const auto& c : cases)
         {
@@ -112,7 +119,11 @@ namespace
     {
         const int before = activeEditTrack();
         const auto mark = h->markWrites();
-        struct Case { int tab; int track; };
+        struct Case
+        {
+            int tab;
+            int track;
+        };
         for (const auto& c : { Case { 2, 2 }, Case { 13, -1 }, Case { 12, -1 }, Case { 0, 0 }, Case { 11, 11 } })
         {
             clickTab (c.tab);
@@ -134,7 +145,11 @@ namespace
     // current tab's track is selected again (none for the two effects tabs).
     TEST_F (KitEditorInEditor, ReturningFromTheSoundBrowserSelectsTheCurrentTabsTrack)
     {
-        struct Case { int tab; int trackAfterReturn; };
+        struct Case
+        {
+            int tab;
+            int trackAfterReturn;
+        };
         for (const auto& c : { Case { 5, 5 }, Case { 0, 0 }, Case { 12, -1 }, Case { 13, -1 }, Case { 11, 11 } })
         {
             clickTab (c.tab);
@@ -201,7 +216,8 @@ namespace
 
         clickTab (0);
         const auto mark = h->markWrites();
-        ASSERT_TRUE (h->announce (h->project().setSoundParameter (track, objectIdOf (track, Sound_MCKickDecay), next << 8)));
+        ASSERT_TRUE (
+            h->announce (h->project().setSoundParameter (track, objectIdOf (track, Sound_MCKickDecay), next << 8)));
         ASSERT_TRUE (h->pumpUntil ([&] {
             int v = -1;
             return h->processor().getKit().getSound (track)->getValue (Sound_MCKickDecay, v) && v == next << 8;
@@ -237,7 +253,7 @@ namespace
         ASSERT_TRUE (h->pumpUntil ([&] {
             int v = -1;
             return h->processor().getKit().getSound (track)->getValue (Sound_MachineType, v) && v == 4
-                   && h->processor().getNumDeviceJobs() == 0;
+                && h->processor().getNumDeviceJobs() == 0;
         }));
         h->tick();
         EXPECT_EQ (tab.getSynthPanel().getCurrentMachineType(), 0) << "not polled while hidden";

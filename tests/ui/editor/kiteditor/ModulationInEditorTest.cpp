@@ -27,10 +27,20 @@ namespace
     constexpr int lfo2DepthIndex = 16;
 
     // The device's sources in the order of its setup record.
-    enum Source { velocity = 0, pitchBend = 1, modWheel = 2, breath = 3, aftertouch = 4 };
+    enum Source
+    {
+        velocity = 0,
+        pitchBend = 1,
+        modWheel = 2,
+        breath = 3,
+        aftertouch = 4
+    };
 
     // The byte a sound setup record stores for a destination index.
-    int byteOf (int destinationIndex) { return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, destinationIndex); }
+    int byteOf (int destinationIndex)
+    {
+        return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, destinationIndex);
+    }
 
     class ModulationInEditor : public EditorTest
     {
@@ -38,7 +48,8 @@ namespace
         void SetUp() override
         {
             h = &make (standalone);
-            kit = &dynamic_cast<VantuKitSoundEditor&> (h->content().getSection (MainContentComponent::kitEditorSection));
+            kit = &dynamic_cast<VantuKitSoundEditor&> (
+                h->content().getSection (MainContentComponent::kitEditorSection));
             h->tick();
             h->click (*kit->getTabs().getTabbedButtonBar().getTabButton (t1));
             h->pumpFor (50ms);
@@ -80,7 +91,8 @@ namespace
         {
             size_t count = 0;
             for (const auto& w : h->writesSince (mark))
-                if (w.header.subType == VirtualProject::soundSetup && w.payload.size() >= 2 && fhemu::wire::get16 (&w.payload[0]) == t1)
+                if (w.header.subType == VirtualProject::soundSetup && w.payload.size() >= 2
+                    && fhemu::wire::get16 (&w.payload[0]) == t1)
                     ++count;
             return count;
         }
@@ -122,7 +134,8 @@ namespace
         };
 
         // The aftertouch slot starts on a target, so that "None" changes it.
-        ASSERT_TRUE (h->announce (h->project().setModulationDestination (t1, aftertouch, 0, byteOf (filterFrequencyIndex))));
+        ASSERT_TRUE (
+            h->announce (h->project().setModulationDestination (t1, aftertouch, 0, byteOf (filterFrequencyIndex))));
         ASSERT_TRUE (h->pumpUntil ([&] {
             h->tick();
             int v = 0;
@@ -144,7 +157,8 @@ namespace
             ASSERT_TRUE (h->pumpUntil ([&] { return h->menuPickDone() && ! h->isMenuOpen(); }));
 
             EXPECT_TRUE (h->pumpUntil ([&] {
-                return Vantu::indexTables::slotOf (Vantu::indexTables::sound, destinationAtDevice (c.source, c.slot)) == c.index;
+                return Vantu::indexTables::slotOf (Vantu::indexTables::sound, destinationAtDevice (c.source, c.slot))
+                    == c.index;
             }));
             h->pumpFor (200ms);
             h->tick();
@@ -168,7 +182,8 @@ namespace
         }));
         int machineType = -1;
         sound().getValue (Sound_MachineType, machineType);
-        EXPECT_EQ (box.getComboBox().getText(), sound().getParameterName (DestinationLookup::findMachineParameter (sound(), machineType, 19)));
+        EXPECT_EQ (box.getComboBox().getText(),
+                   sound().getParameterName (DestinationLookup::findMachineParameter (sound(), machineType, 19)));
 
         ASSERT_NE (machineType, sdBasic);
         ASSERT_TRUE (h->announce (h->project().setMachineType (t1, sdBasic)));
@@ -196,11 +211,9 @@ namespace
             int value;
         };
         const std::vector<Case> cases {
-            { "PITCH BEND", pitchBend, 1, "3", 770 },     // the knob's typed value adds 1/100 of a step
-            { "VELOCITY", velocity, 3, "-1.5", -384 },
-            { "MOD WHEEL", modWheel, 0, "127", 32512 },
-            { "BREATH", breath, 2, "-128", -32768 },
-            { "AFTERTOUCH", aftertouch, 2, "-2", -512 },
+            { "PITCH BEND", pitchBend, 1, "3", 770 },   // the knob's typed value adds 1/100 of a step
+            { "VELOCITY", velocity, 3, "-1.5", -384 }, { "MOD WHEEL", modWheel, 0, "127", 32512 },
+            { "BREATH", breath, 2, "-128", -32768 },   { "AFTERTOUCH", aftertouch, 2, "-2", -512 },
         };
         for (const auto& c : cases)
         {
@@ -209,7 +222,8 @@ namespace
             ASSERT_TRUE (fhtest::EditorHarness::isShowing (knob));
             waitForEchoHold (Vantu::Sound::modulationDepthId (c.source, c.slot));
             knob.getOwnLabel().setText (c.typed, juce::sendNotificationSync);
-            EXPECT_TRUE (h->pumpUntil ([&] { return depthAtDevice (c.source, c.slot) == c.value; })) << depthAtDevice (c.source, c.slot);
+            EXPECT_TRUE (h->pumpUntil ([&] { return depthAtDevice (c.source, c.slot) == c.value; }))
+                << depthAtDevice (c.source, c.slot);
         }
     }
 }   // namespace

@@ -28,7 +28,17 @@ namespace
         { &FX_Lfo2Speed, &FX_Lfo2Mult, &FX_Lfo2Fade, &FX_Lfo2Trig, &FX_Lfo2Start, &FX_Lfo2Waveform, &FX_Lfo2Dest,
           &FX_Lfo2Depth },
     };
-    enum Slot { speed = 0, multiplier, fade, trigger, start, waveform, destination, depth };
+    enum Slot
+    {
+        speed = 0,
+        multiplier,
+        fade,
+        trigger,
+        start,
+        waveform,
+        destination,
+        depth
+    };
 
     class ProcessingTabInEditor : public EditorTest
     {
@@ -36,7 +46,8 @@ namespace
         void SetUp() override
         {
             h = &make (standalone);
-            auto& kit = dynamic_cast<VantuKitSoundEditor&> (h->content().getSection (MainContentComponent::kitEditorSection));
+            auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+                h->content().getSection (MainContentComponent::kitEditorSection));
             h->tick();
             h->click (*kit.getTabs().getTabbedButtonBar().getTabButton (VantuKitSoundEditor::effectsBlockTab));
             h->pumpFor (50ms);
@@ -67,7 +78,10 @@ namespace
 
         Vantu::Fx& fx() { return h->processor().getKit().getFx(); }
         int objectOf (const juce::Identifier& parameter) { return fx().getParameterInfos().find (parameter)->objectId; }
-        std::optional<int> onDevice (const juce::Identifier& parameter) { return h->project().getFxParameter (objectOf (parameter)); }
+        std::optional<int> onDevice (const juce::Identifier& parameter)
+        {
+            return h->project().getFxParameter (objectOf (parameter));
+        }
         bool announceFx (const juce::Identifier& parameter, int value)
         {
             return h->announce (h->project().setFxParameter (objectOf (parameter), value));
@@ -96,7 +110,8 @@ namespace
             std::vector<std::pair<int, int>> out;
             for (const auto& t : h->writesSince (mark))
                 if (t.header.command == parameterWrite && t.header.subType == fxParameterType && t.payload.size() == 6)
-                    out.emplace_back (fhemu::wire::get16 (&t.payload[2]), (std::int16_t) fhemu::wire::get16 (&t.payload[4]));
+                    out.emplace_back (fhemu::wire::get16 (&t.payload[2]),
+                                      (std::int16_t) fhemu::wire::get16 (&t.payload[4]));
             return out;
         }
 
@@ -128,10 +143,12 @@ namespace
             ASSERT_TRUE (announceFx (id (index, waveform), (3 + index) << 8));
             ASSERT_TRUE (announceFx (id (index, depth), 20000 + index));
             EXPECT_TRUE (tickUntil ([&] {
-                return panel.getSpeedKnob().getValue() == speedValue - 16384 && panel.getMultiplierKnob().getValue() == 13 + index
-                       && panel.getWaveformSelector().getSelectedWaveform() == 3 + index
-                       && panel.getDepthKnob().getValue() == 20000 + index;
-            })) << panel.getSpeedKnob().getValue() << " " << panel.getMultiplierKnob().getValue();
+                return panel.getSpeedKnob().getValue() == speedValue - 16384
+                    && panel.getMultiplierKnob().getValue() == 13 + index
+                    && panel.getWaveformSelector().getSelectedWaveform() == 3 + index
+                    && panel.getDepthKnob().getValue() == 20000 + index;
+            })) << panel.getSpeedKnob().getValue()
+                << " " << panel.getMultiplierKnob().getValue();
             EXPECT_EQ (panel.getDrawing().internalGraph.shape, 3 + index);
         }
         EXPECT_EQ (lfo (0).getSpeedKnob().getValue(), 20000 - 16384) << "LFO2's value stays on its own page";
@@ -147,11 +164,18 @@ namespace
         ASSERT_NE (onDevice (FX_Lfo2Waveform), 4 << 8) << "the emulator's start value";
         const auto lfo1Waveform = onDevice (FX_Lfo1Waveform), lfo1Trigger = onDevice (FX_Lfo1Trig);
 
-        struct Case { const char* what; std::function<void()> edit; juce::Identifier parameter; int written; };
+        struct Case
+        {
+            const char* what;
+            std::function<void()> edit;
+            juce::Identifier parameter;
+            int written;
+        };
         const Case cases[] = {
             { "waveform button", [&] { h->click (*panel.getWaveformSelector().buttons[4]); }, FX_Lfo2Waveform, 4 << 8 },
             { "trigger button", [&] { h->click (*panel.getTriggerSelector().buttons[3]); }, FX_Lfo2Trig, 3 << 8 },
-            { "speed knob", [&] { panel.getSpeedKnob().setValue (-8192.0, juce::sendNotificationSync); }, FX_Lfo2Speed, 8192 },
+            { "speed knob", [&] { panel.getSpeedKnob().setValue (-8192.0, juce::sendNotificationSync); }, FX_Lfo2Speed,
+              8192 },
         };
         for (const auto& c : cases)
         {
@@ -162,7 +186,8 @@ namespace
                 << onDevice (c.parameter).value_or (-1);
             h->pumpFor (300ms);   // the device's answer comes back and is not sent again
             h->tick();
-            EXPECT_EQ (fxWritesSince (mark), (std::vector<std::pair<int, int>> { { objectOf (c.parameter), c.written } }));
+            EXPECT_EQ (fxWritesSince (mark),
+                       (std::vector<std::pair<int, int>> { { objectOf (c.parameter), c.written } }));
         }
         EXPECT_EQ (panel.getDrawing().internalGraph.shape, 4);
         EXPECT_EQ (panel.getDrawing().internalGraph.triggerMode, 3);
@@ -186,14 +211,20 @@ namespace
 
         // The switch writes the mask; the captions change with the device's answer.
         h->click (tab->getSwitch (ProcessingTab::modulationSwitch));
-        EXPECT_TRUE (tickUntil ([&] { return h->project().getGlobalModeMask() == 0xFF; })) << h->project().getGlobalModeMask();
+        EXPECT_TRUE (tickUntil ([&] { return h->project().getGlobalModeMask() == 0xFF; }))
+            << h->project().getGlobalModeMask();
         EXPECT_TRUE (tickUntil ([&] { return captionsGlobal (lfo (0)) && captionsGlobal (lfo (1)); }));
     }
 
     TEST_F (ProcessingTabInEditor, RightClicksOpenTheMenuOfTheParameterUnderTheMouse)
     {
         auto& panel = showPage (1);
-        struct Case { juce::Component* on; juce::Identifier opens; const char* what; };
+        struct Case
+        {
+            juce::Component* on;
+            juce::Identifier opens;
+            const char* what;
+        };
         const Case cases[] = {
             { &panel.getSpeedKnob(), FX_Lfo2Speed, "speed" },
             { &panel.getMultiplierKnob(), FX_Lfo2Mult, "multiplier" },
@@ -229,9 +260,11 @@ namespace
         const auto mark = h->markWrites();
         h->pickFromNextMenu ("Reset to default value");
         h->click (panel.getDepthKnob(), juce::ModifierKeys::rightButtonModifier);
-        EXPECT_TRUE (tickUntil ([&] { return onDevice (FX_Lfo2Depth) == defaultDepth; })) << onDevice (FX_Lfo2Depth).value_or (-1);
+        EXPECT_TRUE (tickUntil ([&] { return onDevice (FX_Lfo2Depth) == defaultDepth; }))
+            << onDevice (FX_Lfo2Depth).value_or (-1);
         EXPECT_TRUE (h->menuPickDone());
-        EXPECT_EQ (fxWritesSince (mark), (std::vector<std::pair<int, int>> { { objectOf (FX_Lfo2Depth), defaultDepth } }));
+        EXPECT_EQ (fxWritesSince (mark),
+                   (std::vector<std::pair<int, int>> { { objectOf (FX_Lfo2Depth), defaultDepth } }));
         EXPECT_EQ (onDevice (FX_Lfo1Depth), lfo1Depth);
     }
 }   // namespace

@@ -35,11 +35,14 @@ protected:
 
 TEST_F (ProcessingTabTest, TheDevicesMaskSetsTheSwitchesWithoutAWrite)
 {
-    struct Case { int mask; bool amp, modulation, filter, drive; };
+    struct Case
+    {
+        int mask;
+        bool amp, modulation, filter, drive;
+    };
     const Case cases[] = {
-        { 0x10, true, false, false, false },   { 0x20, false, true, false, false },
-        { 0x08, false, false, true, false },   { 0x04, false, false, false, true },
-        { 0xC3, false, false, false, false },  // the effects tab's bits only
+        { 0x10, true, false, false, false }, { 0x20, false, true, false, false },  { 0x08, false, false, true, false },
+        { 0x04, false, false, false, true }, { 0xC3, false, false, false, false },   // the effects tab's bits only
         { 0xFF, true, true, true, true },
     };
     for (const auto& c : cases)
@@ -61,7 +64,12 @@ TEST_F (ProcessingTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
     window.setSize (1199, 497);
     window.addAndMakeVisible (*tab);
 
-    struct Case { int deviceMask; ProcessingTab::Switch clicked; int written; };
+    struct Case
+    {
+        int deviceMask;
+        ProcessingTab::Switch clicked;
+        int written;
+    };
     const Case cases[] = {
         { 0xC3, ProcessingTab::driveSwitch, 0xC7 },
         { 0xFF, ProcessingTab::ampSwitch, 0xEF },
@@ -77,12 +85,14 @@ TEST_F (ProcessingTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
     // "GM" on over 0xC3 writes 0xC7; the "DRIVE" caption takes the global look with the device's report.
     auto& drive = dynamic_cast<MasterOverdrivePanel&> (*tab->getSection (ProcessingTab::drive).getContent());
     auto driveGlobal = [&] {
-        return drive.getCaption().findColour (CorvanelColourIds::smallLabelBackground).getARGB() == GlobalModeCaptions::onBackground;
+        return drive.getCaption().findColour (CorvanelColourIds::smallLabelBackground).getARGB()
+            == GlobalModeCaptions::onBackground;
     };
     showMask (0xC3);
     EXPECT_FALSE (driveGlobal());
     recorder.clear();
-    edit::clickThroughPeer (window, tab->getSwitch (ProcessingTab::driveSwitch).getBoundsInParent().getCentre(), edit::left);
+    edit::clickThroughPeer (window, tab->getSwitch (ProcessingTab::driveSwitch).getBoundsInParent().getCentre(),
+                            edit::left);
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Settings_GlobalModeMask, 0xC7 } }));
     EXPECT_FALSE (driveGlobal()) << "not before the device reports the mask";
     context.poll();
@@ -92,7 +102,13 @@ TEST_F (ProcessingTabTest, AClickedSwitchWritesTheMaskWithOnlyItsBitChanged)
 
 TEST_F (ProcessingTabTest, SectionsSwitchesAndTheirLayout)
 {
-    struct SectionCase { ProcessingTab::Section section; const char* heading; juce::Rectangle<int> bounds; int hue; };
+    struct SectionCase
+    {
+        ProcessingTab::Section section;
+        const char* heading;
+        juce::Rectangle<int> bounds;
+        int hue;
+    };
     const SectionCase sections[] = {
         { ProcessingTab::routing, "GLOBAL TRACK ROUTING", { 6, 4, 554, 342 }, 13 },
         { ProcessingTab::drive, "DRIVE", { 564, 4, 118, 342 }, 14 },
@@ -119,15 +135,34 @@ TEST_F (ProcessingTabTest, SectionsSwitchesAndTheirLayout)
     EXPECT_NE (dynamic_cast<MasterOverdrivePanel*> (tab->getSection (ProcessingTab::drive).getContent()), nullptr);
     EXPECT_NE (dynamic_cast<ProcessingAmpEnvelopePanel*> (tab->getSection (ProcessingTab::amp).getContent()), nullptr);
 
-    struct SwitchCase { ProcessingTab::Switch which; const char* text; int bit; juce::Rectangle<int> bounds; const char* tooltip; };
+    struct SwitchCase
+    {
+        ProcessingTab::Switch which;
+        const char* text;
+        int bit;
+        juce::Rectangle<int> bounds;
+        const char* tooltip;
+    };
     const SwitchCase switches[] = {
-        { ProcessingTab::ampSwitch, "Global Mode", 0x10, { 1096, 4, 89, 24 },
+        { ProcessingTab::ampSwitch,
+          "Global Mode",
+          0x10,
+          { 1096, 4, 89, 24 },
           "Switch between Pattern Fx Track Amp Settings or Global Fx Track Amp Settings Settings" },
-        { ProcessingTab::modulationSwitch, "Global Mode", 0x20, { 505, 350, 89, 24 },
+        { ProcessingTab::modulationSwitch,
+          "Global Mode",
+          0x20,
+          { 505, 350, 89, 24 },
           "Switch between Pattern Fx Track LFO Settings Levels or Global Fx Track LFO Settings" },
-        { ProcessingTab::filterSwitch, "Global Mode", 0x08, { 865, 4, 89, 24 },
+        { ProcessingTab::filterSwitch,
+          "Global Mode",
+          0x08,
+          { 865, 4, 89, 24 },
           "Switch between Pattern Fx Track Filter Settings or Global Fx Track Filter Settings" },
-        { ProcessingTab::driveSwitch, "GM", 0x04, { 628, 4, 46, 24 },
+        { ProcessingTab::driveSwitch,
+          "GM",
+          0x04,
+          { 628, 4, 46, 24 },
           "Switch between Pattern Fx Track Syn Settings or Global Fx Track Syn Settings" },
     };
     for (const auto& c : switches)
@@ -159,7 +194,11 @@ TEST_F (ProcessingTabTest, TheModulationPagesAreTheBlocksLfosFollowingBitFive)
     EXPECT_EQ (pages.getButtons().buttons[1]->getButtonText(), "LFO2");
     EXPECT_EQ (pages.currentIndex, 0);
 
-    struct Page { int lfoIndex; juce::Identifier destination; };
+    struct Page
+    {
+        int lfoIndex;
+        juce::Identifier destination;
+    };
     const Page expected[] = { { 6, FX_Lfo1Dest }, { 7, FX_Lfo2Dest } };
     std::vector<LfoPanel*> lfos;
     for (size_t i = 0; i < 2; ++i)
@@ -179,20 +218,26 @@ TEST_F (ProcessingTabTest, TheModulationPagesAreTheBlocksLfosFollowingBitFive)
         return lfo.getCaption (c).findColour (CorvanelColourIds::smallLabelBackground).getARGB()
             == GlobalModeCaptions::onBackground;
     };
-    const LfoPanel::Caption captions[] = { LfoPanel::speedCaption, LfoPanel::multiplierCaption, LfoPanel::startCaption,
-                                           LfoPanel::fadeCaption, LfoPanel::destinationCaption, LfoPanel::depthCaption };
-    struct Case { int mask; bool global; };
+    const LfoPanel::Caption captions[] = {
+        LfoPanel::speedCaption, LfoPanel::multiplierCaption,  LfoPanel::startCaption,
+        LfoPanel::fadeCaption,  LfoPanel::destinationCaption, LfoPanel::depthCaption
+    };
+    struct Case
+    {
+        int mask;
+        bool global;
+    };
     for (const auto& c : { Case { 0x20, true }, Case { 0xDF, false }, Case { 0x3C, true }, Case { 0x00, false } })
     {
         showMask (c.mask);
         for (auto* lfo : lfos)
             for (auto caption : captions)
             {
-                EXPECT_EQ (global (*lfo, caption), c.global) << "mask " << c.mask << " lfo " << lfo->getLfoIndex()
-                                                             << " caption " << caption;
+                EXPECT_EQ (global (*lfo, caption), c.global)
+                    << "mask " << c.mask << " lfo " << lfo->getLfoIndex() << " caption " << caption;
             }
     }
     fhtest::pumpFor (20ms);
     EXPECT_TRUE (recorder.writes().empty());
 }
-} // namespace
+}   // namespace

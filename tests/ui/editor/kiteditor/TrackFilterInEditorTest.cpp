@@ -22,7 +22,8 @@ namespace
         void SetUp() override
         {
             h = &make (standalone);
-            auto& kit = dynamic_cast<VantuKitSoundEditor&> (h->content().getSection (MainContentComponent::kitEditorSection));
+            auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+                h->content().getSection (MainContentComponent::kitEditorSection));
             h->tick();
             h->click (*kit.getTabs().getTabbedButtonBar().getTabButton (0));
             h->pumpFor (50ms);
@@ -73,7 +74,7 @@ namespace
         auto& sound = *panel->getDataObject();
         ASSERT_TRUE (h->pumpUntil ([&] {
             return ! sound.isEchoHeld (Sound_FilterDecay) && ! sound.isEchoHeld (Sound_FilterFrequency)
-                   && ! sound.isEchoHeld (Sound_FilterResonance);
+                && ! sound.isEchoHeld (Sound_FilterResonance);
         }));
         auto& graph = panel->getEnvelope().getGraph();
         const auto& point = graph.shape.handles[2];   // decay
@@ -93,9 +94,10 @@ namespace
         // What the boxes took from the drag (the display itself shows the gain in whole steps once the value returns).
         const int frequency = (int) panel->getFrequencyBox().getValue();
         const int resonance = (int) panel->getResonanceBox().getValue() + 0x4000;
-        EXPECT_TRUE (h->pumpUntil ([&] { return onDevice (frequencyObject) == frequency && onDevice (resonanceObject) == resonance; }))
-            << onDevice (frequencyObject).value_or (-1) << " " << onDevice (resonanceObject).value_or (-1) << ", expected "
-            << frequency << " " << resonance;
+        EXPECT_TRUE (h->pumpUntil ([&] {
+            return onDevice (frequencyObject) == frequency && onDevice (resonanceObject) == resonance;
+        })) << onDevice (frequencyObject).value_or (-1)
+            << " " << onDevice (resonanceObject).value_or (-1) << ", expected " << frequency << " " << resonance;
         EXPECT_NE (resonance, resonanceBefore) << "the drag moved the gain";
         EXPECT_NE (frequency, frequencyBefore) << "the drag moved the cutoff";
     }

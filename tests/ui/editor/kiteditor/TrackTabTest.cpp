@@ -116,16 +116,19 @@ TEST_P (TrackTabGroupTest, ADeviceTypeSelectsItsItemWithoutAWrite)
 INSTANTIATE_TEST_SUITE_P (
     Groups, TrackTabGroupTest,
     ::testing::Values (
-        GroupCase { 2, { "1 BD Modern", "2 SD Basic", "7 SD Vintage", "4 PC Carbon", "8 CP Vintage", "3 CY Alloy", "38 SY Bits",
-                         "6 SY Chord", "5 SY Tone", "37 SY Toy", "39 SY Swarm", "36 MIDI" } },
-        GroupCase { 9, { "9 Bass Drum Hard", "10 Bass Drum Classic", "11 Bass Drum FM", "12 Bass Drum Plastic",
-                         "13 Bass Drum Silky", "14 Bass Drum Sharp", "15 Snare Drum Hard", "16 Snare Drum Classic",
-                         "17 Snare Drum FM", "18 Snare Drum Natural", "19 Rimshot Drum Hard", "20 Rimshot Drum Classic",
-                         "33 Noise Gen", "34 Impulse", "21 Dual VCO", "40 SY Raw", "36 MIDI", "35 Disable" } },
-        GroupCase { 11, { "23 Closed Hihat Classic", "24 Open Hihat Classic", "27 Closed Hihat Metallic",
-                          "28 Open Hihat Metallic", "32 Hihat Basic", "25 Cymbal Classic", "29 Cymbal Metallic",
-                          "31 Cymbal Ride", "26 Cowbell Classic", "30 Cowbell Metallic", "33 Noise Gen", "34 Impulse",
-                          "36 MIDI", "35 Disable" } }),
+        GroupCase { 2,
+                    { "1 BD Modern", "2 SD Basic", "7 SD Vintage", "4 PC Carbon", "8 CP Vintage", "3 CY Alloy",
+                      "38 SY Bits", "6 SY Chord", "5 SY Tone", "37 SY Toy", "39 SY Swarm", "36 MIDI" } },
+        GroupCase { 9,
+                    { "9 Bass Drum Hard", "10 Bass Drum Classic", "11 Bass Drum FM", "12 Bass Drum Plastic",
+                      "13 Bass Drum Silky", "14 Bass Drum Sharp", "15 Snare Drum Hard", "16 Snare Drum Classic",
+                      "17 Snare Drum FM", "18 Snare Drum Natural", "19 Rimshot Drum Hard", "20 Rimshot Drum Classic",
+                      "33 Noise Gen", "34 Impulse", "21 Dual VCO", "40 SY Raw", "36 MIDI", "35 Disable" } },
+        GroupCase { 11,
+                    { "23 Closed Hihat Classic", "24 Open Hihat Classic", "27 Closed Hihat Metallic",
+                      "28 Open Hihat Metallic", "32 Hihat Basic", "25 Cymbal Classic", "29 Cymbal Metallic",
+                      "31 Cymbal Ride", "26 Cowbell Classic", "30 Cowbell Metallic", "33 Noise Gen", "34 Impulse",
+                      "36 MIDI", "35 Disable" } }),
     [] (const auto& info) { return "T" + std::to_string (info.param.track + 1); });
 
 class AnalogDrumTrackTabTest : public TrackTabTest
@@ -230,7 +233,8 @@ TEST_F (DigitalTrackTabTest, TheDisabledMachineIsNotOfferedAndLeavesSelectorAndH
 struct SectionRects
 {
     int track;
-    juce::Rectangle<int> soundSettings, synth, combo, label, modulation, analogFilter, baseWidthFilter, multimodeFilter, amp;
+    juce::Rectangle<int> soundSettings, synth, combo, label, modulation, analogFilter, baseWidthFilter, multimodeFilter,
+        amp;
 };
 
 class TrackTabLayoutTest : public TrackTabTest, public ::testing::WithParamInterface<int>
@@ -247,7 +251,8 @@ TEST_P (TrackTabLayoutTest, LaysOutTheSectionsByTheRuleAndShowsTheTracksFilters)
     EXPECT_EQ (tab->getMachineSelector().getBounds(), juce::Rectangle<int> (502, 128, 136, 20));
     EXPECT_EQ (tab->getMachineLabel().getBounds(), juce::Rectangle<int> (452, 126, 48, 24));
     EXPECT_EQ (tab->getModulationSection().getBounds(), juce::Rectangle<int> (4, 352, 636, 143));
-    EXPECT_EQ (tab->getAnalogFilterSection().getBounds(), juce::Rectangle<int> (644, 6, 276, 492)) << "one pixel past the tab";
+    EXPECT_EQ (tab->getAnalogFilterSection().getBounds(), juce::Rectangle<int> (644, 6, 276, 492))
+        << "one pixel past the tab";
     EXPECT_EQ (tab->getBaseWidthFilterSection().getBounds(), juce::Rectangle<int> (644, 6, 276, 152));
     EXPECT_EQ (tab->getMultimodeFilterSection().getBounds(), juce::Rectangle<int> (644, 162, 276, 333));
     EXPECT_EQ (tab->getAmpSection().getBounds(), juce::Rectangle<int> (924, 6, 273, 489));
@@ -279,16 +284,17 @@ TEST_P (TrackTabLayoutTest, SectionsCarryTheirHeadingsHuesAndPages)
     EXPECT_EQ ((analog ? tab->getAnalogFilterSection() : tab->getMultimodeFilterSection()).getName(),
                analog ? "ANALOG MULTI-MODE FILTER" : "2. MULTIMODE FILTER");
 
-    auto tabTexts = [] (Corvanel::StaticTabSet& set)
-    {
+    auto tabTexts = [] (Corvanel::StaticTabSet& set) {
         std::vector<std::string> out;
         for (auto* button : set.getButtons().buttons)
             out.push_back (button->getButtonText().toStdString());
         return out;
     };
-    EXPECT_EQ (tabTexts (tab->getSoundSettingsSection()), (std::vector<std::string> { "Presets", "Portamento", "Other" }));
-    EXPECT_EQ (tabTexts (tab->getModulationSection()),
-               (std::vector<std::string> { "LFO1", "LFO2", "PITCH BEND", "VELOCITY", "MOD WHEEL", "BREATH", "AFTERTOUCH" }));
+    EXPECT_EQ (tabTexts (tab->getSoundSettingsSection()),
+               (std::vector<std::string> { "Presets", "Portamento", "Other" }));
+    EXPECT_EQ (
+        tabTexts (tab->getModulationSection()),
+        (std::vector<std::string> { "LFO1", "LFO2", "PITCH BEND", "VELOCITY", "MOD WHEEL", "BREATH", "AFTERTOUCH" }));
     EXPECT_EQ (tab->getModulationSection().currentIndex, 0);
     EXPECT_EQ (tab->getSoundSettingsSection().currentIndex, 0);
 
@@ -342,4 +348,4 @@ TEST_P (TrackTabLayoutTest, SectionsCarryTheirHeadingsHuesAndPages)
 
 INSTANTIATE_TEST_SUITE_P (Tracks, TrackTabLayoutTest, ::testing::Values (0, 9, 11),
                           [] (const auto& info) { return "T" + std::to_string (info.param + 1); });
-} // namespace
+}   // namespace

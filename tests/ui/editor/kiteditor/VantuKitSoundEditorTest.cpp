@@ -51,8 +51,9 @@ protected:
 
 TEST_F (KitEditorTest, HasFourteenTabsOnTheTrackSoundsBelowAStrip)
 {
-    EXPECT_EQ (bar.getTabNames(), juce::StringArray ({ "TRK 1", "TRK 2", "TRK 3", "TRK 4", "TRK 5", "TRK 6", "TRK 7", "TRK 8",
-                                                       "TRK 9", "TRK 10", "TRK 11", "TRK 12", "ANALOG FX BLOCK", "EFFECTS" }));
+    EXPECT_EQ (bar.getTabNames(),
+               juce::StringArray ({ "TRK 1", "TRK 2", "TRK 3", "TRK 4", "TRK 5", "TRK 6", "TRK 7", "TRK 8", "TRK 9",
+                                    "TRK 10", "TRK 11", "TRK 12", "ANALOG FX BLOCK", "EFFECTS" }));
     EXPECT_EQ (bar.getCurrentTabIndex(), 0) << "the first tab added is selected";
     for (int track = 0; track < 12; ++track)
     {
@@ -72,7 +73,8 @@ TEST_F (KitEditorTest, HasFourteenTabsOnTheTrackSoundsBelowAStrip)
     EXPECT_EQ (editor.getTabs().getCurrentContentComponent()->getBounds().getWidth(), 1199);
     EXPECT_EQ (editor.getTabs().getCurrentContentComponent()->getBounds().getHeight(), 497);
 
-    const auto background = lookAndFeel.getCorvanelColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
+    const auto background = lookAndFeel.getCorvanelColourScheme().getUIColour (
+        juce::LookAndFeel_V4::ColourScheme::widgetBackground);
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ (bar.getTabBackgroundColour (i), background) << i;
 }
@@ -87,7 +89,11 @@ TEST_F (KitEditorTest, BuildsEachTrackTabWhenFirstShownWithTheDevicesValues)
 
     auto& settings = context.getSettings();
     settings.setValueFromMachine (Settings_ActiveEditTrack, 7, false);
-    struct Machine { int track; int type; };
+    struct Machine
+    {
+        int track;
+        int type;
+    };
     // SY Bits, SY Swarm, Bass Drum Silky, Open Hihat Metallic.
     const Machine machines[] = { { 7, 37 }, { 4, 38 }, { 9, 12 }, { 11, 27 } };
     for (const auto& m : machines)
@@ -129,11 +135,16 @@ TEST_F (KitEditorTest, BuildsEachTrackTabWhenFirstShownWithTheDevicesValues)
 
 TEST_F (KitEditorTest, TheDevicesActiveEditTrackChoosesTheTabUpToTheEffectsBlock)
 {
-    struct Case { int value; int tab; int track; };
+    struct Case
+    {
+        int value;
+        int tab;
+        int track;
+    };
     // Starting from tab 3 (selected track 2), each value in turn.
     const Case cases[] = {
-        { 0, 0, 0 },     { 11, 11, 11 }, { 12, 12, -1 }, { 13, 12, -1 }, { 5, 5, 5 },   { 255, 5, 5 },
-        { -1, 5, 5 },    { 0x0300, 5, 5 }, { 14, 5, 5 }, { 12, 12, -1 }, { 2, 2, 2 },  { -2147483647 - 1, 2, 2 },
+        { 0, 0, 0 },  { 11, 11, 11 },   { 12, 12, -1 }, { 13, 12, -1 }, { 5, 5, 5 }, { 255, 5, 5 },
+        { -1, 5, 5 }, { 0x0300, 5, 5 }, { 14, 5, 5 },   { 12, 12, -1 }, { 2, 2, 2 }, { -2147483647 - 1, 2, 2 },
     };
     editor.valueChanged (&context.getSettings(), Settings_ActiveEditTrack, 3);
     pump();
@@ -216,4 +227,4 @@ TEST_F (KitEditorTest, UnderAnotherLookAndFeelTheSectionStaysEmpty)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 }
-} // namespace
+}   // namespace

@@ -16,7 +16,8 @@ namespace
 
     fhemu::Bytes command (std::uint8_t type, std::uint32_t id)
     {
-        return { type, (std::uint8_t) (id >> 24), (std::uint8_t) (id >> 16), (std::uint8_t) (id >> 8), (std::uint8_t) id };
+        return { type, (std::uint8_t) (id >> 24), (std::uint8_t) (id >> 16), (std::uint8_t) (id >> 8),
+                 (std::uint8_t) id };
     }
 
     class TotalRecallPanelTest : public EditorTest
@@ -106,10 +107,12 @@ namespace
         EXPECT_EQ (h.processor().getTotalRecallManager().getPendingState(),
                    State::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC);
 
-        ASSERT_TRUE (h.pumpUntil ([&] {
-            return panel.getSyncButton().getButtonText() == "SYNC NOW" && panel.isSessionActive()
-                && panel.getStatus().getText() == "Total Recall session is active in the device!";
-        }, 15s));
+        ASSERT_TRUE (h.pumpUntil (
+            [&] {
+                return panel.getSyncButton().getButtonText() == "SYNC NOW" && panel.isSessionActive()
+                    && panel.getStatus().getText() == "Total Recall session is active in the device!";
+            },
+            15s));
         EXPECT_EQ (h.project().getSessionId(), (std::uint32_t) id);
         EXPECT_TRUE (state().hasTotalRecallData());
         EXPECT_TRUE (panel.getDescription().getText().startsWith (
@@ -213,9 +216,9 @@ namespace
 
             const auto result = watchResult (box);
             h.click (panel.getTabButton());
-            EXPECT_TRUE (h.pumpUntil (
-                [&] { return *result == TotalRecallComponent::closeResult && findPopup<TotalRecallComponent>() == nullptr; }))
-                << scale;
+            EXPECT_TRUE (h.pumpUntil ([&] {
+                return *result == TotalRecallComponent::closeResult && findPopup<TotalRecallComponent>() == nullptr;
+            })) << scale;
         }
     }
 }   // namespace

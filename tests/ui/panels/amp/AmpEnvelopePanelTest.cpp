@@ -185,7 +185,8 @@ TEST_F (AmpPanelTest, AModeClickShowsAndLaysOutItsControlsBeforeTheEcho)
 TEST_F (AmpPanelTest, NoteAndInfReturnToTheTimeHeldBefore)
 {
     amptest::expectNoteAndInfReturnToTheTimeHeldBefore (
-        row, recorder, [this] (const juce::Identifier& id, int v) { showDevice (id, v); }, Sound_AmpHold, Sound_AmpDecay);
+        row, recorder, [this] (const juce::Identifier& id, int v) { showDevice (id, v); }, Sound_AmpHold,
+        Sound_AmpDecay);
 }
 
 TEST_F (AmpPanelTest, DraggingEitherDrawingsPointsWrites)

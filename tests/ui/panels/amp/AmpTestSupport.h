@@ -12,9 +12,10 @@ namespace amptest
 // "Note" (hold) and "Inf" (decay): a time endless from the start is switched
 // off to 126; a finite time is switched to endless (127) and back to the time
 // held before, the box disabled while endless and its bar full.
-inline void expectNoteAndInfReturnToTheTimeHeldBefore (AmpEnvelopeRow& row, paneltest::WriteRecorder& recorder,
-                                                        const std::function<void (const juce::Identifier&, int)>& showDevice,
-                                                        const juce::Identifier& holdId, const juce::Identifier& decayId)
+inline void expectNoteAndInfReturnToTheTimeHeldBefore (
+    AmpEnvelopeRow& row, paneltest::WriteRecorder& recorder,
+    const std::function<void (const juce::Identifier&, int)>& showDevice, const juce::Identifier& holdId,
+    const juce::Identifier& decayId)
 {
     using paneltest::Write;
     using Row = AmpEnvelopeRow;
@@ -24,7 +25,8 @@ inline void expectNoteAndInfReturnToTheTimeHeldBefore (AmpEnvelopeRow& row, pane
         juce::Identifier id;
         LabeledOnOffButton* toggle;
     };
-    for (const auto& c : { Case { Row::hold, holdId, &row.getHoldToggle() }, Case { Row::decay, decayId, &row.getDecayToggle() } })
+    for (const auto& c :
+         { Case { Row::hold, holdId, &row.getHoldToggle() }, Case { Row::decay, decayId, &row.getDecayToggle() } })
     {
         showDevice (c.id, 0x7F00);   // endless from the start
         recorder.clear();
@@ -44,4 +46,4 @@ inline void expectNoteAndInfReturnToTheTimeHeldBefore (AmpEnvelopeRow& row, pane
         EXPECT_EQ (row.getTimeState (c.field).value, 40);
     }
 }
-} // namespace amptest
+}   // namespace amptest

@@ -23,7 +23,10 @@ class EffectPanelTest : public PanelTest
 protected:
     EffectPanelTest() : PanelTest (effects) {}
 
-    void setSetting (const juce::Identifier& id, int value) { context.getSettings().setValueFromMachine (id, value, false); }
+    void setSetting (const juce::Identifier& id, int value)
+    {
+        context.getSettings().setValueFromMachine (id, value, false);
+    }
 
     // Whether each caption shows the global-mode look.
     static bool allGlobal (const std::vector<SmallLabel*>& captions, bool global)
@@ -37,8 +40,8 @@ protected:
 
     // Right clicks through the window's peer at the centres of the components:
     // the identifier whose menu opened, or none.
-    std::vector<juce::Identifier> rightClickTargets (ParameterPanel& panel, const std::vector<juce::Component*>& targets,
-                                                     juce::Point<int> gap)
+    std::vector<juce::Identifier> rightClickTargets (ParameterPanel& panel,
+                                                     const std::vector<juce::Component*>& targets, juce::Point<int> gap)
     {
         ShownWindow window;
         window.setSize (panel.getWidth(), panel.getHeight());
@@ -67,8 +70,8 @@ class DelayPanelTest : public EffectPanelTest
 protected:
     DelayPanelTest()
     {
-        panel.setParameterIds (FX_DelayTime, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter, FX_DelayWidth, FX_DelayPingPong,
-                               FX_DelayReverbSend, FX_DelayVolume, FX_None);
+        panel.setParameterIds (FX_DelayTime, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter, FX_DelayWidth,
+                               FX_DelayPingPong, FX_DelayReverbSend, FX_DelayVolume, FX_None);
         panel.setBounds (0, 0, 600, 220);
     }
 
@@ -78,17 +81,30 @@ protected:
 TEST_F (DelayPanelTest, DeviceValuesShowOnTheControlsAndTheDiagramWithoutAWrite)
 {
     auto& d = panel.getDiagram();
-    struct Case { const juce::Identifier& id; int v; std::function<double()> shown; double control; std::function<double()> drawn; double diagram; };
+    struct Case
+    {
+        const juce::Identifier& id;
+        int v;
+        std::function<double()> shown;
+        double control;
+        std::function<double()> drawn;
+        double diagram;
+    };
     const auto none = [] { return 0.0; };
     const Case cases[] = {
         { FX_DelayTime, 0, [&] { return panel.getTimeKnob().getValue(); }, 256, [&] { return d.time; }, 1 },
         { FX_DelayTime, 32512, [&] { return panel.getTimeKnob().getValue(); }, 32768, [&] { return d.time; }, 128 },
-        { FX_DelayFeedback, 127 * 256, [&] { return panel.getFeedbackKnob().getValue(); }, 127, [&] { return d.feedback; }, 198 },
-        { FX_DelayFeedback, 64 * 256, [&] { return panel.getFeedbackKnob().getValue(); }, 64, [&] { return d.feedback; }, 100 },
+        { FX_DelayFeedback, 127 * 256, [&] { return panel.getFeedbackKnob().getValue(); }, 127,
+          [&] { return d.feedback; }, 198 },
+        { FX_DelayFeedback, 64 * 256, [&] { return panel.getFeedbackKnob().getValue(); }, 64,
+          [&] { return d.feedback; }, 100 },
         { FX_DelayWidth, 0x4000, [&] { return panel.getWidthKnob().getValue(); }, 0, [&] { return d.stereoWidth; }, 0 },
-        { FX_DelayWidth, 0, [&] { return panel.getWidthKnob().getValue(); }, -16384, [&] { return d.stereoWidth; }, -64 },
-        { FX_DelayPingPong, 255, [&] { return panel.getPingPongSwitch().getToggleState(); }, 0, [&] { return d.pingPong; }, 0 },
-        { FX_DelayPingPong, 256, [&] { return panel.getPingPongSwitch().getToggleState(); }, 1, [&] { return d.pingPong; }, 1 },
+        { FX_DelayWidth, 0, [&] { return panel.getWidthKnob().getValue(); }, -16384, [&] { return d.stereoWidth; },
+          -64 },
+        { FX_DelayPingPong, 255, [&] { return panel.getPingPongSwitch().getToggleState(); }, 0,
+          [&] { return d.pingPong; }, 0 },
+        { FX_DelayPingPong, 256, [&] { return panel.getPingPongSwitch().getToggleState(); }, 1,
+          [&] { return d.pingPong; }, 1 },
         { FX_DelayHpFilter, 5000, [&] { return panel.getHpKnob().getValue(); }, 5000, none, 0 },
         { FX_DelayLpFilter, 7000, [&] { return panel.getLpKnob().getValue(); }, 7000, none, 0 },
         { FX_DelayVolume, 9000, [&] { return panel.getVolumeKnob().getValue(); }, 9000, none, 0 },
@@ -110,19 +126,54 @@ TEST_F (DelayPanelTest, UserValuesAreWrittenInTheDeviceEncodingAndMoveTheDiagram
 {
     poll();
     auto& d = panel.getDiagram();
-    struct Case { std::function<void()> edit; Write expected; std::function<double()> drawn; double diagram; };
+    struct Case
+    {
+        std::function<void()> edit;
+        Write expected;
+        std::function<double()> drawn;
+        double diagram;
+    };
     const Case cases[] = {
-        { [&] { panel.getTimeKnob().setValue (32768.0, juce::sendNotificationSync); }, { FX_DelayTime, 32512 }, [&] { return d.time; }, 128 },
-        { [&] { panel.getTimeKnob().setValue (512.75, juce::sendNotificationSync); }, { FX_DelayTime, 256 }, [&] { return d.time; }, 2.0 },
-        { [&] { panel.getFeedbackKnob().setValue (64.0, juce::sendNotificationSync); }, { FX_DelayFeedback, 64 * 256 }, [&] { return d.feedback; }, 100 },
-        { [&] { panel.getWidthKnob().setValue (-16384.0, juce::sendNotificationSync); }, { FX_DelayWidth, 0 }, [&] { return d.stereoWidth; }, -64 },
-        { [&] { panel.getWidthKnob().setValue (256.0, juce::sendNotificationSync); }, { FX_DelayWidth, 16640 }, [&] { return d.stereoWidth; }, 1 },
-        { [&] { panel.getHpKnob().setValue (1234.5, juce::sendNotificationSync); }, { FX_DelayHpFilter, 1234 }, [] { return 0.0; }, 0 },
-        { [&] { panel.getLpKnob().setValue (4321.0, juce::sendNotificationSync); }, { FX_DelayLpFilter, 4321 }, [] { return 0.0; }, 0 },
-        { [&] { panel.getVolumeKnob().setValue (20000.0, juce::sendNotificationSync); }, { FX_DelayVolume, 20000 }, [] { return 0.0; }, 0 },
-        { [&] { panel.getSendSlider().setValue (12800.75, juce::sendNotificationSync); }, { FX_DelayReverbSend, 12800 }, [] { return 0.0; }, 0 },
-        { [&] { edit::click (panel.getPingPongSwitch()); }, { FX_DelayPingPong, panel.getPingPongSwitch().getToggleState() ? 0 : 256 },
-          [&] { return d.pingPong; }, panel.getPingPongSwitch().getToggleState() ? 0.0 : 1.0 },
+        { [&] { panel.getTimeKnob().setValue (32768.0, juce::sendNotificationSync); },
+          { FX_DelayTime, 32512 },
+          [&] { return d.time; },
+          128 },
+        { [&] { panel.getTimeKnob().setValue (512.75, juce::sendNotificationSync); },
+          { FX_DelayTime, 256 },
+          [&] { return d.time; },
+          2.0 },
+        { [&] { panel.getFeedbackKnob().setValue (64.0, juce::sendNotificationSync); },
+          { FX_DelayFeedback, 64 * 256 },
+          [&] { return d.feedback; },
+          100 },
+        { [&] { panel.getWidthKnob().setValue (-16384.0, juce::sendNotificationSync); },
+          { FX_DelayWidth, 0 },
+          [&] { return d.stereoWidth; },
+          -64 },
+        { [&] { panel.getWidthKnob().setValue (256.0, juce::sendNotificationSync); },
+          { FX_DelayWidth, 16640 },
+          [&] { return d.stereoWidth; },
+          1 },
+        { [&] { panel.getHpKnob().setValue (1234.5, juce::sendNotificationSync); },
+          { FX_DelayHpFilter, 1234 },
+          [] { return 0.0; },
+          0 },
+        { [&] { panel.getLpKnob().setValue (4321.0, juce::sendNotificationSync); },
+          { FX_DelayLpFilter, 4321 },
+          [] { return 0.0; },
+          0 },
+        { [&] { panel.getVolumeKnob().setValue (20000.0, juce::sendNotificationSync); },
+          { FX_DelayVolume, 20000 },
+          [] { return 0.0; },
+          0 },
+        { [&] { panel.getSendSlider().setValue (12800.75, juce::sendNotificationSync); },
+          { FX_DelayReverbSend, 12800 },
+          [] { return 0.0; },
+          0 },
+        { [&] { edit::click (panel.getPingPongSwitch()); },
+          { FX_DelayPingPong, panel.getPingPongSwitch().getToggleState() ? 0 : 256 },
+          [&] { return d.pingPong; },
+          panel.getPingPongSwitch().getToggleState() ? 0.0 : 1.0 },
     };
     for (const auto& c : cases)
     {
@@ -145,8 +196,10 @@ TEST_F (DelayPanelTest, DragsKeepTheUsersValueAndDoubleClicksReturnToTheDefaults
     EXPECT_EQ (panel.getWidthKnob().getValue(), underHand);
     edit::release (panel.getWidthKnob());
 
-    const std::pair<const juce::Identifier*, juce::Slider*> knobs[] = {
-        { &FX_DelayTime, &panel.getTimeKnob() }, { &FX_DelayWidth, &panel.getWidthKnob() }, { &FX_DelayFeedback, &panel.getFeedbackKnob() } };
+    const std::pair<const juce::Identifier*, juce::Slider*> knobs[] = { { &FX_DelayTime, &panel.getTimeKnob() },
+                                                                        { &FX_DelayWidth, &panel.getWidthKnob() },
+                                                                        { &FX_DelayFeedback,
+                                                                          &panel.getFeedbackKnob() } };
     for (const auto& [id, knob] : knobs)
     {
         const int d = defaultOf (*id);
@@ -171,12 +224,22 @@ TEST_F (DelayPanelTest, CaptionsFollowBitSixAndRightClicksOpenTheirParameters)
         EXPECT_TRUE (allGlobal (captions, global)) << mask;
     }
 
-    const auto hits = rightClickTargets (panel, { &panel.getTimeKnob(), &panel.getFeedbackKnob(), &panel.getHpKnob(), &panel.getLpKnob(),
-                                                  &panel.getWidthKnob(), &panel.getSendSlider(), &panel.getVolumeKnob(),
-                                                  &panel.getPingPongSwitch(), &panel.getDiagram() },
+    const auto hits = rightClickTargets (panel,
+                                         { &panel.getTimeKnob(), &panel.getFeedbackKnob(), &panel.getHpKnob(),
+                                           &panel.getLpKnob(), &panel.getWidthKnob(), &panel.getSendSlider(),
+                                           &panel.getVolumeKnob(), &panel.getPingPongSwitch(), &panel.getDiagram() },
                                          { 595, 2 });
-    EXPECT_EQ (hits, (std::vector<juce::Identifier> { FX_DelayTime, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter, FX_DelayWidth,
-                                                      FX_DelayReverbSend, FX_DelayVolume, FX_DelayPingPong, {}, {} }));
+    EXPECT_EQ (hits,
+               (std::vector<juce::Identifier> { FX_DelayTime,
+                                                FX_DelayFeedback,
+                                                FX_DelayHpFilter,
+                                                FX_DelayLpFilter,
+                                                FX_DelayWidth,
+                                                FX_DelayReverbSend,
+                                                FX_DelayVolume,
+                                                FX_DelayPingPong,
+                                                {},
+                                                {} }));
 }
 
 TEST_F (DelayPanelTest, LaysOutTwoRowsBesideTheDiagram)
@@ -213,15 +276,28 @@ TEST_F (ReverbPanelTest, DeviceValuesShowOnKnobsAndGraphsWithoutAWrite)
 {
     auto& in = panel.getInputGraph();
     auto& shelf = panel.getShelvingGraph();
-    struct Case { const juce::Identifier& id; int v; std::function<double()> shown; double control; std::function<double()> drawn; double graph; };
+    struct Case
+    {
+        const juce::Identifier& id;
+        int v;
+        std::function<double()> shown;
+        double control;
+        std::function<double()> drawn;
+        double graph;
+    };
     const auto none = [] { return 0.0; };
     const Case cases[] = {
         { FX_ReverbDecayTime, 0, [&] { return panel.getDecayKnob().getValue(); }, 1, none, 0 },
-        { FX_ReverbDecayTime, 127 * 256, [&] { return panel.getDecayKnob().getValue(); }, 128, [&] { return panel.getDecayKnob().showsInfinity(); }, 1 },
-        { FX_ReverbShelvingFrequency, 40 * 256, [&] { return panel.getFrequencyKnob().getValue(); }, 40 * 256, [&] { return shelf.breakpoints[0].x; }, 40 },
-        { FX_ReverbShelvingGain, 30 * 256, [&] { return panel.getGainKnob().getValue(); }, 30 * 256, [&] { return shelf.breakpoints[1].level; }, 30 },
-        { FX_ReverbLpFilter, 50 * 256, [&] { return panel.getLpKnob().getValue(); }, 50 * 256, [&] { return in.bandwidth; }, 50 },
-        { FX_ReverbHpFilter, 20 * 256, [&] { return panel.getHpKnob().getValue(); }, 20 * 256, [&] { return in.breakpoints[0].x; }, 20 },
+        { FX_ReverbDecayTime, 127 * 256, [&] { return panel.getDecayKnob().getValue(); }, 128,
+          [&] { return panel.getDecayKnob().showsInfinity(); }, 1 },
+        { FX_ReverbShelvingFrequency, 40 * 256, [&] { return panel.getFrequencyKnob().getValue(); }, 40 * 256,
+          [&] { return shelf.breakpoints[0].x; }, 40 },
+        { FX_ReverbShelvingGain, 30 * 256, [&] { return panel.getGainKnob().getValue(); }, 30 * 256,
+          [&] { return shelf.breakpoints[1].level; }, 30 },
+        { FX_ReverbLpFilter, 50 * 256, [&] { return panel.getLpKnob().getValue(); }, 50 * 256,
+          [&] { return in.bandwidth; }, 50 },
+        { FX_ReverbHpFilter, 20 * 256, [&] { return panel.getHpKnob().getValue(); }, 20 * 256,
+          [&] { return in.breakpoints[0].x; }, 20 },
         { FX_ReverbVolume, 9000, [&] { return panel.getVolumeKnob().getValue(); }, 9000, none, 0 },
         { FX_ReverbPreDelay, 3000, [&] { return panel.getPreDelayKnob().getValue(); }, 3000, none, 0 },
     };
@@ -239,25 +315,31 @@ TEST_F (ReverbPanelTest, DeviceValuesShowOnKnobsAndGraphsWithoutAWrite)
 TEST_F (ReverbPanelTest, UserValuesAndGraphDragsWriteClampedKnobValues)
 {
     poll();
-    struct Case { std::function<void()> edit; std::vector<Write> expected; };
+    struct Case
+    {
+        std::function<void()> edit;
+        std::vector<Write> expected;
+    };
     const Case cases[] = {
         { [&] { panel.getDecayKnob().setValue (1.0, juce::sendNotificationSync); }, { { FX_ReverbDecayTime, 0 } } },
-        { [&] { panel.getDecayKnob().setValue (128.0, juce::sendNotificationSync); }, { { FX_ReverbDecayTime, 32512 } } },
+        { [&] { panel.getDecayKnob().setValue (128.0, juce::sendNotificationSync); },
+          { { FX_ReverbDecayTime, 32512 } } },
         { [&] { panel.getHpKnob().setValue (2560.5, juce::sendNotificationSync); }, { { FX_ReverbHpFilter, 2560 } } },
-        { [&] { panel.getPreDelayKnob().setValue (100.0, juce::sendNotificationSync); }, { { FX_ReverbPreDelay, 100 } } },
+        { [&] { panel.getPreDelayKnob().setValue (100.0, juce::sendNotificationSync); },
+          { { FX_ReverbPreDelay, 100 } } },
         { [&] {   // the band end dragged beyond the widest band
-              panel.getInputGraph().bandwidth = 200;
-              panel.getInputGraph().breakpoints[0].x = 10;
-              panel.getInputGraph().sendChangeMessage ({});
-              pump();
-          },
+             panel.getInputGraph().bandwidth = 200;
+             panel.getInputGraph().breakpoints[0].x = 10;
+             panel.getInputGraph().sendChangeMessage ({});
+             pump();
+         },
           { { FX_ReverbLpFilter, 127 * 256 }, { FX_ReverbHpFilter, 10 * 256 } } },
         { [&] {
-              panel.getShelvingGraph().breakpoints[0].x = 60;
-              panel.getShelvingGraph().breakpoints[1].level = 127;
-              panel.getShelvingGraph().sendChangeMessage ({});
-              pump();
-          },
+             panel.getShelvingGraph().breakpoints[0].x = 60;
+             panel.getShelvingGraph().breakpoints[1].level = 127;
+             panel.getShelvingGraph().sendChangeMessage ({});
+             pump();
+         },
           { { FX_ReverbShelvingFrequency, 60 * 256 }, { FX_ReverbShelvingGain, 32512 } } },
     };
     for (const auto& c : cases)
@@ -279,7 +361,8 @@ TEST_F (ReverbPanelTest, UserValuesAndGraphDragsWriteClampedKnobValues)
     poll();
     recorder.clear();
     edit::doubleClick (panel.getDecayKnob());
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { FX_ReverbDecayTime, d } })) << "the default comes back unchanged";
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { FX_ReverbDecayTime, d } }))
+        << "the default comes back unchanged";
 }
 
 TEST_F (ReverbPanelTest, CaptionsFollowBitSevenAndGraphsOpenNoMenu)
@@ -293,12 +376,23 @@ TEST_F (ReverbPanelTest, CaptionsFollowBitSevenAndGraphsOpenNoMenu)
         poll();
         EXPECT_TRUE (allGlobal (captions, global)) << mask;
     }
-    const auto hits = rightClickTargets (panel, { &panel.getDecayKnob(), &panel.getFrequencyKnob(), &panel.getGainKnob(), &panel.getLpKnob(),
-                                                  &panel.getHpKnob(), &panel.getVolumeKnob(), &panel.getPreDelayKnob(),
-                                                  &panel.getInputGraph(), &panel.getShelvingGraph() },
+    const auto hits = rightClickTargets (panel,
+                                         { &panel.getDecayKnob(), &panel.getFrequencyKnob(), &panel.getGainKnob(),
+                                           &panel.getLpKnob(), &panel.getHpKnob(), &panel.getVolumeKnob(),
+                                           &panel.getPreDelayKnob(), &panel.getInputGraph(),
+                                           &panel.getShelvingGraph() },
                                          { 695, 2 });
-    EXPECT_EQ (hits, (std::vector<juce::Identifier> { FX_ReverbDecayTime, FX_ReverbShelvingFrequency, FX_ReverbShelvingGain,
-                                                      FX_ReverbLpFilter, FX_ReverbHpFilter, FX_ReverbVolume, FX_ReverbPreDelay, {}, {}, {} }));
+    EXPECT_EQ (hits,
+               (std::vector<juce::Identifier> { FX_ReverbDecayTime,
+                                                FX_ReverbShelvingFrequency,
+                                                FX_ReverbShelvingGain,
+                                                FX_ReverbLpFilter,
+                                                FX_ReverbHpFilter,
+                                                FX_ReverbVolume,
+                                                FX_ReverbPreDelay,
+                                                {},
+                                                {},
+                                                {} }));
 }
 
 TEST_F (ReverbPanelTest, LaysOutFiveColumnsAndTitles)
@@ -339,7 +433,13 @@ protected:
 
 TEST_F (MasterInputPanelTest, ValuesTravelInTheirEncodings)
 {
-    struct Shown { const juce::Identifier& id; int v; std::function<double()> shown; double control; };
+    struct Shown
+    {
+        const juce::Identifier& id;
+        int v;
+        std::function<double()> shown;
+        double control;
+    };
     const Shown shown[] = {
         { FX_ExtInInputLevel, 12345, [&] { return panel.getLevelKnob().getValue(); }, 12345 },
         { FX_ExtInInputBalance, 0x4000, [&] { return panel.getPanKnob().getValue(); }, 0 },
@@ -356,7 +456,11 @@ TEST_F (MasterInputPanelTest, ValuesTravelInTheirEncodings)
     pump();
     EXPECT_TRUE (recorder.writes().empty());
 
-    struct Edit { std::function<void()> edit; Write expected; };
+    struct Edit
+    {
+        std::function<void()> edit;
+        Write expected;
+    };
     const Edit edits[] = {
         { [&] { panel.getPanKnob().setValue (63.0, juce::sendNotificationSync); }, { FX_ExtInInputBalance, 0x7F00 } },
         { [&] { panel.getPanKnob().setValue (-64.0, juce::sendNotificationSync); }, { FX_ExtInInputBalance, 0 } },
@@ -376,12 +480,22 @@ TEST_F (MasterInputPanelTest, ValuesTravelInTheirEncodings)
 
 TEST_F (MasterInputPanelTest, MonoOrStereoChoosesTheTextsAndBitOneTheCaptionColours)
 {
-    struct Case { int mode; const char* caption; const char* levelTip; const char* delayTip; };
+    struct Case
+    {
+        int mode;
+        const char* caption;
+        const char* levelTip;
+        const char* delayTip;
+    };
     const Case cases[] = {
-        { 0, "Pan LR", "Level of the external mono inputs.", "Amount to send to the delay effect for external mono inputs." },
-        { 1, "Balance LR", "Level of the stereo input signal.", "Amount to send to the delay effect for the external stereo input signal." },
-        { 0, "Pan LR", "Level of the external mono inputs.", "Amount to send to the delay effect for external mono inputs." },
-        { 256, "Balance LR", "Level of the stereo input signal.", "Amount to send to the delay effect for the external stereo input signal." },
+        { 0, "Pan LR", "Level of the external mono inputs.",
+          "Amount to send to the delay effect for external mono inputs." },
+        { 1, "Balance LR", "Level of the stereo input signal.",
+          "Amount to send to the delay effect for the external stereo input signal." },
+        { 0, "Pan LR", "Level of the external mono inputs.",
+          "Amount to send to the delay effect for external mono inputs." },
+        { 256, "Balance LR", "Level of the stereo input signal.",
+          "Amount to send to the delay effect for the external stereo input signal." },
     };
     for (const auto& c : cases)
     {
@@ -396,8 +510,8 @@ TEST_F (MasterInputPanelTest, MonoOrStereoChoosesTheTextsAndBitOneTheCaptionColo
     EXPECT_EQ (panel.getPanKnob().getTooltip(), "Pan for the external mono inputs.");
     EXPECT_EQ (panel.getReverbSend().getTooltip(), "Amount to send to the reverb effect for external mono inputs.");
 
-    const std::vector<SmallLabel*> captions { &panel.getInputCaption(), &panel.getPanCaption(), &panel.getReverbCaption(),
-                                              &panel.getDelayCaption() };
+    const std::vector<SmallLabel*> captions { &panel.getInputCaption(), &panel.getPanCaption(),
+                                              &panel.getReverbCaption(), &panel.getDelayCaption() };
     for (const auto& [mask, global] : { std::pair { 2, true }, { 1, false }, { 4, false }, { 0xFF, true } })
     {
         setSetting (Settings_GlobalModeMask, mask);
@@ -414,8 +528,11 @@ TEST_F (MasterInputPanelTest, LayoutAndRightClickTargets)
     EXPECT_EQ (panel.getDelaySend().getY(), 124);
     EXPECT_EQ (panel.getReverbSend().getBounds(), juce::Rectangle<int> (194, 124, 58, 56));
 
-    const auto hits = rightClickTargets (panel, { &panel.getLevelKnob(), &panel.getPanKnob(), &panel.getDelaySend(), &panel.getReverbSend() },
-                                         { 150, 97 });
-    EXPECT_EQ (hits, (std::vector<juce::Identifier> { FX_ExtInInputLevel, FX_ExtInInputBalance, FX_ExtInDelaySend, FX_ExtInReverbSend, {} }));
+    const auto hits = rightClickTargets (
+        panel, { &panel.getLevelKnob(), &panel.getPanKnob(), &panel.getDelaySend(), &panel.getReverbSend() },
+        { 150, 97 });
+    EXPECT_EQ (hits,
+               (std::vector<juce::Identifier> {
+                   FX_ExtInInputLevel, FX_ExtInInputBalance, FX_ExtInDelaySend, FX_ExtInReverbSend, {} }));
 }
-} // namespace
+}   // namespace

@@ -57,20 +57,35 @@ protected:
 
 TEST_F (MixerPanelTest, DeviceValuesShowWithoutAWriteBack)
 {
-    struct Case { const juce::Identifier& id; WriteRecorder* recorder; int value; std::function<double()> shown; double expected; };
+    struct Case
+    {
+        const juce::Identifier& id;
+        WriteRecorder* recorder;
+        int value;
+        std::function<double()> shown;
+        double expected;
+    };
     const Case cases[] = {
-        { Vantu::Kit::trackLevelId (track), &kitRecorder, 127 * 256, [&] { return strip.getLevelFader().getValue(); }, 127 },
+        { Vantu::Kit::trackLevelId (track), &kitRecorder, 127 * 256, [&] { return strip.getLevelFader().getValue(); },
+          127 },
         { Vantu::Kit::trackLevelId (track), &kitRecorder, 0, [&] { return strip.getLevelFader().getValue(); }, 0 },
-        { Vantu::Kit::trackLevelId (track), &kitRecorder, 0x4580, [&] { return strip.getLevelFader().getValue(); }, 0x45 },
-        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 128, [&] { return strip.getMuteButton().getToggleState(); }, 0 },
-        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 129, [&] { return strip.getMuteButton().getToggleState(); }, 1 },
-        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 256, [&] { return strip.getMuteButton().getToggleState(); }, 1 },
-        { Vantu::Kit::trackPatternMuteId (track), &kitRecorder, 256, [&] { return strip.getPatternMuteButton().getToggleState(); }, 1 },
-        { Vantu::Kit::trackPatternMuteId (track), &kitRecorder, 128, [&] { return strip.getPatternMuteButton().getToggleState(); }, 0 },
+        { Vantu::Kit::trackLevelId (track), &kitRecorder, 0x4580, [&] { return strip.getLevelFader().getValue(); },
+          0x45 },
+        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 128,
+          [&] { return strip.getMuteButton().getToggleState(); }, 0 },
+        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 129,
+          [&] { return strip.getMuteButton().getToggleState(); }, 1 },
+        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 256,
+          [&] { return strip.getMuteButton().getToggleState(); }, 1 },
+        { Vantu::Kit::trackPatternMuteId (track), &kitRecorder, 256,
+          [&] { return strip.getPatternMuteButton().getToggleState(); }, 1 },
+        { Vantu::Kit::trackPatternMuteId (track), &kitRecorder, 128,
+          [&] { return strip.getPatternMuteButton().getToggleState(); }, 0 },
         { Sound_AmpPan, &soundRecorder, 0, [&] { return strip.getPanSlider().getValue(); }, -64 },
         { Sound_AmpPan, &soundRecorder, 0x4000, [&] { return strip.getPanSlider().getValue(); }, 0 },
         { Sound_AmpPan, &soundRecorder, 0x7F00, [&] { return strip.getPanSlider().getValue(); }, 63 },
-        { Vantu::Kit::trackLevelId (12), &kitRecorder, 90 * 256, [&] { return panel->getFxStrip().getLevelFader().getValue(); }, 90 },
+        { Vantu::Kit::trackLevelId (12), &kitRecorder, 90 * 256,
+          [&] { return panel->getFxStrip().getLevelFader().getValue(); }, 90 },
     };
     for (const auto& c : cases)
     {
@@ -119,10 +134,16 @@ TEST_F (MixerPanelTest, UserEditsWriteTheirEncodingToTheRightObject)
 {
     poll();
     clearWrites();
-    struct Case { std::function<void()> edit; Write expected; };
+    struct Case
+    {
+        std::function<void()> edit;
+        Write expected;
+    };
     const Case cases[] = {
-        { [&] { strip.getLevelFader().setValue (101.0, juce::sendNotificationSync); }, { Vantu::Kit::trackLevelId (track), 25856 } },
-        { [&] { strip.getLevelFader().setValue (0.0, juce::sendNotificationSync); }, { Vantu::Kit::trackLevelId (track), 0 } },
+        { [&] { strip.getLevelFader().setValue (101.0, juce::sendNotificationSync); },
+          { Vantu::Kit::trackLevelId (track), 25856 } },
+        { [&] { strip.getLevelFader().setValue (0.0, juce::sendNotificationSync); },
+          { Vantu::Kit::trackLevelId (track), 0 } },
         { [&] { strip.getPanSlider().setValue (-64.0, juce::sendNotificationSync); }, { Sound_AmpPan, 0 } },
         { [&] { strip.getPanSlider().setValue (0.0, juce::sendNotificationSync); }, { Sound_AmpPan, 0x4000 } },
         { [&] { strip.getPanSlider().setValue (63.0, juce::sendNotificationSync); }, { Sound_AmpPan, 0x7F00 } },
@@ -136,7 +157,8 @@ TEST_F (MixerPanelTest, UserEditsWriteTheirEncodingToTheRightObject)
     {
         clearWrites();
         c.edit();
-        EXPECT_EQ (allWrites(), (std::vector<Write> { c.expected })) << c.expected.id.toString() << " " << c.expected.value;
+        EXPECT_EQ (allWrites(), (std::vector<Write> { c.expected }))
+            << c.expected.id.toString() << " " << c.expected.value;
         poll();   // the value comes back
     }
     clearWrites();
@@ -154,8 +176,9 @@ TEST_F (MixerPanelTest, DoubleClickReturnsTheLevelToTheKitDefaultAndTheEffectsLe
     clearWrites();
     edit::doubleClick (strip.getLevelFader());
     edit::doubleClick (panel->getFxStrip().getLevelFader());
-    EXPECT_EQ (allWrites(), (std::vector<Write> { { Vantu::Kit::trackLevelId (track), (d >> 8) << 8 },
-                                                   { Vantu::Kit::trackLevelId (12), 100 * 256 } }));
+    EXPECT_EQ (allWrites(),
+               (std::vector<Write> { { Vantu::Kit::trackLevelId (track), (d >> 8) << 8 },
+                                     { Vantu::Kit::trackLevelId (12), 100 * 256 } }));
 }
 
 TEST_F (MixerPanelTest, GlobalModeSwapsTheFadersAndCopiesTheLevelIntoTheHiddenOne)
@@ -242,7 +265,11 @@ TEST_F (MixerMeterTest, EachMeterHearsItsBusChannelUntilTheMixerGoes)
     auto mixer = std::make_unique<MixerPanel> (context, &publisher);
     ASSERT_TRUE (waitForSources (14)) << "twelve tracks and the two effects channels";
 
-    struct Case { int bus, channel; std::function<const MeterSubscription&()> meter; };
+    struct Case
+    {
+        int bus, channel;
+        std::function<const MeterSubscription&()> meter;
+    };
     const Case cases[] = {
         { 1, 0, [&]() -> const MeterSubscription& { return mixer->getStrip (0).getMeter(); } },
         { 5, 0, [&]() -> const MeterSubscription& { return mixer->getStrip (4).getMeter(); } },
@@ -279,4 +306,4 @@ TEST_F (MixerMeterTest, EachMeterHearsItsBusChannelUntilTheMixerGoes)
     mixer.reset();
     EXPECT_TRUE (waitForSources (0)) << "every subscription ends with its strip";
 }
-} // namespace
+}   // namespace

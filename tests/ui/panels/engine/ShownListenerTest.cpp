@@ -135,4 +135,4 @@ TEST_F (ShownListenerTest, AListenerThatMissedNothingDoesNotPollOnACatchUp)
     context.poll();
     EXPECT_EQ (fresh.reports, std::vector<int> { 0x2000 });
 }
-} // namespace
+}   // namespace

@@ -15,9 +15,10 @@ using Row = FilterEnvelopeRow;
 
 namespace
 {
-const std::array<juce::Identifier, 10> masterIds { FX_FilterAttack,    FX_FilterDecay,     FX_FilterSustain, FX_FilterRelease,
-                                                   FX_FilterEnvRestart, FX_FilterResonance, FX_FilterFrequency,
-                                                   FX_FilterEnvDepth,  FX_FilterType,      FX_FilterEnvDelay };
+const std::array<juce::Identifier, 10> masterIds { FX_FilterAttack,    FX_FilterDecay,      FX_FilterSustain,
+                                                   FX_FilterRelease,   FX_FilterEnvRestart, FX_FilterResonance,
+                                                   FX_FilterFrequency, FX_FilterEnvDepth,   FX_FilterType,
+                                                   FX_FilterEnvDelay };
 
 class MasterFilterTest : public PanelTest
 {
@@ -71,7 +72,13 @@ TEST_F (MasterFilterTest, DeviceValuesShowAndEditsWriteTheirEncodings)
     pump();
     EXPECT_TRUE (recorder.writes().empty());
 
-    struct Case { juce::Slider* box; double value; juce::Identifier id; int written; };
+    struct Case
+    {
+        juce::Slider* box;
+        double value;
+        juce::Identifier id;
+        int written;
+    };
     const Case cases[] = {
         { &panel.getFrequencyBox(), 32512, FX_FilterFrequency, 32512 },
         { &panel.getDepthBox(), 0, FX_FilterEnvDepth, 0x4000 },
@@ -90,7 +97,11 @@ TEST_F (MasterFilterTest, DeviceValuesShowAndEditsWriteTheirEncodings)
 
 TEST_F (MasterFilterTest, DisplayMovesWriteWithinTheFrequencyRange)
 {
-    struct Case { float cutoff, resonance; int frequency, written; };
+    struct Case
+    {
+        float cutoff, resonance;
+        int frequency, written;
+    };
     for (const auto& c : { Case { 64.5f, 10.0f, 16512, 2560 }, Case { 128.0f, 127.0f, 32512, 32512 } })
     {
         panel.getDisplay().cutoff = c.cutoff;
@@ -98,7 +109,8 @@ TEST_F (MasterFilterTest, DisplayMovesWriteWithinTheFrequencyRange)
         recorder.clear();
         panel.getDisplay().sendChangeMessage ({});
         pump();
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { FX_FilterFrequency, c.frequency }, { FX_FilterResonance, c.written } }))
+        EXPECT_EQ (recorder.writes(),
+                   (std::vector<Write> { { FX_FilterFrequency, c.frequency }, { FX_FilterResonance, c.written } }))
             << c.cutoff;
     }
 }
@@ -122,8 +134,10 @@ TEST_F (MasterFilterTest, BitThreeGivesTheCaptionsTheGlobalLook)
         context.getSettings().setValueFromMachine (Settings_GlobalModeMask, mask, false);
         poll();
         EXPECT_EQ (panel.getGlobalMode().isGlobal(), global) << mask;
-        EXPECT_EQ (panel.getFrequencyCaption().findColour (CorvanelColourIds::smallLabelText) == juce::Colour (GlobalModeCaptions::onText),
-                   global) << mask;
+        EXPECT_EQ (panel.getFrequencyCaption().findColour (CorvanelColourIds::smallLabelText)
+                       == juce::Colour (GlobalModeCaptions::onText),
+                   global)
+            << mask;
     }
 }
 
@@ -132,13 +146,14 @@ TEST_F (MasterFilterTest, RightClicksAndLayout)
     ShownWindow window;
     window.setSize (276, 468);
     window.addAndMakeVisible (panel);
-    filtertest::expectMenuTargets (window, panel, {
-        { &row.getResetToggle(), FX_FilterEnvRestart, "reset" },
-        { &row.getBox (Row::delay), FX_FilterEnvDelay, "delay" },
-        { &panel.getFrequencyBox(), FX_FilterFrequency, "frequency" },
-        { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
-        { &panel.getDisplay(), {}, "display" },
-    });
+    filtertest::expectMenuTargets (window, panel,
+                                   {
+                                       { &row.getResetToggle(), FX_FilterEnvRestart, "reset" },
+                                       { &row.getBox (Row::delay), FX_FilterEnvDelay, "delay" },
+                                       { &panel.getFrequencyBox(), FX_FilterFrequency, "frequency" },
+                                       { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
+                                       { &panel.getDisplay(), {}, "display" },
+                                   });
     window.removeChildComponent (&panel);
 
     EXPECT_EQ (panel.getDisplay().getBounds(), R (16, 56, 244, 114));
@@ -153,4 +168,4 @@ TEST_F (MasterFilterTest, RightClicksAndLayout)
     EXPECT_EQ (inPanel (row.getDash (1)), R (234, 438, 16, 1));
     EXPECT_FALSE (row.getDash (2).isVisible()) << "two dashes only";
 }
-} // namespace
+}   // namespace

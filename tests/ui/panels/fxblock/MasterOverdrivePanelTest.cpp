@@ -87,7 +87,7 @@ TEST_F (MasterOverdrivePanelTest, DoubleAndAltClickReturnToTheDefault)
     const int d = defaultOf (FX_AmpOverdrive);
     panel.setBounds (0, 0, 200, 120);
     const std::pair<const char*, void (*) (juce::Component&)> gestures[] = { { "double-click", &edit::doubleClick },
-                                                                              { "Alt-click", &edit::altClick } };
+                                                                             { "Alt-click", &edit::altClick } };
     for (const auto& [name, gesture] : gestures)
     {
         recorder.showFromDevice (FX_AmpOverdrive, d + 0x1100);
@@ -114,7 +114,13 @@ TEST_F (MasterOverdrivePanelTest, OnlyARightClickOnTheKnobOpensItsMenu)
     const juce::Point<int> beside { 4, 4 };
     const auto middle = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
 
-    struct Case { juce::Point<int> at; juce::ModifierKeys button; bool opens; const char* what; };
+    struct Case
+    {
+        juce::Point<int> at;
+        juce::ModifierKeys button;
+        bool opens;
+        const char* what;
+    };
     const Case cases[] = {
         { onKnob, edit::right, true, "right click on the knob" },
         { beside, edit::right, false, "right click beside the knob" },
@@ -157,7 +163,11 @@ TEST_F (MasterOverdrivePanelTest, ResetToDefaultFromTheMenuWritesTheDefault)
 TEST_F (MasterOverdrivePanelTest, TheCaptionFollowsItsBitOfTheGlobalModeMask)
 {
     auto& caption = panel.getCaption();
-    struct Case { int mask; bool global; };
+    struct Case
+    {
+        int mask;
+        bool global;
+    };
     const Case cases[] = { { 4, true }, { 0, false }, { 8, false }, { 0xFF, true }, { 3, false }, { 4 | 8, true } };
 
     for (const auto& c : cases)
@@ -166,16 +176,22 @@ TEST_F (MasterOverdrivePanelTest, TheCaptionFollowsItsBitOfTheGlobalModeMask)
         poll();
         EXPECT_EQ (panel.getGlobalMode().isGlobal(), c.global) << c.mask;
         EXPECT_EQ (caption.findColour (CorvanelColourIds::smallLabelBackground).getARGB(),
-                   c.global ? GlobalModeCaptions::onBackground : GlobalModeCaptions::offBackground) << c.mask;
+                   c.global ? GlobalModeCaptions::onBackground : GlobalModeCaptions::offBackground)
+            << c.mask;
         EXPECT_EQ (caption.findColour (CorvanelColourIds::smallLabelText).getARGB(),
-                   c.global ? GlobalModeCaptions::onText : GlobalModeCaptions::offText) << c.mask;
+                   c.global ? GlobalModeCaptions::onText : GlobalModeCaptions::offText)
+            << c.mask;
     }
     EXPECT_TRUE (recorder.writes().empty());
 }
 
 TEST_F (MasterOverdrivePanelTest, LaysOutACentredColumnAndHandsTheHueToItsKnob)
 {
-    struct Case { int w, h; juce::Rectangle<int> caption, knob; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> caption, knob;
+    };
     const Case cases[] = {
         { 200, 120, { 16, 23, 168, 20 }, { 16, 43, 168, 54 } },
         { 100, 80, { 16, 3, 68, 20 }, { 16, 23, 68, 54 } },   // taller column than room: it rises
@@ -191,4 +207,4 @@ TEST_F (MasterOverdrivePanelTest, LaysOutACentredColumnAndHandsTheHueToItsKnob)
     EXPECT_EQ (knob.hue, 5);
     EXPECT_EQ (knob.getTooltip(), "Adjusts the Master Overdrive.");
 }
-} // namespace
+}   // namespace

@@ -23,9 +23,9 @@ using P = ProcessingAmpEnvelopePanel;
 namespace
 {
 constexpr int effectsBlock = Vantu::Kit::numTracks;
-const std::vector<juce::Identifier> ampIds { FX_AmpAttack,  FX_AmpHold,          FX_AmpDecay,   FX_AmpVolume,
-                                             FX_AmpDelay2Send, FX_AmpBalance,    FX_AmpEnvelopeDepth, FX_AmpSustain,
-                                             FX_AmpRelease, FX_AmpMode,          FX_AmpEnvReset };
+const std::vector<juce::Identifier> ampIds { FX_AmpAttack,     FX_AmpHold,    FX_AmpDecay,         FX_AmpVolume,
+                                             FX_AmpDelay2Send, FX_AmpBalance, FX_AmpEnvelopeDepth, FX_AmpSustain,
+                                             FX_AmpRelease,    FX_AmpMode,    FX_AmpEnvReset };
 
 class ProcessingAmpPanelTest : public PanelTest
 {
@@ -80,8 +80,11 @@ TEST_F (ProcessingAmpPanelTest, DeviceValuesShowWithoutAWriteAndModesSwitchTheDr
         { FX_AmpMode, 0x100, [&] { return row.getHoldGraph().flipped; }, 0 },
         { FX_AmpMode, 0x100, [&] { return row.getHoldGraph().isVisible() && row.getBox (Row::hold).isVisible(); }, 1 },
         { FX_AmpMode, 0x200,
-          [&] { return row.getSustainGraph().isVisible() && ! row.getHoldGraph().isVisible()
-                       && row.getBox (Row::release).isVisible() && ! row.getHoldToggle().isVisible(); }, 1 },
+          [&] {
+              return row.getSustainGraph().isVisible() && ! row.getHoldGraph().isVisible()
+                  && row.getBox (Row::release).isVisible() && ! row.getHoldToggle().isVisible();
+          },
+          1 },
     };
     for (const auto& c : cases)
     {
@@ -272,4 +275,4 @@ TEST_F (ProcessingAmpPanelTest, LayoutFollowsTheRules)
         EXPECT_GE (c->getHeight(), 0);
     }
 }
-} // namespace
+}   // namespace

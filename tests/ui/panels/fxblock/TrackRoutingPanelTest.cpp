@@ -64,8 +64,9 @@ TEST_F (TrackRoutingPanelTest, TheTableNamesEveryCell)
     juce::StringArray names;
     for (const auto& e : TrackRoutingPanel::entries())
         names.add (e.name + ":" + juce::String (e.index) + ":" + juce::String (e.kind));
-    EXPECT_EQ (names.joinIntoString (" "), "T1:0:1 T2:1:1 T3:2:1 T4:3:1 T5:4:1 T6:5:1 T7:6:1 T8:7:1 T9:8:1 T10:9:1 "
-                                           "T11:10:1 T12:11:1 :-1:0 DEL:13:2 REV:14:2 IN:15:2");
+    EXPECT_EQ (names.joinIntoString (" "),
+               "T1:0:1 T2:1:1 T3:2:1 T4:3:1 T5:4:1 T6:5:1 T7:6:1 T8:7:1 T9:8:1 T10:9:1 "
+               "T11:10:1 T12:11:1 :-1:0 DEL:13:2 REV:14:2 IN:15:2");
     EXPECT_EQ (TrackRoutingPanel::entries()[13].routingId, FX_DelayPrePost);
     EXPECT_EQ (TrackRoutingPanel::entries()[15].routingId, FX_ExtInPrePost);
     EXPECT_EQ (TrackRoutingPanel::entries()[4].routingId, Sound_AmpPrePost);
@@ -74,10 +75,15 @@ TEST_F (TrackRoutingPanelTest, TheTableNamesEveryCell)
 
 TEST_F (TrackRoutingPanelTest, StatesFollowTheDeviceWithoutWritingAnything)
 {
-    struct Case { int routing; int machine; int state; };
+    struct Case
+    {
+        int routing;
+        int machine;
+        int state;
+    };
     const Case cases[] = {
-        { 0, 0, 1 },     { 256, 0, 2 },    { 1, 0, 2 },    { 0x7F00, 12, 2 },
-        { 0, 35, 3 },    { 256, 35, 3 },   { 256, 34, 2 }, { 0, 36, 1 },
+        { 0, 0, 1 },  { 256, 0, 2 },  { 1, 0, 2 },    { 0x7F00, 12, 2 },
+        { 0, 35, 3 }, { 256, 35, 3 }, { 256, 34, 2 }, { 0, 36, 1 },
     };
     for (const auto& c : cases)
     {
@@ -159,4 +165,4 @@ TEST_F (TrackRoutingPanelTest, FacesShowTheConnectorOnlyThroughTheBlock)
     EXPECT_NE (pixel (top, 17, 44), accent);
     EXPECT_EQ (pixel (top, 2, 20), juce::Colour (0xff5b3939)) << "the dim square";
 }
-} // namespace
+}   // namespace

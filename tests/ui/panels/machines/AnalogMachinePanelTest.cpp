@@ -34,16 +34,21 @@ protected:
 //==============================================================================
 TEST_F (AnalogPanels, TheFactoryBuildsEachNamedPanel)
 {
-    struct Case { int type; int track; std::type_index panelClass; };
+    struct Case
+    {
+        int type;
+        int track;
+        std::type_index panelClass;
+    };
     const Case cases[] = {
-        { 14, 8, typeid (SnareDrumHardPanel) },       { 16, 9, typeid (SnareDrumFMPanel) },
-        { 17, 10, typeid (SnareDrumNaturalPanel) },   { 18, 8, typeid (RimshotHardPanel) },
-        { 19, 8, typeid (RimshotClassicPanel) },      { 20, 9, typeid (DualVCOPanel) },
-        { 21, 8, typeid (HandClapClassicPanel) },     { 22, 11, typeid (ClosedHihatClassicPanel) },
-        { 23, 11, typeid (OpenHihatClassicPanel) },   { 24, 11, typeid (CymbalClassicPanel) },
-        { 25, 11, typeid (CowbellClassicPanel) },     { 26, 11, typeid (ClosedHihatMetallicPanel) },
-        { 27, 11, typeid (OpenHihatMetallicPanel) },  { 28, 11, typeid (CymbalMetallicPanel) },
-        { 29, 11, typeid (CowbellMetallicPanel) },    { 31, 11, typeid (HihatBasicPanel) },
+        { 14, 8, typeid (SnareDrumHardPanel) },      { 16, 9, typeid (SnareDrumFMPanel) },
+        { 17, 10, typeid (SnareDrumNaturalPanel) },  { 18, 8, typeid (RimshotHardPanel) },
+        { 19, 8, typeid (RimshotClassicPanel) },     { 20, 9, typeid (DualVCOPanel) },
+        { 21, 8, typeid (HandClapClassicPanel) },    { 22, 11, typeid (ClosedHihatClassicPanel) },
+        { 23, 11, typeid (OpenHihatClassicPanel) },  { 24, 11, typeid (CymbalClassicPanel) },
+        { 25, 11, typeid (CowbellClassicPanel) },    { 26, 11, typeid (ClosedHihatMetallicPanel) },
+        { 27, 11, typeid (OpenHihatMetallicPanel) }, { 28, 11, typeid (CymbalMetallicPanel) },
+        { 29, 11, typeid (CowbellMetallicPanel) },   { 31, 11, typeid (HihatBasicPanel) },
         { 32, 10, typeid (NoiseGenPanel) },
     };
     for (const auto& c : cases)
@@ -66,10 +71,16 @@ TEST_F (CymbalTrackPanels, TheOscResetSwitchFollowsTheFamilysThresholdAndWritesO
     EXPECT_TRUE (button.getButtonText().isEmpty()) << "its caption names it";
     EXPECT_EQ (panel->getCaption (4)->getText(), "Osc Reset");
     EXPECT_EQ (button.getTooltip(),
-               "Activate in order to reset the oscillators for each triggering of the sound, or deactivate to let the oscillators run free. ");
+               "Activate in order to reset the oscillators for each triggering of the sound, or deactivate to let the "
+               "oscillators run free. ");
 
-    struct DeviceCase { int value; bool on; };
-    const DeviceCase deviceCases[] = { { 256, true }, { 0, false }, { 1, false }, { 0x80, false }, { 255, false }, { 0x7F00, true }, { 0x1FF, true } };
+    struct DeviceCase
+    {
+        int value;
+        bool on;
+    };
+    const DeviceCase deviceCases[] = { { 256, true },  { 0, false },     { 1, false },   { 0x80, false },
+                                       { 255, false }, { 0x7F00, true }, { 0x1FF, true } };
     for (const auto& c : deviceCases)
     {
         freshFromDevice (Sound_HhBasicOscReset, c.value);
@@ -81,7 +92,8 @@ TEST_F (CymbalTrackPanels, TheOscResetSwitchFollowsTheFamilysThresholdAndWritesO
     fromDevice (Sound_HhBasicOscReset, 0);
     edit::click (button);
     edit::click (button);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_HhBasicOscReset, 256 }, { Sound_HhBasicOscReset, 0 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_HhBasicOscReset, 256 }, { Sound_HhBasicOscReset, 0 } }));
 }
 
 TEST_F (CymbalTrackPanels, ARightClickOnTheOscResetSwitchOpensItsMenuWithoutTogglingIt)
@@ -110,10 +122,17 @@ TEST_F (AnalogPanels, TheDualVcoDecayKnobsShowInfAtTheirTop)
     auto panel = build (20);
     ASSERT_NE (panel, nullptr);
 
-    struct Case { size_t column; juce::Identifier id; int device; const char* text; };
+    struct Case
+    {
+        size_t column;
+        juce::Identifier id;
+        int device;
+        const char* text;
+    };
     const Case cases[] = {
-        { 2, Sound_DVCOOsc1Decay, 0x7F00, "Inf" }, { 2, Sound_DVCOOsc1Decay, 0x7E00, "126" }, { 2, Sound_DVCOOsc1Decay, 0, "0" },
-        { 3, Sound_DVCOOsc2Decay, 0x7F00, "Inf" }, { 3, Sound_DVCOOsc2Decay, 0x7EFF, "126" }, { 3, Sound_DVCOOsc2Decay, 0x0100, "1" },
+        { 2, Sound_DVCOOsc1Decay, 0x7F00, "Inf" }, { 2, Sound_DVCOOsc1Decay, 0x7E00, "126" },
+        { 2, Sound_DVCOOsc1Decay, 0, "0" },        { 3, Sound_DVCOOsc2Decay, 0x7F00, "Inf" },
+        { 3, Sound_DVCOOsc2Decay, 0x7EFF, "126" }, { 3, Sound_DVCOOsc2Decay, 0x0100, "1" },
     };
     for (const auto& c : cases)
     {
@@ -177,7 +196,9 @@ TEST_F (AnalogPanels, EachTuneKnobHasItsOwnRangeAndWritesUnshiftedAroundTheCentr
         knob.setValue (c.maximum + 1000.0, juce::sendNotificationSync);
         knob.setValue (c.minimum - 1000.0, juce::sendNotificationSync);
         knob.setValue (-0.75, juce::sendNotificationSync);
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.writtenAtMaximum }, { c.id, c.writtenAtMinimum }, { c.id, 0x4000 } }));
+        EXPECT_EQ (
+            recorder.writes(),
+            (std::vector<Write> { { c.id, c.writtenAtMaximum }, { c.id, c.writtenAtMinimum }, { c.id, 0x4000 } }));
     }
 }
 
@@ -190,8 +211,13 @@ TEST_F (AnalogPanels, TheOscConfigPickerPassesItsIndexThrough)
     EXPECT_EQ (picker.getMaximum(), 79.0);
     EXPECT_EQ (picker.getBounds().getHeight(), 54);
 
-    struct Case { int device; double shown; };
-    const Case cases[] = { { 0x1400, 20.0 }, { 0x4F00, 79.0 }, { 0x5000, 79.0 }, { 0x7F00, 79.0 }, { 0, 0.0 }, { 0x14FF, 20.0 } };
+    struct Case
+    {
+        int device;
+        double shown;
+    };
+    const Case cases[] = { { 0x1400, 20.0 }, { 0x4F00, 79.0 }, { 0x5000, 79.0 },
+                           { 0x7F00, 79.0 }, { 0, 0.0 },       { 0x14FF, 20.0 } };
     for (const auto& c : cases)
     {
         fromDevice (Sound_DVCOOscConfig, c.device);
@@ -211,7 +237,12 @@ TEST_F (AnalogPanels, TheOscConfigPickerPassesItsIndexThrough)
 // nothing writes them, and no control answers for them.
 TEST_F (AnalogPanels, WatchedIdentifiersWithoutAControlAreInert)
 {
-    struct Case { int type; int track; juce::Identifier id; };
+    struct Case
+    {
+        int type;
+        int track;
+        juce::Identifier id;
+    };
     const Case cases[] = {
         { 26, cymbalTrack, Sound_ChMetallicColor }, { 27, cymbalTrack, Sound_OhMetallicColor },
         { 28, cymbalTrack, Sound_CyMetallicColor }, { 18, drumTrack, Sound_RsHardSymmetry },
@@ -244,7 +275,8 @@ TEST_F (AnalogPanels, WatchedIdentifiersWithoutAControlAreInert)
         pump();
 
         for (size_t i = 0; i < before.size(); ++i)
-            EXPECT_EQ (dynamic_cast<juce::Slider&> (*panel->getControlComponents (i).at (0)).getValue(), before[i]) << i;
+            EXPECT_EQ (dynamic_cast<juce::Slider&> (*panel->getControlComponents (i).at (0)).getValue(), before[i])
+                << i;
         EXPECT_TRUE (panel->findBindings (c.id).empty());
         EXPECT_TRUE (writes.writes().empty());
         for (size_t i = 0; i < panel->getTable().columns.size(); ++i)
@@ -255,12 +287,18 @@ TEST_F (AnalogPanels, WatchedIdentifiersWithoutAControlAreInert)
 //==============================================================================
 TEST_F (AnalogPanels, ColumnsFillTheirEighthsAndLeaveTheRestOfTheBandEmpty)
 {
-    struct Case { int type; int track; int columns; };
+    struct Case
+    {
+        int type;
+        int track;
+        int columns;
+    };
     const Case cases[] = {
         { 26, cymbalTrack, 3 }, { 27, cymbalTrack, 3 }, { 22, cymbalTrack, 4 }, { 23, cymbalTrack, 4 },
         { 25, cymbalTrack, 4 }, { 29, cymbalTrack, 4 }, { 24, cymbalTrack, 5 }, { 28, cymbalTrack, 5 },
-        { 31, cymbalTrack, 6 }, { 18, drumTrack, 7 }, { 19, drumTrack, 7 }, { 21, drumTrack, 8 },
-        { 14, drumTrack, 8 }, { 16, drumTrack, 8 }, { 17, drumTrack, 8 }, { 20, drumTrack, 8 }, { 32, drumTrack, 8 },
+        { 31, cymbalTrack, 6 }, { 18, drumTrack, 7 },   { 19, drumTrack, 7 },   { 21, drumTrack, 8 },
+        { 14, drumTrack, 8 },   { 16, drumTrack, 8 },   { 17, drumTrack, 8 },   { 20, drumTrack, 8 },
+        { 32, drumTrack, 8 },
     };
 
     for (const auto& c : cases)
@@ -323,14 +361,23 @@ TEST_F (AnalogPanels, AdjustedCaptionsAndControlHeights)
 
 TEST_F (AnalogPanels, HelpTextsKeepTheirOddEndings)
 {
-    struct Case { int type; int track; size_t column; const char* help; };
+    struct Case
+    {
+        int type;
+        int track;
+        size_t column;
+        const char* help;
+    };
     const Case cases[] = {
         { 29, cymbalTrack, 0, "Sets the base pitch of the two oscillators" },
         { 31, cymbalTrack, 2, "Sets the early decay rate of the sound. Shorter settings emphasize the transient. " },
         { 20, drumTrack, 4,
-          "Configures the two oscillators, which wave they use and how they interact. + is add, F is feedback, R is Ring mod and FR is "
+          "Configures the two oscillators, which wave they use and how they interact. + is add, F is feedback, R is "
+          "Ring mod and FR is "
           "feedback + ring mod. The bottom line means reset." },
-        { 24, cymbalTrack, 4, "Sets the overdrive (gain increase boost of the amp), located before the multi-mode filter in the signal path." },
+        { 24, cymbalTrack, 4,
+          "Sets the overdrive (gain increase boost of the amp), located before the multi-mode filter in the signal "
+          "path." },
     };
     for (const auto& c : cases)
     {
@@ -341,4 +388,4 @@ TEST_F (AnalogPanels, HelpTextsKeepTheirOddEndings)
         EXPECT_EQ (tooltip->getTooltip(), c.help) << c.type;
     }
 }
-} // namespace
+}   // namespace

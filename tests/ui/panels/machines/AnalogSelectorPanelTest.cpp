@@ -34,14 +34,19 @@ std::vector<bool> litButtons (BassDrumWaveformButtons& selector)
 //==============================================================================
 TEST_F (SelectorPanels, WaveformSelectorsClampDeviceIndicesToTheirButtons)
 {
-    struct Case { int device; std::vector<bool> lit; };
+    struct Case
+    {
+        int device;
+        std::vector<bool> lit;
+    };
     const Case cases[] = {
-        { 0, { true, false, false } },       { 0x100, { false, true, false } }, { 0x200, { false, false, true } },
-        { 0x300, { false, false, true } },   { 0x7F00, { false, false, true } }, { 0x1FF, { false, true, false } },
+        { 0, { true, false, false } },      { 0x100, { false, true, false } },  { 0x200, { false, false, true } },
+        { 0x300, { false, false, true } },  { 0x7F00, { false, false, true } }, { 0x1FF, { false, true, false } },
         { -0x100, { true, false, false } },
     };
 
-    for (const auto& [type, column, id] : { std::tuple { 8, size_t { 4 }, Sound_BdHardWaveform }, std::tuple { 9, size_t { 4 }, Sound_BdClassicWaveform } })
+    for (const auto& [type, column, id] : { std::tuple { 8, size_t { 4 }, Sound_BdHardWaveform },
+                                            std::tuple { 9, size_t { 4 }, Sound_BdClassicWaveform } })
     {
         SCOPED_TRACE (id.toString());
         auto panel = build (type);
@@ -91,11 +96,13 @@ TEST_F (SelectorPanels, NoButtonSelectedWritesNothing)
     pump();
     EXPECT_TRUE (recorder.writes().empty()) << "BD HARD's selector without a lit button";
 
-    auto sharp = std::dynamic_pointer_cast<MachinePanel> (createMachinePanel (13, context, trackIndex));   // before its first poll
+    auto sharp = std::dynamic_pointer_cast<MachinePanel> (
+        createMachinePanel (13, context, trackIndex));   // before its first poll
     ASSERT_NE (sharp, nullptr);
     sharp->setBounds (0, 0, 800, 200);
     auto& reset = partOf<LabeledOnOffButton> (*sharp, 4, 0);
-    ASSERT_EQ (partOf<BassDrumSharpWaveformSelector> (*sharp, 4, 1).getSelectedIndex(), -1) << "no waveform lit before a device value";
+    ASSERT_EQ (partOf<BassDrumSharpWaveformSelector> (*sharp, 4, 1).getSelectedIndex(), -1)
+        << "no waveform lit before a device value";
     edit::click (reset);
     pump();
     EXPECT_TRUE (recorder.writes().empty()) << "BD SHARP before any waveform is lit";
@@ -153,7 +160,8 @@ TEST_F (SelectorPanels, TransientUserEditsWriteTheStepOfItemAndLevel)
                 combo.setSelectedId (4, juce::dontSendNotification);   // so choosing "C1" is a change
             combo.setSelectedId (id, juce::sendNotificationSync);
             const int expected = id == 1 ? 0 : (5 * (id - 2) + s + 1) * 256;
-            EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdClassicTransient, expected } })) << id << " " << s;
+            EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdClassicTransient, expected } }))
+                << id << " " << s;
         }
 
     // The level moved under every item.
@@ -179,14 +187,16 @@ TEST_F (SelectorPanels, TheLevelFaderIsEnabledOnlyByDeviceValues)
     recorder.clear();
     combo.setSelectedId (2, juce::sendNotificationSync);   // "Tic"
     combo.setSelectedId (1, juce::sendNotificationSync);   // "Off"
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdClassicTransient, 1024 }, { Sound_BdClassicTransient, 0 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_BdClassicTransient, 1024 }, { Sound_BdClassicTransient, 0 } }));
     EXPECT_TRUE (level.isEnabled()) << "not until the device reports the 0";
     poll();
     EXPECT_FALSE (level.isEnabled());
 
     recorder.clear();
     level.getSlider().setValue (2.0, juce::sendNotificationSync);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdClassicTransient, 0 } })) << "a level under \"Off\" writes 0";
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdClassicTransient, 0 } }))
+        << "a level under \"Off\" writes 0";
 }
 
 TEST_F (SelectorPanels, ALevelAfterAnOversizedDeviceValueWritesAValidStep)
@@ -210,9 +220,14 @@ TEST_F (SelectorPanels, BdSharpFoldsWaveformAndResetIntoOneValue)
     auto& selector = partOf<BassDrumSharpWaveformSelector> (*panel, 4, 1);
     EXPECT_EQ (reset.getButtonText(), "Reset");
 
-    struct DeviceCase { int device; int waveform; bool reset; };
+    struct DeviceCase
+    {
+        int device;
+        int waveform;
+        bool reset;
+    };
     const DeviceCase deviceCases[] = {
-        { 0x0700, 3, false }, { 0x0400, 2, true }, { 0x0A00, 4, true }, { 0, 0, true }, { 0x0100, 0, false },
+        { 0x0700, 3, false }, { 0x0400, 2, true },  { 0x0A00, 4, true },  { 0, 0, true },        { 0x0100, 0, false },
         { 0x0900, 4, false }, { 0x7F00, 4, false }, { 0x05FF, 2, false }, { -0x0300, 0, false },
     };
     for (const auto& c : deviceCases)
@@ -225,7 +240,12 @@ TEST_F (SelectorPanels, BdSharpFoldsWaveformAndResetIntoOneValue)
     pump();
     EXPECT_TRUE (recorder.writes().empty()) << "a device value is never written back";
 
-    struct UserCase { int device; const char* edit; int written; };
+    struct UserCase
+    {
+        int device;
+        const char* edit;
+        int written;
+    };
     const UserCase userCases[] = {
         { 0x0500, "reset", 0x0400 },   // waveform 2, "Reset" switched on
         { 0x0400, "reset", 0x0500 },   // switched off
@@ -241,7 +261,8 @@ TEST_F (SelectorPanels, BdSharpFoldsWaveformAndResetIntoOneValue)
         else
             edit::click (*selector.buttons[std::string (c.edit) == "wave4" ? 4u : 1u]);
         pump();
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdSharpWaveform, c.written } })) << c.edit << " from " << c.device;
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_BdSharpWaveform, c.written } }))
+            << c.edit << " from " << c.device;
     }
 }
 
@@ -261,13 +282,31 @@ struct RowCase
 std::vector<RowCase> rowCases()
 {
     return {
-        { "ModulationType", 11, drumTrack, 4, Sound_BdPlasticModulationType, { "0", "1" },
-          "The first (A) is linear Frequency Modula- tion between the oscillators. The second (B) is FM combined with ring modulation.",
+        { "ModulationType",
+          11,
+          drumTrack,
+          4,
+          Sound_BdPlasticModulationType,
+          { "0", "1" },
+          "The first (A) is linear Frequency Modula- tion between the oscillators. The second (B) is FM combined with "
+          "ring modulation.",
           typeid (ColorfulActionButton) },
-        { "RideType", 30, cymbalTrack, 1, Sound_CyRideType, { "A", "B", "C", "D" },
-          "Selects different sets of fundamental oscillator frequencies, as well as different inter-oscillator logical interaction.",
+        { "RideType",
+          30,
+          cymbalTrack,
+          1,
+          Sound_CyRideType,
+          { "A", "B", "C", "D" },
+          "Selects different sets of fundamental oscillator frequencies, as well as different inter-oscillator logical "
+          "interaction.",
           typeid (ActionButton) },
-        { "Polarity", 33, drumTrack, 2, Sound_ImpulsePolarity, { "4", "5" }, "Sets the polarity, positive or negative.",
+        { "Polarity",
+          33,
+          drumTrack,
+          2,
+          Sound_ImpulsePolarity,
+          { "4", "5" },
+          "Sets the polarity, positive or negative.",
           typeid (FontActionButton) },
     };
 }
@@ -277,7 +316,8 @@ class ButtonRows : public PanelTest, public ::testing::WithParamInterface<RowCas
 protected:
     ButtonRows() : PanelTest (GetParam().track)
     {
-        panel = std::dynamic_pointer_cast<MachinePanel> (createMachinePanel (GetParam().type, context, GetParam().track));
+        panel = std::dynamic_pointer_cast<MachinePanel> (
+            createMachinePanel (GetParam().type, context, GetParam().track));
         if (panel == nullptr)
             return;
         panel->setBounds (0, 0, 800, 200);
@@ -293,7 +333,8 @@ protected:
 
 TEST_P (ButtonRows, ButtonsTextsTooltipsAndAFreshRowLightsTheFirst)
 {
-    auto fresh = std::dynamic_pointer_cast<MachinePanel> (createMachinePanel (GetParam().type, context, GetParam().track));
+    auto fresh = std::dynamic_pointer_cast<MachinePanel> (
+        createMachinePanel (GetParam().type, context, GetParam().track));
     ASSERT_NE (fresh, nullptr);
     auto& r = partOf<ButtonRowSelector> (*fresh, GetParam().column);
     ASSERT_EQ (r.getNumButtons(), static_cast<int> (GetParam().texts.size()));
@@ -352,7 +393,8 @@ TEST_P (ButtonRows, DeviceValuesLightButtonsAndWriteNothing)
             poll();
         }
         else
-            panel->setValueFromDevice (GetParam().id, n << 8);   // beyond the parameter's range, which the data object would clamp
+            panel->setValueFromDevice (GetParam().id,
+                                       n << 8);   // beyond the parameter's range, which the data object would clamp
         const int expected = std::clamp (n, 0, highest);
         EXPECT_EQ (row().selectedIndex, expected) << n;
         for (int j = 0; j <= last; ++j)
@@ -376,7 +418,8 @@ TEST_P (ButtonRows, ARightClickOnAnyButtonOpensTheParametersMenuAndSelectsNothin
     {
         menutest::ScopedModalStep dismiss ([] { return 0; });
         auto& button = row().getButton (i);
-        edit::clickThroughPeer (window, window.getLocalPoint (&button, button.getLocalBounds().getCentre()), edit::right);
+        edit::clickThroughPeer (window, window.getLocalPoint (&button, button.getLocalBounds().getCentre()),
+                                edit::right);
         pump();
         ASSERT_EQ (dismiss.shown.size(), 1u) << i;
         EXPECT_EQ (panel->getModulationMenu().getParameterId(), GetParam().id);
@@ -392,7 +435,14 @@ INSTANTIATE_TEST_SUITE_P (Rows, ButtonRows, ::testing::ValuesIn (rowCases()),
 // Right clicks where controls overlap or share a parameter, through the window.
 TEST_F (SelectorPanels, RightClicksWhereControlsOverlapOrShareAParameter)
 {
-    struct Case { int type; int track; juce::Point<int> at; juce::Identifier expected; const char* where; };
+    struct Case
+    {
+        int type;
+        int track;
+        juce::Point<int> at;
+        juce::Identifier expected;
+        const char* where;
+    };
     const Case cases[] = {
         { 11, drumTrack, { 601, 100 }, Sound_BdPlasticModulationLevel, "where Modulation Level overlaps Tick Level" },
         { 11, drumTrack, { 605, 100 }, Sound_BdPlasticTickLevel, "Tick Level beside the overlap" },
@@ -431,10 +481,18 @@ TEST_F (SelectorPanels, RightClicksWhereControlsOverlapOrShareAParameter)
 // it neither lights that button nor writes it.
 TEST_F (SelectorPanels, ARightClickOnAWaveformButtonOpensTheMenuAndChoosesNothing)
 {
-    struct Case { int type; size_t part; juce::Identifier id; int device; int lit; int clicked; };
+    struct Case
+    {
+        int type;
+        size_t part;
+        juce::Identifier id;
+        int device;
+        int lit;
+        int clicked;
+    };
     const Case cases[] = {
-        { 8, 0, Sound_BdHardWaveform, 0x0100, 1, 2 },      { 8, 0, Sound_BdHardWaveform, 0x0000, 0, 1 },
-        { 9, 0, Sound_BdClassicWaveform, 0x0200, 2, 0 },   { 13, 1, Sound_BdSharpWaveform, 0x0700, 3, 4 },
+        { 8, 0, Sound_BdHardWaveform, 0x0100, 1, 2 },    { 8, 0, Sound_BdHardWaveform, 0x0000, 0, 1 },
+        { 9, 0, Sound_BdClassicWaveform, 0x0200, 2, 0 }, { 13, 1, Sound_BdSharpWaveform, 0x0700, 3, 4 },
         { 13, 1, Sound_BdSharpWaveform, 0x0000, 0, 2 },
     };
 
@@ -453,7 +511,8 @@ TEST_F (SelectorPanels, ARightClickOnAWaveformButtonOpensTheMenuAndChoosesNothin
 
         menutest::ScopedModalStep dismiss ([] { return 0; });
         auto& button = *selector.buttons.at (static_cast<size_t> (c.clicked));
-        edit::clickThroughPeer (window, window.getLocalPoint (&button, button.getLocalBounds().getCentre()), edit::right);
+        edit::clickThroughPeer (window, window.getLocalPoint (&button, button.getLocalBounds().getCentre()),
+                                edit::right);
         pump();
 
         ASSERT_EQ (dismiss.shown.size(), 1u);
@@ -478,14 +537,25 @@ TEST_F (SelectorPanels, ARightClickOnTheResetSwitchNeitherTogglesItNorWrites)
     EXPECT_EQ (dismiss.shown.size(), 1u);
     EXPECT_TRUE (reset.getToggleState());
     EXPECT_TRUE (recorder.writes().empty());
-    EXPECT_GT (panel->getIndexOfChildComponent (&reset), panel->getIndexOfChildComponent (&partOf<BassDrumSharpWaveformSelector> (*panel, 4, 1)))
+    EXPECT_GT (panel->getIndexOfChildComponent (&reset),
+               panel->getIndexOfChildComponent (&partOf<BassDrumSharpWaveformSelector> (*panel, 4, 1)))
         << "the switch is in front";
 }
 
 //==============================================================================
 TEST_F (SelectorPanels, LayoutOfTheSelectorColumns)
 {
-    struct Case { int type; int track; int width; size_t column; size_t part; bool caption; juce::Rectangle<int> bounds; const char* what; };
+    struct Case
+    {
+        int type;
+        int track;
+        int width;
+        size_t column;
+        size_t part;
+        bool caption;
+        juce::Rectangle<int> bounds;
+        const char* what;
+    };
     const Case cases[] = {
         { 11, drumTrack, 800, 3, 0, true, { 302, 57, 96, 20 }, "BD PLASTIC Decay Time caption" },
         { 11, drumTrack, 800, 4, 0, true, { 396, 57, 108, 20 }, "BD PLASTIC Modulation Type caption" },
@@ -527,14 +597,23 @@ TEST_F (SelectorPanels, LayoutOfTheSelectorColumns)
 
 TEST_F (SelectorPanels, ButtonRowCellsRoundHalvesToTheEvenNeighbour)
 {
-    struct Case { int buttons; int width; int height; std::vector<juce::Rectangle<int>> bounds; };
+    struct Case
+    {
+        int buttons;
+        int width;
+        int height;
+        std::vector<juce::Rectangle<int>> bounds;
+    };
     const Case cases[] = {
         { 4, 100, 64, { { 1, 1, 23, 28 }, { 26, 1, 23, 28 }, { 51, 1, 23, 28 }, { 76, 1, 23, 28 } } },
         { 4, 10, 64, { { 1, 1, 0, 28 }, { 3, 1, 0, 28 }, { 5, 1, 0, 28 }, { 7, 1, 0, 28 } } },
         { 2, 70, 26, { { 1, 1, 33, 24 }, { 36, 1, 33, 24 } } },
-        { 2, 5, 26, { { 1, 1, 0, 24 }, { 3, 1, 0, 24 } } },     // 2.5 to 2: cells 2 and 2, the last pixel spare
-        { 2, 7, 1, { { 1, 1, 2, 0 }, { 5, 1, 1, 0 } } },        // 3.5 to 4: cells 4 and 3
-        { 4, 14, 40, { { 1, 1, 2, 28 }, { 5, 1, 2, 28 }, { 9, 1, 2, 28 }, { 13, 1, 0, 28 } } },   // 3.5 to 4: the last cell 2
+        { 2, 5, 26, { { 1, 1, 0, 24 }, { 3, 1, 0, 24 } } },   // 2.5 to 2: cells 2 and 2, the last pixel spare
+        { 2, 7, 1, { { 1, 1, 2, 0 }, { 5, 1, 1, 0 } } },      // 3.5 to 4: cells 4 and 3
+        { 4,
+          14,
+          40,
+          { { 1, 1, 2, 28 }, { 5, 1, 2, 28 }, { 9, 1, 2, 28 }, { 13, 1, 0, 28 } } },   // 3.5 to 4: the last cell 2
     };
     for (const auto& c : cases)
     {
@@ -558,4 +637,4 @@ TEST_F (SelectorPanels, OnlyThePolarityCaptionHasATooltip)
     ASSERT_NE (ride, nullptr);
     EXPECT_TRUE (ride->getCaption (1)->getTooltip().isEmpty()) << "the ride's \"Type\" caption has none";
 }
-} // namespace
+}   // namespace

@@ -26,12 +26,25 @@ protected:
 //==============================================================================
 TEST_F (DigitalPanels, TheFactoryBuildsEachNamedPanel)
 {
-    struct Case { int type; int track; std::type_index panelClass; };
+    struct Case
+    {
+        int type;
+        int track;
+        std::type_index panelClass;
+    };
     const Case cases[] = {
-        { 0, 0, typeid (DigitalKickPanel) },     { 1, 1, typeid (DigitalSnarePanel) },   { 2, 2, typeid (DigitalMetalPanel) },
-        { 3, 3, typeid (DigitalPercPanel) },     { 4, 4, typeid (DigitalTonePanel) },    { 5, 5, typeid (DigitalChordPanel) },
-        { 6, 6, typeid (DigitalSnare2Panel) },   { 7, 7, typeid (DigitalClapPanel) },    { 36, 0, typeid (DigitalToyPanel) },
-        { 37, 1, typeid (DigitalBitsPanel) },    { 38, 2, typeid (DigitalSuperSawPanel) }, { 39, 8, typeid (VCOPanel) },
+        { 0, 0, typeid (DigitalKickPanel) },
+        { 1, 1, typeid (DigitalSnarePanel) },
+        { 2, 2, typeid (DigitalMetalPanel) },
+        { 3, 3, typeid (DigitalPercPanel) },
+        { 4, 4, typeid (DigitalTonePanel) },
+        { 5, 5, typeid (DigitalChordPanel) },
+        { 6, 6, typeid (DigitalSnare2Panel) },
+        { 7, 7, typeid (DigitalClapPanel) },
+        { 36, 0, typeid (DigitalToyPanel) },
+        { 37, 1, typeid (DigitalBitsPanel) },
+        { 38, 2, typeid (DigitalSuperSawPanel) },
+        { 39, 8, typeid (VCOPanel) },
         { 39, 10, typeid (VCOPanel) },
     };
     for (const auto& c : cases)
@@ -67,14 +80,45 @@ protected:
 std::vector<ListKnobCase> listKnobCases()
 {
     return {
-        { "ModRatio", 4, 1, Sound_MCToneModRatio, 128,
-          { { 0, ".0125" }, { 1, "0.075" }, { 4, "0.500" }, { 8, "1.000" }, { 9, "1.001" }, { 23, "1.998" }, { 63, "4.300" },
-            { 119, "7.992" }, { 120, "8.000" }, { 121, "9.000" }, { 122, "10.00" }, { 127, "15.00" } },
-          4, "0.500" },
-        { "ModeChord", 5, 4, Sound_MCChordModeChord, 38,
-          { { 0, "Unison x2" }, { 2, "Unison x4" }, { 3, "Minor" }, { 4, "Major" }, { 7, "m7" }, { 8, "M7" }, { 9, "mMaj7" },
-            { 10, "Maj7" }, { 21, "M#5" }, { 30, "sus4#5b9" }, { 34, "Maj7/6no5" }, { 36, "Fourths" }, { 37, "Fifths" } },
-          3, "Minor" },
+        { "ModRatio",
+          4,
+          1,
+          Sound_MCToneModRatio,
+          128,
+          { { 0, ".0125" },
+            { 1, "0.075" },
+            { 4, "0.500" },
+            { 8, "1.000" },
+            { 9, "1.001" },
+            { 23, "1.998" },
+            { 63, "4.300" },
+            { 119, "7.992" },
+            { 120, "8.000" },
+            { 121, "9.000" },
+            { 122, "10.00" },
+            { 127, "15.00" } },
+          4,
+          "0.500" },
+        { "ModeChord",
+          5,
+          4,
+          Sound_MCChordModeChord,
+          38,
+          { { 0, "Unison x2" },
+            { 2, "Unison x4" },
+            { 3, "Minor" },
+            { 4, "Major" },
+            { 7, "m7" },
+            { 8, "M7" },
+            { 9, "mMaj7" },
+            { 10, "Maj7" },
+            { 21, "M#5" },
+            { 30, "sus4#5b9" },
+            { 34, "Maj7/6no5" },
+            { 36, "Fourths" },
+            { 37, "Fifths" } },
+          3,
+          "Minor" },
     };
 }
 
@@ -118,7 +162,8 @@ TEST_P (ListKnobs, WriteTheirIndexAndReturnToTheDefaultItem)
 
     recorder.clear();
     knob.setValue (GetParam().items + 5.0, juce::sendNotificationSync);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { id, (GetParam().items - 1) << 8 } })) << "not past the last item";
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { id, (GetParam().items - 1) << 8 } }))
+        << "not past the last item";
 
     freshFromDevice (id, 0x1000);
     recorder.clear();
@@ -142,7 +187,9 @@ TEST_P (ListKnobs, ADraggedKnobIgnoresTheDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P (Digital, ListKnobs, ::testing::ValuesIn (listKnobCases()),
-                          [] (const ::testing::TestParamInfo<ListKnobCase>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<ListKnobCase>& info) {
+                              return std::string (info.param.name);
+                          });
 
 //==============================================================================
 // SY BITS: Tune and Detune are both fine knobs, -6144..6144 around 0x4000.
@@ -151,11 +198,18 @@ TEST_F (DigitalPanels, BitsHasTwoFineKnobs)
     auto panel = build (37);
     ASSERT_NE (panel, nullptr);
 
-    struct DeviceCase { size_t column; const juce::Identifier& id; int device; double shown; const char* label; };
+    struct DeviceCase
+    {
+        size_t column;
+        const juce::Identifier& id;
+        int device;
+        double shown;
+        const char* label;
+    };
     const DeviceCase deviceCases[] = {
-        { 1, Sound_MCBitsDetune, 0x4C00, 3072.0, "12.00" },   { 1, Sound_MCBitsDetune, 0x2800, -6144.0, "-24.00" },
-        { 1, Sound_MCBitsDetune, 0x5800, 6144.0, "24.00" },   { 1, Sound_MCBitsDetune, 0x4080, 128.0, "0.50" },
-        { 0, Sound_MCBitsTune, 0x4000, 0.0, "0.00" },         { 0, Sound_MCBitsTune, 0x3400, -3072.0, "-12.00" },
+        { 1, Sound_MCBitsDetune, 0x4C00, 3072.0, "12.00" }, { 1, Sound_MCBitsDetune, 0x2800, -6144.0, "-24.00" },
+        { 1, Sound_MCBitsDetune, 0x5800, 6144.0, "24.00" }, { 1, Sound_MCBitsDetune, 0x4080, 128.0, "0.50" },
+        { 0, Sound_MCBitsTune, 0x4000, 0.0, "0.00" },       { 0, Sound_MCBitsTune, 0x3400, -3072.0, "-12.00" },
     };
     for (const auto& c : deviceCases)
     {
@@ -167,10 +221,17 @@ TEST_F (DigitalPanels, BitsHasTwoFineKnobs)
     pump();
     EXPECT_TRUE (recorder.writes().empty());
 
-    struct UserCase { size_t column; const juce::Identifier& id; double value; int written; };
+    struct UserCase
+    {
+        size_t column;
+        const juce::Identifier& id;
+        double value;
+        int written;
+    };
     const UserCase userCases[] = {
-        { 1, Sound_MCBitsDetune, -6144.0, 0x2800 }, { 1, Sound_MCBitsDetune, 6144.0, 0x5800 }, { 1, Sound_MCBitsDetune, -0.5, 0x4000 },
-        { 1, Sound_MCBitsDetune, 1.75, 0x4001 },    { 0, Sound_MCBitsTune, -6144.0, 0x2800 },  { 0, Sound_MCBitsTune, 300.0, 0x412C },
+        { 1, Sound_MCBitsDetune, -6144.0, 0x2800 }, { 1, Sound_MCBitsDetune, 6144.0, 0x5800 },
+        { 1, Sound_MCBitsDetune, -0.5, 0x4000 },    { 1, Sound_MCBitsDetune, 1.75, 0x4001 },
+        { 0, Sound_MCBitsTune, -6144.0, 0x2800 },   { 0, Sound_MCBitsTune, 300.0, 0x412C },
     };
     for (const auto& c : userCases)
     {
@@ -181,8 +242,16 @@ TEST_F (DigitalPanels, BitsHasTwoFineKnobs)
         EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.value;
     }
 
-    struct ResetCase { size_t column; const juce::Identifier& id; double value; const char* label; int written; };
-    for (const auto& c : { ResetCase { 1, Sound_MCBitsDetune, -3072.0, "-12.00", 0x3400 }, ResetCase { 0, Sound_MCBitsTune, 0.0, "0.00", 0x4000 } })
+    struct ResetCase
+    {
+        size_t column;
+        const juce::Identifier& id;
+        double value;
+        const char* label;
+        int written;
+    };
+    for (const auto& c : { ResetCase { 1, Sound_MCBitsDetune, -3072.0, "-12.00", 0x3400 },
+                           ResetCase { 0, Sound_MCBitsTune, 0.0, "0.00", 0x4000 } })
     {
         auto& knob = partOf<UniHighResKnob> (*panel, c.column);
         freshFromDevice (c.id, 0x5000);
@@ -196,7 +265,8 @@ TEST_F (DigitalPanels, BitsHasTwoFineKnobs)
 
 TEST_F (DigitalPanels, BitsAndSwarmHaveNoPunchSwitchAndRawNone)
 {
-    for (const auto& [type, track] : { std::pair { 37, digitalTrack }, std::pair { 38, digitalTrack }, std::pair { 39, rawTrack } })
+    for (const auto& [type, track] :
+         { std::pair { 37, digitalTrack }, std::pair { 38, digitalTrack }, std::pair { 39, rawTrack } })
     {
         auto panel = std::dynamic_pointer_cast<MachinePanel> (createMachinePanel (type, context, track));
         ASSERT_NE (panel, nullptr);
@@ -211,7 +281,16 @@ TEST_F (DigitalPanels, BitsAndSwarmHaveNoPunchSwitchAndRawNone)
 //==============================================================================
 TEST_F (DigitalPanels, LayoutNumbers)
 {
-    struct Case { int type; int track; int width; size_t column; bool caption; juce::Rectangle<int> bounds; const char* what; };
+    struct Case
+    {
+        int type;
+        int track;
+        int width;
+        size_t column;
+        bool caption;
+        juce::Rectangle<int> bounds;
+        const char* what;
+    };
     const Case cases[] = {
         { 1, 0, 800, 2, true, { 200, 57, 100, 16 }, "SD BASIC Punch caption" },
         { 1, 0, 800, 2, false, { 236, 90, 28, 16 }, "SD BASIC Punch switch" },
@@ -252,21 +331,35 @@ TEST_F (DigitalPanels, LayoutNumbers)
 //==============================================================================
 TEST_F (DigitalPanels, HelpTextsReadAsTheyAlwaysHave)
 {
-    struct Case { int type; int track; size_t column; const char* help; };
+    struct Case
+    {
+        int type;
+        int track;
+        size_t column;
+        const char* help;
+    };
     const Case cases[] = {
-        { 1, 0, 0, "Offsets the incoming note value. This paramter is bipolar. A setting of 0 leaves the pitch unchanged." },
-        { 0, 0, 0, "Offsets the incoming note value. This parameter is bipolar. A setting of 0 leaves the pitch unchanged." },
+        { 1, 0, 0,
+          "Offsets the incoming note value. This paramter is bipolar. A setting of 0 leaves the pitch unchanged." },
+        { 0, 0, 0,
+          "Offsets the incoming note value. This parameter is bipolar. A setting of 0 leaves the pitch unchanged." },
         { 2, 0, 1, "Sets the amount of tune offset B." },
         { 2, 0, 4, "Sets the amount of tune offset A." },
-        { 4, 0, 2, "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, Off)" },
-        { 5, 0, 2, "Adds pseudo-compression and distortion to the sound, which results in something similar to accent." },
+        { 4, 0, 2,
+          "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, "
+          "Off)" },
+        { 5, 0, 2,
+          "Adds pseudo-compression and distortion to the sound, which results in something similar to accent." },
         { 5, 0, 4, "Sets the unison mode and selects chord. For more information about the MODE settings, please see" },
         { 6, 0, 6, "Sets the length of the Decay time of the modulation envelope." },
-        { 7, 0, 4, "Sets the balance between noise (0) and FM body (127). Both will play at equal strength at a value of 64." },
+        { 7, 0, 4,
+          "Sets the balance between noise (0) and FM body (127). Both will play at equal strength at a value of 64." },
         { 36, 0, 3, "Sets the length of the decay phase of the machines internal amp envelope." },
         { 37, 0, 4,
-          "Sets the waveform of the oscillators.  The parameter snaps to the pure waveforms. A value above 64 narrows the duty cycle of the "
-          "square waveform. Setting WAVE to 96, and then modulate it with an LFO with DEPTH set to 32 will create full range pulse width "
+          "Sets the waveform of the oscillators.  The parameter snaps to the pure waveforms. A value above 64 narrows "
+          "the duty cycle of the "
+          "square waveform. Setting WAVE to 96, and then modulate it with an LFO with DEPTH set to 32 will create full "
+          "range pulse width "
           "modulation." },
         { 38, 0, 3, "Sets the length of the decay phase of the machine's internal amp envelope." },
         { 38, 0, 7, "Sets the gain amount into the digital overdrive." },
@@ -288,12 +381,25 @@ TEST_F (DigitalPanels, HelpTextsReadAsTheyAlwaysHave)
 // captions name their parameter otherwise than its identifier.
 TEST_F (DigitalPanels, ADeviceValueMovesOnlyItsOwnColumn)
 {
-    struct Case { int type; const juce::Identifier& id; size_t column; };
+    struct Case
+    {
+        int type;
+        const juce::Identifier& id;
+        size_t column;
+    };
     const Case cases[] = {
-        { 1, Sound_MCSnareDecay, 3 },      { 2, Sound_MCMetalTuneOffsetB, 1 }, { 2, Sound_MCMetalTuneOffsetA, 4 },
-        { 6, Sound_MCSnare2Color, 4 },     { 6, Sound_MCSnare2Sweep, 1 },      { 6, Sound_MCSnare2Contour, 6 },
-        { 7, Sound_MCClapShape, 4 },       { 7, Sound_MCClapColor, 5 },        { 7, Sound_MCClapSweep, 1 },
-        { 36, Sound_MCToyStructure, 1 },   { 37, Sound_MCBitsSampleRateRedux, 5 }, { 38, Sound_SuperSawDeune, 1 },
+        { 1, Sound_MCSnareDecay, 3 },
+        { 2, Sound_MCMetalTuneOffsetB, 1 },
+        { 2, Sound_MCMetalTuneOffsetA, 4 },
+        { 6, Sound_MCSnare2Color, 4 },
+        { 6, Sound_MCSnare2Sweep, 1 },
+        { 6, Sound_MCSnare2Contour, 6 },
+        { 7, Sound_MCClapShape, 4 },
+        { 7, Sound_MCClapColor, 5 },
+        { 7, Sound_MCClapSweep, 1 },
+        { 36, Sound_MCToyStructure, 1 },
+        { 37, Sound_MCBitsSampleRateRedux, 5 },
+        { 38, Sound_SuperSawDeune, 1 },
     };
     for (const auto& c : cases)
     {
@@ -318,4 +424,4 @@ TEST_F (DigitalPanels, ADeviceValueMovesOnlyItsOwnColumn)
         }
     }
 }
-} // namespace
+}   // namespace

@@ -14,10 +14,10 @@ using namespace paneltest;
 
 namespace
 {
-constexpr int rawTrack = 9;      // T10
-constexpr int swarmTrack = 3;    // T4
+constexpr int rawTrack = 9;     // T10
+constexpr int swarmTrack = 3;   // T4
 constexpr size_t waveform1Column = 4, waveform2Column = 5, subColumn = 6;
-constexpr int none = -1;         // no button lit
+constexpr int none = -1;   // no button lit
 
 template <typename Selector>
 int litButton (Selector& selector, int count)
@@ -81,11 +81,14 @@ TEST_F (RawPanel, GlyphsTooltipsAndTheResetSwitch)
             EXPECT_EQ (selector1().getButton (i).getButtonText(), glyphs[i]);
         }
     }
-    EXPECT_TRUE (selector1().getTooltip().startsWith ("Selects the waveform of oscillator 1. There are six waveforms for oscillator 1: sine, asymetric sine,"));
+    EXPECT_TRUE (selector1().getTooltip().startsWith (
+        "Selects the waveform of oscillator 1. There are six waveforms for oscillator 1: sine, asymetric sine,"));
     EXPECT_TRUE (selector1().getTooltip().endsWith ("then the phase of both oscillators are reset when trigged."));
-    EXPECT_TRUE (selector2().getTooltip().startsWith ("Selects the waveform of oscillator 2. There are eight waveforms for oscillator 2:"));
+    EXPECT_TRUE (selector2().getTooltip().startsWith (
+        "Selects the waveform of oscillator 2. There are eight waveforms for oscillator 2:"));
     EXPECT_TRUE (selector2().getTooltip().endsWith ("Turning up LEV2 to adds a sine wave to the sound)."));
-    EXPECT_EQ (selector1().getButton (0).getTooltip(), "X") << "the selector keeps its tooltip to itself; a glyph's is its glyph";
+    EXPECT_EQ (selector1().getButton (0).getTooltip(), "X")
+        << "the selector keeps its tooltip to itself; a glyph's is its glyph";
     EXPECT_EQ (resetSwitch().getButtonText(), "Reset");
     EXPECT_EQ (resetSwitch().getTooltip(), "");
     EXPECT_EQ (selector1().hue, 6);
@@ -96,11 +99,16 @@ TEST_F (RawPanel, DeviceValuesFoldResetAndWaveformAndNamingNoButtonChangeNothing
 {
     // In order: each case starts where the one before ended. Straight to the
     // panel's device path, since the data object clamps to the parameter's range.
-    struct Case { int device; bool reset; int lit; };
+    struct Case
+    {
+        int device;
+        bool reset;
+        int lit;
+    };
     const Case waveform1[] = {
-        { 0x0700, true, 1 },  { 0x0500, false, 5 }, { 0x0000, false, 0 }, { 0x0B00, true, 5 },  { 0x05FF, false, 5 },
-        { 0x0600, true, 0 },  { 0x0C00, true, 0 },  { 0x7F00, true, 0 },  { -0x0100, true, 0 }, { -1, true, 0 },
-        { 0x01FF, false, 1 }, { 0x0C00, false, 1 },
+        { 0x0700, true, 1 },  { 0x0500, false, 5 }, { 0x0000, false, 0 }, { 0x0B00, true, 5 },
+        { 0x05FF, false, 5 }, { 0x0600, true, 0 },  { 0x0C00, true, 0 },  { 0x7F00, true, 0 },
+        { -0x0100, true, 0 }, { -1, true, 0 },      { 0x01FF, false, 1 }, { 0x0C00, false, 1 },
     };
     for (const auto& c : waveform1)
     {
@@ -111,7 +119,8 @@ TEST_F (RawPanel, DeviceValuesFoldResetAndWaveformAndNamingNoButtonChangeNothing
     }
 
     const Case waveform2[] = {
-        { 0x0600, false, 6 }, { 0x0000, false, 0 }, { 0x0700, false, 0 }, { 0x0300, false, 3 }, { -0x0100, false, 3 }, { 0x0C00, false, 3 },
+        { 0x0600, false, 6 }, { 0x0000, false, 0 },  { 0x0700, false, 0 },
+        { 0x0300, false, 3 }, { -0x0100, false, 3 }, { 0x0C00, false, 3 },
     };
     for (const auto& c : waveform2)
     {
@@ -127,7 +136,14 @@ TEST_F (RawPanel, DeviceValuesFoldResetAndWaveformAndNamingNoButtonChangeNothing
 
 TEST_F (RawPanel, ClicksAndTheResetSwitchWriteTheFoldedValueOneMessageLater)
 {
-    struct Case { const juce::Identifier& id; int device; const char* edit; int button; int written; };
+    struct Case
+    {
+        const juce::Identifier& id;
+        int device;
+        const char* edit;
+        int button;
+        int written;
+    };
     const Case cases[] = {
         { Sound_VCOWaveform1, 0x0700, "glyph", 2, 0x0800 },   // "Reset" on, "y" chosen
         { Sound_VCOWaveform1, 0x0500, "reset", 0, 0x0B00 },   // "Reset" switched on under "["
@@ -175,7 +191,8 @@ TEST_F (RawPanel, AfterAValueNamingNoButtonAClickWritesWhatTheDeviceOrUserChose)
 
 TEST_F (RawPanel, BeforeAnyDeviceValueNothingIsLitAndResetWritesIndexZero)
 {
-    auto fresh = std::dynamic_pointer_cast<MachinePanel> (createMachinePanel (39, context, rawTrack));   // before its first poll
+    auto fresh = std::dynamic_pointer_cast<MachinePanel> (
+        createMachinePanel (39, context, rawTrack));   // before its first poll
     ASSERT_NE (fresh, nullptr);
     fresh->setBounds (0, 0, 800, 200);
     auto& selector = partOf<WaveformSelector> (*fresh, waveform1Column, 0);
@@ -207,7 +224,12 @@ TEST_F (RawPanel, RightClicksOpenTheSelectorsMenusButNotTheResetSwitchs)
     freshFromDevice (Sound_VCOWaveform2, 0x0100);
     recorder.clear();
 
-    struct Case { juce::Component* target; const juce::Identifier* expected; const char* what; };
+    struct Case
+    {
+        juce::Component* target;
+        const juce::Identifier* expected;
+        const char* what;
+    };
     const Case cases[] = {
         { &selector1().getButton (4), &Sound_VCOWaveform1, "a glyph of oscillator 1" },
         { &selector2().getButton (6), &Sound_VCOWaveform2, "a glyph of oscillator 2" },
@@ -218,7 +240,8 @@ TEST_F (RawPanel, RightClicksOpenTheSelectorsMenusButNotTheResetSwitchs)
         SCOPED_TRACE (c.what);
         menutest::ScopedModalStep dismiss ([] { return 0; });
         panel->getModulationMenu().setParameterId ({});
-        edit::clickThroughPeer (window, window.getLocalPoint (c.target, c.target->getLocalBounds().getCentre()), edit::right);
+        edit::clickThroughPeer (window, window.getLocalPoint (c.target, c.target->getLocalBounds().getCentre()),
+                                edit::right);
         pump();
         if (c.expected == nullptr)
             EXPECT_TRUE (dismiss.shown.empty());
@@ -236,7 +259,12 @@ TEST_F (RawPanel, RightClicksOpenTheSelectorsMenusButNotTheResetSwitchs)
 
 TEST_F (RawPanel, LayoutOfTheWaveformColumnsAndGrids)
 {
-    struct Case { juce::Component* component; juce::Rectangle<int> bounds; const char* what; };
+    struct Case
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+        const char* what;
+    };
     const Case cases[] = {
         { panel->getCaption (waveform1Column), { 400, 57, 100, 20 }, "Waveform 1 caption" },
         { &selector1(), { 404, 77, 92, 58 }, "selector 1" },
@@ -274,7 +302,8 @@ TEST_F (SwarmPanel, ButtonsNamesTooltipAndLayout)
         EXPECT_EQ (button.hue, 6);
     }
     EXPECT_EQ (selector().getTooltip(),
-               "Detunes the fundamental oscillator down one or two octaves but leaves the detune oscillators' pitch unchanged.");
+               "Detunes the fundamental oscillator down one or two octaves but leaves the detune oscillators' pitch "
+               "unchanged.");
 
     EXPECT_EQ (panel->getCaption (subColumn)->getBounds(), juce::Rectangle<int> (600, 57, 100, 20));
     EXPECT_EQ (selector().getBounds(), juce::Rectangle<int> (612, 77, 88, 50));
@@ -297,7 +326,12 @@ TEST_F (SwarmPanel, BeforeAnyDeviceValueNoButtonIsLit)
 
 TEST_F (SwarmPanel, UserClicksWriteTheirIndexOneMessageLater)
 {
-    struct Case { int device; int button; int written; };
+    struct Case
+    {
+        int device;
+        int button;
+        int written;
+    };
     const Case cases[] = {
         { 0x0200, 0, 0x0000 },   // the bottom button, -2
         { 0x0000, 2, 0x0200 },   // the top button, 0
@@ -319,9 +353,14 @@ TEST_F (SwarmPanel, UserClicksWriteTheirIndexOneMessageLater)
 TEST_F (SwarmPanel, DeviceValuesLightAButtonAndAreNeverWrittenBack)
 {
     // In order: each case starts where the one before ended.
-    struct Case { int device; int lit; };
+    struct Case
+    {
+        int device;
+        int lit;
+    };
     const Case cases[] = {
-        { 0x0100, 1 }, { 0x0000, 0 }, { 0x0200, 2 }, { 0x01FF, 1 }, { 0x0300, 1 }, { -0x0100, 1 }, { 0x7F00, 1 }, { -1, 1 }, { 0x02FF, 2 },
+        { 0x0100, 1 },  { 0x0000, 0 }, { 0x0200, 2 }, { 0x01FF, 1 }, { 0x0300, 1 },
+        { -0x0100, 1 }, { 0x7F00, 1 }, { -1, 1 },     { 0x02FF, 2 },
     };
     for (const auto& c : cases)
     {
@@ -393,11 +432,16 @@ TEST_F (SwarmPanel, ButtonPixelsUnderTheProgramsLookAndFeelAndUnderAnother)
     const auto squareOf = [&] (int row) { return origin + juce::Point<int> (16, 16 * row + 8); };
 
     auto image = uitest::render (*panel);
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (1).x, squareOf (1).y), shades.bright.getARGB())) << "lit, -1";
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (0).x, squareOf (0).y), shades.dark.getARGB())) << "offset 0";
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (2).x, squareOf (2).y), shades.dark.getARGB())) << "offset -2";
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + 2, origin.y + 8), 0xFF1E1E1E)) << "the panel shows around the square";
-    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + 60, origin.y + 8), 0xFF1E1E1E)) << "nothing right of the text";
+    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (1).x, squareOf (1).y), shades.bright.getARGB()))
+        << "lit, -1";
+    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (0).x, squareOf (0).y), shades.dark.getARGB()))
+        << "offset 0";
+    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (2).x, squareOf (2).y), shades.dark.getARGB()))
+        << "offset -2";
+    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + 2, origin.y + 8), 0xFF1E1E1E))
+        << "the panel shows around the square";
+    EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + 60, origin.y + 8), 0xFF1E1E1E))
+        << "nothing right of the text";
 
     int nearWhite = 0;
     for (int x = 32; x < 44; ++x)
@@ -413,7 +457,8 @@ TEST_F (SwarmPanel, ButtonPixelsUnderTheProgramsLookAndFeelAndUnderAnother)
         EXPECT_TRUE (uitest::nearColour (uitest::pixel (image, squareOf (row).x, squareOf (row).y), 0xFF1E1E1E)) << row;
     for (int x = 0; x < selector().getWidth(); ++x)
         for (int y = 0; y < selector().getHeight(); ++y)
-            ASSERT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + x, origin.y + y), 0xFF1E1E1E)) << x << "," << y;
+            ASSERT_TRUE (uitest::nearColour (uitest::pixel (image, origin.x + x, origin.y + y), 0xFF1E1E1E))
+                << x << "," << y;
     selector().setLookAndFeel (nullptr);
 }
-} // namespace
+}   // namespace

@@ -37,7 +37,10 @@ struct ExpectedPanel
 std::vector<ExpectedPanel> expectedPanels()
 {
     return {
-        { "SdClassic", 15, 8, false,
+        { "SdClassic",
+          15,
+          8,
+          false,
           {
               { "Tune", Sound_SdClassicTune, ControlKind::tune },
               { "Detune", Sound_SdClassicDetune, ControlKind::unipolar },
@@ -48,7 +51,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_SdClassicNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_SdClassicLevel, ControlKind::overdrive },
           } },
-        { "BdHard", 8, 8, false,
+        { "BdHard",
+          8,
+          8,
+          false,
           {
               { "Tune", Sound_BdHardTune, ControlKind::tune },
               { "Sweep Time", Sound_BdHardSweepTime, ControlKind::unipolar },
@@ -59,7 +65,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Tick Level", Sound_BdHardTickLevel, ControlKind::unipolar },
               { "Overdrive", Sound_BdHardLevel, ControlKind::overdrive },
           } },
-        { "BdClassic", 9, 9, false,
+        { "BdClassic",
+          9,
+          9,
+          false,
           {
               { "Tune", Sound_BdClassicTune, ControlKind::tune },
               { "Sweep Time", Sound_BdClassicSweepTime, ControlKind::unipolar },
@@ -70,7 +79,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Transient", Sound_BdClassicTransient, ControlKind::custom },
               { "Overdrive", Sound_BdClassicLevel, ControlKind::overdrive },
           } },
-        { "BdFm", 10, 10, false,
+        { "BdFm",
+          10,
+          10,
+          false,
           {
               { "Tune", Sound_BdFmTune, ControlKind::tune },
               { "Sweep Time", Sound_BdFmSweepTime, ControlKind::unipolar },
@@ -81,7 +93,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "FM Amount", Sound_BdFmFmAmount, ControlKind::unipolar },
               { "Overdrive", Sound_BdFmLevel, ControlKind::overdrive },
           } },
-        { "BdPlastic", 11, 8, false,
+        { "BdPlastic",
+          11,
+          8,
+          false,
           {
               { "Tune", Sound_BdPlasticTune, ControlKind::tune },
               { "Sweep Time", Sound_BdPlasticSweepTime, ControlKind::unipolar },
@@ -92,7 +107,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Tick Level", Sound_BdPlasticTickLevel, ControlKind::unipolar },
               { "Overdrive", Sound_BdPlasticLevel, ControlKind::overdrive },
           } },
-        { "BdSilky", 12, 9, false,
+        { "BdSilky",
+          12,
+          9,
+          false,
           {
               { "Tune", Sound_BdSilkyTune, ControlKind::tune },
               { "Sweep Time", Sound_BdSilkySweepTime, ControlKind::unipolar },
@@ -103,7 +121,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "VCO Click", Sound_BdSilkyVCOClick, ControlKind::unipolar },
               { "Overdrive", Sound_BdSilkyLevel, ControlKind::overdrive },
           } },
-        { "BdSharp", 13, 10, false,
+        { "BdSharp",
+          13,
+          10,
+          false,
           {
               { "Tune", Sound_BdSharpTune, ControlKind::tune },
               { "Sweep Time", Sound_BdSharpSweepTime, ControlKind::unipolar },
@@ -114,7 +135,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Tick Level", Sound_BdSharpTickLevel, ControlKind::unipolar },
               { "Overdrive", Sound_BdSharpLevel, ControlKind::overdrive },
           } },
-        { "CyRide", 30, 11, false,
+        { "CyRide",
+          30,
+          11,
+          false,
           {
               { "Tune", Sound_CyRideTune, ControlKind::bipolar },
               { "Type", Sound_CyRideType, ControlKind::custom },
@@ -125,14 +149,20 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Wash", Sound_CyRideComponent3, ControlKind::unipolar },
               { "Overdrive", Sound_CyRideLevel, ControlKind::overdrive },
           } },
-        { "UtImpulse", 33, 9, false,
+        { "UtImpulse",
+          33,
+          9,
+          false,
           {
               { "Attack Time", Sound_ImpulseAttackTime, ControlKind::unipolar },
               { "Decay Time", Sound_ImpulseDecayTime, ControlKind::unipolar },
               { "Polarity", Sound_ImpulsePolarity, ControlKind::custom },
               { "Level", Sound_ImpulseLevel, ControlKind::unipolar },
           } },
-        { "SdHard", 14, 8, false,
+        { "SdHard",
+          14,
+          8,
+          false,
           {
               { "Tune", Sound_SdHardTune, ControlKind::tune },
               { "Sweep Time", Sound_SdHardSweepTime, ControlKind::unipolar },
@@ -143,7 +173,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_SdHardNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_SdHardLevel, ControlKind::overdrive },
           } },
-        { "SdFm", 16, 9, false,
+        { "SdFm",
+          16,
+          9,
+          false,
           {
               { "Tune", Sound_SdFmTune, ControlKind::tune },
               { "FM Tune", Sound_SdFmFmTune, ControlKind::bipolar },
@@ -154,7 +187,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_SdFmNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_SdFmLevel, ControlKind::overdrive },
           } },
-        { "SdNatural", 17, 10, false,
+        { "SdNatural",
+          17,
+          10,
+          false,
           {
               { "Tune", Sound_SdNaturalTune, ControlKind::tune },
               { "Noise Decay", Sound_SdNaturalNoiseDecay, ControlKind::unipolar },
@@ -165,7 +201,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Resonance", Sound_SdNaturalNoiseResonance, ControlKind::unipolar },
               { "Overdrive", Sound_SdNaturalLevel, ControlKind::overdrive },
           } },
-        { "RsHard", 18, 8, false,
+        { "RsHard",
+          18,
+          8,
+          false,
           {
               { "Tune", Sound_RsHardTune, ControlKind::tune },
               { "Sweep Time", Sound_RsHardSweepTime, ControlKind::unipolar },
@@ -175,7 +214,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_RsHardNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_RsHardLevel, ControlKind::overdrive },
           } },
-        { "RsClassic", 19, 9, false,
+        { "RsClassic",
+          19,
+          9,
+          false,
           {
               { "Tune Osc1", Sound_RsClassicTune1, ControlKind::tune },
               { "Tune Osc2", Sound_RsClassicTune2, ControlKind::tune },
@@ -185,7 +227,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_RsClassicNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_RsClassicLevel, ControlKind::overdrive },
           } },
-        { "SyDualVco", 20, 10, false,
+        { "SyDualVco",
+          20,
+          10,
+          false,
           {
               { "Osc 1 Tune", Sound_DVCOOsc1Tune, ControlKind::tune },
               { "Osc 2 Detune", Sound_DVCOOsc2Detune, ControlKind::tune },
@@ -196,7 +241,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Balance", Sound_DVCOBalance, ControlKind::bipolar },
               { "Overdrive", Sound_DVCOLevel, ControlKind::overdrive },
           } },
-        { "CpClassic", 21, 8, false,
+        { "CpClassic",
+          21,
+          8,
+          false,
           {
               { "Clap Rate", Sound_ClapClassicRate, ControlKind::unipolar },
               { "Clap Number", Sound_ClapClassicNumber, ControlKind::unipolar },
@@ -207,21 +255,30 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Level", Sound_ClapClassicNoiseLevel, ControlKind::unipolar },
               { "Overdrive", Sound_ClapClassicLevel, ControlKind::overdrive },
           } },
-        { "ChClassic", 22, 11, false,
+        { "ChClassic",
+          22,
+          11,
+          false,
           {
               { "Tune", Sound_ChClassicTune, ControlKind::bipolar },
               { "Decay Time", Sound_ChClassicDecayTime, ControlKind::unipolar },
               { "Noise Color", Sound_ChClassicNoiseColor, ControlKind::bipolar },
               { "Overdrive", Sound_ChClassicLevel, ControlKind::overdrive },
           } },
-        { "OhClassic", 23, 11, false,
+        { "OhClassic",
+          23,
+          11,
+          false,
           {
               { "Tune", Sound_OhClassicTune, ControlKind::bipolar },
               { "Decay Time", Sound_OhClassicDecayTime, ControlKind::unipolar },
               { "Noise Color", Sound_OhClassicNoiseColor, ControlKind::bipolar },
               { "Overdrive", Sound_OhClassicLevel, ControlKind::overdrive },
           } },
-        { "CyClassic", 24, 11, false,
+        { "CyClassic",
+          24,
+          11,
+          false,
           {
               { "Tune", Sound_CyClassicTune, ControlKind::bipolar },
               { "Tone", Sound_CyClassicTone, ControlKind::bipolar },
@@ -229,26 +286,38 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Noise Color", Sound_CyClassicNoiseColor, ControlKind::bipolar },
               { "Overdrive", Sound_CyClassicLevel, ControlKind::overdrive },
           } },
-        { "CbClassic", 25, 11, false,
+        { "CbClassic",
+          25,
+          11,
+          false,
           {
               { "Tune", Sound_CbClassicTune, ControlKind::bipolar },
               { "Decay Time", Sound_CbClassicDecayTime, ControlKind::unipolar },
               { "Detune", Sound_CbClassicDetune, ControlKind::unipolar },
               { "Overdrive", Sound_CbClassicLevel, ControlKind::overdrive },
           } },
-        { "ChMetallic", 26, 11, false,
+        { "ChMetallic",
+          26,
+          11,
+          false,
           {
               { "Tune", Sound_ChMetallicTune, ControlKind::bipolar },
               { "Decay Time", Sound_ChMetallicDecayTime, ControlKind::unipolar },
               { "Overdrive", Sound_ChMetallicLevel, ControlKind::overdrive },
           } },
-        { "OhMetallic", 27, 11, false,
+        { "OhMetallic",
+          27,
+          11,
+          false,
           {
               { "Tune", Sound_OhMetallicTune, ControlKind::bipolar },
               { "Decay Time", Sound_OhMetallicDecayTime, ControlKind::unipolar },
               { "Overdrive", Sound_OhMetallicLevel, ControlKind::overdrive },
           } },
-        { "CyMetallic", 28, 11, false,
+        { "CyMetallic",
+          28,
+          11,
+          false,
           {
               { "Tune", Sound_CyMetallicTune, ControlKind::bipolar },
               { "Tone", Sound_CyMetallicTone, ControlKind::bipolar },
@@ -256,14 +325,20 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Decay Time", Sound_CyMetallicDecayTime, ControlKind::unipolar },
               { "Overdrive", Sound_CyMetallicLevel, ControlKind::overdrive },
           } },
-        { "CbMetallic", 29, 11, false,
+        { "CbMetallic",
+          29,
+          11,
+          false,
           {
               { "Tune", Sound_CbMetallicTune, ControlKind::bipolar },
               { "Decay Time", Sound_CbMetallicDecay, ControlKind::unipolar },
               { "Detune", Sound_CbMetallicDetune, ControlKind::unipolar },
               { "Overdrive", Sound_CbMetallicLevel, ControlKind::overdrive },
           } },
-        { "HhBasic", 31, 11, false,
+        { "HhBasic",
+          31,
+          11,
+          false,
           {
               { "Tune", Sound_HhBasicTune, ControlKind::bipolar },
               { "Tone", Sound_HhBasicTone, ControlKind::bipolar },
@@ -272,7 +347,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Osc Reset", Sound_HhBasicOscReset, ControlKind::onOff },
               { "Overdrive", Sound_HhBasicLevel, ControlKind::overdrive },
           } },
-        { "UtNoise", 32, 9, false,
+        { "UtNoise",
+          32,
+          9,
+          false,
           {
               { "Sweep Depth", Sound_NoiseGenSweepDepth, ControlKind::bipolar },
               { "Sweep Time", Sound_NoiseGenSweepTime, ControlKind::unipolar },
@@ -283,7 +361,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "LP Resonance", Sound_NoiseGenLPReso, ControlKind::unipolar },
               { "Level", Sound_NoiseGenLevel, ControlKind::unipolar },
           } },
-        { "BdModern", 0, 2, true,
+        { "BdModern",
+          0,
+          2,
+          true,
           {
               { "Tune", Sound_MCKickTune, ControlKind::tune },
               { "Pitch Sweep", Sound_MCMachinePitchSweep, ControlKind::unipolar },
@@ -294,7 +375,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCMachineModulationEnv, ControlKind::unipolar },
               { "Overdrive", Sound_MCKickLevel, ControlKind::overdrive },
           } },
-        { "SdBasic", 1, 0, true,
+        { "SdBasic",
+          1,
+          0,
+          true,
           {
               { "Tune", Sound_MCSnareTune, ControlKind::tune },
               { "Pitch Sweep", Sound_MCSnarePitchSweep, ControlKind::unipolar },
@@ -305,7 +389,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCSnareModulationEnv, ControlKind::unipolar },
               { "Overdrive", Sound_MCSnareLevel, ControlKind::overdrive },
           } },
-        { "CyAlloy", 2, 5, true,
+        { "CyAlloy",
+          2,
+          5,
+          true,
           {
               { "Tune", Sound_MCMetalTune, ControlKind::tune },
               { "Shimmer", Sound_MCMetalTuneOffsetB, ControlKind::unipolar },
@@ -316,7 +403,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCMetalModulationEnv, ControlKind::unipolar },
               { "Overdrive", Sound_MCMetalLevel, ControlKind::overdrive },
           } },
-        { "PcCarbon", 3, 7, true,
+        { "PcCarbon",
+          3,
+          7,
+          true,
           {
               { "Tune", Sound_MCPercTune, ControlKind::tune },
               { "Pitch Sweep", Sound_MCPercPitchSweep, ControlKind::unipolar },
@@ -327,7 +417,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCPercModulationEnv, ControlKind::unipolar },
               { "Overdrive", Sound_MCPercLevel, ControlKind::overdrive },
           } },
-        { "SyTone", 4, 1, true,
+        { "SyTone",
+          4,
+          1,
+          true,
           {
               { "Tune", Sound_MCToneTune, ControlKind::tune },
               { "Mod Ratio", Sound_MCToneModRatio, ControlKind::list },
@@ -338,7 +431,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCToneModulationEnv, ControlKind::unipolar },
               { "Overdrive", Sound_MCToneLevel, ControlKind::overdrive },
           } },
-        { "SyChord", 5, 6, true,
+        { "SyChord",
+          5,
+          6,
+          true,
           {
               { "Tune", Sound_MCChordTune, ControlKind::tune },
               { "Waveform", Sound_MCChordWaveSweep, ControlKind::unipolar },
@@ -349,7 +445,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Filter Envelope", Sound_MCChordFilterEnvelope, ControlKind::unipolar },
               { "Overdrive", Sound_MCChordLevel, ControlKind::overdrive },
           } },
-        { "SdVintage", 6, 3, true,
+        { "SdVintage",
+          6,
+          3,
+          true,
           {
               { "Tune", Sound_MCSnare2Tune, ControlKind::tune },
               { "Pitch Sweep", Sound_MCSnare2Sweep, ControlKind::unipolar },
@@ -360,7 +459,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Modulation Env", Sound_MCSnare2Contour, ControlKind::unipolar },
               { "Overdrive", Sound_MCSnare2Level, ControlKind::overdrive },
           } },
-        { "CpVintage", 7, 4, true,
+        { "CpVintage",
+          7,
+          4,
+          true,
           {
               { "Tune", Sound_MCClapTune, ControlKind::tune },
               { "Spacing/Crunch", Sound_MCClapSweep, ControlKind::unipolar },
@@ -371,7 +473,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Body Envelope", Sound_MCClapContour, ControlKind::unipolar },
               { "Overdrive", Sound_MCClapLevel, ControlKind::overdrive },
           } },
-        { "SyToy", 36, 0, true,
+        { "SyToy",
+          36,
+          0,
+          true,
           {
               { "Tune", Sound_MCToyTune, ControlKind::tune },
               { "Form", Sound_MCToyStructure, ControlKind::unipolar },
@@ -382,7 +487,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Partial Decay", Sound_MCToyPartialDecay, ControlKind::unipolar },
               { "Overdrive", Sound_MCToyLevel, ControlKind::overdrive },
           } },
-        { "SyBits", 37, 2, true,
+        { "SyBits",
+          37,
+          2,
+          true,
           {
               { "Tune", Sound_MCBitsTune, ControlKind::tune },
               { "Detune", Sound_MCBitsDetune, ControlKind::tune },
@@ -393,7 +501,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Bit Redux", Sound_MCBitsBitRedux, ControlKind::unipolar },
               { "Overdrive", Sound_MCBitsLevel, ControlKind::overdrive },
           } },
-        { "SySwarm", 38, 7, true,
+        { "SySwarm",
+          38,
+          7,
+          true,
           {
               { "Tune", Sound_SuperSawTune, ControlKind::tune },
               { "Detune", Sound_SuperSawDeune, ControlKind::unipolar },
@@ -404,7 +515,10 @@ std::vector<ExpectedPanel> expectedPanels()
               { "Sub", Sound_SuperSawOscSub, ControlKind::custom },
               { "Overdrive", Sound_SuperSawOverdrive, ControlKind::overdrive },
           } },
-        { "SyRaw", 39, 9, true,
+        { "SyRaw",
+          39,
+          9,
+          true,
           {
               { "Osc1 Tune", Sound_VCOTune, ControlKind::tune },
               { "Osc2 Detune", Sound_VCOOsc2Detune, ControlKind::unipolar },
@@ -506,7 +620,8 @@ protected:
 
     // Runs one edit and expects exactly one write: the family's encoding of the
     // value the control then shows.
-    void expectOneWrite (const ExpectedColumn& column, size_t index, const char* editName, const std::function<void()>& edit)
+    void expectOneWrite (const ExpectedColumn& column, size_t index, const char* editName,
+                         const std::function<void()>& edit)
     {
         SCOPED_TRACE (editName);
         auto& control = controlOf (index);
@@ -575,7 +690,8 @@ TEST_P (MachinePanelConformance, EveryUserEditWritesOnceInTheFamilysEncoding)
         auto& control = controlOf (i);
         // A start away from the default, so that a reset moves the control.
         auto start = deviceCaseFor (column.kind, GetParam().digital).value;
-        if (ValueMapping::toControl (column.kind, start) == ValueMapping::toControl (column.kind, defaultOf (column.id)))
+        if (ValueMapping::toControl (column.kind, start)
+            == ValueMapping::toControl (column.kind, defaultOf (column.id)))
             start -= 0x1600;
 
         if (column.kind == ControlKind::onOff)
@@ -593,7 +709,8 @@ TEST_P (MachinePanelConformance, EveryUserEditWritesOnceInTheFamilysEncoding)
         if (column.kind == ControlKind::overdrive && GetParam().digital)
         {
             edit::wheel (control, 0.5f);
-            EXPECT_EQ (shownValue (control), ValueMapping::toControl (column.kind, start)) << "the wheel moved the slider";
+            EXPECT_EQ (shownValue (control), ValueMapping::toControl (column.kind, start))
+                << "the wheel moved the slider";
             EXPECT_TRUE (recorder.writes().empty()) << "the wheel wrote";
         }
         else
@@ -658,7 +775,8 @@ TEST_P (MachinePanelConformance, DoubleClickValuesComeFromTheDefaults)
         if (slider == nullptr || expected[i].kind == ControlKind::custom)
             continue;
         EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
-        EXPECT_EQ (slider->getDoubleClickReturnValue(), ValueMapping::toControl (expected[i].kind, defaultOf (expected[i].id)));
+        EXPECT_EQ (slider->getDoubleClickReturnValue(),
+                   ValueMapping::toControl (expected[i].kind, defaultOf (expected[i].id)));
     }
 }
 
@@ -681,7 +799,7 @@ TEST_P (MachinePanelConformance, ARightClickOpensTheMenuOfTheControlsParameterAn
         const auto at = window.getLocalPoint (&controlOf (i), controlOf (i).getLocalBounds().getCentre());
         edit::clickThroughPeer (window, at, edit::left);
         EXPECT_TRUE (step.shown.empty()) << "a left click opened the menu";
-        pump();   // a selector writes one message after the click
+        pump();                                     // a selector writes one message after the click
         juce::PopupMenu::dismissAllActiveMenus();   // a combo's own list
         pump();
         recorder.clear();
@@ -693,7 +811,8 @@ TEST_P (MachinePanelConformance, ARightClickOpensTheMenuOfTheControlsParameterAn
         ASSERT_EQ (step.shown.size(), 1u);
         EXPECT_EQ (panel->getModulationMenu().getParameterId(), column.id);
         EXPECT_EQ (step.shown[0].at (0), "99998 " + object.getParameterName (column.id).toStdString() + " [disabled]");
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { column.id, defaultOf (column.id) } })) << "the default, unchanged";
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { column.id, defaultOf (column.id) } }))
+            << "the default, unchanged";
     }
 }
 
@@ -706,7 +825,11 @@ TEST_P (MachinePanelConformance, CaptionsShowWholeAndApartAtTheEditorsSize)
     constexpr int minimumGap = 6;
     panel->setBounds (0, 0, 620, 182);
 
-    struct Drawn { juce::String text; float left, right; };
+    struct Drawn
+    {
+        juce::String text;
+        float left, right;
+    };
     std::vector<Drawn> drawn;
     for (size_t i = 0; i < panel->getTable().columns.size(); ++i)
     {
@@ -715,7 +838,8 @@ TEST_P (MachinePanelConformance, CaptionsShowWholeAndApartAtTheEditorsSize)
             continue;
         const auto bounds = caption->getBounds();
         const float textWidth = caption->getFont().getStringWidthFloat (caption->getText());
-        EXPECT_LE (textWidth, (float) bounds.getWidth()) << "\"" << caption->getText() << "\" is cut: " << bounds.toString();
+        EXPECT_LE (textWidth, (float) bounds.getWidth())
+            << "\"" << caption->getText() << "\" is cut: " << bounds.toString();
         const float left = (float) bounds.getX() + ((float) bounds.getWidth() - textWidth) / 2.0f;
         drawn.push_back ({ caption->getText(), left, left + textWidth });
     }
@@ -745,5 +869,7 @@ TEST_P (MachinePanelConformance, APanelDestroyedWhileItsMenuIsOpenIsNotTouchedAf
 }
 
 INSTANTIATE_TEST_SUITE_P (MachineTypes, MachinePanelConformance, ::testing::ValuesIn (expectedPanels()),
-                          [] (const ::testing::TestParamInfo<ExpectedPanel>& info) { return std::string (info.param.name); });
-} // namespace
+                          [] (const ::testing::TestParamInfo<ExpectedPanel>& info) {
+                              return std::string (info.param.name);
+                          });
+}   // namespace

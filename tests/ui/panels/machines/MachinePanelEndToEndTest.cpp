@@ -34,11 +34,14 @@ protected:
         {
             track = 1;
             ASSERT_TRUE (open->device->announce (project.setMachineType (track, 0)));
-            ASSERT_TRUE (fhtest::pumpUntil ([&] {
-                int type = -1;
-                processor->getDeviceInterface().getKit().getSound (track)->getValue (juce::Identifier ("Sound_MachineType"), type);
-                return type == 0 && processor->getNumDeviceJobs() == 0;
-            }, 5s));
+            ASSERT_TRUE (fhtest::pumpUntil (
+                [&] {
+                    int type = -1;
+                    processor->getDeviceInterface().getKit().getSound (track)->getValue (
+                        juce::Identifier ("Sound_MachineType"), type);
+                    return type == 0 && processor->getNumDeviceJobs() == 0;
+                },
+                5s));
         }
 
         panel = std::make_unique<DigitalKickPanel> (*processor, track);
@@ -77,10 +80,12 @@ TEST_F (MachinePanelEndToEnd, ADeviceChangeShowsOnThePanelAndIsNotWrittenBack)
     auto& project = open->device->getProject();
 
     ASSERT_TRUE (open->device->announce (project.setSoundParameter (track, decay, 0x3300)));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        poll();
-        return knob.getValue() == 0x33;
-    }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            poll();
+            return knob.getValue() == 0x33;
+        },
+        5s));
 
     // An echo would leave on the transmit thread once the echo hold ends.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (Sound_MCKickDecay); }, 5s));
@@ -102,8 +107,9 @@ TEST_F (MachinePanelEndToEnd, AKnobTurnArrivesAsOneParameterWrite)
     const int expected = static_cast<int> (knob.getValue()) * 256;
     ASSERT_NE (knob.getValue(), before);
 
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return open->device->getProject().getSoundParameter (track, sweep) == expected; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return open->device->getProject().getSoundParameter (track, sweep) == expected; }, 5s));
     fhtest::pumpFor (200ms);
     EXPECT_EQ (writesTo (sweep), std::vector<int> { expected });
 }
-} // namespace
+}   // namespace

@@ -37,8 +37,9 @@ TEST_F (AnalogPanelTest, BuildingWritesNothingAndTheFirstPollSetsEveryControl)
 {
     // Device values that differ from every control's start.
     const std::vector<std::pair<juce::Identifier, int>> device = {
-        { Sound_SdClassicTune, 0x4200 }, { Sound_SdClassicDetune, 0x1100 }, { Sound_SdClassicOscBalance, 0x3000 },
-        { Sound_SdClassicDecayTime, 0x2200 }, { Sound_SdClassicSnapAmount, 0x3300 }, { Sound_SdClassicNoiseDecay, 0x4400 },
+        { Sound_SdClassicTune, 0x4200 },       { Sound_SdClassicDetune, 0x1100 },
+        { Sound_SdClassicOscBalance, 0x3000 }, { Sound_SdClassicDecayTime, 0x2200 },
+        { Sound_SdClassicSnapAmount, 0x3300 }, { Sound_SdClassicNoiseDecay, 0x4400 },
         { Sound_SdClassicNoiseLevel, 0x5500 }, { Sound_SdClassicLevel, 0x6600 },
     };
     for (const auto& [id, v] : device)
@@ -146,7 +147,14 @@ TEST_F (AnalogPanelTest, DeviceValuesDuringADragMoveNeitherTheControlNorItsLabel
     panel.setBounds (0, 0, 800, 200);
     poll();
 
-    struct Case { size_t column; juce::Identifier id; int deviceValue; int afterRelease; double shownAfterRelease; };
+    struct Case
+    {
+        size_t column;
+        juce::Identifier id;
+        int deviceValue;
+        int afterRelease;
+        double shownAfterRelease;
+    };
     const Case cases[] = {
         { 0, Sound_SdClassicTune, 0x5000, 0x4800, 0x800 },
         { 1, Sound_SdClassicDetune, 0x5000, 0x4800, 0x48 },
@@ -202,7 +210,8 @@ TEST_F (DigitalPanelTest, LayoutOfTheDigitalFamily)
 
     panel.setBounds (0, 0, 800, 200);   // colW = 100, top = 57
     EXPECT_EQ (panel.getCaption (2)->getBounds(), juce::Rectangle<int> (200, 57, 100, 16)) << "Punch caption";
-    EXPECT_EQ (panel.getControlComponents (2).at (0)->getBounds(), juce::Rectangle<int> (236, 90, 28, 16)) << "Punch button";
+    EXPECT_EQ (panel.getControlComponents (2).at (0)->getBounds(), juce::Rectangle<int> (236, 90, 28, 16))
+        << "Punch button";
     EXPECT_EQ (panel.getCaption (5)->getBounds(), juce::Rectangle<int> (498, 57, 104, 20)) << "Mod+Fdbk caption";
     EXPECT_EQ (sliderOf (panel, 5).getBounds(), juce::Rectangle<int> (500, 77, 100, 54));
     EXPECT_EQ (sliderOf (panel, 0).getBounds(), juce::Rectangle<int> (0, 77, 100, 57));
@@ -215,7 +224,9 @@ TEST_F (DigitalPanelTest, LayoutOfTheDigitalFamily)
 
 TEST_F (AnalogPanelTest, AnAnalogSwitchStandsUprightAndCountsFrom256)
 {
-    const MachinePanelTable table { 31, &analogFamily, { { "Osc Reset", Sound_HhBasicOscReset, ControlKind::onOff, "Resets." } } };
+    const MachinePanelTable table { 31,
+                                    &analogFamily,
+                                    { { "Osc Reset", Sound_HhBasicOscReset, ControlKind::onOff, "Resets." } } };
     MachinePanel panel (context, analogTrack, table);
     panel.setBounds (0, 0, 800, 200);
     auto& button = dynamic_cast<LabeledOnOffButton&> (*panel.getControlComponents (0).at (0));
@@ -225,7 +236,11 @@ TEST_F (AnalogPanelTest, AnAnalogSwitchStandsUprightAndCountsFrom256)
     EXPECT_TRUE (button.vertical);
     EXPECT_EQ (button.getButtonText(), "");
 
-    struct Case { int device; bool on; };
+    struct Case
+    {
+        int device;
+        bool on;
+    };
     for (const auto& c : { Case { 256, true }, Case { 0x80, false }, Case { 0x7F00, true }, Case { 255, false } })
     {
         panel.setValueFromDevice (Sound_HhBasicOscReset, c.device);
@@ -236,7 +251,8 @@ TEST_F (AnalogPanelTest, AnAnalogSwitchStandsUprightAndCountsFrom256)
 
     edit::click (button);
     edit::click (button);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_HhBasicOscReset, 256 }, { Sound_HhBasicOscReset, 0 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_HhBasicOscReset, 256 }, { Sound_HhBasicOscReset, 0 } }));
 }
 
 TEST_F (DigitalPanelTest, FamilyParticulars)
@@ -251,8 +267,9 @@ TEST_F (DigitalPanelTest, FamilyParticulars)
     auto& punch = dynamic_cast<LabeledOnOffButton&> (*digital.getControlComponents (2).at (0));
     EXPECT_FALSE (punch.vertical);
     EXPECT_EQ (punch.getButtonText(), "");
-    EXPECT_EQ (punch.getTooltip(),
-               "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, Off)");
+    EXPECT_EQ (
+        punch.getTooltip(),
+        "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, Off)");
     EXPECT_EQ (sliderOf (digital, 1).getTooltip(), "Sets the depth and time of the pitch sweep.");
     EXPECT_TRUE (dynamic_cast<BaseKnob&> (sliderOf (digital, 1)).isCompact());
 }
@@ -261,15 +278,17 @@ TEST_F (DigitalPanelTest, FamilyParticulars)
 // family only the knobs' and the overdrive slider's help texts.
 TEST_F (DigitalPanelTest, EachFamilyTranslatesItsOwnTexts)
 {
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
-        "language: Test\n"
-        "\"Tune\" = \"TUNE\"\n"
-        "\"Punch\" = \"PUNCH\"\n"
-        "\"Sets the common pitch of the oscillators.\" = \"PITCH\"\n"
-        "\"Sets the depth and time of the pitch sweep.\" = \"SWEEP\"\n"
-        "\"Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, Off)\" = \"ACCENT\"\n"
-        "\"Sets the overdrive (gain increase boost of the amp), located before the multi-mode filter in the signal path.\" = \"DRIVE\"\n",
-        false));
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings ("language: Test\n"
+                                    "\"Tune\" = \"TUNE\"\n"
+                                    "\"Punch\" = \"PUNCH\"\n"
+                                    "\"Sets the common pitch of the oscillators.\" = \"PITCH\"\n"
+                                    "\"Sets the depth and time of the pitch sweep.\" = \"SWEEP\"\n"
+                                    "\"Adds pseudo-compression and distortion to the sound, which results in something "
+                                    "similar to accent. (On, Off)\" = \"ACCENT\"\n"
+                                    "\"Sets the overdrive (gain increase boost of the amp), located before the "
+                                    "multi-mode filter in the signal path.\" = \"DRIVE\"\n",
+                                    false));
 
     {
         SnareDrumClassicPanel analog (context, analogTrack);
@@ -284,7 +303,8 @@ TEST_F (DigitalPanelTest, EachFamilyTranslatesItsOwnTexts)
         EXPECT_EQ (sliderOf (digital, 1).getTooltip(), "SWEEP");
         EXPECT_EQ (sliderOf (digital, 7).getTooltip(), "DRIVE");
         EXPECT_EQ (dynamic_cast<juce::Button&> (*digital.getControlComponents (2).at (0)).getTooltip(),
-                   "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. (On, Off)");
+                   "Adds pseudo-compression and distortion to the sound, which results in something similar to accent. "
+                   "(On, Off)");
     }
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -343,14 +363,18 @@ TEST_F (DigitalPanelTest, RightClicksHitControlsNeverCaptionsOrEmptyArea)
     panel.setBounds (0, 0, 800, 200);
     const auto origin = panel.getScreenPosition();
 
-    struct Case { juce::Point<int> at; const juce::Identifier* expected; };
+    struct Case
+    {
+        juce::Point<int> at;
+        const juce::Identifier* expected;
+    };
     const Case cases[] = {
         { { 50, 100 }, &Sound_MCKickTune },
-        { { 50, 60 }, nullptr },                 // a caption
+        { { 50, 60 }, nullptr },   // a caption
         { { 250, 97 }, &Sound_MCKickPunch },
-        { { 210, 97 }, nullptr },                // beside the Punch button
+        { { 210, 97 }, nullptr },   // beside the Punch button
         { { 750, 110 }, &Sound_MCKickLevel },
-        { { 400, 10 }, nullptr },                // above the band
+        { { 400, 10 }, nullptr },   // above the band
         { { 799, 199 }, nullptr },
     };
 
@@ -380,8 +404,7 @@ class CyclingControl : public CustomColumnControl
 public:
     CyclingControl()
     {
-        button.onClick = [this]
-        {
+        button.onClick = [this] {
             index = (index + 1) % 3;
             if (onUserChange != nullptr)
                 onUserChange();
@@ -390,7 +413,9 @@ public:
 
     std::vector<Part> getParts() override
     {
-        return { { &button, [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 1, c.top + 30, c.width - 2, 20); }, true },
+        return { { &button,
+                   [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 1, c.top + 30, c.width - 2, 20); },
+                   true },
                  { &label, nullptr, false } };
     }
 
@@ -416,7 +441,8 @@ TEST_F (AnalogPanelTest, ACustomColumnIsPlacedShownWrittenAndHit)
 {
     CyclingControl* control = nullptr;
     const MachinePanelTable table {
-        15, &analogFamily,
+        15,
+        &analogFamily,
         {
             { "Tune", Sound_SdClassicTune, ControlKind::tune, "" },
             MachineColumn ("", Sound_SdClassicDetune, ControlKind::custom, "").withCustom ([&control] {
@@ -443,7 +469,8 @@ TEST_F (AnalogPanelTest, ACustomColumnIsPlacedShownWrittenAndHit)
     pump();
     control->button.triggerClick();
     pump();
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_SdClassicDetune, 0 }, { Sound_SdClassicDetune, 0x100 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_SdClassicDetune, 0 }, { Sound_SdClassicDetune, 0x100 } }));
     recorder.clear();
     control->button.triggerClick();
     pump();
@@ -462,12 +489,17 @@ TEST_F (AnalogPanelTest, DeviceValuesBeyondAControlsRangeAreClampedAndNeverWritt
     panel.setBounds (0, 0, 800, 200);
     poll();
 
-    struct Case { size_t column; juce::Identifier id; int value; double shown; const char* label; };
+    struct Case
+    {
+        size_t column;
+        juce::Identifier id;
+        int value;
+        double shown;
+        const char* label;
+    };
     const Case cases[] = {
-        { 0, Sound_SdClassicTune, 0, -6144.0, "-24.00" },
-        { 0, Sound_SdClassicTune, 0x7FFF, 6144.0, "24.00" },
-        { 2, Sound_SdClassicOscBalance, -0x2000, -64.0, "" },
-        { 1, Sound_SdClassicDetune, 0xFF00, 127.0, "" },
+        { 0, Sound_SdClassicTune, 0, -6144.0, "-24.00" },     { 0, Sound_SdClassicTune, 0x7FFF, 6144.0, "24.00" },
+        { 2, Sound_SdClassicOscBalance, -0x2000, -64.0, "" }, { 1, Sound_SdClassicDetune, 0xFF00, 127.0, "" },
         { 7, Sound_SdClassicLevel, 0x10000, 127.0, "" },
     };
 
@@ -487,7 +519,8 @@ TEST_F (AnalogPanelTest, DeviceValuesBeyondAControlsRangeAreClampedAndNeverWritt
 TEST_F (AnalogPanelTest, IdentifiersTheDataObjectLacksAreSkipped)
 {
     const MachinePanelTable table {
-        15, &analogFamily,
+        15,
+        &analogFamily,
         {
             { "Delay", FX_DelayTime, ControlKind::unipolar, "" },
             { "Detune", Sound_SdClassicDetune, ControlKind::unipolar, "" },
@@ -502,7 +535,8 @@ TEST_F (AnalogPanelTest, IdentifiersTheDataObjectLacksAreSkipped)
     poll();
     EXPECT_EQ (sliderOf (panel, 1).getValue(), 9.0);
     EXPECT_EQ (sliderOf (panel, 0).getValue(), 0.0);
-    EXPECT_FALSE (sliderOf (panel, 0).isDoubleClickReturnEnabled() && sliderOf (panel, 0).getDoubleClickReturnValue() != 0.0);
+    EXPECT_FALSE (sliderOf (panel, 0).isDoubleClickReturnEnabled()
+                  && sliderOf (panel, 0).getDoubleClickReturnValue() != 0.0);
 
     edit::drag (sliderOf (panel, 0), 20.0f);
     EXPECT_TRUE (recorder.writes().empty());
@@ -515,7 +549,8 @@ TEST_F (DigitalPanelTest, ZeroAndTinySizesLayOutWithoutHarm)
     DigitalKickPanel digital (context, digitalTrack);
     SnareDrumClassicPanel analog (context, digitalTrack);
 
-    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (7, 85), juce::Point<int> (3, 400) })
+    for (const auto size :
+         { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (7, 85), juce::Point<int> (3, 400) })
     {
         digital.setSize (size.x, size.y);
         analog.setSize (size.x, size.y);
@@ -564,8 +599,9 @@ struct FactoryCase
 TEST_F (AnalogPanelTest, TheFactoryBuildsThePanelOfEachTypeThatHasOne)
 {
     const FactoryCase cases[] = {
-        { 0, 0, "DigitalKickPanel" }, { 15, 9, "SnareDrumClassicPanel" }, { 34, 11, "NoMachinePanel" },
-        { 35, 3, "MidiMachinePanel" }, { -1, 0, nullptr }, { 40, 0, nullptr },
+        { 0, 0, "DigitalKickPanel" }, { 15, 9, "SnareDrumClassicPanel" },
+        { 34, 11, "NoMachinePanel" }, { 35, 3, "MidiMachinePanel" },
+        { -1, 0, nullptr },           { 40, 0, nullptr },
     };
 
     for (const auto& c : cases)
@@ -578,10 +614,12 @@ TEST_F (AnalogPanelTest, TheFactoryBuildsThePanelOfEachTypeThatHasOne)
             continue;
         }
         ASSERT_NE (panel, nullptr) << c.type;
-        const bool right = (std::string (c.panelClass) == "DigitalKickPanel" && dynamic_cast<DigitalKickPanel*> (panel.get()))
-                        || (std::string (c.panelClass) == "SnareDrumClassicPanel" && dynamic_cast<SnareDrumClassicPanel*> (panel.get()))
-                        || (std::string (c.panelClass) == "NoMachinePanel" && dynamic_cast<NoMachinePanel*> (panel.get()))
-                        || (std::string (c.panelClass) == "MidiMachinePanel" && dynamic_cast<MidiMachinePanel*> (panel.get()));
+        const bool right = (std::string (c.panelClass) == "DigitalKickPanel"
+                            && dynamic_cast<DigitalKickPanel*> (panel.get()))
+            || (std::string (c.panelClass) == "SnareDrumClassicPanel"
+                && dynamic_cast<SnareDrumClassicPanel*> (panel.get()))
+            || (std::string (c.panelClass) == "NoMachinePanel" && dynamic_cast<NoMachinePanel*> (panel.get()))
+            || (std::string (c.panelClass) == "MidiMachinePanel" && dynamic_cast<MidiMachinePanel*> (panel.get()));
         EXPECT_TRUE (right) << c.type << " is not a " << c.panelClass;
         if (auto* machinePanel = dynamic_cast<ParameterPanel*> (panel.get()))
         {
@@ -598,4 +636,4 @@ TEST_F (AnalogPanelTest, TrackTwelveIsTheEffectsBlockAndOtherTracksAreClamped)
     EXPECT_EQ (ParameterPanel::findTrackObject (kit, 11), kit.getSound (11));
     EXPECT_EQ (ParameterPanel::findTrackObject (kit, 13), kit.getSound (11));
 }
-} // namespace
+}   // namespace

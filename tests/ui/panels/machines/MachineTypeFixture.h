@@ -11,8 +11,8 @@
 
 namespace paneltest
 {
-constexpr int drumTrack = 8;     // T9: the analog drums, the dual VCO, the utilities
-constexpr int cymbalTrack = 11;  // T12: the cymbals and hi-hats
+constexpr int drumTrack = 8;      // T9: the analog drums, the dual VCO, the utilities
+constexpr int cymbalTrack = 11;   // T12: the cymbals and hi-hats
 
 // Machine panels made by type through the factory on the fixture's track.
 class MachineTypeTest : public PanelTest
@@ -56,7 +56,8 @@ Control& partOf (MachinePanel& panel, size_t column, size_t part = 0)
 {
     auto* control = dynamic_cast<Control*> (panel.getControlComponents (column).at (part));
     if (control == nullptr)
-        throw std::runtime_error ("column " + std::to_string (column) + " part " + std::to_string (part) + " holds another control");
+        throw std::runtime_error ("column " + std::to_string (column) + " part " + std::to_string (part)
+                                  + " holds another control");
     return *control;
 }
-} // namespace paneltest
+}   // namespace paneltest

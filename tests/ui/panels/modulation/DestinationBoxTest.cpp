@@ -36,7 +36,10 @@ constexpr int filterFrequencyIndex = 28;   // Sound_FilterFrequency
 constexpr int ampAttackIndex = 40;         // Sound_AmpAttack
 constexpr int lfo2DepthIndex = 16;         // Sound_Lfo2Depth
 
-Lines rootMenuOf (DestinationBox& box) { return describeMenu (*box.getComboBox().getRootMenu()); }
+Lines rootMenuOf (DestinationBox& box)
+{
+    return describeMenu (*box.getComboBox().getRootMenu());
+}
 
 // The submenu titles and the "None" line of a root menu.
 Lines topLevelOf (const Lines& lines)
@@ -63,7 +66,8 @@ protected:
 
     // A box of the kind after its first poll, the device having set the sound's
     // machine type and the destination's target; nothing recorded yet.
-    std::unique_ptr<DestinationBox> boxAfterFirstPoll (const juce::Identifier& id, int kind, int machineType, int targetIndex)
+    std::unique_ptr<DestinationBox> boxAfterFirstPoll (const juce::Identifier& id, int kind, int machineType,
+                                                       int targetIndex)
     {
         recorder.showFromDevice (Sound_MachineType, machineType);
         recorder.showFromDevice (id, targetIndex * 256);
@@ -92,15 +96,22 @@ using Ids = std::vector<juce::Identifier>;
 const std::map<int, Ids>& soundGroupTable()
 {
     static const std::map<int, Ids> table {
-        { 1, { Sound_AmpAttack, Sound_AmpHold, Sound_AmpDecay, Sound_AmpSustain, Sound_AmpRelease, Sound_AmpDelaySend,
-               Sound_AmpReverbSend, Sound_AmpPan, Sound_AmpVolume, Sound_AmpPrePost, Sound_AmpMode, Sound_EnvReset } },
-        { 2, { Sound_FilterFrequency, Sound_FilterResonance, Sound_FilterEnvDepth, Sound_FilterEnvDelay, Sound_FilterAttack,
-               Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease, Sound_FilterEnvRestart } },
-        { 4, { Sound_FilterFrequency, Sound_FilterResonance, Sound_FilterEnvDepth, Sound_FilterEnvDelay, Sound_FilterAttack,
-               Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease, Sound_FilterEnvRestart, Sound_FilterBase,
-               Sound_FilterWidth } },
-        { 16, { Sound_Lfo1Speed, Sound_Lfo1Mult, Sound_Lfo1Fade, Sound_Lfo1Waveform, Sound_Lfo1Start, Sound_Lfo1Trig, Sound_Lfo1Depth } },
-        { 32, { Sound_Lfo2Speed, Sound_Lfo2Mult, Sound_Lfo2Fade, Sound_Lfo2Waveform, Sound_Lfo2Start, Sound_Lfo2Trig, Sound_Lfo2Depth } },
+        { 1,
+          { Sound_AmpAttack, Sound_AmpHold, Sound_AmpDecay, Sound_AmpSustain, Sound_AmpRelease, Sound_AmpDelaySend,
+            Sound_AmpReverbSend, Sound_AmpPan, Sound_AmpVolume, Sound_AmpPrePost, Sound_AmpMode, Sound_EnvReset } },
+        { 2,
+          { Sound_FilterFrequency, Sound_FilterResonance, Sound_FilterEnvDepth, Sound_FilterEnvDelay,
+            Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease, Sound_FilterEnvRestart } },
+        { 4,
+          { Sound_FilterFrequency, Sound_FilterResonance, Sound_FilterEnvDepth, Sound_FilterEnvDelay,
+            Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease, Sound_FilterEnvRestart,
+            Sound_FilterBase, Sound_FilterWidth } },
+        { 16,
+          { Sound_Lfo1Speed, Sound_Lfo1Mult, Sound_Lfo1Fade, Sound_Lfo1Waveform, Sound_Lfo1Start, Sound_Lfo1Trig,
+            Sound_Lfo1Depth } },
+        { 32,
+          { Sound_Lfo2Speed, Sound_Lfo2Mult, Sound_Lfo2Fade, Sound_Lfo2Waveform, Sound_Lfo2Start, Sound_Lfo2Trig,
+            Sound_Lfo2Depth } },
     };
     return table;
 }
@@ -108,16 +119,20 @@ const std::map<int, Ids>& soundGroupTable()
 const std::map<int, Ids>& fxGroupTable()
 {
     static const std::map<int, Ids> table {
-        { 1, { FX_AmpAttack, FX_AmpHold, FX_AmpDecay, FX_AmpOverdrive, FX_AmpDelay2Send, FX_AmpReverbSend, FX_AmpBalance,
-               FX_AmpVolume, FX_AmpEnvelopeDepth, FX_AmpEnvReset } },
-        { 2, { FX_FilterFrequency, FX_FilterResonance, FX_FilterEnvDepth, FX_FilterEnvDelay, FX_FilterAttack, FX_FilterDecay,
-               FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart } },
+        { 1,
+          { FX_AmpAttack, FX_AmpHold, FX_AmpDecay, FX_AmpOverdrive, FX_AmpDelay2Send, FX_AmpReverbSend, FX_AmpBalance,
+            FX_AmpVolume, FX_AmpEnvelopeDepth, FX_AmpEnvReset } },
+        { 2,
+          { FX_FilterFrequency, FX_FilterResonance, FX_FilterEnvDepth, FX_FilterEnvDelay, FX_FilterAttack,
+            FX_FilterDecay, FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart } },
         { 16, { FX_Lfo1Speed, FX_Lfo1Mult, FX_Lfo1Fade, FX_Lfo1Start, FX_Lfo1Trig, FX_Lfo1Waveform, FX_Lfo1Depth } },
         { 32, { FX_Lfo2Speed, FX_Lfo2Mult, FX_Lfo2Fade, FX_Lfo2Start, FX_Lfo2Trig, FX_Lfo2Waveform, FX_Lfo2Depth } },
-        { 64, { FX_DelayTime, FX_DelayPingPong, FX_DelayWidth, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter,
-                FX_DelayReverbSend, FX_DelayVolume } },
-        { 128, { FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency, FX_ReverbShelvingGain, FX_ReverbHpFilter,
-                 FX_ReverbLpFilter, FX_ReverbVolume } },
+        { 64,
+          { FX_DelayTime, FX_DelayPingPong, FX_DelayWidth, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter,
+            FX_DelayReverbSend, FX_DelayVolume } },
+        { 128,
+          { FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency, FX_ReverbShelvingGain, FX_ReverbHpFilter,
+            FX_ReverbLpFilter, FX_ReverbVolume } },
         { 512, { FX_ExtInInputLevel, FX_ExtInInputBalance, FX_ExtInDelaySend, FX_ExtInReverbSend, FX_ExtInPrePost } },
     };
     return table;
@@ -163,7 +178,7 @@ class AnalogDestinationBoxTest : public DestinationBoxTest
 protected:
     AnalogDestinationBoxTest() : DestinationBoxTest (t9) {}
 };
-} // namespace
+}   // namespace
 
 TEST (DestinationGroups, EachKindListsItsGroupsInMenuOrder)
 {
@@ -187,13 +202,8 @@ TEST (DestinationGroups, EachKindListsItsGroupsInMenuOrder)
 TEST (DestinationGroups, MachineGroupIsTitledWithTheMixedCaseMachineNameOrError)
 {
     const std::vector<std::tuple<int, int, std::string>> cases {
-        { 1, 0, "Amp" },
-        { 4, 0, "Filter" },
-        { 512, 0, "Ext-In" },
-        { 8, bdModern, "BD Modern" },
-        { 8, 40, "ERROR" },
-        { 8, -1, "ERROR" },
-        { 3, 0, "Error" },
+        { 1, 0, "Amp" },    { 4, 0, "Filter" }, { 512, 0, "Ext-In" }, { 8, bdModern, "BD Modern" },
+        { 8, 40, "ERROR" }, { 8, -1, "ERROR" }, { 3, 0, "Error" },
     };
     for (const auto& [group, machine, name] : cases)
         EXPECT_EQ (getDestinationGroupName (group, machine).toStdString(), name) << group << " " << machine;
@@ -212,7 +222,8 @@ TEST_F (DestinationBoxTest, MidiSourceBoxOfADigitalTrackOffersItsGroupsForTheMac
     auto box = makeBox (Sound_VelocityADestination, 4);
 
     const auto lines = rootMenuOf (*box);
-    EXPECT_EQ (topLevelOf (lines), (Lines { "1 None", "Lfo1 >", "Lfo2 >", "BD Modern >", "Filter > [ticked]", "Amp >" }));
+    EXPECT_EQ (topLevelOf (lines),
+               (Lines { "1 None", "Lfo1 >", "Lfo2 >", "BD Modern >", "Filter > [ticked]", "Amp >" }));
     EXPECT_NE (std::find (lines.begin(), lines.end(), "  29 Filter Frequency [ticked]"), lines.end());
     const auto filter = std::find (lines.begin(), lines.end(), "Filter > [ticked]");
     EXPECT_EQ (std::find (filter, lines.end(), "Amp >") - filter, 1 + 11) << "the filter group with base and width";
@@ -224,21 +235,27 @@ TEST_F (AnalogDestinationBoxTest, Lfo2BoxOfAnAnalogTrackOffersItsGroupsForTheMac
     auto box = makeBox (Sound_Lfo2Dest, 3);
     const auto lines = rootMenuOf (*box);
     EXPECT_EQ (topLevelOf (lines), (Lines { "1 None", "Lfo1 >", "BD Hard >", "Filter >", "Amp >" }));
-    const Lines machineGroup (std::find (lines.begin(), lines.end(), "BD Hard >"), std::find (lines.begin(), lines.end(), "Filter >"));
-    EXPECT_EQ (machineGroup, (Lines { "BD Hard >", "  18 BDHD Overdrive", "  19 BDHD Tune", "  20 BDHD Decay Time",
-                                      "  21 BDHD Hold Time", "  22 BDHD Sweep Time", "  23 BDHD Snap Amount",
-                                      "  24 BDHD Waveform", "  25 BDHD Tick Level" }));
-    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.rfind ("  ", 0) == 0; }), 7 + 8 + 9 + 12);
+    const Lines machineGroup (std::find (lines.begin(), lines.end(), "BD Hard >"),
+                              std::find (lines.begin(), lines.end(), "Filter >"));
+    EXPECT_EQ (
+        machineGroup,
+        (Lines { "BD Hard >", "  18 BDHD Overdrive", "  19 BDHD Tune", "  20 BDHD Decay Time", "  21 BDHD Hold Time",
+                 "  22 BDHD Sweep Time", "  23 BDHD Snap Amount", "  24 BDHD Waveform", "  25 BDHD Tick Level" }));
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const std::string& l) { return l.rfind ("  ", 0) == 0; }),
+               7 + 8 + 9 + 12);
 }
 
 TEST_F (FxDestinationBoxTest, Lfo2BoxOfTheEffectsBlockOffersItsGroups)
 {
     auto box = makeBox (FX_Lfo2Dest, 7);
     const auto lines = rootMenuOf (*box);
-    EXPECT_EQ (topLevelOf (lines), (Lines { "1 None", "Lfo1 >", "Delay >", "Reverb >", "Ext-In >", "Filter >", "Amp >" }));
-    const Lines extIn (std::find (lines.begin(), lines.end(), "Ext-In >"), std::find (lines.begin(), lines.end(), "Filter >"));
-    EXPECT_EQ (extIn, (Lines { "Ext-In >", "  36 Ext-in In Left/Right", "  38 Ext-in Balance", "  39 Ext-in Delay Send",
-                               "  41 Ext-in Reverb Send", "  44 Ext-in In FX Routing" }));
+    EXPECT_EQ (topLevelOf (lines),
+               (Lines { "1 None", "Lfo1 >", "Delay >", "Reverb >", "Ext-In >", "Filter >", "Amp >" }));
+    const Lines extIn (std::find (lines.begin(), lines.end(), "Ext-In >"),
+                       std::find (lines.begin(), lines.end(), "Filter >"));
+    EXPECT_EQ (extIn,
+               (Lines { "Ext-In >", "  36 Ext-in In Left/Right", "  38 Ext-in Balance", "  39 Ext-in Delay Send",
+                        "  41 Ext-in Reverb Send", "  44 Ext-in In FX Routing" }));
     EXPECT_EQ (std::find (lines.begin(), lines.end(), "Dist >"), lines.end());
 }
 
@@ -369,7 +386,8 @@ TEST_F (DestinationBoxTest, NoneItemIsBrightBoldWhenCurrentAndGreyOtherwise)
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 brightest = juce::jmax (brightest, (int) image.getPixelAt (x, y).getRed());
-        const int expected = (int) ((current ? ItalicComponent::currentColour : ItalicComponent::otherColour) >> 16 & 0xff);
+        const int expected = (int) ((current ? ItalicComponent::currentColour : ItalicComponent::otherColour) >> 16
+                                    & 0xff);
         EXPECT_LE (brightest, expected + 2) << current;
         EXPECT_GT (brightest, expected - 48) << current;
         EXPECT_EQ (item.getTextFont().getTypefaceName(), current ? "Grotesk Text 75" : "Grotesk Text 56");
@@ -395,12 +413,18 @@ TEST_F (DestinationBoxTest, EveryKindsRootMenuListsItsGroupsWithTheRegisteredTar
     };
     auto& kit = context.getKit();
     const std::vector<Object> objects {
-        { "T1", kit.getSound (t1), false, bdModern, getMachineIdList (bdModern).at (2), { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { "T1",
+          kit.getSound (t1),
+          false,
+          bdModern,
+          getMachineIdList (bdModern).at (2),
+          { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         { "T9", kit.getSound (t9), false, bdHard, Sound_Lfo1Depth, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         { "FX", &kit.getFx(), true, 0, FX_DelayTime, { 6, 7, 8, 9 } },
     };
     const std::map<int, std::string> titles {
-        { 1, "Amp" }, { 2, "Filter" }, { 4, "Filter" }, { 16, "Lfo1" }, { 32, "Lfo2" }, { 64, "Delay" }, { 128, "Reverb" }, { 512, "Ext-In" },
+        { 1, "Amp" },   { 2, "Filter" }, { 4, "Filter" },   { 16, "Lfo1" },
+        { 32, "Lfo2" }, { 64, "Delay" }, { 128, "Reverb" }, { 512, "Ext-In" },
     };
 
     for (const auto& o : objects)
@@ -443,29 +467,47 @@ TEST_F (DestinationBoxTest, ChoicesWriteOnceAndRebuildTheMenu)
     struct Case
     {
         const char* what;
-        int before;      // destination index the device gave
-        int itemId;      // chosen
+        int before;   // destination index the device gave
+        int itemId;   // chosen
         std::vector<Write> writes;
         bool noneCurrent;
         const char* tickedGroup;
     };
     const std::vector<Case> cases {
         { "None over the amp", ampAttackIndex, 1, { { Sound_VelocityBDestination, 0 } }, true, nullptr },
-        { "filter frequency over None", 0, filterFrequencyIndex + 1, { { Sound_VelocityBDestination, 7168 } }, false, "Filter > [ticked]" },
-        { "a machine parameter", ampAttackIndex, 20, { { Sound_VelocityBDestination, 19 * 256 } }, false, "BD Modern > [ticked]" },
-        { "an LFO2 target", 0, lfo2DepthIndex + 1, { { Sound_VelocityBDestination, lfo2DepthIndex * 256 } }, false, "Lfo2 > [ticked]" },
+        { "filter frequency over None",
+          0,
+          filterFrequencyIndex + 1,
+          { { Sound_VelocityBDestination, 7168 } },
+          false,
+          "Filter > [ticked]" },
+        { "a machine parameter",
+          ampAttackIndex,
+          20,
+          { { Sound_VelocityBDestination, 19 * 256 } },
+          false,
+          "BD Modern > [ticked]" },
+        { "an LFO2 target",
+          0,
+          lfo2DepthIndex + 1,
+          { { Sound_VelocityBDestination, lfo2DepthIndex * 256 } },
+          false,
+          "Lfo2 > [ticked]" },
     };
     for (const auto& c : cases)
     {
-        auto box = boxAfterFirstPoll (Sound_VelocityBDestination, DestinationBoxKind::midiSourceDigital, bdModern, c.before);
+        auto box = boxAfterFirstPoll (Sound_VelocityBDestination, DestinationBoxKind::midiSourceDigital, bdModern,
+                                      c.before);
 
         choose (*box, c.itemId);
         EXPECT_EQ (recorder.writes(), c.writes) << c.what;
         ASSERT_NE (noneItemOf (*box), nullptr);
         EXPECT_EQ (noneItemOf (*box)->showsCurrent(), c.noneCurrent) << c.what;
         const auto top = topLevelOf (rootMenuOf (*box));
-        EXPECT_EQ (std::count_if (top.begin(), top.end(), [] (const std::string& l) { return l.find ("[ticked]") != std::string::npos; }),
-                   c.tickedGroup != nullptr ? 1 : 0) << c.what;
+        EXPECT_EQ (std::count_if (top.begin(), top.end(),
+                                  [] (const std::string& l) { return l.find ("[ticked]") != std::string::npos; }),
+                   c.tickedGroup != nullptr ? 1 : 0)
+            << c.what;
         if (c.tickedGroup != nullptr)
         {
             EXPECT_NE (std::find (top.begin(), top.end(), c.tickedGroup), top.end()) << c.what;

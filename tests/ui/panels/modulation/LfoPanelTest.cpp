@@ -56,7 +56,13 @@ protected:
 
 TEST_F (LfoPanelTest, DeviceValuesShowWithoutAWrite)
 {
-    struct Case { juce::Identifier id; int value; std::function<double()> shown; double expected; };
+    struct Case
+    {
+        juce::Identifier id;
+        int value;
+        std::function<double()> shown;
+        double expected;
+    };
     const Case cases[] = {
         { Sound_Lfo1Speed, 32766, [&] { return panel.getSpeedKnob().getValue(); }, 16382 },
         { Sound_Lfo1Speed, 16384, [&] { return panel.getSpeedKnob().getValue(); }, 0 },
@@ -107,7 +113,11 @@ TEST_F (LfoPanelTest, ValuesOutsideTheSelectorsButtons)
 
 TEST_F (LfoPanelTest, UserValuesAreWrittenInTheirForms)
 {
-    struct Case { std::function<void()> edit; Write expected; };
+    struct Case
+    {
+        std::function<void()> edit;
+        Write expected;
+    };
     const Case cases[] = {
         { [&] { panel.getSpeedKnob().setValue (0.0, juce::sendNotificationSync); }, { Sound_Lfo1Speed, 16384 } },
         { [&] { panel.getSpeedKnob().setValue (-16384.0, juce::sendNotificationSync); }, { Sound_Lfo1Speed, 0 } },
@@ -116,7 +126,8 @@ TEST_F (LfoPanelTest, UserValuesAreWrittenInTheirForms)
         { [&] { panel.getMultiplierKnob().setValue (13.0, juce::sendNotificationSync); }, { Sound_Lfo1Mult, 13 << 8 } },
         { [&] { panel.getFadeKnob().setValue (-64.0, juce::sendNotificationSync); }, { Sound_Lfo1Fade, 0 } },
         { [&] { panel.getFadeKnob().setValue (0.0, juce::sendNotificationSync); }, { Sound_Lfo1Fade, 0x4000 } },
-        { [&] { panel.getStartPhaseKnob().setValue (100.0, juce::sendNotificationSync); }, { Sound_Lfo1Start, 100 << 8 } },
+        { [&] { panel.getStartPhaseKnob().setValue (100.0, juce::sendNotificationSync); },
+          { Sound_Lfo1Start, 100 << 8 } },
         { [&] { panel.getDepthKnob().setValue (20000.5, juce::sendNotificationSync); }, { Sound_Lfo1Depth, 20000 } },
     };
     for (const auto& c : cases)
@@ -131,7 +142,12 @@ TEST_F (LfoPanelTest, UserValuesAreWrittenInTheirForms)
 
 TEST_F (LfoPanelTest, TheMultipliersTextsAndIcons)
 {
-    struct Case { int index; const char* text; int iconGroup; };
+    struct Case
+    {
+        int index;
+        const char* text;
+        int iconGroup;
+    };
     for (const auto& c : { Case { 0, "1", 0 }, Case { 10, "1k", 0 }, Case { 11, "2k", 0 }, Case { 12, "1", 1 },
                            Case { 13, "2", 1 }, Case { 23, "2k", 1 } })
     {
@@ -162,13 +178,16 @@ TEST_F (LfoPanelTest, DoubleClicksReturnToTheDefaults)
 {
     const int speed = defaultOf (Sound_Lfo1Speed);
     const int fade = defaultOf (Sound_Lfo1Fade);
-    expectDoubleClicksReturnToDefaults (recorder, {
-        { &panel.getSpeedKnob(), Sound_Lfo1Speed, (double) (speed - 16384), speed },
-        { &panel.getFadeKnob(), Sound_Lfo1Fade, (double) ((fade >> 8) - 64), (fade >> 8) << 8 },
-        { &panel.getDepthKnob(), Sound_Lfo1Depth, (double) defaultOf (Sound_Lfo1Depth), defaultOf (Sound_Lfo1Depth) },
-        { &panel.getStartPhaseKnob(), Sound_Lfo1Start, (double) (defaultOf (Sound_Lfo1Start) >> 8),
-          (defaultOf (Sound_Lfo1Start) >> 8) << 8 },
-    });
+    expectDoubleClicksReturnToDefaults (
+        recorder,
+        {
+            { &panel.getSpeedKnob(), Sound_Lfo1Speed, (double) (speed - 16384), speed },
+            { &panel.getFadeKnob(), Sound_Lfo1Fade, (double) ((fade >> 8) - 64), (fade >> 8) << 8 },
+            { &panel.getDepthKnob(), Sound_Lfo1Depth, (double) defaultOf (Sound_Lfo1Depth),
+              defaultOf (Sound_Lfo1Depth) },
+            { &panel.getStartPhaseKnob(), Sound_Lfo1Start, (double) (defaultOf (Sound_Lfo1Start) >> 8),
+              (defaultOf (Sound_Lfo1Start) >> 8) << 8 },
+        });
 }
 
 TEST_F (LfoPanelTest, RightClicksOpenTheMenuOfTheControlIncludingTheDrawing)
@@ -177,7 +196,12 @@ TEST_F (LfoPanelTest, RightClicksOpenTheMenuOfTheControlIncludingTheDrawing)
     window.setSize (632, 115);
     window.addAndMakeVisible (panel);
     menutest::ScopedModalStep step;
-    struct Case { juce::Component* on; juce::Identifier opens; const char* what; };
+    struct Case
+    {
+        juce::Component* on;
+        juce::Identifier opens;
+        const char* what;
+    };
     const Case cases[] = {
         { &panel.getSpeedKnob(), Sound_Lfo1Speed, "speed" },
         { &panel.getMultiplierKnob(), Sound_Lfo1Mult, "multiplier" },
@@ -195,7 +219,8 @@ TEST_F (LfoPanelTest, RightClicksOpenTheMenuOfTheControlIncludingTheDrawing)
         step.shown.clear();
         panel.getModulationMenu().setParameterId ({});
         edit::clickThroughPeer (window, window.getLocalPoint (c.on, c.on->getLocalBounds().getCentre()), edit::right);
-        EXPECT_EQ (step.shown.empty() ? juce::Identifier() : panel.getModulationMenu().getParameterId(), c.opens) << c.what;
+        EXPECT_EQ (step.shown.empty() ? juce::Identifier() : panel.getModulationMenu().getParameterId(), c.opens)
+            << c.what;
     }
     window.removeChildComponent (&panel);
 }
@@ -283,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P (
                        KindCase { 12, 0, 6, { "Delay", "Reverb", "Ext-In", "Filter", "Amp" }, 9 },
                        KindCase { 12, 1, 7, { "Lfo1", "Delay", "Reverb", "Ext-In", "Filter", "Amp" }, 9 }),
     [] (const auto& info) {
-        const auto owner = info.param.track == Vantu::Kit::numTracks ? std::string ("FX") : "T" + std::to_string (info.param.track + 1);
+        const auto owner = info.param.track == Vantu::Kit::numTracks ? std::string ("FX")
+                                                                     : "T" + std::to_string (info.param.track + 1);
         return owner + "_LFO" + std::to_string (info.param.lfo + 1);
     });
 
@@ -311,4 +337,4 @@ TEST_F (FxLfoPanelTest, GlobalModeColoursTheCaptionsOnlyWhenEnabled)
     poll();
     EXPECT_FALSE (global());
 }
-} // namespace
+}   // namespace

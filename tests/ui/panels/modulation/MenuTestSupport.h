@@ -91,8 +91,7 @@ class ScopedModalStep
 {
 public:
     explicit ScopedModalStep (std::function<int()> answerToGive = [] { return 0; })
-        : answer (std::move (answerToGive)),
-          previous (ModalMenuShow::replace ([this] (juce::PopupMenu& menu) {
+        : answer (std::move (answerToGive)), previous (ModalMenuShow::replace ([this] (juce::PopupMenu& menu) {
               shown.push_back (describeMenu (menu));
               return answer();
           }))
@@ -107,4 +106,4 @@ public:
 private:
     ModalMenuShow::Step previous;
 };
-} // namespace menutest
+}   // namespace menutest

@@ -15,11 +15,14 @@ using fhemu::VirtualProject;
 
 namespace
 {
-constexpr int track = 0;                     // T1
-constexpr int filterFrequencyIndex = 28;     // Sound_FilterFrequency's destination index
+constexpr int track = 0;                   // T1
+constexpr int filterFrequencyIndex = 28;   // Sound_FilterFrequency's destination index
 
 // The byte a sound setup record stores for the filter frequency.
-int filterFrequencyByte() { return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, filterFrequencyIndex); }
+int filterFrequencyByte()
+{
+    return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, filterFrequencyIndex);
+}
 
 class ModulationEndToEnd : public paneltest::PanelOnProcessorTest
 {
@@ -49,7 +52,8 @@ protected:
     {
         std::vector<fhemu::RecordedTransaction> writes;
         for (const auto& w : received (*open, 0x10))
-            if (w.header.subType == VirtualProject::soundSetup && w.payload.size() >= 2 && fhemu::wire::get16 (&w.payload[0]) == track)
+            if (w.header.subType == VirtualProject::soundSetup && w.payload.size() >= 2
+                && fhemu::wire::get16 (&w.payload[0]) == track)
                 writes.push_back (w);
         return writes;
     }
@@ -66,11 +70,14 @@ TEST_F (ModulationEndToEnd, ADestinationChangedAtTheDeviceIsSelectedAndNotWritte
 {
     auto& combo = page->getDestinationBox (1).getComboBox();
 
-    ASSERT_TRUE (open->device->announce (open->device->getProject().setModulationDestination (track, 0, 1, filterFrequencyByte())));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] {
-        poll();
-        return combo.getSelectedId() == filterFrequencyIndex + 1;
-    }, 5s));
+    ASSERT_TRUE (open->device->announce (
+        open->device->getProject().setModulationDestination (track, 0, 1, filterFrequencyByte())));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            poll();
+            return combo.getSelectedId() == filterFrequencyIndex + 1;
+        },
+        5s));
     EXPECT_EQ (combo.getText(), "Filter Frequency");
 
     fhtest::pumpFor (300ms);
@@ -88,4 +95,4 @@ TEST_F (ModulationEndToEnd, APickedDestinationArrivesAsOneSetupWrite)
     EXPECT_EQ (setupWrites().size(), 1u);
     EXPECT_EQ (page->getDestinationBox (2).getComboBox().getSelectedId(), filterFrequencyIndex + 1);
 }
-} // namespace
+}   // namespace

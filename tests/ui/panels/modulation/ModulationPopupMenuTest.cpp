@@ -53,16 +53,16 @@ Lines topLevelSubMenus (const Lines& menu)
             out.push_back (line);
     return out;
 }
-} // namespace
+}   // namespace
 
 TEST_F (ModulationMenu, SoundParameterMenuNamesEachSlotsTargetForTheTracksMachine)
 {
-    preset (sound(), Sound_MachineType, 0);                                 // BD MODERN
-    preset (sound(), Sound_Lfo1Dest, 20 * 256);                             // its third parameter
-    preset (sound(), Sound_Lfo2Dest, 0);                                    // none
+    preset (sound(), Sound_MachineType, 0);       // BD MODERN
+    preset (sound(), Sound_Lfo1Dest, 20 * 256);   // its third parameter
+    preset (sound(), Sound_Lfo2Dest, 0);          // none
     preset (sound(), Vantu::Sound::pitchBendDestinationId (0), ampAttackIndex * 256);
-    preset (sound(), Vantu::Sound::pitchBendDestinationId (1), 17 * 256);  // a parameter of other machines
-    preset (sound(), Vantu::Sound::pitchBendDestinationId (2), 99 * 256);  // nothing has index 99
+    preset (sound(), Vantu::Sound::pitchBendDestinationId (1), 17 * 256);   // a parameter of other machines
+    preset (sound(), Vantu::Sound::pitchBendDestinationId (2), 99 * 256);   // nothing has index 99
     preset (sound(), Vantu::Sound::velocityDestinationId (3), filterFrequencyIndex * 256);
     preset (sound(), Vantu::Sound::aftertouchDestinationId (1), 26 * 256);
     const KitValueRecorder recorder (kit);
@@ -74,41 +74,42 @@ TEST_F (ModulationMenu, SoundParameterMenuNamesEachSlotsTargetForTheTracksMachin
     showModulationPopupMenu<Vantu::Sound> (sound(), menu, listener);
 
     ASSERT_EQ (step.shown.size(), 1u);
-    EXPECT_EQ (step.shown[0], (Lines {
-        "99998 Filter Frequency [disabled]",
-        "---",
-        "99999 Reset to default value",
-        "---",
-        "LFO1 >",
-        "  20 Destination 1 (BDMD Triangle Mod+Fdbk)",
-        "LFO2 >",
-        "  30 Destination 1 (None)",
-        "Pitch Bend >",
-        "  140 Destination 1 (Amp Attack Time)",
-        "  141 Destination 2 ()",
-        "  142 Destination 3 ()",
-        "  143 Destination 4 (None)",
-        "Velocity >",
-        "  120 Destination 1 (None)",
-        "  121 Destination 2 (None)",
-        "  122 Destination 3 (None)",
-        "  123 Destination 4 (Filter Frequency)",
-        "Mod Wheel >",
-        "  130 Destination 1 (None)",
-        "  131 Destination 2 (None)",
-        "  132 Destination 3 (None)",
-        "  133 Destination 4 (None)",
-        "Breath >",
-        "  150 Destination 1 (None)",
-        "  151 Destination 2 (None)",
-        "  152 Destination 3 (None)",
-        "  153 Destination 4 (None)",
-        "Aftertouch >",
-        "  160 Destination 1 (None)",
-        "  161 Destination 2 (BDMD Overdrive)",
-        "  162 Destination 3 (None)",
-        "  163 Destination 4 (None)",
-    }));
+    EXPECT_EQ (step.shown[0],
+               (Lines {
+                   "99998 Filter Frequency [disabled]",
+                   "---",
+                   "99999 Reset to default value",
+                   "---",
+                   "LFO1 >",
+                   "  20 Destination 1 (BDMD Triangle Mod+Fdbk)",
+                   "LFO2 >",
+                   "  30 Destination 1 (None)",
+                   "Pitch Bend >",
+                   "  140 Destination 1 (Amp Attack Time)",
+                   "  141 Destination 2 ()",
+                   "  142 Destination 3 ()",
+                   "  143 Destination 4 (None)",
+                   "Velocity >",
+                   "  120 Destination 1 (None)",
+                   "  121 Destination 2 (None)",
+                   "  122 Destination 3 (None)",
+                   "  123 Destination 4 (Filter Frequency)",
+                   "Mod Wheel >",
+                   "  130 Destination 1 (None)",
+                   "  131 Destination 2 (None)",
+                   "  132 Destination 3 (None)",
+                   "  133 Destination 4 (None)",
+                   "Breath >",
+                   "  150 Destination 1 (None)",
+                   "  151 Destination 2 (None)",
+                   "  152 Destination 3 (None)",
+                   "  153 Destination 4 (None)",
+                   "Aftertouch >",
+                   "  160 Destination 1 (None)",
+                   "  161 Destination 2 (BDMD Overdrive)",
+                   "  162 Destination 3 (None)",
+                   "  163 Destination 4 (None)",
+               }));
     EXPECT_EQ (describeMenu (menu.getMenu()), step.shown[0]);
     EXPECT_EQ (menu.getDestinationValue(), filterFrequencyIndex * 256);
     EXPECT_TRUE (recorder.writes().empty());
@@ -117,7 +118,7 @@ TEST_F (ModulationMenu, SoundParameterMenuNamesEachSlotsTargetForTheTracksMachin
 TEST_F (ModulationMenu, EffectsBlockMenuNamesEffectsParametersAndLeavesTheSourceSlotsEmpty)
 {
     preset (fx(), FX_Lfo1Dest, fxExtInLevelIndex * 256);   // shared by two effects parameters
-    preset (fx(), FX_Lfo2Dest, 20 * 256);                   // a machine index on a sound
+    preset (fx(), FX_Lfo2Dest, 20 * 256);                  // a machine index on a sound
     // The sound's own slots are never read for the effects block.
     preset (*kit.getSound (11), Vantu::Sound::velocityDestinationId (0), ampAttackIndex * 256);
     const KitValueRecorder recorder (kit);
@@ -139,12 +140,16 @@ TEST_F (ModulationMenu, EffectsBlockMenuNamesEffectsParametersAndLeavesTheSource
         "LFO2 >",
         "  30 Destination 1 (Delay Feedback Gain)",
     };
-    for (const auto& [name, first] : { std::pair { "Pitch Bend", 140 }, { "Velocity", 120 }, { "Mod Wheel", 130 },
-                                       { "Breath", 150 }, { "Aftertouch", 160 } })
+    for (const auto& [name, first] : { std::pair { "Pitch Bend", 140 },
+                                       { "Velocity", 120 },
+                                       { "Mod Wheel", 130 },
+                                       { "Breath", 150 },
+                                       { "Aftertouch", 160 } })
     {
         expected.push_back (std::string (name) + " >");
         for (int slot = 0; slot < 4; ++slot)
-            expected.push_back ("  " + std::to_string (first + slot) + " Destination " + std::to_string (slot + 1) + " ()");
+            expected.push_back ("  " + std::to_string (first + slot) + " Destination " + std::to_string (slot + 1)
+                                + " ()");
     }
     EXPECT_EQ (step.shown[0], expected);
     EXPECT_EQ (menu.getDestinationValue(), 17 * 256);
@@ -153,7 +158,12 @@ TEST_F (ModulationMenu, EffectsBlockMenuNamesEffectsParametersAndLeavesTheSource
 
 TEST_F (ModulationMenu, FlagsChooseTheSubMenus)
 {
-    struct Case { bool lfo; bool midi; Lines subMenus; };
+    struct Case
+    {
+        bool lfo;
+        bool midi;
+        Lines subMenus;
+    };
     const Case cases[] = {
         { true, true, { "LFO1 >", "LFO2 >", "Pitch Bend >", "Velocity >", "Mod Wheel >", "Breath >", "Aftertouch >" } },
         { true, false, { "LFO1 >", "LFO2 >" } },
@@ -199,7 +209,12 @@ TEST_F (ModulationMenu, MenuBuiltTwiceHoldsOnlyTheLatestItems)
 // item's destination parameter, on a sound and on the effects block.
 TEST_F (ModulationMenu, ChoiceWritesTheParametersIndexToTheItemsDestination)
 {
-    struct Case { int result; const char* soundWrite; const char* fxWrite; };
+    struct Case
+    {
+        int result;
+        const char* soundWrite;
+        const char* fxWrite;
+    };
     const Case cases[] = {
         { 0, nullptr, nullptr },
         { 20, "T3 Sound_Lfo1Dest=7168", "FX FX_Lfo1Dest=11520" },
@@ -287,8 +302,8 @@ TEST_F (ModulationMenu, DestinationNamesFollowTheTracksMachine)
         const char* what;
         int track;
         juce::Identifier destination;
-        int machineType;              // of T3; -1 leaves it
-        std::optional<int> value;     // of the destination; none leaves it
+        int machineType;            // of T3; -1 leaves it
+        std::optional<int> value;   // of the destination; none leaves it
         const char* expected;
     };
     const Case cases[] = {
@@ -338,15 +353,14 @@ TEST_F (ModulationMenu, DestinationNamesFollowTheTracksMachine)
 
 TEST_F (ModulationMenu, DataObjectIsTheTracksSoundClampedOrTheEffectsBlock)
 {
-    struct Case { int track; MachineDataObject* expected; };
+    struct Case
+    {
+        int track;
+        MachineDataObject* expected;
+    };
     const Case cases[] = {
-        { 0, kit.getSound (0) },
-        { 5, kit.getSound (5) },
-        { 11, kit.getSound (11) },
-        { 12, &kit.getFx() },
-        { 13, kit.getSound (11) },
-        { 100, kit.getSound (11) },
-        { -1, kit.getSound (0) },
+        { 0, kit.getSound (0) },   { 5, kit.getSound (5) },    { 11, kit.getSound (11) }, { 12, &kit.getFx() },
+        { 13, kit.getSound (11) }, { 100, kit.getSound (11) }, { -1, kit.getSound (0) },
     };
     for (const auto& c : cases)
         EXPECT_EQ (ModulationPopupMenu (&kit, c.track, true, true).getDataObject(), c.expected) << c.track;
@@ -411,7 +425,7 @@ public:
     bool sendParameterChange (const juce::Identifier&, int) override { return false; }
     bool transmitParameter (const juce::Identifier&) override { return false; }
 };
-} // namespace
+}   // namespace
 
 TEST_F (ModulationMenu, ResetWithoutDefaultParameterInformationOrWatchedObjectWritesNothing)
 {
@@ -434,7 +448,8 @@ TEST_F (ModulationMenu, ResetWithoutDefaultParameterInformationOrWatchedObjectWr
         { "listener watches no object", &sound(), Sound_FilterFrequency, &watchingNothing, 1 },
         { "no parameter information: no menu", &sound(), juce::Identifier ("Sound_NotAParameter"), &soundListener, 0 },
         { "no parameter chosen: no menu", &sound(), juce::Identifier(), &soundListener, 0 },
-        { "a machine parameter that the effects block does not hold: no menu", &fx(), Sound_MCKickDecay, &soundListener, 0 },
+        { "a machine parameter that the effects block does not hold: no menu", &fx(), Sound_MCKickDecay, &soundListener,
+          0 },
     };
     for (const auto& c : cases)
     {
@@ -474,7 +489,7 @@ struct OwningPanel : juce::Component, MachineDataObject::Listener<int, Vantu::So
 
     ModulationPopupMenu menu;
 };
-} // namespace
+}   // namespace
 
 // The host may close the editor while the modal loop runs; the menu then
 // touches nothing of itself or its owner (the address-sanitizer build checks).
@@ -521,7 +536,7 @@ public:
 
     int dismissals = 0;
 };
-} // namespace
+}   // namespace
 
 TEST_F (ModulationMenu, RealMenuClosedWithoutChoiceIsDismissedAndWritesNothing)
 {

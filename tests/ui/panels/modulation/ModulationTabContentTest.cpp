@@ -43,8 +43,11 @@ protected:
     AnalogModulationTabContentTest() : ModulationTabContentTest (t10) {}
 };
 
-juce::String textOf (HighResKnob& knob) { return knob.getOwnLabel().getText(); }
-} // namespace
+juce::String textOf (HighResKnob& knob)
+{
+    return knob.getOwnLabel().getText();
+}
+}   // namespace
 
 TEST_F (ModulationTabContentTest, SlotsCarryTheirNumberedCaptionsAndBoxesOfTheDigitalKind)
 {
@@ -156,7 +159,6 @@ TEST_F (ModulationTabContentTest, DoubleClickAndAltClickReturnADepthToZero)
         EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_VelocityADepth, 0 } })) << alt;
         EXPECT_EQ (textOf (knob), "0.00") << alt;
         poll();   // the written 0 is reported before the device's next value
-
     }
 }
 
@@ -194,9 +196,12 @@ TEST_F (ModulationTabContentTest, DrawsNoBackgroundAndOpensNoMenuOnARightClick)
     poll();
     recorder.clear();
     menutest::ScopedModalStep step;
-    for (juce::Component* c : { static_cast<juce::Component*> (&page->getDepthKnob (0)), static_cast<juce::Component*> (&page->getDepthLabel (1)),
-                                static_cast<juce::Component*> (&page->getDestinationLabel (2)), static_cast<juce::Component*> (page.get()) })
-        paneltest::edit::clickThroughPeer (window, window.getLocalPoint (c, c->getLocalBounds().getCentre()), paneltest::edit::right);
+    for (juce::Component* c :
+         { static_cast<juce::Component*> (&page->getDepthKnob (0)),
+           static_cast<juce::Component*> (&page->getDepthLabel (1)),
+           static_cast<juce::Component*> (&page->getDestinationLabel (2)), static_cast<juce::Component*> (page.get()) })
+        paneltest::edit::clickThroughPeer (window, window.getLocalPoint (c, c->getLocalBounds().getCentre()),
+                                           paneltest::edit::right);
     pump();
     EXPECT_TRUE (step.shown.empty());
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());

@@ -54,20 +54,21 @@ std::vector<std::string> bankTitles (const juce::PopupMenu& menu)
         out.push_back (it.getItem().text.toStdString() + (it.getItem().subMenu != nullptr ? "" : "!"));
     return out;
 }
-} // namespace
+}   // namespace
 
 TEST (LibraryLoadMenu, OffersTheSoundsATrackCanRunByBankAndGroup)
 {
     auto entries = emptyLibrary();
-    put (entries, 516, 0, "KICK ONE");     // bank C, fifth slot, BD MODERN: T1..T8
-    put (entries, 517, 0, "");             // a nameless sound
-    put (entries, 600, 24, "CYMBAL");      // a T12-only machine
-    put (entries, 2047, 35, "MIDI");       // MIDI runs anywhere
+    put (entries, 516, 0, "KICK ONE");   // bank C, fifth slot, BD MODERN: T1..T8
+    put (entries, 517, 0, "");           // a nameless sound
+    put (entries, 600, 24, "CYMBAL");    // a T12-only machine
+    put (entries, 2047, 35, "MIDI");     // MIDI runs anywhere
 
     const auto menu = LibraryLoadMenu::build (entries, 0);
     EXPECT_EQ (bankTitles (menu), (std::vector<std::string> { "A", "B", "C", "D", "E", "F", "G", "H" }));
-    EXPECT_EQ (flatten (menu), (std::vector<std::string> { "C/1 - 32/517 5 - KICK ONE", "C/1 - 32/518 6 - Empty",
-                                                           "H/225 - 256/2048 256 - MIDI" }));
+    EXPECT_EQ (flatten (menu),
+               (std::vector<std::string> { "C/1 - 32/517 5 - KICK ONE", "C/1 - 32/518 6 - Empty",
+                                           "H/225 - 256/2048 256 - MIDI" }));
 
     // T12 sees its cymbal in bank C's group 65 - 96, and the MIDI sound.
     EXPECT_EQ (flatten (LibraryLoadMenu::build (entries, 11)),
@@ -104,8 +105,8 @@ TEST (SaveTargets, PoolPositionsAreFreeWhenEmptyUnprotectedAndNameless)
     EXPECT_EQ (SaveTargets::firstFreePoolPosition (pool), 0);
     pool[0].used = pool[1].used = true;
     EXPECT_EQ (SaveTargets::firstFreePoolPosition (pool), 2);
-    pool[2].flag = true;       // protected
-    pool[3].name = "LEFT";     // a name without a sound is not free either
+    pool[2].flag = true;     // protected
+    pool[3].name = "LEFT";   // a name without a sound is not free either
     EXPECT_EQ (SaveTargets::firstFreePoolPosition (pool), 4);
     pool[4].used = true;
     EXPECT_EQ (SaveTargets::firstFreePoolPosition (pool), std::nullopt);
@@ -133,6 +134,7 @@ TEST (SaveTargets, MessagesPadPositionsToThreeDigits)
 {
     EXPECT_EQ (SaveTargets::poolSavedMessage (2, "MY KICK"), "Sound saved to Sound Pool position 003 - MY KICK");
     EXPECT_EQ (SaveTargets::poolSavedMessage (127, "X"), "Sound saved to Sound Pool position 128 - X");
-    EXPECT_EQ (SaveTargets::librarySavedMessage (300, "MY KICK"), "Sound saved to +Trunx Library position B:045 - MY KICK");
+    EXPECT_EQ (SaveTargets::librarySavedMessage (300, "MY KICK"),
+               "Sound saved to +Trunx Library position B:045 - MY KICK");
     EXPECT_EQ (SaveTargets::librarySavedMessage (2047, "Z"), "Sound saved to +Trunx Library position H:256 - Z");
 }

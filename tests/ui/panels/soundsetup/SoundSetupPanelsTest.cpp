@@ -33,10 +33,7 @@ protected:
         poll();
     }
 
-    void choose (juce::ComboBox& combo, int itemId)
-    {
-        combo.setSelectedId (itemId, juce::sendNotificationSync);
-    }
+    void choose (juce::ComboBox& combo, int itemId) { combo.setSelectedId (itemId, juce::sendNotificationSync); }
 
     Page page { context, 3 };
 };
@@ -51,13 +48,19 @@ TEST_F (PortamentoTest, UserValuesAreWrittenInTheirForms)
     showDevice (Sound_Portamento_Enabled, 0x3f00);
     showDevice (Sound_Portamento_Type, 0);
     showDevice (Sound_Portamento_Gating, 0);
-    struct Case { std::function<void()> edit; Write expected; };
+    struct Case
+    {
+        std::function<void()> edit;
+        Write expected;
+    };
     const Case cases[] = {
         { [&] { edit::click (*page.getLeadSwitch()); }, { Sound_Portamento_Enabled, 0x4000 } },
         { [&] { edit::click (*page.getLeadSwitch()); }, { Sound_Portamento_Enabled, 0x3f00 } },
         { [&] { page.getKnob (P::time)->setValue (1, juce::sendNotificationSync); }, { Sound_Portamento_Time, 0 } },
-        { [&] { page.getKnob (P::time)->setValue (128, juce::sendNotificationSync); }, { Sound_Portamento_Time, 0x7f00 } },
-        { [&] { page.getKnob (P::amount)->setValue (55, juce::sendNotificationSync); }, { Sound_Portamento_Amount, 55 } },
+        { [&] { page.getKnob (P::time)->setValue (128, juce::sendNotificationSync); },
+          { Sound_Portamento_Time, 0x7f00 } },
+        { [&] { page.getKnob (P::amount)->setValue (55, juce::sendNotificationSync); },
+          { Sound_Portamento_Amount, 55 } },
         { [&] { edit::click (*page.getToggle (P::legatoOnly)); }, { Sound_Portamento_Type, 2 } },
         { [&] { edit::click (*page.getToggle (P::legatoOnly)); }, { Sound_Portamento_Type, 0 } },
         { [&] { choose (*page.getCombo (P::style), 2); }, { Sound_Portamento_Style, 1 } },
@@ -78,7 +81,13 @@ TEST_F (PortamentoTest, UserValuesAreWrittenInTheirForms)
 
 TEST_F (PortamentoTest, DeviceValuesShowWithoutAWrite)
 {
-    struct Case { juce::Identifier id; int value; std::function<double()> shown; double expected; };
+    struct Case
+    {
+        juce::Identifier id;
+        int value;
+        std::function<double()> shown;
+        double expected;
+    };
     const Case cases[] = {
         { Sound_Portamento_Enabled, 0x3f01, [&] { return page.getLeadSwitch()->getToggleState(); }, 1 },
         { Sound_Portamento_Enabled, 0x3f00, [&] { return page.getLeadSwitch()->getToggleState(); }, 0 },
@@ -109,9 +118,14 @@ TEST_F (PortamentoTest, DeviceValuesShowWithoutAWrite)
 TEST_F (OtherTest, UserValuesAreWrittenAsPlainNumbers)
 {
     showDevice (Sound_PlayMode, 2);
-    struct Case { std::function<void()> edit; Write expected; };
+    struct Case
+    {
+        std::function<void()> edit;
+        Write expected;
+    };
     const Case cases[] = {
-        { [&] { page.getKnob (O::pitchBend)->setValue (24, juce::sendNotificationSync); }, { Sound_PitchBendDepth, 24 } },
+        { [&] { page.getKnob (O::pitchBend)->setValue (24, juce::sendNotificationSync); },
+          { Sound_PitchBendDepth, 24 } },
         { [&] { choose (*page.getCombo (O::octave), 37); }, { Sound_Transpose, -24 } },
         { [&] { choose (*page.getCombo (O::octave), 121); }, { Sound_Transpose, 60 } },
         { [&] { choose (*page.getCombo (O::octave), 61); }, { Sound_Transpose, 0 } },
@@ -120,7 +134,8 @@ TEST_F (OtherTest, UserValuesAreWrittenAsPlainNumbers)
         { [&] { choose (*page.getCombo (O::priority), 1); }, { Sound_MonoNotePriority, 0 } },
         { [&] { edit::click (*page.getToggle (O::legato)); }, { Sound_PlayMode, 3 } },
         { [&] { edit::click (*page.getToggle (O::legato)); }, { Sound_PlayMode, 2 } },
-        { [&] { page.getKnob (O::keyTracking)->setValue (100, juce::sendNotificationSync); }, { Sound_FilterKeyTracking, 100 } },
+        { [&] { page.getKnob (O::keyTracking)->setValue (100, juce::sendNotificationSync); },
+          { Sound_FilterKeyTracking, 100 } },
     };
     for (const auto& c : cases)
     {
@@ -132,7 +147,13 @@ TEST_F (OtherTest, UserValuesAreWrittenAsPlainNumbers)
 
 TEST_F (OtherTest, DeviceValuesShowWithoutAWrite)
 {
-    struct Case { juce::Identifier id; int value; std::function<juce::String()> shown; juce::String expected; };
+    struct Case
+    {
+        juce::Identifier id;
+        int value;
+        std::function<juce::String()> shown;
+        juce::String expected;
+    };
     const Case cases[] = {
         { Sound_Transpose, 12, [&] { return page.getCombo (O::octave)->getText(); }, "1" },
         { Sound_Transpose, 0, [&] { return page.getCombo (O::octave)->getText(); }, "0 " },
@@ -196,7 +217,8 @@ TEST_F (PortamentoTest, TheFadeRunsOnlyWhileThePageIsVisible)
     showDevice (Sound_Portamento_Amount, 40);
     EXPECT_EQ (page.getKnob (P::amount)->highlightLevel, 1.0f);
     page.setVisible (true);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return page.getKnob (P::amount)->highlightLevel < 0.0f; }, std::chrono::seconds (5)));
+    EXPECT_TRUE (
+        fhtest::pumpUntil ([&] { return page.getKnob (P::amount)->highlightLevel < 0.0f; }, std::chrono::seconds (5)));
 }
 
 TEST_F (PortamentoTest, NoMenuAndNoDoubleClickDefault)
@@ -205,8 +227,10 @@ TEST_F (PortamentoTest, NoMenuAndNoDoubleClickDefault)
     window.setSize (632, 90);
     window.addAndMakeVisible (page);
     menutest::ScopedModalStep step;
-    for (juce::Component* c : { static_cast<juce::Component*> (page.getKnob (P::time)), static_cast<juce::Component*> (page.getCombo (P::style)),
-                                static_cast<juce::Component*> (page.getToggle (P::gating)), static_cast<juce::Component*> (page.getLeadSwitch()) })
+    for (juce::Component* c : { static_cast<juce::Component*> (page.getKnob (P::time)),
+                                static_cast<juce::Component*> (page.getCombo (P::style)),
+                                static_cast<juce::Component*> (page.getToggle (P::gating)),
+                                static_cast<juce::Component*> (page.getLeadSwitch()) })
         edit::clickThroughPeer (window, window.getLocalPoint (c, c->getLocalBounds().getCentre()), edit::right);
     EXPECT_TRUE (step.shown.empty());
     window.removeChildComponent (&page);
@@ -220,7 +244,8 @@ TEST_F (PortamentoTest, NoMenuAndNoDoubleClickDefault)
     time.setValue (50, juce::dontSendNotification);
     edit::doubleClick (time);
     EXPECT_EQ (time.getValue(), 1.0) << "0 limited by the time's range";
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_Portamento_Amount, 0 }, { Sound_Portamento_Time, 0 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_Portamento_Amount, 0 }, { Sound_Portamento_Time, 0 } }));
 }
 
 TEST_F (PortamentoTest, LayoutFollowsTheRules)
@@ -245,4 +270,4 @@ TEST_F (OtherTest, LayoutFollowsTheRules)
     EXPECT_EQ (page.getCombo (O::priority)->getBounds(), R (406, 32, 100, 29));
     EXPECT_EQ (page.getKnob (O::keyTracking)->getBounds(), R (526, 32, 90, 32));
 }
-} // namespace
+}   // namespace

@@ -16,10 +16,10 @@ using Row = FilterEnvelopeRow;
 
 namespace
 {
-const std::array<juce::Identifier, 10> digitalIds { Sound_FilterAttack,     Sound_FilterDecay,     Sound_FilterSustain,
-                                                    Sound_FilterRelease,    Sound_FilterEnvRestart, Sound_FilterResonance,
-                                                    Sound_FilterFrequency,  Sound_FilterEnvDepth,  Sound_DigitalFilterType,
-                                                    Sound_FilterEnvDelay };
+const std::array<juce::Identifier, 10> digitalIds {
+    Sound_FilterAttack,    Sound_FilterDecay,     Sound_FilterSustain,  Sound_FilterRelease,     Sound_FilterEnvRestart,
+    Sound_FilterResonance, Sound_FilterFrequency, Sound_FilterEnvDepth, Sound_DigitalFilterType, Sound_FilterEnvDelay
+};
 
 class DigitalFilterTest : public PanelTest
 {
@@ -46,8 +46,14 @@ protected:
 
 TEST (DigitalFilterState, TypeValuesMapToTypeIdsAndBack)
 {
-    struct Case { int t; int type; bool off; int q; };
-    const Case cases[] = { { 0, 0, false, 0 }, { 1, 4, false, 0 }, { 2, 8, false, 1 }, { 6, 8, false, 5 },
+    struct Case
+    {
+        int t;
+        int type;
+        bool off;
+        int q;
+    };
+    const Case cases[] = { { 0, 0, false, 0 }, { 1, 4, false, 0 }, { 2, 8, false, 1 },   { 6, 8, false, 5 },
                            { 7, 7, true, 0 },  { 8, 8, false, 0 }, { 127, 8, false, 0 }, { -1, 8, false, 0 } };
     for (const auto& c : cases)
     {
@@ -58,9 +64,14 @@ TEST (DigitalFilterState, TypeValuesMapToTypeIdsAndBack)
         EXPECT_EQ (state.carriedQ(), c.q) << c.t;
         EXPECT_EQ (state.typeValue, c.t);
     }
-    struct Back { int type; int q; int t; };
-    for (const auto& b : { Back { 0, 3, 0 }, Back { 4, 3, 1 }, Back { 8, 3, 4 }, Back { 8, 5, 6 }, Back { 7, 1, 7 },
-                           Back { 2, 1, 0 } })
+    struct Back
+    {
+        int type;
+        int q;
+        int t;
+    };
+    for (const auto& b :
+         { Back { 0, 3, 0 }, Back { 4, 3, 1 }, Back { 8, 3, 4 }, Back { 8, 5, 6 }, Back { 7, 1, 7 }, Back { 2, 1, 0 } })
     {
         EXPECT_EQ (DigitalFilterState::typeValueOf (b.type, b.q), b.t) << b.type << " Q " << b.q;
     }
@@ -70,7 +81,17 @@ TEST (DigitalFilterState, TypeValuesMapToTypeIdsAndBack)
 // button, the display and the Q box show; nothing is written.
 TEST_F (DigitalFilterTest, TypeValuesFromTheDeviceChooseTheShownFilter)
 {
-    struct Case { int t; int selected; bool offLit; int displayType; bool displayEnabled; const char* caption; bool qEnabled; double q; };
+    struct Case
+    {
+        int t;
+        int selected;
+        bool offLit;
+        int displayType;
+        bool displayEnabled;
+        const char* caption;
+        bool qEnabled;
+        double q;
+    };
     const Case cases[] = {
         { 1, 4, false, 4, true, "Resonance", false, 1 },
         { 3, 8, false, 8, true, "Gain", true, 2 },
@@ -142,7 +163,15 @@ TEST_F (DigitalFilterTest, TheEqualiserTurnsResonanceIntoGainAndBackWithoutAWrit
 
 TEST_F (DigitalFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
 {
-    struct Case { juce::Identifier id; int value; juce::Slider* box; double shown; ModulationSlider* bar; double barValue; };
+    struct Case
+    {
+        juce::Identifier id;
+        int value;
+        juce::Slider* box;
+        double shown;
+        ModulationSlider* bar;
+        double barValue;
+    };
     const Case cases[] = {
         { Sound_FilterAttack, 0x2000, &row.getBox (Row::attack), 32, &row.getBar (Row::attack), 32 },
         { Sound_FilterEnvDelay, 0x0700, &row.getBox (Row::delay), 7, &row.getBar (Row::delay), 7 },
@@ -179,7 +208,16 @@ TEST_F (DigitalFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
 
 TEST_F (DigitalFilterTest, UserEditsWriteTheirEncodingsAndMoveTheBarsAtOnce)
 {
-    struct Case { int type; juce::Slider* box; double value; juce::Identifier id; int written; ModulationSlider* bar; double barValue; };
+    struct Case
+    {
+        int type;
+        juce::Slider* box;
+        double value;
+        juce::Identifier id;
+        int written;
+        ModulationSlider* bar;
+        double barValue;
+    };
     const Case cases[] = {
         { 0, &row.getBox (Row::sustain), 64, Sound_FilterSustain, 0x4000, &row.getBar (Row::sustain), 64 },
         { 0, &row.getBox (Row::decay), 126, Sound_FilterDecay, 0x7E00, &row.getBar (Row::decay), 126 },
@@ -197,7 +235,8 @@ TEST_F (DigitalFilterTest, UserEditsWriteTheirEncodingsAndMoveTheBarsAtOnce)
         c.box->setValue (c.value < c.box->getMaximum() ? c.value + 1 : c.value - 1, juce::dontSendNotification);
         recorder.clear();
         c.box->setValue (c.value, juce::sendNotificationSync);
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } })) << c.id.toString() << " " << c.value;
+        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { c.id, c.written } }))
+            << c.id.toString() << " " << c.value;
         EXPECT_EQ (c.bar->getValue(), c.barValue) << c.id.toString() << " " << c.value;
     }
     EXPECT_EQ (row.getBox (Row::decay).getMaximum(), 126.0) << "only the Inf toggle or the device makes decay infinite";
@@ -208,7 +247,12 @@ TEST_F (DigitalFilterTest, SelectorChoicesAndOffWriteTheTypeValue)
 {
     showType (4);   // the equaliser with Q 3
     ASSERT_EQ (panel.getQBox().getValue(), 3.0);
-    struct Case { int choose; int written; int stateType; };
+    struct Case
+    {
+        int choose;
+        int written;
+        int stateType;
+    };
     for (const auto& c : { Case { 0, 0x000, 0 }, Case { 4, 0x100, 4 }, Case { 8, 0x400, 8 } })
     {
         recorder.clear();
@@ -241,7 +285,13 @@ TEST_F (DigitalFilterTest, SelectorChoicesAndOffWriteTheTypeValue)
 // What the display's point hands over after a move, as the display's change message delivers it.
 TEST_F (DigitalFilterTest, DisplayMovesWriteFrequencyAndResonanceOrGain)
 {
-    struct Case { int type; float cutoff, resonance, gain; int frequency, written; double box; };
+    struct Case
+    {
+        int type;
+        float cutoff, resonance, gain;
+        int frequency, written;
+        double box;
+    };
     const Case cases[] = {
         { 0, 64.5f, 10.0f, 0.0f, 16512, 2560, 2560 },
         { 3, 64.5f, 2.0f, -10.0f, 16512, 0x3600, -2560 },
@@ -257,8 +307,10 @@ TEST_F (DigitalFilterTest, DisplayMovesWriteFrequencyAndResonanceOrGain)
         recorder.clear();
         display.sendChangeMessage ({});
         pump();
-        EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterFrequency, c.frequency },
-                                                            { Sound_FilterResonance, c.written } })) << c.type;
+        EXPECT_EQ (
+            recorder.writes(),
+            (std::vector<Write> { { Sound_FilterFrequency, c.frequency }, { Sound_FilterResonance, c.written } }))
+            << c.type;
         EXPECT_EQ (panel.getFrequencyBox().getValue(), c.frequency);
         EXPECT_EQ (panel.getResonanceBox().getValue(), c.box);
     }
@@ -273,23 +325,26 @@ TEST_F (DigitalFilterTest, InfiniteTogglesShowInfAndReturnToTheFiniteTime)
     edit::click (toggle);
     EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "INF");
     edit::click (toggle);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterRelease, 0x7F00 }, { Sound_FilterRelease, 30 << 8 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_FilterRelease, 0x7F00 }, { Sound_FilterRelease, 30 << 8 } }));
     EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "30");
     EXPECT_EQ (row.getGraph().data.release, 30);
 }
 
 TEST_F (DigitalFilterTest, DoubleClicksReturnToTheDefaults)
 {
-    filtertest::expectDoubleClickDefaults (recorder, {
-        { &row.getBox (Row::delay), Sound_FilterEnvDelay, (double) (defaultOf (Sound_FilterEnvDelay) >> 8),
-          (defaultOf (Sound_FilterEnvDelay) >> 8) << 8 },
-        { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
-          defaultOf (Sound_FilterFrequency) },
-        { &panel.getResonanceBox(), Sound_FilterResonance, (double) defaultOf (Sound_FilterResonance),
-          defaultOf (Sound_FilterResonance) },
-        { &panel.getDepthBox(), Sound_FilterEnvDepth, (double) (defaultOf (Sound_FilterEnvDepth) - 0x4000),
-          defaultOf (Sound_FilterEnvDepth) },
-    });
+    filtertest::expectDoubleClickDefaults (
+        recorder,
+        {
+            { &row.getBox (Row::delay), Sound_FilterEnvDelay, (double) (defaultOf (Sound_FilterEnvDelay) >> 8),
+              (defaultOf (Sound_FilterEnvDelay) >> 8) << 8 },
+            { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
+              defaultOf (Sound_FilterFrequency) },
+            { &panel.getResonanceBox(), Sound_FilterResonance, (double) defaultOf (Sound_FilterResonance),
+              defaultOf (Sound_FilterResonance) },
+            { &panel.getDepthBox(), Sound_FilterEnvDepth, (double) (defaultOf (Sound_FilterEnvDepth) - 0x4000),
+              defaultOf (Sound_FilterEnvDepth) },
+        });
 }
 
 TEST_F (DigitalFilterTest, KeepsItsOwnHue)
@@ -311,18 +366,19 @@ TEST_F (DigitalFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
     window.setSize (276, 312);
     window.addAndMakeVisible (panel);
     showType (3);   // the Q box enabled
-    filtertest::expectMenuTargets (window, panel, {
-        { &row.getBox (Row::sustain), Sound_FilterSustain, "sustain" },
-        { &panel.getResonanceBox(), Sound_FilterResonance, "gain" },
-        { &panel.getFrequencyBox(), Sound_FilterFrequency, "frequency" },
-        { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
-        { &row.getResetToggle(), Sound_FilterEnvRestart, "reset" },
-        { &panel.getQBox(), {}, "Q" },
-        { &panel.getOffButton(), {}, "OFF" },
-        { &panel.getTypeSelector(), {}, "selector" },
-        { &row.getInfiniteToggle (Row::release), {}, "release Inf" },
-        { &panel.getDisplay(), {}, "display" },
-    });
+    filtertest::expectMenuTargets (window, panel,
+                                   {
+                                       { &row.getBox (Row::sustain), Sound_FilterSustain, "sustain" },
+                                       { &panel.getResonanceBox(), Sound_FilterResonance, "gain" },
+                                       { &panel.getFrequencyBox(), Sound_FilterFrequency, "frequency" },
+                                       { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
+                                       { &row.getResetToggle(), Sound_FilterEnvRestart, "reset" },
+                                       { &panel.getQBox(), {}, "Q" },
+                                       { &panel.getOffButton(), {}, "OFF" },
+                                       { &panel.getTypeSelector(), {}, "selector" },
+                                       { &row.getInfiniteToggle (Row::release), {}, "release Inf" },
+                                       { &panel.getDisplay(), {}, "display" },
+                                   });
     pump();
     EXPECT_TRUE (recorder.writes().empty()) << "a right click on OFF or the selector chooses nothing";
     window.removeChildComponent (&panel);
@@ -347,4 +403,4 @@ TEST_F (DigitalFilterTest, LayoutAtTheWorkedSize)
     EXPECT_EQ (row.getBar (Row::sustain).getBounds().translated (0, 156), R (170, 294, 24, 8));
     EXPECT_EQ (row.getInfiniteToggle (Row::decay).getBounds().translated (0, 156), R (146, 280, 16, 8));
 }
-} // namespace
+}   // namespace

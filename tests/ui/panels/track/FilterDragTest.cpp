@@ -15,24 +15,24 @@ using Row = FilterEnvelopeRow;
 namespace
 {
 // The envelope the drags start from, with its points apart.
-const std::pair<juce::Identifier, int> startEnvelope[] = { { Sound_FilterEnvDelay, 10 << 8 }, { Sound_FilterAttack, 20 << 8 },
-                                                           { Sound_FilterDecay, 30 << 8 },    { Sound_FilterSustain, 64 << 8 },
+const std::pair<juce::Identifier, int> startEnvelope[] = { { Sound_FilterEnvDelay, 10 << 8 },
+                                                           { Sound_FilterAttack, 20 << 8 },
+                                                           { Sound_FilterDecay, 30 << 8 },
+                                                           { Sound_FilterSustain, 64 << 8 },
                                                            { Sound_FilterRelease, 30 << 8 } };
 
 struct PointCase
 {
-    int handle;                  // delay, attack, decay, sustain, release
-    juce::Point<float> by;       // pixels
+    int handle;              // delay, attack, decay, sustain, release
+    juce::Point<float> by;   // pixels
     juce::Identifier id;
     int lastWritten;
 };
 
 // Far beyond the drawing: each point stops at its drag limit (decay and release at 126, not infinite).
 const PointCase pointCases[] = {
-    { 0, { -300.0f, 0.0f }, Sound_FilterEnvDelay, 0 },
-    { 1, { 600.0f, 0.0f }, Sound_FilterAttack, 127 << 8 },
-    { 2, { 900.0f, 0.0f }, Sound_FilterDecay, 126 << 8 },
-    { 3, { 0.0f, -300.0f }, Sound_FilterSustain, 127 << 8 },
+    { 0, { -300.0f, 0.0f }, Sound_FilterEnvDelay, 0 },      { 1, { 600.0f, 0.0f }, Sound_FilterAttack, 127 << 8 },
+    { 2, { 900.0f, 0.0f }, Sound_FilterDecay, 126 << 8 },   { 3, { 0.0f, -300.0f }, Sound_FilterSustain, 127 << 8 },
     { 4, { 900.0f, 0.0f }, Sound_FilterRelease, 126 << 8 },
 };
 
@@ -99,7 +99,8 @@ protected:
                 EXPECT_LE (w.value, c.lastWritten) << c.id.toString();
             }
             EXPECT_EQ (written.back().value, c.lastWritten) << c.id.toString();
-            EXPECT_EQ (row.getBox (static_cast<Row::Field> (c.handle)).getValue(), c.lastWritten >> 8) << c.id.toString();
+            EXPECT_EQ (row.getBox (static_cast<Row::Field> (c.handle)).getValue(), c.lastWritten >> 8)
+                << c.id.toString();
         }
         EXPECT_FALSE (row.getInfiniteToggle (Row::decay).getToggleState()) << "a drag never makes a time infinite";
         EXPECT_FALSE (row.getInfiniteToggle (Row::release).getToggleState());
@@ -135,8 +136,8 @@ protected:
     AnalogFilterDrag() : FilterDragTest (9, 468)
     {
         panel.setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
-                                 Sound_FilterResonance, Sound_FilterFrequency, Sound_FilterEnvDepth, Sound_AnalogFilterType,
-                                 Sound_FilterEnvDelay, Sound_FilterEnvRestart });
+                                 Sound_FilterResonance, Sound_FilterFrequency, Sound_FilterEnvDepth,
+                                 Sound_AnalogFilterType, Sound_FilterEnvDelay, Sound_FilterEnvRestart });
         recorder.showFromDevice (Sound_FilterFrequency, 0x3000);
         recorder.showFromDevice (Sound_FilterResonance, 0x2000);
         poll();
@@ -163,11 +164,20 @@ protected:
     }
 };
 
-TEST_F (AnalogFilterDrag, EnvelopePointsWriteWithinTheirDragLimits) { checkPointDrags(); }
+TEST_F (AnalogFilterDrag, EnvelopePointsWriteWithinTheirDragLimits)
+{
+    checkPointDrags();
+}
 
-TEST_F (DigitalFilterDrag, EnvelopePointsWriteWithinTheirDragLimits) { checkPointDrags(); }
+TEST_F (DigitalFilterDrag, EnvelopePointsWriteWithinTheirDragLimits)
+{
+    checkPointDrags();
+}
 
-TEST_F (AnalogFilterDrag, ADisplayDragWritesFrequencyAndResonance) { checkDisplayDrag (false); }
+TEST_F (AnalogFilterDrag, ADisplayDragWritesFrequencyAndResonance)
+{
+    checkDisplayDrag (false);
+}
 
 TEST_F (DigitalFilterDrag, ADisplayDragWritesFrequencyAndResonanceOrGain)
 {
@@ -184,4 +194,4 @@ TEST_F (DigitalFilterDrag, AnOffFiltersDisplayTakesNoDrag)
     dragDisplay ({ 40.0f, -20.0f });
     EXPECT_TRUE (recorder.writes().empty());
 }
-} // namespace
+}   // namespace

@@ -16,8 +16,8 @@ using Row = FilterEnvelopeRow;
 
 namespace
 {
-const std::vector<juce::Identifier> analogIds { Sound_FilterAttack,    Sound_FilterDecay,     Sound_FilterSustain,
-                                                Sound_FilterRelease,   Sound_FilterResonance, Sound_FilterFrequency,
+const std::vector<juce::Identifier> analogIds { Sound_FilterAttack,    Sound_FilterDecay,      Sound_FilterSustain,
+                                                Sound_FilterRelease,   Sound_FilterResonance,  Sound_FilterFrequency,
                                                 Sound_FilterEnvDepth,  Sound_AnalogFilterType, Sound_FilterEnvDelay,
                                                 Sound_FilterEnvRestart };
 
@@ -40,7 +40,15 @@ protected:
 
 TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
 {
-    struct Case { juce::Identifier id; int value; juce::Slider* box; double shown; ModulationSlider* bar; double barValue; };
+    struct Case
+    {
+        juce::Identifier id;
+        int value;
+        juce::Slider* box;
+        double shown;
+        ModulationSlider* bar;
+        double barValue;
+    };
     const Case cases[] = {
         { Sound_FilterAttack, 0x2000, &row.getBox (Row::attack), 32, &row.getBar (Row::attack), 32 },
         { Sound_FilterSustain, 0x5100, &row.getBox (Row::sustain), 81, &row.getBar (Row::sustain), 81 },
@@ -88,7 +96,13 @@ TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
 
 TEST_F (AnalogFilterTest, UserEditsWriteTheirEncodings)
 {
-    struct Case { juce::Slider* box; double value; juce::Identifier id; int written; };
+    struct Case
+    {
+        juce::Slider* box;
+        double value;
+        juce::Identifier id;
+        int written;
+    };
     const Case cases[] = {
         { &row.getBox (Row::attack), 10, Sound_FilterAttack, 0x0A00 },
         { &row.getBox (Row::decay), 127, Sound_FilterDecay, 0x7F00 },
@@ -162,7 +176,8 @@ TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
     ASSERT_TRUE (toggle.getToggleState());
     recorder.clear();
     edit::click (toggle);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterRelease, 126 << 8 } })) << "lastFiniteValue starts at 126";
+    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterRelease, 126 << 8 } }))
+        << "lastFiniteValue starts at 126";
     EXPECT_TRUE (row.getBox (Row::release).isEnabled());
 
     recorder.showFromDevice (Sound_FilterRelease, 40 << 8);
@@ -188,14 +203,16 @@ TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
 
 TEST_F (AnalogFilterTest, DoubleClicksReturnToTheDefaults)
 {
-    filtertest::expectDoubleClickDefaults (recorder, {
-        { &row.getBox (Row::attack), Sound_FilterAttack, (double) (defaultOf (Sound_FilterAttack) >> 8),
-          (defaultOf (Sound_FilterAttack) >> 8) << 8 },
-        { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
-          defaultOf (Sound_FilterFrequency) },
-        { &panel.getDepthBox(), Sound_FilterEnvDepth, (double) (defaultOf (Sound_FilterEnvDepth) - 0x4000),
-          defaultOf (Sound_FilterEnvDepth) },
-    });
+    filtertest::expectDoubleClickDefaults (
+        recorder,
+        {
+            { &row.getBox (Row::attack), Sound_FilterAttack, (double) (defaultOf (Sound_FilterAttack) >> 8),
+              (defaultOf (Sound_FilterAttack) >> 8) << 8 },
+            { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
+              defaultOf (Sound_FilterFrequency) },
+            { &panel.getDepthBox(), Sound_FilterEnvDepth, (double) (defaultOf (Sound_FilterEnvDepth) - 0x4000),
+              defaultOf (Sound_FilterEnvDepth) },
+        });
 }
 
 TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
@@ -203,18 +220,19 @@ TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
     ShownWindow window;
     window.setSize (276, 468);
     window.addAndMakeVisible (panel);
-    filtertest::expectMenuTargets (window, panel, {
-        { &row.getBox (Row::attack), Sound_FilterAttack, "attack" },
-        { &row.getBox (Row::release), Sound_FilterRelease, "release" },
-        { &panel.getResonanceBox(), Sound_FilterResonance, "resonance" },
-        { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
-        { &row.getBox (Row::delay), Sound_FilterEnvDelay, "delay" },
-        { &row.getResetToggle(), Sound_FilterEnvRestart, "reset" },
-        { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
-        { &row.getGraph(), {}, "graph" },
-        { &panel.getDisplay(), {}, "display" },
-        { &panel.getTypeSelector(), {}, "selector" },
-    });
+    filtertest::expectMenuTargets (window, panel,
+                                   {
+                                       { &row.getBox (Row::attack), Sound_FilterAttack, "attack" },
+                                       { &row.getBox (Row::release), Sound_FilterRelease, "release" },
+                                       { &panel.getResonanceBox(), Sound_FilterResonance, "resonance" },
+                                       { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
+                                       { &row.getBox (Row::delay), Sound_FilterEnvDelay, "delay" },
+                                       { &row.getResetToggle(), Sound_FilterEnvRestart, "reset" },
+                                       { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
+                                       { &row.getGraph(), {}, "graph" },
+                                       { &panel.getDisplay(), {}, "display" },
+                                       { &panel.getTypeSelector(), {}, "selector" },
+                                   });
     menutest::ScopedModalStep step;
     auto& attack = row.getBox (Row::attack);
     edit::clickThroughPeer (window, window.getLocalPoint (&attack, attack.getLocalBounds().getCentre()), edit::left);
@@ -275,15 +293,17 @@ TEST_F (BaseWidthFilterTest, EditsAndDefaultsWriteShiftedValues)
 {
     panel.getBaseBox().setValue (20, juce::sendNotificationSync);
     panel.getWidthBox().setValue (100, juce::sendNotificationSync);
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterBase, 20 << 8 }, { Sound_FilterWidth, 100 << 8 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_FilterBase, 20 << 8 }, { Sound_FilterWidth, 100 << 8 } }));
     EXPECT_EQ (panel.getDrawing().bandwidth, 100);
 
     recorder.clear();
     edit::doubleClick (panel.getWidthBox());
     edit::doubleClick (panel.getBaseBox());
     EXPECT_EQ (panel.getWidthBox().getValue(), (double) (defaultOf (Sound_FilterWidth) >> 8));
-    EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterWidth, (defaultOf (Sound_FilterWidth) >> 8) << 8 },
-                                                        { Sound_FilterBase, (defaultOf (Sound_FilterBase) >> 8) << 8 } }));
+    EXPECT_EQ (recorder.writes(),
+               (std::vector<Write> { { Sound_FilterWidth, (defaultOf (Sound_FilterWidth) >> 8) << 8 },
+                                     { Sound_FilterBase, (defaultOf (Sound_FilterBase) >> 8) << 8 } }));
 }
 
 TEST_F (BaseWidthFilterTest, RightClicksAndLayout)
@@ -296,10 +316,11 @@ TEST_F (BaseWidthFilterTest, RightClicksAndLayout)
     ShownWindow window;
     window.setSize (276, 128);
     window.addAndMakeVisible (panel);
-    filtertest::expectMenuTargets (window, panel, { { &panel.getBaseBox(), Sound_FilterBase, "base" },
-                                                    { &panel.getWidthBox(), Sound_FilterWidth, "width" },
-                                                    { &panel.getDrawing(), {}, "drawing" },
-                                                    { &panel.getBaseCaption(), {}, "caption" } });
+    filtertest::expectMenuTargets (window, panel,
+                                   { { &panel.getBaseBox(), Sound_FilterBase, "base" },
+                                     { &panel.getWidthBox(), Sound_FilterWidth, "width" },
+                                     { &panel.getDrawing(), {}, "drawing" },
+                                     { &panel.getBaseCaption(), {}, "caption" } });
     window.removeChildComponent (&panel);
 }
-} // namespace
+}   // namespace

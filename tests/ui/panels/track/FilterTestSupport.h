@@ -61,12 +61,16 @@ inline void expectMenuTargets (juce::Component& window, ParameterPanel& panel, c
 // data object stores, so that no host parameter's own limit hides a wrong write.
 template <typename Panel>
 inline void expectDisplayDragsWithinTheFrequencyRange (Panel& panel, MachineDataObject& object,
-                                                        const juce::Identifier& frequencyId)
+                                                       const juce::Identifier& frequencyId)
 {
     int min = 0, max = 0;
     ASSERT_TRUE (object.getRange (frequencyId, min, max));
     ASSERT_EQ (max, 32512);
-    struct Case { float cutoff; int stored; };
+    struct Case
+    {
+        float cutoff;
+        int stored;
+    };
     for (const auto& c : { Case { 64.5f, 16512 }, Case { 127.0f, 32512 }, Case { 128.0f, max }, Case { 0.0f, min } })
     {
         panel.getDisplay().cutoff = c.cutoff;
@@ -78,4 +82,4 @@ inline void expectDisplayDragsWithinTheFrequencyRange (Panel& panel, MachineData
         EXPECT_EQ (stored, c.stored) << "cutoff " << c.cutoff;
     }
 }
-} // namespace filtertest
+}   // namespace filtertest

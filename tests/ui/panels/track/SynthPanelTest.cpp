@@ -18,7 +18,7 @@ namespace
 {
 TEST (TrackGroupTest, GroupsTheTracksAndGivesEachGroupItsPanelOrder)
 {
-    const std::pair<int, int> groups[] = { { -1, 2 }, { 0, 2 }, { 4, 2 }, { 7, 2 }, { 8, 0 }, { 9, 0 },
+    const std::pair<int, int> groups[] = { { -1, 2 }, { 0, 2 },  { 4, 2 },  { 7, 2 },   { 8, 0 }, { 9, 0 },
                                            { 10, 0 }, { 11, 1 }, { 12, 2 }, { 100, 2 }, { -9, 2 } };
     for (const auto& [track, group] : groups)
         EXPECT_EQ (trackGroup (track), group) << track;
@@ -187,4 +187,4 @@ TEST_F (SynthPanelFactoryTest, TheHandClapShowsOnTheAnalogDrumTracksAndBadTypesA
     EXPECT_NE (host.getPanel (8), old);
     EXPECT_EQ (host.getNumChildComponents(), (int) before);
 }
-} // namespace
+}   // namespace

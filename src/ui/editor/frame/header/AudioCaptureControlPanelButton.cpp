@@ -12,7 +12,7 @@ namespace
 {
 const juce::Colour lightGrey (0xFFF0F0F0);
 constexpr float snapshotScale = 10.0f;
-} // namespace
+}   // namespace
 
 AudioCaptureControlPanelButton::AudioCaptureControlPanelButton (CommonAudioProcessor& processorToUse,
                                                                 const juce::Colour& colour)
@@ -64,7 +64,7 @@ void AudioCaptureControlPanelButton::buildWindow()
     const auto title = (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0) != 0
                             ? state.getSelectedDeviceName ("No Device Selected")
                             : processor.getName())
-                       + " Audio Capture";
+        + " Audio Capture";
     window = std::make_unique<AudioCaptureControlPanelWindow> (title, windowColour);
     window->setContentOwned (new AudioCaptureControlPanelWrapper (*panel), false);
     window->centreAroundComponent (juce::TopLevelWindow::getActiveTopLevelWindow(), windowWidth, windowHeight);

@@ -16,8 +16,9 @@ juce::Rectangle<int> areaFor (const juce::Component& button, int left, int up, i
 {
     const float s = scaleOf (button);
     const auto at = button.getScreenPosition().toFloat();
-    return { juce::roundToInt (at.x - static_cast<float> (left) * s), juce::roundToInt (at.y - static_cast<float> (up) * s),
-             juce::roundToInt (static_cast<float> (width) * s), juce::roundToInt (static_cast<float> (height) * s) };
+    return { juce::roundToInt (at.x - static_cast<float> (left) * s),
+             juce::roundToInt (at.y - static_cast<float> (up) * s), juce::roundToInt (static_cast<float> (width) * s),
+             juce::roundToInt (static_cast<float> (height) * s) };
 }
 
 QuickModal& show (const juce::Component& button, std::unique_ptr<juce::Component> content, juce::Point<int> contentSize,
@@ -58,4 +59,4 @@ void closeEnclosing (juce::Component& content, int result)
             return;
         }
 }
-} // namespace HeaderPopup
+}   // namespace HeaderPopup

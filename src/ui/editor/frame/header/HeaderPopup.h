@@ -46,4 +46,4 @@ private:
 // Ends the modal state of the first QuickModal among the component's parents
 // with the result and hides it (the modal manager then deletes it).
 void closeEnclosing (juce::Component& content, int result);
-} // namespace HeaderPopup
+}   // namespace HeaderPopup

@@ -10,13 +10,11 @@ const juce::Colour bodyColour (0xff303030);
 const juce::Colour outlineColour (0xff646464);
 const juce::Colour textColour (0xfff0f0f0);
 constexpr int hue = 4;
-} // namespace
+}   // namespace
 
 PluginRoutingComponent::PluginRoutingComponent (juce::WeakReference<CommonAudioProcessor> processorToUse,
                                                 std::unique_ptr<FontButton> close)
-    : processor (std::move (processorToUse)),
-      heading (TRANS ("Input Routing")),
-      closeButton (std::move (close))
+    : processor (std::move (processorToUse)), heading (TRANS ("Input Routing")), closeButton (std::move (close))
 {
     if (auto* p = processor.get())
     {

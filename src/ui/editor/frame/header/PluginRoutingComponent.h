@@ -34,7 +34,8 @@ public:
     static constexpr int closeResult = 1234;
 
     // closeButton: the tab at the top right that closes the window (owned from here on).
-    PluginRoutingComponent (juce::WeakReference<CommonAudioProcessor> processor, std::unique_ptr<FontButton> closeButton);
+    PluginRoutingComponent (juce::WeakReference<CommonAudioProcessor> processor,
+                            std::unique_ptr<FontButton> closeButton);
     ~PluginRoutingComponent() override;
 
     // Shows the stored routing of one "AudioInputRouting" key in its selector

@@ -14,11 +14,10 @@ juce::Font glyphFont (int size)
 {
     return getFontAwesome (static_cast<float> (size));
 }
-} // namespace
+}   // namespace
 
 SidechainBtn::SidechainBtn (juce::WeakReference<CommonAudioProcessor> processorToUse)
-    : FontButton (glyph, glyphFont),
-      processor (std::move (processorToUse))
+    : FontButton (glyph, glyphFont), processor (std::move (processorToUse))
 {
     setColour (CorvanelColourIds::fontButtonBackgroundOff, juce::Colour (0x00000000));
     setTooltip (TRANS ("Show sidechain routing setup"));

@@ -32,7 +32,7 @@ void fillWhenHighlighted (juce::PopupMenu::CustomComponent& row, juce::Graphics&
         g.fillAll();
     }
 }
-} // namespace
+}   // namespace
 
 YetAnotherDeviceSelector::YetAnotherDeviceSelector (PluginState& state, FernhollowDeviceList& list)
     : pluginState (state), deviceList (list)
@@ -174,8 +174,8 @@ void YetAnotherDeviceSelector::AutoSelectOption::paint (juce::Graphics& g)
     if (on)
     {
         g.setFont (getFontAwesome (9.0f));
-        g.drawText (juce::String::charToString (static_cast<juce::juce_wchar> (0xf00c)), box, juce::Justification::centred,
-                    false);
+        g.drawText (juce::String::charToString (static_cast<juce::juce_wchar> (0xf00c)), box,
+                    juce::Justification::centred, false);
     }
 
     g.setFont (CorvanelFonts::atPoints (on ? CorvanelFonts::text75 : CorvanelFonts::text55, 10.0f));

@@ -16,7 +16,7 @@ juce::Rectangle<float> rect (float x, float y, float w, float h)
 {
     return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
 }
-} // namespace
+}   // namespace
 
 CorvanelMidiKeyboardComponent::CorvanelMidiKeyboardComponent (juce::MidiKeyboardState& state)
     : juce::MidiKeyboardComponent (state, juce::KeyboardComponentBase::horizontalKeyboard)

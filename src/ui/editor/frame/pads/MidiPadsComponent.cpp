@@ -8,11 +8,10 @@ namespace
 constexpr int padChannel = 1;
 constexpr float padVelocity = 100.0f;   // the keyboard state makes MIDI velocity 127 of it
 constexpr int firstTrackNote = 12;
-constexpr int endTrackNote = 60;        // notes 12..59 count for the channel's pad
-} // namespace
+constexpr int endTrackNote = 60;   // notes 12..59 count for the channel's pad
+}   // namespace
 
-MidiPadsComponent::MidiPadsComponent (juce::MidiKeyboardState& state, PanelContextIfc& context)
-    : keyboardState (state)
+MidiPadsComponent::MidiPadsComponent (juce::MidiKeyboardState& state, PanelContextIfc& context) : keyboardState (state)
 {
     for (int i = 0; i < numPads; ++i)
     {

@@ -11,13 +11,12 @@ const juce::Colour pressedLine (0xfff0f0f0);
 const juce::Colour restingLine (0xff646464);
 constexpr float cornerSize = 4.0f;
 constexpr float lineThickness = 2.0f;
-} // namespace
+}   // namespace
 
 VantuPadButton::VantuPadButton (int index, PanelContextIfc& context)
     : juce::Button ("pad" + juce::String (index)),
       MachineDataObject::Listener<int, MachineDataObject> (&context.getUpdateTimerProvider(),
-                                                           context.getKit().getSound (index),
-                                                           { Sound_MachineType }),
+                                                           context.getKit().getSound (index), { Sound_MachineType }),
       padIndex (index),
       caption ("T" + juce::String (index + 1))
 {
@@ -50,6 +49,8 @@ void VantuPadButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isDo
 
     g.drawText (mainText, r, juce::Justification::centred, true);
     const int captionHeight = juce::jmin (getHeight() - 2, 12);
-    g.drawText (caption, juce::Rectangle<int> (3, getHeight() - 1 - captionHeight, juce::jmax (0, getWidth() - 4), juce::jmax (0, captionHeight)),
+    g.drawText (caption,
+                juce::Rectangle<int> (3, getHeight() - 1 - captionHeight, juce::jmax (0, getWidth() - 4),
+                                      juce::jmax (0, captionHeight)),
                 juce::Justification::centredLeft, true);
 }

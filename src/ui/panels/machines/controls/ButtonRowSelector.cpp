@@ -40,7 +40,8 @@ void ButtonRowSelector::buttonClicked (juce::Button* clicked)
 {
     setLit (selectedIndex, false);
     clicked->setToggleState (true, juce::dontSendNotification);
-    const auto found = std::find_if (buttons.begin(), buttons.end(), [clicked] (const auto& b) { return b.get() == clicked; });
+    const auto found = std::find_if (buttons.begin(), buttons.end(),
+                                     [clicked] (const auto& b) { return b.get() == clicked; });
     selectedIndex = found == buttons.end() ? -1 : static_cast<int> (found - buttons.begin());
     sendChangeMessage ({});
 }

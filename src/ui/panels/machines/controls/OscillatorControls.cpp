@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-OscillatorWaveformControl::OscillatorWaveformControl (const juce::StringArray& glyphs, const juce::String& help, int gridHeight, bool withReset)
+OscillatorWaveformControl::OscillatorWaveformControl (const juce::StringArray& glyphs, const juce::String& help,
+                                                      int gridHeight, bool withReset)
     : height (gridHeight), hasReset (withReset)
 {
     for (const auto& glyph : glyphs)
@@ -10,8 +11,7 @@ OscillatorWaveformControl::OscillatorWaveformControl (const juce::StringArray& g
     selector.setTooltip (help);
     selector.addChangeListener (this);
     // The switch has no tooltip of its own: it is half of the waveform value.
-    resetSwitch.onClick = [this]
-    {
+    resetSwitch.onClick = [this] {
         if (onUserChange != nullptr)
             onUserChange();
     };
@@ -26,10 +26,18 @@ OscillatorWaveformControl::~OscillatorWaveformControl()
 std::vector<CustomColumnControl::Part> OscillatorWaveformControl::getParts()
 {
     std::vector<Part> parts {
-        { &selector, [h = height] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 4, c.top + 20, std::max (0, c.width - 8), h); }, true },
+        { &selector,
+          [h = height] (const ColumnCell& c) {
+              return juce::Rectangle<int> (c.x + 4, c.top + 20, std::max (0, c.width - 8), h);
+          },
+          true },
     };
     if (hasReset)
-        parts.push_back ({ &resetSwitch, [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 6, c.top + 80, std::max (0, c.width - 12), 14); }, false });
+        parts.push_back ({ &resetSwitch,
+                           [] (const ColumnCell& c) {
+                               return juce::Rectangle<int> (c.x + 6, c.top + 80, std::max (0, c.width - 12), 14);
+                           },
+                           false });
     return parts;
 }
 
@@ -71,7 +79,11 @@ SubOscillatorControl::~SubOscillatorControl()
 
 std::vector<CustomColumnControl::Part> SubOscillatorControl::getParts()
 {
-    return { { &selector, [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 12, c.top + 20, std::max (0, c.width - 12), 50); }, true } };
+    return { { &selector,
+               [] (const ColumnCell& c) {
+                   return juce::Rectangle<int> (c.x + 12, c.top + 20, std::max (0, c.width - 12), 50);
+               },
+               true } };
 }
 
 void SubOscillatorControl::changeListenerCallback (juce::ChangeBroadcaster*)

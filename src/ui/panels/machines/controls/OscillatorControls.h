@@ -21,7 +21,8 @@ class OscillatorWaveformControl : public CustomColumnControl, private juce::Chan
 public:
     // The glyphs in index order, the grid's height; the switch below the grid
     // only when withReset.
-    OscillatorWaveformControl (const juce::StringArray& glyphs, const juce::String& help, int gridHeight, bool withReset);
+    OscillatorWaveformControl (const juce::StringArray& glyphs, const juce::String& help, int gridHeight,
+                               bool withReset);
     ~OscillatorWaveformControl() override;
 
     // The grid (4 pixels in from each side, below the caption) and, when there

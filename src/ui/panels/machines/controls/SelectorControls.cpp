@@ -12,10 +12,11 @@ std::optional<int> selectedToDevice (int index, int buttonCount)
         return std::nullopt;
     return ValueMapping::selectorToDevice (index);
 }
-} // namespace
+}   // namespace
 
 //==============================================================================
-ButtonRowControl::ButtonRowControl (std::unique_ptr<ButtonRowSelector> selectorToUse, const juce::String& help, CellPlace placeToUse)
+ButtonRowControl::ButtonRowControl (std::unique_ptr<ButtonRowSelector> selectorToUse, const juce::String& help,
+                                    CellPlace placeToUse)
     : selector (std::move (selectorToUse)), place (std::move (placeToUse))
 {
     selector->setTooltip (help);
@@ -74,8 +75,7 @@ SharpWaveformControl::SharpWaveformControl (const juce::String& help)
     selector.addChangeListener (this);
     resetSwitch.setClickingTogglesState (true);
     resetSwitch.setTooltip (help);
-    resetSwitch.onClick = [this]
-    {
+    resetSwitch.onClick = [this] {
         if (onUserChange != nullptr)
             onUserChange();
     };
@@ -90,7 +90,11 @@ SharpWaveformControl::~SharpWaveformControl()
 std::vector<CustomColumnControl::Part> SharpWaveformControl::getParts()
 {
     return {
-        { &resetSwitch, [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + 2, c.top + 60, std::max (0, c.width - 4), 24); }, true },
+        { &resetSwitch,
+          [] (const ColumnCell& c) {
+              return juce::Rectangle<int> (c.x + 2, c.top + 60, std::max (0, c.width - 4), 24);
+          },
+          true },
         { &selector, [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x, c.top + 12, c.width, 40); }, true },
     };
 }

@@ -4,11 +4,11 @@
 
 namespace
 {
-const char* const itemTexts[TransientControl::itemCount] = { "Off", "Tic", "A1", "B1", "C1", "D1", "E1", "A2", "B2", "C2", "D2", "E2" };
-} // namespace
+const char* const itemTexts[TransientControl::itemCount] = { "Off", "Tic", "A1", "B1", "C1", "D1",
+                                                             "E1",  "A2",  "B2", "C2", "D2", "E2" };
+}   // namespace
 
-TransientControl::TransientControl (const juce::String& levelHelp)
-    : level ({}, 0, new VerticalSlider::ExtendedSlider())
+TransientControl::TransientControl (const juce::String& levelHelp) : level ({}, 0, new VerticalSlider::ExtendedSlider())
 {
     for (int i = 0; i < itemCount; ++i)
         combo.addItem (itemTexts[i], i + 1);
@@ -23,8 +23,7 @@ TransientControl::TransientControl (const juce::String& levelHelp)
     level.setOpaque (false);
     level.backgroundColour = juce::Colour (0x00000000);
 
-    combo.onChange = [this]
-    {
+    combo.onChange = [this] {
         transientGroup = std::max (0, combo.getSelectedId() - 1);
         if (onUserChange != nullptr)
             onUserChange();
@@ -40,16 +39,18 @@ TransientControl::~TransientControl()
 std::vector<CustomColumnControl::Part> TransientControl::getParts()
 {
     return {
-        { &combo, [] (const ColumnCell& c)
-          {
+        { &combo,
+          [] (const ColumnCell& c) {
               const int l = std::min (c.width, 40);
               return juce::Rectangle<int> (c.x + 8 + (l - 52) / 2, c.top + 29, 52, 24);
-          }, true },
-        { &level, [] (const ColumnCell& c)
-          {
+          },
+          true },
+        { &level,
+          [] (const ColumnCell& c) {
               const int l = std::min (c.width, 40);
               return juce::Rectangle<int> (c.x + l + 8, c.top + 5, std::max (0, c.width - l), 82);
-          }, true },
+          },
+          true },
     };
 }
 
@@ -81,7 +82,8 @@ std::optional<int> TransientControl::valueToWrite()
 void TransientControl::sliderValueChanged (juce::Slider*)
 {
     // The number below the fader follows the user's edit.
-    level.getValueLabel().setText (juce::String (static_cast<int> (level.getSlider().getValue())), juce::dontSendNotification);
+    level.getValueLabel().setText (juce::String (static_cast<int> (level.getSlider().getValue())),
+                                   juce::dontSendNotification);
     if (onUserChange != nullptr)
         onUserChange();
 }

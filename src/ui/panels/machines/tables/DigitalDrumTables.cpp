@@ -9,20 +9,23 @@ namespace
 {
 constexpr const char* pitchSweepHelp = "Sets the depth and time of the pitch sweep.";
 constexpr const char* modulationEnvHelp = "Sets the depth of the modulation envelope.";
-} // namespace
+}   // namespace
 
 const MachinePanelTable& MachinePanelTables::digitalKick()
 {
     static const MachinePanelTable table {
-        0, &digitalFamily,
+        0,
+        &digitalFamily,
         {
             { "Tune", Sound_MCKickTune, ControlKind::tune, digitalTuneHelp },
             { "Pitch Sweep", Sound_MCMachinePitchSweep, ControlKind::unipolar, pitchSweepHelp },
             { "Punch", Sound_MCKickPunch, ControlKind::onOff, digitalPunchHelp },
             { "Decay", Sound_MCKickDecay, ControlKind::unipolar, digitalDecayHelp },
-            { "Square Mod", Sound_MCKickSquareModulation, ControlKind::unipolar, "Sets the amount of square-like modulation." },
+            { "Square Mod", Sound_MCKickSquareModulation, ControlKind::unipolar,
+              "Sets the amount of square-like modulation." },
             MachineColumn ("Mod+Fdbk", Sound_MCKickTriangleModFdbk, ControlKind::unipolar,
-                           "Sets the amount of triangle-like modulation and feedback.").withCaptionWiden (2),
+                           "Sets the amount of triangle-like modulation and feedback.")
+                .withCaptionWiden (2),
             { "Modulation Env", Sound_MCMachineModulationEnv, ControlKind::unipolar, modulationEnvHelp },
             { "Overdrive", Sound_MCKickLevel, ControlKind::overdrive, overdriveHelp },
         },
@@ -33,7 +36,8 @@ const MachinePanelTable& MachinePanelTables::digitalKick()
 const MachinePanelTable& MachinePanelTables::digitalSnare()
 {
     static const MachinePanelTable table {
-        1, &digitalFamily,
+        1,
+        &digitalFamily,
         {
             // "paramter" is how the snare's tune help has always read.
             { "Tune", Sound_MCSnareTune, ControlKind::tune,
@@ -53,7 +57,8 @@ const MachinePanelTable& MachinePanelTables::digitalSnare()
 const MachinePanelTable& MachinePanelTables::digitalMetal()
 {
     static const MachinePanelTable table {
-        2, &digitalFamily,
+        2,
+        &digitalFamily,
         {
             { "Tune", Sound_MCMetalTune, ControlKind::tune, digitalTuneHelp },
             { "Shimmer", Sound_MCMetalTuneOffsetB, ControlKind::unipolar, "Sets the amount of tune offset B." },
@@ -71,7 +76,8 @@ const MachinePanelTable& MachinePanelTables::digitalMetal()
 const MachinePanelTable& MachinePanelTables::digitalPerc()
 {
     static const MachinePanelTable table {
-        3, &digitalFamily,
+        3,
+        &digitalFamily,
         {
             { "Tune", Sound_MCPercTune, ControlKind::tune, digitalTuneHelp },
             { "Pitch Sweep", Sound_MCPercPitchSweep, ControlKind::unipolar, pitchSweepHelp },

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr const char* rideTypeHelp =
-    "Selects different sets of fundamental oscillator frequencies, as well as different inter-oscillator logical interaction.";
+constexpr const char* rideTypeHelp = "Selects different sets of fundamental oscillator frequencies, as well as "
+                                     "different inter-oscillator logical interaction.";
 constexpr const char* polarityHelp = "Sets the polarity, positive or negative.";
 
 // "A" to "D"; the row keeps indices up to 7, which light no button.
@@ -18,8 +18,9 @@ std::unique_ptr<CustomColumnControl> makeRideTypeSelector()
     std::vector<std::unique_ptr<ActionButton>> buttons;
     for (const char* text : { "A", "B", "C", "D" })
         buttons.push_back (std::make_unique<ActionButton> (text, juce::String()));
-    return std::make_unique<ButtonRowControl> (std::make_unique<ButtonRowSelector> (std::move (buttons), 7), juce::translate (rideTypeHelp),
-                                               [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x, c.top + 22, c.width, 64); });
+    return std::make_unique<ButtonRowControl> (
+        std::make_unique<ButtonRowSelector> (std::move (buttons), 7), juce::translate (rideTypeHelp),
+        [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x, c.top + 22, c.width, 64); });
 }
 
 // The icon font's glyphs "4" and "5".
@@ -32,22 +33,27 @@ std::unique_ptr<CustomColumnControl> makePolaritySelector()
         button->font = getFontCorvanel (20.0f);
         buttons.push_back (std::move (button));
     }
-    return std::make_unique<ButtonRowControl> (std::make_unique<ButtonRowSelector> (std::move (buttons), 1), juce::translate (polarityHelp),
-                                               [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + (c.width - 70) / 2, c.top + 26, 70, 26); });
+    return std::make_unique<ButtonRowControl> (
+        std::make_unique<ButtonRowSelector> (std::move (buttons), 1), juce::translate (polarityHelp),
+        [] (const ColumnCell& c) { return juce::Rectangle<int> (c.x + (c.width - 70) / 2, c.top + 26, 70, 26); });
 }
-} // namespace
+}   // namespace
 
 const MachinePanelTable& MachinePanelTables::cymbalRide()
 {
     static const MachinePanelTable table {
-        30, &analogFamily,
+        30,
+        &analogFamily,
         {
-            { "Tune", Sound_CyRideTune, ControlKind::bipolar, "Sets the pitch of the interacting oscillators that make up the ride cymbal model." },
-            MachineColumn ("Type", Sound_CyRideType, ControlKind::custom, rideTypeHelp).withCustom (makeRideTypeSelector),
+            { "Tune", Sound_CyRideTune, ControlKind::bipolar,
+              "Sets the pitch of the interacting oscillators that make up the ride cymbal model." },
+            MachineColumn ("Type", Sound_CyRideType, ControlKind::custom, rideTypeHelp)
+                .withCustom (makeRideTypeSelector),
             { "Hit Decay", Sound_CyRideHitDecay, ControlKind::unipolar, "Sets the top decay." },
             { "Tail Decay", Sound_CyRideTailDecay, ControlKind::unipolar, "Sets the tail decay." },
             { "Hit", Sound_CyRideComponent1, ControlKind::unipolar, "Sets the level of the hit sound component." },
-            { "Timbre", Sound_CyRideComponent2, ControlKind::unipolar, "Sets the level of the timbral sound component." },
+            { "Timbre", Sound_CyRideComponent2, ControlKind::unipolar,
+              "Sets the level of the timbral sound component." },
             { "Wash", Sound_CyRideComponent3, ControlKind::unipolar, "Sets the level of the wash sound component." },
             { "Overdrive", Sound_CyRideLevel, ControlKind::overdrive, overdriveHelp },
         },
@@ -58,7 +64,8 @@ const MachinePanelTable& MachinePanelTables::cymbalRide()
 const MachinePanelTable& MachinePanelTables::impulse()
 {
     static const MachinePanelTable table {
-        33, &analogFamily,
+        33,
+        &analogFamily,
         {
             { "Attack Time", Sound_ImpulseAttackTime, ControlKind::unipolar, "Sets the length of the attack phase." },
             { "Decay Time", Sound_ImpulseDecayTime, ControlKind::unipolar, "Sets the length of the decay phase." },

@@ -105,7 +105,7 @@ protected:
     }
 
     static fhemu::EmulatorDevice device (std::uint64_t uid, std::string name, std::uint16_t version = 125,
-                                        std::uint16_t audioClients = 0)
+                                         std::uint16_t audioClients = 0)
     {
         return { uid, 30, std::move (name), version, 0, audioClients };
     }
@@ -125,7 +125,7 @@ protected:
 const Row autoSelectRow { YetAnotherDeviceSelector::autoSelectItemId, "Auto select", true, false };
 const Row unpairRow { YetAnotherDeviceSelector::unpairItemId, "Unpair", true, false };
 const Row separatorRow { separator, {}, true, false };
-} // namespace
+}   // namespace
 
 TEST_F (InstrumentSelectorTest, WithNoDeviceListedTheMenuHoldsOnlyAutoSelectAndTheBoxAsksForADevice)
 {
@@ -157,7 +157,8 @@ TEST_F (InstrumentSelectorTest, RowsFollowTheEngineListBusyUnnamedIncompatibleCh
     };
     std::vector<Row> expected { autoSelectRow, separatorRow };
     for (int i = 0; i < 4; ++i)
-        expected.push_back ({ i + 1, nameOf (uids[static_cast<std::size_t> (i)]), uids[static_cast<std::size_t> (i)] != 0x22, false });
+        expected.push_back (
+            { i + 1, nameOf (uids[static_cast<std::size_t> (i)]), uids[static_cast<std::size_t> (i)] != 0x22, false });
     EXPECT_EQ (rows(), expected);
     EXPECT_EQ (selector->getComboBox().getText(), "No device selected!");
 
@@ -167,7 +168,8 @@ TEST_F (InstrumentSelectorTest, RowsFollowTheEngineListBusyUnnamedIncompatibleCh
     EXPECT_EQ (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0), 0x11);
     expected = { autoSelectRow, unpairRow, separatorRow };
     for (int i = 0; i < 4; ++i)
-        expected.push_back ({ i + 1, nameOf (uids[static_cast<std::size_t> (i)]), false, uids[static_cast<std::size_t> (i)] == 0x11 });
+        expected.push_back (
+            { i + 1, nameOf (uids[static_cast<std::size_t> (i)]), false, uids[static_cast<std::size_t> (i)] == 0x11 });
     EXPECT_EQ (rows(), expected);
     EXPECT_EQ (selector->getComboBox().getText(), "Kolvane Studio");
 
@@ -210,7 +212,8 @@ TEST_F (InstrumentSelectorTest, ChoicesWriteTheStateAndRebuildsFromBroadcastsNev
 
     // A device row writes its uid, "Unpair" writes 0 and the row goes.
     pick (1);
-    EXPECT_EQ (static_cast<std::uint64_t> (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0)), rowUids()[0]);
+    EXPECT_EQ (static_cast<std::uint64_t> (state.getInt64Property (PluginStateIds::selectedDeviceUid, 0)),
+               rowUids()[0]);
     pick (YetAnotherDeviceSelector::unpairItemId);
     EXPECT_EQ (state.getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
     const auto afterUnpair = rows();

@@ -175,7 +175,8 @@ namespace
     {
         for (const int scale : { 120, 140 })
         {
-            auto& h = make (plugin, [scale] (SynthPluginState& s) { s.setIntProperty (PluginStateIds::uiScale, scale); });
+            auto& h = make (plugin,
+                            [scale] (SynthPluginState& s) { s.setIntProperty (PluginStateIds::uiScale, scale); });
             h.editor().timerCallback();   // the first position check counts as a move: have it before the pop-up
             auto& button = h.content().getSidechainButton();
             h.click (button);
@@ -202,9 +203,9 @@ namespace
 
             const auto result = watchResult (box);
             h.click (window->getCloseButton());
-            EXPECT_TRUE (h.pumpUntil ([&] { return *result == PluginRoutingComponent::closeResult
-                                                   && findPopup<PluginRoutingComponent>() == nullptr; }))
-                << scale;
+            EXPECT_TRUE (h.pumpUntil ([&] {
+                return *result == PluginRoutingComponent::closeResult && findPopup<PluginRoutingComponent>() == nullptr;
+            })) << scale;
         }
     }
 
@@ -224,7 +225,7 @@ namespace
         h.closeEditor();
         EXPECT_TRUE (h.pumpUntil ([&] {
             return findPopup<PluginRoutingComponent>() == nullptr && findPopup<TotalRecallComponent>() == nullptr
-                   && *sidechainResult == 0 && *recallResult == 0;
+                && *sidechainResult == 0 && *recallResult == 0;
         }));
         h.openEditor();
         h.pumpFor (std::chrono::milliseconds (50));
