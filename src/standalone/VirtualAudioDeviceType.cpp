@@ -271,6 +271,7 @@ juce::String VirtualAudioDeviceType::Device::open (const juce::BigInteger& input
                                                    int bufferSizeSamples)
 {
     close();
+    ++type.openAttempts;
     if (! type.isPluggedIn())
         return lastError = unpluggedMessage;
     if (options.failToOpen)

@@ -91,6 +91,8 @@ public:
     Device* getOpenDevice() const;
     // How often a device's control panel was asked for.
     int getControlPanelRequests() const noexcept { return controlPanelRequests.load(); }
+    // How often a device of this type was asked to open (whether it opened or not).
+    int getOpenAttempts() const noexcept { return openAttempts.load(); }
 
     //==============================================================================
     // juce::AudioIODeviceType
@@ -112,6 +114,7 @@ private:
     Device* openDevice = nullptr;
     std::atomic<bool> pluggedIn { true };
     std::atomic<int> controlPanelRequests { 0 };
+    std::atomic<int> openAttempts { 0 };
 };
 
 // One virtual device. Its thread calls the callback; everything else runs on the

@@ -180,9 +180,15 @@ TEST (EmulatorAudioStreamStall, AStalledStreamDeliversTheHeldBlocksAtOnceAndKeep
         EXPECT_LT (gaps[gaps.size() / 2], periodMs / 2.0);
     }
 
-    // No block was dropped: the stream is where its schedule says it should be.
+    // No block was dropped: the stream is about where its schedule says it should be. A
+    // stream that dropped what fell due during its stalls would lag by all of their
+    // blocks; half of them leaves room for a machine that holds this thread off too.
+    double stalledMs = 0.0;
+    for (const auto& s : stalls)
+        stalledMs += s.lengthMs;
     const double expected = (endMs - startMs) / periodMs;
-    EXPECT_GT (static_cast<double> (stream.statistics().posted), expected - 8.0);
+    EXPECT_GT (static_cast<double> (stream.statistics().posted), expected - 0.5 * stalledMs / periodMs)
+        << stalls.size() << " stalls of " << stalledMs << " ms in all";
     EXPECT_EQ (stream.statistics().unanswered, 0u);
 }
 }   // namespace

@@ -279,10 +279,23 @@ TEST_F (ShellTest, AMutedInputFeedsTheProcessorSilenceWhileTheOutputsPlay)
     processor().getPluginState()->setAudioInputRouting (0, 0);
     processor().getPluginState()->setAudioInputRouting (1, 1);
 
+    // Once the device has played more than the host-to-device ring holds after the
+    // change, the ring holds nothing from before it; two answers later everything the
+    // engine hears was read after that. A loaded machine only makes this take longer.
+    const auto flushRingSinceChange = [&] {
+        fhtest::pumpFor (1ms);   // the value's listener runs on the next message loop pass
+        auto* device = virtualType().getOpenDevice();
+        ASSERT_NE (device, nullptr);
+        const auto framesAtChange = device->getFramesRun();
+        const auto ringFrames = processor().getAudioExchange().hostToDevice.getCapacity() + 2 * 256;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return device->getFramesRun() > framesAtChange + ringFrames; }, 20s));
+        const auto answered = stream.statistics().answered;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return stream.statistics().answered > answered + 2; }, 20s));
+    };
     for (const bool muted : { true, false, true })
     {
         holder().getShouldMuteInputValue() = muted;
-        fhtest::pumpFor (300ms);   // blocks from before the change have reached the engine
+        ASSERT_NO_FATAL_FAILURE (flushRingSinceChange());
         stream.clearAnswers();
         const auto blocksBefore = blocksRun();
         fhtest::pumpFor (1500ms);
@@ -348,13 +361,18 @@ TEST_F (ShellTest, AStoppedDeviceIsOpenedAgainButADeviceClosedOnPurposeStaysClos
     openWindow();
     ASSERT_TRUE (waitForAudio());
 
+    // Retries come every kReopenIntervalMs; the waits leave a slow machine room for a
+    // few of them, and the attempts counted show which retry opened the device.
+    const auto retryWait = corvanel::StandalonePluginHolder::kReopenIntervalMs * 1ms * 4;
+    const auto attemptsBefore = virtualType().getOpenAttempts();
     virtualType().unplug();
-    const auto stoppedAt = std::chrono::steady_clock::now();
-    fhtest::pumpFor (corvanel::StandalonePluginHolder::kReopenIntervalMs * 1ms + 300ms);   // one retry fails
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return virtualType().getOpenAttempts() > attemptsBefore; }, retryWait))
+        << "no retry while the device was unplugged";
     EXPECT_EQ (blocksRun(), 0);
+    const auto attemptsUnplugged = virtualType().getOpenAttempts();
     virtualType().plugBackIn();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return blocksRun() > 4; }, 9000ms));
-    EXPECT_LT (std::chrono::steady_clock::now() - stoppedAt, 14s);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return blocksRun() > 4; }, retryWait));
+    EXPECT_EQ (virtualType().getOpenAttempts(), attemptsUnplugged + 1) << "the first retry after it came back opens it";
     EXPECT_FALSE (content().isNotificationShowing());
 
     // No output chosen in the dialog: nobody opens the old device again.

@@ -5,6 +5,9 @@
 #include "../../EditorTestSupport.h"
 #include "HostBlockThread.h"
 
+#include <atomic>
+#include <limits>
+
 #include "model/Kit.h"
 #include "model/tables/MachineTables.h"
 #include "model/tables/ParameterIds.h"
@@ -284,8 +287,16 @@ namespace
     TEST_F (BandTest, HostNotesWhilePadsArePressed)
     {
         auto& h = open (PluginStateIds::openedPads);
-        constexpr std::uint64_t noteBlocks = 300;
-        HostBlockThread host (h.processor(), [] (juce::MidiBuffer& midi, std::uint64_t block) {
+        // The host plays notes for at least 300 blocks and on until the pads have been
+        // pressed often enough, however slowly a loaded machine presses them.
+        constexpr std::uint64_t minNoteBlocks = 300;
+        constexpr int minPresses = 24;
+        constexpr auto stillPlaying = std::numeric_limits<std::uint64_t>::max();
+        std::atomic<int> presses { 0 };
+        std::atomic<std::uint64_t> noteBlocks { stillPlaying };
+        HostBlockThread host (h.processor(), [&] (juce::MidiBuffer& midi, std::uint64_t block) {
+            if (noteBlocks == stillPlaying && block >= minNoteBlocks && presses >= minPresses)
+                noteBlocks = block;
             if (block > noteBlocks)
                 return;
             const auto noteOf = [] (std::uint64_t b) { return static_cast<int> (b * 7 % 72); };
@@ -296,8 +307,7 @@ namespace
                 midi.addEvent (juce::MidiMessage::noteOn (channelOf (block), noteOf (block), (juce::uint8) 90), 1);
         });
         auto& pads = h.content().getPads();
-        int presses = 0;
-        while (host.blocks <= noteBlocks + 4)
+        while (noteBlocks == stillPlaying || host.blocks <= noteBlocks + 4)
         {
             auto& pad = pads.getPad (presses % MidiPadsComponent::numPads);
             h.mouseDown (pad);
@@ -305,7 +315,6 @@ namespace
             h.mouseUp (pad);
             ++presses;
         }
-        EXPECT_GT (presses, 20);
         EXPECT_TRUE (h.pumpUntil ([&] {
             bool anyHeld = false;
             for (int i = 0; i < MidiPadsComponent::numPads; ++i)
