@@ -1,12 +1,14 @@
-// The whole audio path in real time against the emulated engine: its stream thread
-// delivers the device's blocks over shared memory while a test host thread calls
-// processBlock at 44.1 kHz on the real clock, with sidechain audio, a play head
-// and the player's callback lock around each call.
+// The whole audio path against the emulated engine: its stream thread delivers the
+// device's blocks over shared memory while a test host thread calls processBlock at
+// 44.1 kHz, with sidechain audio, a play head and the player's callback lock around
+// each call. Tests of what the audio carries run on a driven clock that the test
+// moves once both sides have done what fell due, so that neither a busy machine nor
+// a sanitizer's slowness leaves blocks out; the notes' timing runs on the real clock.
 #include "SyncModeProcessor.h"
 #include "ProcessorFixture.h"
 
+#include "platform/Clock.h"
 #include "support/MarkingDeviceListener.h"
-#include "support/QuietWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -22,14 +24,16 @@ namespace
 {
 using MarkingListener = fhtest::MarkingDeviceListener;
 
-// The host: its own thread, one block every blockSize / 44100 s on the real clock.
+// The host: its own thread, one block every blockSize / 44100 s on the real clock or
+// on a driven one.
 class TestHostThread
 {
 public:
     static constexpr double kRate = 44100.0;
     static constexpr int kCapture = 22050;   // the newest half second of every output channel
 
-    TestHostThread (CommonAudioProcessor& p, int block) : processor (p), blockSize (block)
+    TestHostThread (CommonAudioProcessor& p, int block, const Clock* drivenClock = nullptr)
+        : processor (p), blockSize (block), driven (drivenClock)
     {
         const int channels = std::max (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
         buffer.setSize (channels, 1024);
@@ -90,11 +94,15 @@ public:
 
     std::atomic<std::uint64_t> calls { 0 };
     std::atomic<std::uint64_t> blocks { 0 };
+    // On a driven clock: the time at which the next block falls due (every block due
+    // before it has been processed).
+    std::atomic<double> waitingForMs { 0.0 };
 
 private:
     void run()
     {
         auto next = std::chrono::steady_clock::now();
+        double nextMs = driven != nullptr ? driven->nowMs() : 0.0;
         while (! stop)
         {
             if (const int block = newBlockSize.exchange (0); block > 0)
@@ -103,8 +111,22 @@ private:
                 processor.prepareToPlay (kRate, block);
                 blockSize = block;
             }
-            next += std::chrono::nanoseconds (static_cast<long long> (1e9 * blockSize / kRate));
-            std::this_thread::sleep_until (next);
+            if (driven != nullptr)
+            {
+                nextMs += 1000.0 * blockSize / kRate;
+                waitingForMs = nextMs;
+                while (driven->nowMs() < nextMs)
+                {
+                    if (stop)
+                        return;
+                    std::this_thread::sleep_for (std::chrono::microseconds (50));
+                }
+            }
+            else
+            {
+                next += std::chrono::nanoseconds (static_cast<long long> (1e9 * blockSize / kRate));
+                std::this_thread::sleep_until (next);
+            }
 
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), blockSize);
             view.clear();
@@ -152,6 +174,7 @@ private:
 
     CommonAudioProcessor& processor;
     int blockSize;
+    const Clock* driven;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     TestPlayHead playHead;
@@ -226,6 +249,18 @@ protected:
         owner.reset();
     }
 
+    // Before startAll: the engine's stream, the processor and the host follow a clock
+    // that only the test moves (advance, advanceUntil).
+    void useDrivenClock()
+    {
+        drivenClock = std::make_shared<DrivenClock>();
+        fhemu::EmulatorAudioStream::Settings audio;
+        audio.streamValue2 = kStreamLatency;
+        audio.clockMs = [clock = drivenClock] { return clock->nowMs(); };
+        audio.answerTimeoutMs = 5000;   // a slow machine answers late, never not at all
+        engine->setAudioSettings (audio);
+    }
+
     void startAll()
     {
         juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST3;
@@ -238,11 +273,65 @@ protected:
         for (int h = 0; h < 4; ++h)
             made->getPluginState()->setAudioInputRouting (h, 3 - h);
         processor = made.get();
+        if (drivenClock != nullptr)
+            processor->setClock (*drivenClock);
         processor->addListener (&latencyWatch);
         owner = std::move (made);
         listener = std::make_unique<MarkingListener> (*processor);
         processor->getEngineClient().setDeviceListener (listener.get());
-        host = std::make_unique<TestHostThread> (*processor, 512);
+        host = std::make_unique<TestHostThread> (*processor, 512, drivenClock.get());
+    }
+
+    // On the driven clock, once the device is open at both ends: moves the clock on a
+    // millisecond at a time, each time once the host and the engine's stream have done
+    // what fell due, running the message loop meanwhile.
+    void advance (double ms) { advanceUntil ([] { return false; }, ms); }
+
+    // As advance, until the condition holds (checked every millisecond) or for at most
+    // limitMs; returns whether it holds.
+    bool advanceUntil (const std::function<bool()>& condition, double limitMs)
+    {
+        auto* stream = engine->openDevice (kUid)->audio.get();
+        const double endMs = drivenClock->nowMs() + limitMs;
+        while (! condition())
+        {
+            if (stalled || drivenClock->nowMs() >= endMs)
+                return false;
+            drivenClock->advanceMs (1.0);
+            const double now = drivenClock->nowMs();
+            const auto caughtUp = [&] {
+                return host->waitingForMs > now && stream->statistics().waitingForMs > now;
+            };
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+            for (int spins = 0; ! caughtUp(); ++spins)
+            {
+                if (std::chrono::steady_clock::now() > giveUp)
+                {
+                    ADD_FAILURE() << "the host or the engine's stream stopped at " << now << " ms";
+                    stalled = true;
+                    return false;
+                }
+                // Anything the audio waits for on the message thread gets its turn.
+                if (spins % 20 == 19)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                else
+                    std::this_thread::sleep_for (std::chrono::microseconds (50));
+            }
+            if (static_cast<long long> (now) % 10 == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        return true;
+    }
+
+    // The device is open at the engine and in the processor.
+    void waitForDeviceOpen()
+    {
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                auto* open = engine->openDevice (kUid);
+                return open != nullptr && open->audio != nullptr && processor->getEngineClient().isDeviceOpen();
+            },
+            std::chrono::seconds (20)));
     }
 
     int expectedLatency() const
@@ -253,15 +342,11 @@ protected:
         return static_cast<int> (std::lround (samples));
     }
 
-    // Every output bus channel carries the tone of the device channel the map gives.
-    // A loaded machine may leave a device block out now and then, which mutes the
-    // output briefly and shortens the tone's count of crossings: the check waits up
-    // to 10 s for a half second without such a gap before it reports.
+    // Every output bus channel carries the tone of the device channel the map gives,
+    // over the newest half second (driven clock: nothing leaves a block out).
     void expectTonesOnTheirBuses()
     {
-        if (fhtest::pumpUntil ([&] { return forEachBusChannel ([] (double, double) {}) == 0; },
-                               std::chrono::seconds (10)))
-            return;
+        advance (600);
         forEachBusChannel (
             [] (double measured, double expected) { EXPECT_NEAR (measured, expected, expected * 0.02); });
     }
@@ -298,6 +383,9 @@ protected:
     }
 
     static constexpr std::uint16_t kStreamLatency = 100;
+    // Shared with the engine's stream, which reads it until the engine stops.
+    std::shared_ptr<DrivenClock> drivenClock;
+    bool stalled = false;   // the driven clock's side stopped following it: the test has failed
     LatencyThreadWatch latencyWatch;
     std::unique_ptr<MarkingListener> listener;
     std::unique_ptr<TestHostThread> host;
@@ -306,16 +394,13 @@ protected:
 TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelTheWholePath)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
+    useDrivenClock();
     startAll();
-    auto* open = static_cast<fhemu::EmulatorSession::OpenDevice*> (nullptr);
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] {
-            open = engine->openDevice (kUid);
-            return open != nullptr && open->audio != nullptr && listener->blocks > 1000;
-        },
-        std::chrono::seconds (20)));
+    ASSERT_NO_FATAL_FAILURE (waitForDeviceOpen());
+    auto* open = engine->openDevice (kUid);
+    ASSERT_TRUE (advanceUntil ([&] { return listener->blocks > 1000; }, 20000));
     // A second of silence after the stream starts, a second of fade-in, then full level.
-    fhtest::pumpFor (std::chrono::milliseconds (2600));
+    advance (2600);
 
     expectTonesOnTheirBuses();
 
@@ -323,26 +408,18 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     // levels; the unrouted device inputs get silence. Judged over the newest 4800 samples
     // of a half second in which the host-to-device rings neither resynchronised nor
     // restarted and the engine had every block answered: every sample is at its level.
-    // A stalled host or audio thread leaves a gap; when every window for 20 s had one,
-    // most of the samples still are.
-    std::array<long, 8> atLevel {};
-    const bool quiet = fhtest::measureOverQuietWindow (
-        [&] { return sidechainStalls (*open); }, std::chrono::milliseconds (500), std::chrono::seconds (20),
-        [&] {
-            for (int d = 0; d < 8; ++d)
-            {
-                const auto input = open->audio->deviceInput (d);
-                const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
-                atLevel[static_cast<std::size_t> (d)] = input.size() < 4800
-                    ? 0
-                    : std::count_if (input.end() - 4800, input.end(),
-                                     [&] (float v) { return std::abs (v - expected) < 1e-4f; });
-            }
-        });
+    const auto stallsBefore = sidechainStalls (*open);
+    advance (500);
+    EXPECT_EQ (sidechainStalls (*open), stallsBefore);
     for (int d = 0; d < 8; ++d)
     {
-        EXPECT_GE (atLevel[static_cast<std::size_t> (d)], quiet ? 4800 : 4001)
-            << "device input " << d << (quiet ? "" : ", with a stall in every window for 20 s");
+        const auto input = open->audio->deviceInput (d);
+        const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
+        ASSERT_GE (input.size(), 4800u);
+        EXPECT_EQ (std::count_if (input.end() - 4800, input.end(),
+                                  [&] (float v) { return std::abs (v - expected) < 1e-4f; }),
+                   4800)
+            << "device input " << d;
     }
 
     // Tempo and transport in the records the engine read.
@@ -360,8 +437,7 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
     EXPECT_GT (running, 500);
 
     // The latency reported to the host, in host samples.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() == expectedLatency(); },
-                                    std::chrono::seconds (2)))
+    ASSERT_TRUE (advanceUntil ([&] { return processor->getLatencySamples() == expectedLatency(); }, 2000))
         << processor->getLatencySamples() << " against " << expectedLatency();
     EXPECT_EQ (processor->getSamplePublisher().getSetting (0), processor->getLatencySamples());
     EXPECT_GT (latencyWatch.changes.load(), 0);
@@ -374,17 +450,18 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
 TEST_F (HostAudioEndToEnd, NeitherAudioThreadAllocatesOrBlocksAcrossAStreamResetAndACharacteristicsChange)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
+    useDrivenClock();
     startAll();
-    ASSERT_TRUE (
-        fhtest::pumpUntil ([&] { return listener->blocks > 1000 && host->blocks > 100; }, std::chrono::seconds (20)));
-    fhtest::pumpFor (std::chrono::milliseconds (500));
+    ASSERT_NO_FATAL_FAILURE (waitForDeviceOpen());
+    ASSERT_TRUE (advanceUntil ([&] { return listener->blocks > 1000 && host->blocks > 100; }, 20000));
+    advance (500);
     EXPECT_EQ (host->calls, 0u) << "steady state, processBlock";
     EXPECT_EQ (listener->calls, 0u) << "steady state, shared-memory thread";
 
     // The host prepares again for another block size: both ring sets start over.
     host->prepareAgain (256);
     const auto blocksBefore = host->blocks.load();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host->blocks > blocksBefore + 400; }, std::chrono::seconds (10)));
+    ASSERT_TRUE (advanceUntil ([&] { return host->blocks > blocksBefore + 400; }, 10000));
     EXPECT_EQ (host->calls, 0u) << "after a stream reset, processBlock";
     EXPECT_EQ (listener->calls, 0u) << "after a stream reset, shared-memory thread";
 
@@ -392,9 +469,8 @@ TEST_F (HostAudioEndToEnd, NeitherAudioThreadAllocatesOrBlocksAcrossAStreamReset
     auto* open = engine->openDevice (kUid);
     ASSERT_NE (open, nullptr);
     open->audio->setBlockSize (256);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == 256; },
-                                    std::chrono::seconds (10)));
-    fhtest::pumpFor (std::chrono::milliseconds (2600));
+    ASSERT_TRUE (advanceUntil ([&] { return processor->getEngineClient().getBlockSize() == 256; }, 10000));
+    advance (2600);
     EXPECT_EQ (host->calls, 0u) << "after a characteristics change, processBlock";
     EXPECT_EQ (listener->calls, 0u) << "after a characteristics change, shared-memory thread";
     expectTonesOnTheirBuses();
