@@ -107,7 +107,7 @@ BENCHMARK (BM_TransactionDecode)->ArgsProduct ({ { 6, 96, 1000, 6144 }, { 0, 1 }
 // processor writing through the socket (and, as asked, taking in what it reads).
 struct EmulatorLink
 {
-    explicit EmulatorLink (AsyncIoProcessor::Listener& listener) : processor (&transport, &listener) {}
+    explicit EmulatorLink (AsyncIoProcessor::Listener& listener) : processor (&connection.getSocket(), &listener) {}
 
     ~EmulatorLink()
     {
@@ -132,17 +132,6 @@ struct EmulatorLink
         return true;
     }
 
-    struct Transport : public IpcAsyncOutputStream::AsyncInterface
-    {
-        explicit Transport (IpcSocket& s) : socket (s) {}
-        bool sendAsyncData (const std::uint8_t* d, unsigned n) override
-        {
-            return socket.write (d, static_cast<int> (n));
-        }
-        std::uint32_t connectionGeneration() const override { return socket.getConnectionGeneration(); }
-        IpcSocket& socket;
-    };
-
     struct Forwarder : public IpcConnectionAsyncData::Client
     {
         explicit Forwarder (AsyncIoProcessor& p) : processor (p) {}
@@ -156,7 +145,6 @@ struct EmulatorLink
 
     fhemu::AsyncDataServer server { 0 };
     IpcConnectionAsyncData connection { std::make_unique<IpcSocket>() };
-    Transport transport { connection.getSocket() };
     AsyncIoProcessor processor;
     Forwarder forwarder { processor };
 };

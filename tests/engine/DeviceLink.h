@@ -15,26 +15,10 @@
 
 namespace enginetest
 {
-// Writes the processor's frames on the connection's socket, as the remote
-// device client does.
-class SocketTransport : public IpcAsyncOutputStream::AsyncInterface
-{
-public:
-    explicit SocketTransport (IpcSocket& s) : socket (s) {}
-    bool sendAsyncData (const std::uint8_t* data, unsigned length) override
-    {
-        return socket.write (data, static_cast<int> (length));
-    }
-    std::uint32_t connectionGeneration() const override { return socket.getConnectionGeneration(); }
-
-private:
-    IpcSocket& socket;
-};
-
 class DeviceLink
 {
 public:
-    DeviceLink() : connection (std::make_unique<IpcSocket>()), transport (connection.getSocket()), worker (&transport)
+    DeviceLink() : connection (std::make_unique<IpcSocket>()), worker (&connection.getSocket())
     {
         connection.setClient (&forwarder);
     }
@@ -60,8 +44,7 @@ public:
         return true;
     }
 
-    IpcConnectionAsyncData connection;
-    SocketTransport transport;
+    IpcConnectionAsyncData connection;   // its socket is the worker's transport, as in the program
     FhAsyncDataWorker worker;
 
 private:

@@ -20,10 +20,7 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 Loopback::Loopback()
-    : server (0),
-      connection (std::make_unique<IpcSocket>()),
-      transport (connection.getSocket()),
-      processor (&transport, &arrivals)
+    : server (0), connection (std::make_unique<IpcSocket>()), processor (&connection.getSocket(), &arrivals)
 {
     connection.setClient (&forwarder);
     connection.addListener (&connectionListener);

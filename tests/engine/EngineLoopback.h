@@ -68,8 +68,7 @@ public:
     std::vector<ReceivedTransaction> takeReceived (std::size_t atLeast, std::chrono::milliseconds timeout = 5000ms);
 
     fhemu::AsyncDataServer server;
-    IpcConnectionAsyncData connection;
-    SocketTransport transport;
+    IpcConnectionAsyncData connection;   // its socket is the processor's transport, as in the program
     CountingArrivalListener arrivals;
     AsyncIoProcessor processor;
     RecordingConnectionListener connectionListener;

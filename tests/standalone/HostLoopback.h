@@ -70,10 +70,7 @@ private:
 class HostLoopback
 {
 public:
-    HostLoopback() : server (0), connection (std::make_unique<IpcSocket>()), transport (connection.getSocket())
-    {
-        connection.setClient (&forwarder);
-    }
+    HostLoopback() : server (0), connection (std::make_unique<IpcSocket>()) { connection.setClient (&forwarder); }
 
     ~HostLoopback()
     {
@@ -97,9 +94,8 @@ public:
 
     fhemu::AsyncDataServer server;
     fhemu::EmulatorReadResponder responder { server };
-    IpcConnectionAsyncData connection;
-    enginetest::SocketTransport transport;
-    std::unique_ptr<DeviceModelHost> host = std::make_unique<DeviceModelHost> (transport);
+    IpcConnectionAsyncData connection;   // its socket is the worker's transport, as in the program
+    std::unique_ptr<DeviceModelHost> host = std::make_unique<DeviceModelHost> (connection.getSocket());
 
 private:
     struct Forwarder : public IpcConnectionAsyncData::Client
