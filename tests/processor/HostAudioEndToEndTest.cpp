@@ -285,7 +285,10 @@ protected:
     // On the driven clock, once the device is open at both ends: moves the clock on a
     // millisecond at a time, each time once the host and the engine's stream have done
     // what fell due, running the message loop meanwhile.
-    void advance (double ms) { advanceUntil ([] { return false; }, ms); }
+    void advance (double ms)
+    {
+        advanceUntil ([] { return false; }, ms);
+    }
 
     // As advance, until the condition holds (checked every millisecond) or for at most
     // limitMs; returns whether it holds.
@@ -299,9 +302,7 @@ protected:
                 return false;
             drivenClock->advanceMs (1.0);
             const double now = drivenClock->nowMs();
-            const auto caughtUp = [&] {
-                return host->waitingForMs > now && stream->statistics().waitingForMs > now;
-            };
+            const auto caughtUp = [&] { return host->waitingForMs > now && stream->statistics().waitingForMs > now; };
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
             for (int spins = 0; ! caughtUp(); ++spins)
             {
@@ -416,9 +417,9 @@ TEST_F (HostAudioEndToEnd, DeviceTonesSidechainAudioTransportAndLatencyTravelThe
         const auto input = open->audio->deviceInput (d);
         const float expected = d < 4 ? static_cast<float> (3 - d + 1) / 64.0f : 0.0f;
         ASSERT_GE (input.size(), 4800u);
-        EXPECT_EQ (std::count_if (input.end() - 4800, input.end(),
-                                  [&] (float v) { return std::abs (v - expected) < 1e-4f; }),
-                   4800)
+        EXPECT_EQ (
+            std::count_if (input.end() - 4800, input.end(), [&] (float v) { return std::abs (v - expected) < 1e-4f; }),
+            4800)
             << "device input " << d;
     }
 
