@@ -27,11 +27,31 @@ void EmulatorSession::stop()
 {
     channel.stop();
     std::map<std::uint64_t, std::unique_ptr<OpenDevice>> closing;
+    std::vector<std::unique_ptr<OpenDevice>> closed;
     {
         std::lock_guard lock (mutex);
         closing.swap (opened);
+        closed.swap (closedDevices);
     }
     closing.clear();
+    closed.clear();
+}
+
+void EmulatorSession::OpenDevice::close()
+{
+    dataServer.stop();
+    signallingServer.stop();
+    if (audio != nullptr)
+        audio->stop();
+}
+
+void EmulatorSession::keepClosed (std::unique_ptr<OpenDevice> device)
+{
+    if (device == nullptr)
+        return;
+    device->close();
+    std::lock_guard lock (mutex);
+    closedDevices.push_back (std::move (device));
 }
 
 EmulatorDevice EmulatorSession::virtualKolvane (std::uint64_t uid)
@@ -63,7 +83,7 @@ void EmulatorSession::removeDevice (std::uint64_t uid, bool report)
             opened.erase (it);
         }
     }
-    closing.reset();
+    keepClosed (std::move (closing));
     if (report)
         channel.reportDevice (3, uid);
 }
@@ -157,7 +177,7 @@ EmulatorSession::OpenDevice* EmulatorSession::open (std::uint64_t uid)
         previous = std::move (this->opened[uid]);
         this->opened[uid] = std::move (device);
     }
-    previous.reset();
+    keepClosed (std::move (previous));
     return opened;
 }
 

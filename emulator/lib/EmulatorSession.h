@@ -11,9 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace fhemu
 {
@@ -45,6 +45,9 @@ public:
     struct OpenDevice
     {
         ~OpenDevice() { dataServer.stop(); }   // no transaction reaches the device once it goes
+        // The device goes as an engine closes it: its servers and its stream stop; what a
+        // test reads of it (statistics, answers, transactions) stays readable.
+        void close();
 
         AsyncDataServer dataServer;   // records every transaction the client sends
         EmulatorFramedServer signallingServer { kDataFrameMagic };
@@ -96,12 +99,16 @@ public:
 
 private:
     std::vector<std::uint8_t> answerConnection (std::uint64_t uid);
+    // A device opened again or removed is closed and kept until the session stops, so
+    // that a test that still holds it never reads freed memory.
+    void keepClosed (std::unique_ptr<OpenDevice> device);
 
     const Settings settings;
     EmulatorMessageChannel channel;
     mutable std::mutex mutex;
     std::vector<EmulatorDevice> table;
     std::map<std::uint64_t, std::unique_ptr<OpenDevice>> opened;
+    std::vector<std::unique_ptr<OpenDevice>> closedDevices;
     std::map<std::uint64_t, std::shared_ptr<VirtualProject>> projects;
     std::atomic<int> connectionRequests { 0 };
     std::atomic<int> streamCounter { 0 };

@@ -1,5 +1,7 @@
 #include "EngineLoopback.h"
 
+#include "support/SanitizerBuild.h"
+
 #include "foundation/ThreadStop.h"
 #include "engine/EngineLimits.h"
 
@@ -9,7 +11,7 @@ namespace enginetest
 {
 bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + fhtest::stretchedForSanitizer (timeout);
     while (! condition())
     {
         if (std::chrono::steady_clock::now() > deadline)

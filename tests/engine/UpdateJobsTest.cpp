@@ -293,10 +293,13 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
         SCOPED_TRACE (c.name);
         clients.log.clear();
         const auto readsBefore = loop.reads().size();
+        const auto seenBefore = loop.responder.numReadsSeen();
         loop.responder.setRecord (c.type, c.index, c.older);
         loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::late);
         c.start();
-        ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() == readsBefore + 1; }, 5000ms));
+        // The responder has taken the record for its late answer (the server logs a read
+        // before the responder gets to it).
+        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numReadsSeen() == seenBefore + 1; }, 5000ms));
 
         // The device changes the record while its first answer is on the way, and says so.
         loop.responder.setRecord (c.type, c.index, c.newer);

@@ -267,7 +267,7 @@ protected:
         startEngine();
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort();
-        options.responseTimeout = std::chrono::milliseconds (3000);
+        options.responseTimeout = fhtest::stretchedForSanitizer (std::chrono::milliseconds (3000));
         auto made = makeSyncModeProcessor (options, juce::PluginHostType::UnknownHost);
         made->mode = 3;
         for (int h = 0; h < 4; ++h)

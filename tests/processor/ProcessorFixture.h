@@ -50,7 +50,7 @@ protected:
     {
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort() > 0 ? engine->getMessagePort() : unusedPort();
-        options.responseTimeout = 3000ms;
+        options.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
         owner = createPluginProcessor (options, hostType);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
         ASSERT_NE (processor, nullptr);

@@ -9,6 +9,7 @@
 #include "processor/CommonAudioProcessor.h"
 #include "standalone/StandaloneFilterWindow.h"
 #include "standalone/VirtualAudioDeviceType.h"
+#include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 #include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
@@ -59,7 +60,8 @@ protected:
         if (engine->start())
             engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), false);
         corvanel::StandalonePluginHolder::engineClientOptions().messagePort = engine->getMessagePort();
-        corvanel::StandalonePluginHolder::engineClientOptions().responseTimeout = 3000ms;
+        corvanel::StandalonePluginHolder::engineClientOptions().responseTimeout = fhtest::stretchedForSanitizer (
+            3000ms);
         installPluginEditor();
         settingsFile = std::make_unique<StandaloneSettingsFile> ("Kolvane");
     }
@@ -116,10 +118,69 @@ protected:
             timeout);
     }
 
+    // For tests on the driven clock: the engine's stream, the processor and the virtual
+    // device (set up with this fixture's drivenClock) follow the clock the test moves.
+    // Opens the virtual device on the driven clock with the options' text and the given
+    // input channels, and waits for the engine's stream.
+    fhemu::EmulatorAudioStream* openOnDrivenClock (const juce::String& deviceOptions, int inputChannelBits = 0)
+    {
+        fhemu::EmulatorAudioStream::Settings audio;
+        audio.clockMs = [this] { return drivenClock.nowMs(); };
+        audio.answerTimeoutMs = 5000;   // a busy machine answers late, never not at all
+        engine->setAudioSettings (audio);
+        // No device plays until the processor and the device follow the driven clock.
+        openWindow ("fail=1");
+        processor().setClock (drivenClock);
+        auto options = corvanel::VirtualAudioDeviceOptions::fromText (deviceOptions);
+        options.outputRecording = drivenOutputRecording;
+        options.clock = &drivenClock;
+        virtualType().setOptions (options);
+        auto setup = deviceManager().getAudioDeviceSetup();
+        setup.outputDeviceName = corvanel::VirtualAudioDeviceType::deviceName;
+        setup.useDefaultOutputChannels = true;
+        if (inputChannelBits != 0)
+        {
+            setup.inputDeviceName = setup.outputDeviceName;
+            setup.useDefaultInputChannels = false;
+            setup.inputChannels = inputChannelBits;
+        }
+        if (! deviceManager().setAudioDeviceSetup (setup, true).isEmpty() || ! waitForDeviceStream())
+            return nullptr;
+        drivenDevicePeriodMs = 1000.0 * options.blockSize / options.sampleRate;
+        // Half-millisecond offsets keep every step clear of the blocks' deadlines.
+        drivenStartMs = drivenClock.nowMs();
+        drivenClock.setMs (drivenStartMs + 0.5);
+        return engine->openDevice (kUid)->audio.get();
+    }
+
+    // Moves the driven clock on by ms, a millisecond at a time, each time once the
+    // engine's stream and the virtual device have done what fell due; runs the message
+    // loop every 10 ms. False when either stopped following the clock.
+    bool drive (fhemu::EmulatorAudioStream& stream, double ms)
+    {
+        for (const double endMs = drivenClock.nowMs() + ms; drivenClock.nowMs() < endMs;)
+        {
+            drivenClock.advanceMs (1.0);
+            const double now = drivenClock.nowMs();
+            const auto deviceBlocks = static_cast<std::int64_t> ((now - drivenStartMs) / drivenDevicePeriodMs);
+            if (! fhtest::spinUntil (
+                    [&] { return stream.statistics().waitingForMs > now && blocksRun() >= deviceBlocks; }, 10000ms))
+            {
+                ADD_FAILURE() << "the engine's stream or the device stopped at " << now - drivenStartMs << " ms";
+                return false;
+            }
+            if (static_cast<long long> (now - drivenStartMs) % 10 == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        return true;
+    }
+
     int maxBufferSize = 512;
-    // For tests that run the emulator's stream, the processor and the virtual device on
-    // one clock they move themselves; it outlives the engine whose stream reads it.
+    // The driven clock outlives the engine whose stream reads it.
     DrivenClock drivenClock;
+    double drivenStartMs = 0.0;
+    double drivenDevicePeriodMs = 1.0;
+    juce::File drivenOutputRecording;   // where the device on the driven clock writes its output (none when empty)
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<StandaloneSettingsFile> settingsFile;
     std::unique_ptr<corvanel::StandaloneFilterWindow> window;

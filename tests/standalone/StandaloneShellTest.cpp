@@ -5,7 +5,6 @@
 #include "standalone/StandaloneFilterApp.h"
 #include "standalone/StandaloneSettingsDialog.h"
 #include "support/MarkingDeviceListener.h"
-#include "support/SpinWait.h"
 #include "ui/editor/frame/MainContentComponent.h"
 
 #include "EmulatorAudioStream.h"
@@ -265,40 +264,24 @@ TEST_F (ShellTest, AStoredPositionAlmostOffTheScreensOpensTheWindowCentred)
 TEST_F (ShellTest, AMutedInputFeedsTheProcessorSilenceWhileTheOutputsPlay)
 {
     settings().setValue ("shouldMuteInput", true);
-    openWindow ("rate=48000,block=256,inputs=2,tone=440");
+    auto* driven = openOnDrivenClock ("rate=48000,block=256,inputs=2,tone=440", 3);
+    ASSERT_NE (driven, nullptr);
+    auto& stream = *driven;
     EXPECT_TRUE (holder().getShouldMuteInputValue().getValue());
-    auto setup = deviceManager().getAudioDeviceSetup();
-    setup.inputDeviceName = setup.outputDeviceName;
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels = 3;
-    ASSERT_TRUE (deviceManager().setAudioDeviceSetup (setup, true).isEmpty());
     ASSERT_EQ (deviceManager().getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 2);
-    ASSERT_TRUE (waitForDeviceStream());
-    auto& stream = *engine->openDevice (kUid)->audio;
     // The first sidechain pair feeds the device's main inputs.
     processor().getPluginState()->setAudioInputRouting (0, 0);
     processor().getPluginState()->setAudioInputRouting (1, 1);
 
-    // Once the device has played more than the host-to-device ring holds after the
-    // change, the ring holds nothing from before it; two answers later everything the
-    // engine hears was read after that. A loaded machine only makes this take longer.
-    const auto flushRingSinceChange = [&] {
-        fhtest::pumpFor (1ms);   // the value's listener runs on the next message loop pass
-        auto* device = virtualType().getOpenDevice();
-        ASSERT_NE (device, nullptr);
-        const auto framesAtChange = device->getFramesRun();
-        const auto ringFrames = processor().getAudioExchange().hostToDevice.getCapacity() + 2 * 256;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return device->getFramesRun() > framesAtChange + ringFrames; }, 20s));
-        const auto answered = stream.statistics().answered;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return stream.statistics().answered > answered + 2; }, 20s));
-    };
     for (const bool muted : { true, false, true })
     {
         holder().getShouldMuteInputValue() = muted;
-        ASSERT_NO_FATAL_FAILURE (flushRingSinceChange());
+        fhtest::pumpFor (1ms);   // the value's listener runs on the next message loop pass
+        // Blocks from before the change have reached the engine (the rings hold some 30 ms).
+        ASSERT_TRUE (drive (stream, 300));
         stream.clearAnswers();
         const auto blocksBefore = blocksRun();
-        fhtest::pumpFor (1500ms);
+        ASSERT_TRUE (drive (stream, 1500));
         EXPECT_GT (blocksRun(), blocksBefore + 50) << "the device keeps playing";
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -389,41 +372,15 @@ TEST_F (ShellTest, AStoppedDeviceIsOpenedAgainButADeviceClosedOnPurposeStaysClos
 // the timing of a quiet machine however busy this one is.
 TEST_F (ShellTest, TheDeviceTonesReachTheMainOutputAfterTheFadeIn)
 {
-    auto& clock = drivenClock;
-    fhemu::EmulatorAudioStream::Settings audio;
-    audio.clockMs = [&clock] { return clock.nowMs(); };
-    audio.answerTimeoutMs = 5000;   // a busy machine answers late, never not at all
-    engine->setAudioSettings (audio);
-    // No device plays until the processor and the device follow the driven clock.
-    openWindow ("fail=1");
-    processor().setClock (clock);
     const auto played = tempHome.home().getChildFile ("played.wav");
-    auto options = corvanel::VirtualAudioDeviceOptions::fromText ("rate=48000,block=256");
-    options.outputRecording = played;
-    options.clock = &clock;
-    virtualType().setOptions (options);
-    auto setup = deviceManager().getAudioDeviceSetup();
-    setup.outputDeviceName = corvanel::VirtualAudioDeviceType::deviceName;
-    setup.useDefaultOutputChannels = true;
-    ASSERT_TRUE (deviceManager().setAudioDeviceSetup (setup, true).isEmpty());
-    ASSERT_TRUE (waitForDeviceStream());
-    auto& stream = *engine->openDevice (kUid)->audio;
+    drivenOutputRecording = played;
+    auto* driven = openOnDrivenClock ("rate=48000,block=256");
+    ASSERT_NE (driven, nullptr);
+    auto& stream = *driven;
 
     // A second of silence after the stream starts, a second of fade-in, then full level
-    // once the drift loop has settled. Half-millisecond offsets keep every step clear of
-    // the blocks' deadlines.
-    const double startMs = clock.nowMs();
-    const double devicePeriodMs = 1000.0 * 256 / 48000.0;
-    for (double elapsedMs = 0.5; elapsedMs < 6000.0; elapsedMs += 1.0)
-    {
-        clock.setMs (startMs + elapsedMs);
-        const auto deviceBlocks = static_cast<std::int64_t> (elapsedMs / devicePeriodMs);
-        ASSERT_TRUE (fhtest::spinUntil (
-            [&] { return stream.statistics().waitingForMs > clock.nowMs() && blocksRun() >= deviceBlocks; }, 10000ms))
-            << elapsedMs;
-        if (static_cast<int> (elapsedMs) % 10 == 0)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
+    // once the drift loop has settled.
+    ASSERT_TRUE (drive (stream, 6000));
     EXPECT_EQ (stream.statistics().unanswered, 0u);
     closeWindow();
 

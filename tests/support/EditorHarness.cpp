@@ -155,7 +155,7 @@ void EditorHarness::buildProcessor()
 {
     EngineClientOptions client;
     client.messagePort = engineStarted ? emulator->getMessagePort() : unusedPort();
-    client.responseTimeout = 3000ms;
+    client.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
 
     // The factory hands this to juce::AudioProcessor::setTypeOfNextNewPlugin;
     // code that asks for the host's wrapper (juce::PluginHostType::getPluginLoadedAs) reads it too.

@@ -11,3 +11,27 @@
 #define FH_SANITIZER_OWNS_HEAP 1
 #endif
 #endif
+
+#include <chrono>
+
+namespace fhtest
+{
+// How many times slower than a normal build the code runs under the build's sanitizer.
+// Waits for a condition (pumpUntil, spinUntil) and the engine's generous answer
+// time-outs in the fixtures are stretched by it: a wait that the normal build passes
+// at once still passes, and a sanitizer's slowness does not fail it. Timing bounds
+// themselves are the normal build's to check.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int kSanitizerSlowdown = 10;
+#elif defined(FH_SANITIZER_OWNS_HEAP)
+inline constexpr int kSanitizerSlowdown = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
+template <typename Rep, typename Period>
+constexpr std::chrono::milliseconds stretchedForSanitizer (std::chrono::duration<Rep, Period> wait)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (wait) * kSanitizerSlowdown;
+}
+}   // namespace fhtest

@@ -78,7 +78,7 @@ juce::File ScopedTempHome::appDataRoot() const
 
 bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + stretchedForSanitizer (timeout);
     auto* mm = juce::MessageManager::getInstance();
 
     while (! condition())

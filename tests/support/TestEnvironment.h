@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SanitizerBuild.h"
+
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
@@ -43,7 +45,8 @@ private:
 };
 
 // Runs the JUCE message loop on the calling thread (which must be the message
-// thread) until the condition holds or the timeout passes. Returns the condition.
+// thread) until the condition holds or the timeout (stretched in a sanitizer build)
+// passes. Returns the condition.
 bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // Runs the message loop for the given time.
