@@ -247,6 +247,8 @@ private:
     void restartWriter (bool freshConfiguration) noexcept;
     // Reader thread: starts the reader's loops again at x.
     void restartReader (double x) noexcept;
+    // Seconds later than predicted from which a stamp is left out of the loops.
+    double outlierSeconds() const noexcept;
     void setLateness (TimeDll& filter) const noexcept;
     float* ring (int channel) const noexcept;
 
@@ -304,6 +306,9 @@ private:
     ReadPosition readPosition;
     ReadPosition nextReadPosition;
     double readStartTime = 0.0;
+    // The reader waits for its start: reader samples of the calls since readStartTime.
+    bool readerStarting = false;
+    std::int64_t startWaitSamples = 0;
     std::uint64_t readerGeneration = 0;   // the configuration the reader's loops were reset for
     bool dataFound = false;
     // The reader is waiting for a late writer: since when, as the writer's late runs
