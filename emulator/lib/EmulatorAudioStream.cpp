@@ -43,7 +43,8 @@ EmulatorAudioStream::EmulatorAudioStream (std::string n, Settings s)
       settings (s),
       blockSize (s.blockSize),
       hostChannels (s.hostChannels),
-      streamValue2 (s.streamValue2)
+      streamValue2 (s.streamValue2),
+      answers (s.keptRecords, s.keptInputSamples, s.pluginDataStride)
 {
 }
 
@@ -113,7 +114,7 @@ void EmulatorAudioStream::shrinkFile (std::size_t bytes)
 {
     stop();
     {
-        std::lock_guard lock (statsMutex);
+        std::lock_guard lock (regionMutex);
         region.reset();
         mapping.reset();
     }
@@ -133,6 +134,8 @@ void EmulatorAudioStream::start()
     startMs = nowMs();
     thread = std::thread ([this] {
         nameThisThread ("emu audio");
+        if (settings.threadStarts)
+            settings.threadStarts();
         run();
     });
 }
@@ -146,14 +149,23 @@ void EmulatorAudioStream::stop()
 
 void EmulatorAudioStream::setBeforePost (BlockHook hook)
 {
-    std::lock_guard lock (statsMutex);
+    std::lock_guard lock (hookMutex);
+    hasBeforePost = static_cast<bool> (hook);
     beforePost = std::move (hook);
 }
 
 EmulatorAudioStream::Statistics EmulatorAudioStream::statistics() const
 {
-    std::lock_guard lock (statsMutex);
-    auto s = stats;
+    Statistics s;
+    s.posted = posted.load();
+    s.answered = answered.load();
+    s.unanswered = unanswered.load();
+    s.lastAnswerMs = lastAnswerMs.load();
+    for (std::size_t ch = 0; ch < lastHostPeak.size(); ++ch)
+        s.lastHostPeak[ch] = lastHostPeak[ch].load (std::memory_order_relaxed);
+    s.realtime = realtime.load();
+    s.waitingForMs = waitingForMs.load();
+    std::lock_guard lock (regionMutex);
     if (region != nullptr)
         s.clientAttached = static_cast<const std::uint8_t*> (region->get_address())[AudioBlockLayout::clientAttached]
             != 0;
@@ -162,64 +174,52 @@ EmulatorAudioStream::Statistics EmulatorAudioStream::statistics() const
 
 std::vector<double> EmulatorAudioStream::answerTimes() const
 {
-    std::lock_guard lock (statsMutex);
-    return times;
+    return answers.answerTimes();
 }
 
 void EmulatorAudioStream::clearAnswerTimes()
 {
-    std::lock_guard lock (statsMutex);
-    times.clear();
+    answers.clearAnswerTimes();
 }
 
 std::vector<EmulatorAudioStream::Stall> EmulatorAudioStream::stalls() const
 {
-    std::lock_guard lock (statsMutex);
-    return stallLog;
+    return answers.stalls();
 }
 
 std::vector<PluginRecord> EmulatorAudioStream::pluginRecords() const
 {
-    std::lock_guard lock (statsMutex);
-    return records;
+    return answers.pluginRecords();
 }
 
 std::vector<float> EmulatorAudioStream::deviceInput (int channel) const
 {
-    std::lock_guard lock (statsMutex);
-    if (channel < 0 || channel >= static_cast<int> (inputs.size()))
-        return {};
-    return inputs[static_cast<std::size_t> (channel)];
+    return answers.deviceInput (channel);
 }
 
 void EmulatorAudioStream::clearAnswers()
 {
-    std::lock_guard lock (statsMutex);
-    records.clear();
-    for (auto& input : inputs)
-        input.clear();
+    answers.clearAnswers();
 }
 
-void EmulatorAudioStream::keepAnswer (const std::uint8_t* block, int samples, int hosts)
+void EmulatorAudioStream::keepAnswer (const std::uint8_t* block, int samples, double answerMs) noexcept
 {
-    const int capacity = std::clamp (get<std::int32_t> (block, AudioBlockLayout::pluginDataCapacity), 0, 2048);
-    auto parsed = parsePluginData (block + AudioBlockLayout::pluginData, capacity, samples, settings.pluginDataStride,
-                                   answeredBlocks++);
-    for (auto& record : parsed)
-        records.push_back (std::move (record));
-    if (records.size() > settings.keptRecords + settings.keptRecords / 4)
-        records.erase (records.begin(), records.begin() + static_cast<long> (records.size() - settings.keptRecords));
-
-    inputs.resize (AudioBlockLayout::maxHostChannels);
+    const int hosts = std::min<int> (get<std::uint16_t> (block, AudioBlockLayout::hostChannelCount),
+                                     AudioBlockLayout::maxHostChannels);
+    const int n = std::min (samples, AudioBlockLayout::maxSamples);
+    answers.addAnswer (block, n, hosts, answerMs);
     for (int ch = 0; ch < hosts; ++ch)
     {
         const auto* in = reinterpret_cast<const float*> (
             block + AudioBlockLayout::hostChannels + static_cast<std::size_t> (ch) * AudioBlockLayout::channelBytes);
-        auto& kept = inputs[static_cast<std::size_t> (ch)];
-        kept.insert (kept.end(), in, in + samples);
-        if (kept.size() > settings.keptInputSamples + 48000)
-            kept.erase (kept.begin(), kept.begin() + static_cast<long> (kept.size() - settings.keptInputSamples));
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (in[i]));
+        lastHostPeak[static_cast<std::size_t> (ch)].store (peak, std::memory_order_relaxed);
     }
+    // Last: a reader that sees the count sees the answer kept (unless the log was busy).
+    answered.fetch_add (1);
+    lastAnswerMs.store (answerMs);
 }
 
 void EmulatorAudioStream::writeBlock (std::uint8_t* block, int samples, double timeStampMs)
@@ -268,8 +268,7 @@ void EmulatorAudioStream::raisePriority()
                         + std::strerror (error) + ")");
         return;
     }
-    std::lock_guard lock (statsMutex);
-    stats.realtime = true;
+    realtime = true;
 }
 
 void EmulatorAudioStream::stall (double lengthMs)
@@ -281,11 +280,7 @@ void EmulatorAudioStream::stall (double lengthMs)
     while (! stopping.load() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_until (
             std::min (end, std::chrono::steady_clock::now() + std::chrono::milliseconds (20)));
-
-    std::lock_guard lock (statsMutex);
-    if (stallLog.size() >= 10000)
-        stallLog.erase (stallLog.begin());
-    stallLog.push_back ({ startMs, juce::Time::getMillisecondCounterHiRes() - startMs });
+    answers.addStall ({ startMs, juce::Time::getMillisecondCounterHiRes() - startMs });
 }
 
 double EmulatorAudioStream::nowMs() const
@@ -295,10 +290,7 @@ double EmulatorAudioStream::nowMs() const
 
 bool EmulatorAudioStream::waitForClock (double deadlineMs)
 {
-    {
-        std::lock_guard lock (statsMutex);
-        stats.waitingForMs = deadlineMs;
-    }
+    waitingForMs = deadlineMs;
     // A driven clock moves only when its test moves it: looked at every tenth of a millisecond.
     while (settings.clockMs() < deadlineMs)
     {
@@ -363,47 +355,30 @@ void EmulatorAudioStream::run()
         }
 
         writeBlock (block, samples, nowMs() + (settings.stampJitterMs > 0.0 ? jitter (random) : 0.0));
+        if (hasBeforePost.load())
         {
-            std::lock_guard lock (statsMutex);
+            std::lock_guard lock (hookMutex);   // only a test that sets a hook contends for it
             if (beforePost)
                 beforePost (block);
-            ++stats.posted;
         }
+        posted.fetch_add (1);
 
         const double postedAt = juce::Time::getMillisecondCounterHiRes();
         input->post();
         const auto deadline = boost::posix_time::microsec_clock::universal_time()
             + boost::posix_time::milliseconds (settings.answerTimeoutMs);
-        const bool answered = output->timed_wait (deadline);
+        const bool wasAnswered = output->timed_wait (deadline);
         const double answerMs = juce::Time::getMillisecondCounterHiRes() - postedAt;
-
-        std::lock_guard lock (statsMutex);
-        if (! answered)
+        if (! wasAnswered)
         {
-            ++stats.unanswered;
+            unanswered.fetch_add (1);
             // Nobody took the block: take it back so that a client that attaches later
             // does not find a stale post.
             input->try_wait();
             continue;
         }
-        ++stats.answered;
-        stats.lastAnswerMs = answerMs;
-        if (times.size() < 100000)
-            times.push_back (answerMs);
-        const int hosts = std::min<int> (get<std::uint16_t> (block, AudioBlockLayout::hostChannelCount),
-                                         AudioBlockLayout::maxHostChannels);
-        const int n = std::min (samples, AudioBlockLayout::maxSamples);
-        keepAnswer (block, n, hosts);
-        for (int ch = 0; ch < hosts; ++ch)
-        {
-            const auto* in = reinterpret_cast<const float*> (block + AudioBlockLayout::hostChannels
-                                                             + static_cast<std::size_t> (ch)
-                                                                 * AudioBlockLayout::channelBytes);
-            float peak = 0.0f;
-            for (int i = 0; i < n; ++i)
-                peak = std::max (peak, std::abs (in[i]));
-            stats.lastHostPeak[ch] = peak;
-        }
+        keepAnswer (block, samples, answerMs);
     }
+    answers.finish();
 }
 }   // namespace fhemu

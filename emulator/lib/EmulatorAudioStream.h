@@ -1,11 +1,14 @@
 #pragma once
 
+#include "AudioBlockLayout.h"
 #include "PluginDataRecords.h"
+#include "StreamAnswerLog.h"
 
 #include <boost/interprocess/file_mapping.hpp>
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,28 +20,6 @@
 
 namespace fhemu
 {
-// Offsets of the shared audio block as the engine lays it out.
-namespace AudioBlockLayout
-{
-    inline constexpr std::size_t timeStamp = 0x00;
-    inline constexpr std::size_t streamValue2 = 0x0C;
-    inline constexpr std::size_t blockSize = 0x0E;
-    inline constexpr std::size_t deviceChannelCount = 0x10;
-    inline constexpr std::size_t hostChannelCount = 0x12;
-    inline constexpr std::size_t deviceChannels = 0x14;
-    inline constexpr std::size_t hostChannels = 0xA014;
-    inline constexpr std::size_t channelBytes = 0x800;
-    inline constexpr std::size_t engineDataLength = 0x10014;
-    inline constexpr std::size_t engineData = 0x10018;
-    inline constexpr std::size_t pluginDataCapacity = 0x10818;
-    inline constexpr std::size_t pluginData = 0x1081C;
-    inline constexpr std::size_t clientAttached = 0x1101C;
-    inline constexpr std::size_t totalBytes = 0x11020;
-    inline constexpr int maxSamples = 512;
-    inline constexpr int maxDeviceChannels = 20;
-    inline constexpr int maxHostChannels = 12;
-}   // namespace AudioBlockLayout
-
 // One device's audio stream: the shared block file in the engine's shared folder,
 // the "<name>_IA" semaphore posted for every block and the "<name>_OA" semaphore the
 // program answers on. A thread writes a test tone per device channel into each block,
@@ -96,9 +77,11 @@ public:
         // device's product decides it: 4 for the Kolvane).
         int pluginDataStride = 4;
         // How much of the program's answers is kept for tests: records, and samples
-        // per device input.
+        // per device input (the newest; all of it is allocated with the stream).
         std::size_t keptRecords = 200000;
         std::size_t keptInputSamples = 4 * 48000;
+        // Runs first on the stream thread (tests mark it as an audio thread).
+        std::function<void()> threadStarts;
     };
 
     struct Statistics
@@ -116,11 +99,7 @@ public:
     };
 
     // One stall of the stream thread, on the monotonic clock's milliseconds.
-    struct Stall
-    {
-        double startMs = 0.0;
-        double lengthMs = 0.0;
-    };
+    using Stall = StreamAnswerLog::Stall;
 
     // Runs on the stream thread with the block's bytes, after the block is written and
     // before it is posted: tests use it to change what the engine writes.
@@ -147,8 +126,11 @@ public:
     void setHostChannelCount (int channels) { hostChannels = channels; }
     void setBeforePost (BlockHook hook);
 
+    // Any thread; none of these holds up the stream thread.
     Statistics statistics() const;
-    // Post-to-answer times in ms of the answered blocks, oldest first (at most the last 100000).
+    // Post-to-answer times in ms of the answered blocks since the last clearAnswerTimes,
+    // oldest first (at most the first 100000). An answer that came while a reader held
+    // the kept answers is seen with the next block.
     std::vector<double> answerTimes() const;
     void clearAnswerTimes();
     // The stalls so far, oldest first (at most the last 10000).
@@ -165,6 +147,7 @@ public:
     static double toneFrequency (int channel) { return 110.0 * (channel + 1); }
 
 private:
+    // Stream thread.
     void run();
     // Stream thread, on a driven clock (Settings::clockMs): waits until it reaches
     // `deadlineMs` (false: stopped first).
@@ -174,8 +157,8 @@ private:
     // Stream thread: holds the thread off for one stall (stopping ends it early).
     void stall (double lengthMs);
     void writeBlock (std::uint8_t* block, int samples, double timeStampMs);
-    // Under statsMutex: keeps the records and device inputs of an answered block.
-    void keepAnswer (const std::uint8_t* block, int samples, int hosts);
+    // Stream thread: the block just answered, into the statistics and the answer log.
+    void keepAnswer (const std::uint8_t* block, int samples, double answerMs) noexcept;
 
     const std::string name;
     const Settings settings;
@@ -194,13 +177,22 @@ private:
     std::uint64_t framePosition = 0;
     double startMs = 0.0;   // Settings::clockMs when the stream started
 
-    mutable std::mutex statsMutex;
-    Statistics stats;
-    std::vector<double> times;
-    std::vector<Stall> stallLog;
+    // Written by the stream thread, read by statistics().
+    std::atomic<std::uint64_t> posted { 0 };
+    std::atomic<std::uint64_t> answered { 0 };
+    std::atomic<std::uint64_t> unanswered { 0 };
+    std::atomic<double> lastAnswerMs { 0.0 };
+    std::array<std::atomic<float>, AudioBlockLayout::maxHostChannels> lastHostPeak {};
+    std::atomic<bool> realtime { false };
+    std::atomic<double> waitingForMs { 0.0 };
+    mutable std::mutex regionMutex;   // the mapping, which shrinkFile lets go of while statistics() looks at it
+    StreamAnswerLog answers;
+
+    // The hook before each post: the stream thread takes hookMutex to call it only
+    // while one is set, so that setBeforePost returns once the old hook is no longer
+    // running.
+    std::mutex hookMutex;
     BlockHook beforePost;
-    std::uint64_t answeredBlocks = 0;
-    std::vector<PluginRecord> records;
-    std::vector<std::vector<float>> inputs;
+    std::atomic<bool> hasBeforePost { false };
 };
 }   // namespace fhemu

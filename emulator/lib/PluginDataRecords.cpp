@@ -1,7 +1,5 @@
 #include "PluginDataRecords.h"
 
-#include <algorithm>
-
 namespace fhemu
 {
 namespace
@@ -19,42 +17,36 @@ namespace
     }
 }   // namespace
 
+PluginRecord parsePluginRecord (const std::uint8_t* r, std::uint64_t blockNumber, int index)
+{
+    PluginRecord record;
+    record.block = blockNumber;
+    record.index = index;
+    record.flags = r[1];
+    record.hasPosition = (r[1] & 0x20) != 0;
+    record.tempo = u16 (r + 2);
+    record.songPosition = i32 (r + 4);
+    record.advance = i32 (r + 8);
+    record.sampleOffset = r[12];
+    record.transportState = r[13];
+    record.counter = u16 (r + 14);
+    const int notes = (r[1] & 0x10) != 0 ? (r[1] & 0x0F) + 1 : 0;
+    for (int n = 0; n < notes; ++n)
+    {
+        const auto* slot = r + 16 + n * 4;
+        const int word = u16 (slot + 2);
+        record.notes.push_back ({ slot[0], slot[1], word >> 12, word & 0xFFF });
+    }
+    return record;
+}
+
 std::vector<PluginRecord> parsePluginData (const std::uint8_t* area, int capacity, int blockSize, int stride,
                                            std::uint64_t blockNumber)
 {
     std::vector<PluginRecord> records;
-    if (blockSize <= 0 || stride <= 0)
-        return records;
-    const int frames = std::min (blockSize, PluginDataLayout::framesPerRecord);
-    const int count = std::max (blockSize / frames, 1);
-    for (int k = 0; k < count; ++k)
-    {
-        const int offset = k * frames * stride;
-        if (offset + PluginDataLayout::recordBytes > capacity)
-            break;
-        const auto* r = area + offset;
-        if (r[0] != PluginDataLayout::marker)
-            continue;
-        PluginRecord record;
-        record.block = blockNumber;
-        record.index = k;
-        record.flags = r[1];
-        record.hasPosition = (r[1] & 0x20) != 0;
-        record.tempo = u16 (r + 2);
-        record.songPosition = i32 (r + 4);
-        record.advance = i32 (r + 8);
-        record.sampleOffset = r[12];
-        record.transportState = r[13];
-        record.counter = u16 (r + 14);
-        const int notes = (r[1] & 0x10) != 0 ? (r[1] & 0x0F) + 1 : 0;
-        for (int n = 0; n < notes; ++n)
-        {
-            const auto* slot = r + 16 + n * 4;
-            const int word = u16 (slot + 2);
-            record.notes.push_back ({ slot[0], slot[1], word >> 12, word & 0xFFF });
-        }
-        records.push_back (std::move (record));
-    }
+    forEachPluginRecordSlot (area, capacity, blockSize, stride, [&] (int index, const std::uint8_t* slot) {
+        records.push_back (parsePluginRecord (slot, blockNumber, index));
+    });
     return records;
 }
 }   // namespace fhemu

@@ -39,9 +39,31 @@ namespace PluginDataLayout
     inline constexpr std::uint8_t marker = 0xEC;
 }   // namespace PluginDataLayout
 
-// The records of one block's plug-in data area: one per sub-block of at most 64
-// frames, each `stride` bytes per frame apart. Slots without the record marker are
-// skipped (the program wrote nothing there).
+// Calls found (index, slot) for each record slot of one block's plug-in data area
+// that holds the record marker: one slot per sub-block of at most 64 frames, each
+// `stride` bytes per frame apart (slots without the marker are skipped: the program
+// wrote nothing there). Allocates nothing.
+template <typename Found>
+void forEachPluginRecordSlot (const std::uint8_t* area, int capacity, int blockSize, int stride, Found&& found)
+{
+    if (blockSize <= 0 || stride <= 0)
+        return;
+    const int frames = blockSize < PluginDataLayout::framesPerRecord ? blockSize : PluginDataLayout::framesPerRecord;
+    const int count = blockSize / frames > 1 ? blockSize / frames : 1;
+    for (int k = 0; k < count; ++k)
+    {
+        const int offset = k * frames * stride;
+        if (offset + PluginDataLayout::recordBytes > capacity)
+            break;
+        if (area[offset] == PluginDataLayout::marker)
+            found (k, area + offset);
+    }
+}
+
+// The record in one slot that holds the marker (PluginDataLayout::recordBytes bytes).
+PluginRecord parsePluginRecord (const std::uint8_t* slot, std::uint64_t blockNumber, int index);
+
+// The records of one block's plug-in data area (see forEachPluginRecordSlot).
 std::vector<PluginRecord> parsePluginData (const std::uint8_t* area, int capacity, int blockSize, int stride,
                                            std::uint64_t blockNumber);
 }   // namespace fhemu

@@ -263,10 +263,16 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     return restarted || lateRunStarts ? writerJump : written;
 }
 
-void AudioRingSet::setLateness (TimeDll& filter) const noexcept
+double AudioRingSet::outlierSeconds() const noexcept
 {
     const double limit = latenessLimit.load (std::memory_order_relaxed) / writerRate.load (std::memory_order_relaxed);
-    filter.setLateness (limit, std::min (limit, std::max (limit * kOutlierShareOfLimit, kMinOutlierSeconds)));
+    return std::min (limit, std::max (limit * kOutlierShareOfLimit, kMinOutlierSeconds));
+}
+
+void AudioRingSet::setLateness (TimeDll& filter) const noexcept
+{
+    filter.setLateness (latenessLimit.load (std::memory_order_relaxed) / writerRate.load (std::memory_order_relaxed),
+                        outlierSeconds());
 }
 
 void AudioRingSet::restartWriter (bool freshConfiguration) noexcept
@@ -308,6 +314,8 @@ void AudioRingSet::restartReader (double x) noexcept
     setLateness (readerTimeFilter);
     waiting = false;
     readStartTime = x;
+    readerStarting = true;
+    startWaitSamples = 0;
     readerLine.fetch_add (1, std::memory_order_acq_rel);   // after the filters' new lines are out
 }
 
@@ -385,7 +393,24 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     }
     if (readerNeedsSync.exchange (false, std::memory_order_acq_rel))
         restartReader (x);
-    if (x < readStartTime + startDelay.load (std::memory_order_relaxed))
+    const double delay = startDelay.load (std::memory_order_relaxed);
+    if (readerStarting)
+    {
+        // Calls that come faster than the reader's clock runs are blocks it was held
+        // from, delivered back to back: they belong to the time before, and a stream
+        // anchored on one of them would run ahead of the writer once they are through.
+        // The start waits until the reader has caught up.
+        const double clockSeconds = static_cast<double> (startWaitSamples)
+            / readerRate.load (std::memory_order_relaxed);
+        if (clockSeconds > x - readStartTime + outlierSeconds())
+        {
+            readStartTime = x;
+            startWaitSamples = 0;
+        }
+        startWaitSamples += n;
+        readerStarting = x < readStartTime + delay;
+    }
+    if (x < readStartTime + delay)
         return waitingForStart;
 
     const double t = readerTimeFilter.update (x, n);

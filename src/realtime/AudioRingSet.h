@@ -38,7 +38,11 @@
 // the writer's stream (one silent block, a restart of cause readerLate). The stream
 // restarts when the writer's stamps stay late (it lost blocks), when the reader runs
 // out while the writer keeps time, and when the reader falls more than the ring
-// behind. A restart
+// behind (the ring holds RingConfiguration::kMachineStallSeconds beyond the latency,
+// so a writer that was held with its reader and catches up first does not get there).
+// A reader that starts again while its held calls still come faster than its clock
+// waits until they are through: a place taken on one of them would run ahead of the
+// writer once they are. A restart
 // keeps the loops' measured periods and the read ratio, so the stream starts again at
 // the clocks' real ratio; the ratio never leaves TimeDll::kPeriodBand around the
 // nominal one, and the read position takes up what the new lines put it off by at no
@@ -247,6 +251,8 @@ private:
     void restartWriter (bool freshConfiguration) noexcept;
     // Reader thread: starts the reader's loops again at x.
     void restartReader (double x) noexcept;
+    // Seconds later than predicted from which a stamp is left out of the loops.
+    double outlierSeconds() const noexcept;
     void setLateness (TimeDll& filter) const noexcept;
     float* ring (int channel) const noexcept;
 
@@ -304,6 +310,9 @@ private:
     ReadPosition readPosition;
     ReadPosition nextReadPosition;
     double readStartTime = 0.0;
+    // The reader waits for its start: reader samples of the calls since readStartTime.
+    bool readerStarting = false;
+    std::int64_t startWaitSamples = 0;
     std::uint64_t readerGeneration = 0;   // the configuration the reader's loops were reset for
     bool dataFound = false;
     // The reader is waiting for a late writer: since when, as the writer's late runs

@@ -74,8 +74,10 @@ RingConfiguration planRingConfiguration (double writerRate, int writerBlock, dou
     plan.latenessLimit = std::max (plan.targetLatency - taken,
                                    RingConfiguration::kMinLatenessLimitSeconds * writerRate);
 
-    const double needed = std::max (static_cast<double> (readerBlock) * RingConfiguration::kReaderBlocksHeld,
-                                    2.0 * (plan.targetLatency + fixedPart));
+    const double needed = std::max (
+        { static_cast<double> (readerBlock) * RingConfiguration::kReaderBlocksHeld,
+          2.0 * (plan.targetLatency + fixedPart),
+          plan.targetLatency + fixedPart + RingConfiguration::kMachineStallSeconds * writerRate });
     plan.capacity = nextPowerOfTwo (needed);
     return plan;
 }

@@ -10,6 +10,10 @@ struct RingConfiguration
     static constexpr double kMinReaderRate = 11024.9;
     static constexpr double kMaxReaderRate = 192000.1;
     static constexpr double kMinLatenessLimitSeconds = 0.002;
+    // Beyond the target latency and both blocks, the ring holds this much of the
+    // writer's stream: what a writer that was held off with its reader (the whole
+    // machine paused) delivers back to back while the reader still catches up.
+    static constexpr double kMachineStallSeconds = 0.25;
 
     enum class Validity
     {
@@ -42,7 +46,8 @@ struct RingConfiguration
 };
 
 // Plans a configuration. The capacity is the next power of two of
-// max(32 x readerBlock, 2 x (target + writerBlock + readerBlock + 33)), at most
+// max(32 x readerBlock, 2 x (target + writerBlock + readerBlock + 33),
+// target + writerBlock + readerBlock + 33 + kMachineStallSeconds x writerRate), at most
 // kMaxCapacity; where that cap cannot hold the target, the margin is lowered until it
 // does. The initial ratio is initialRatio when its magnitude is at least 0.01, else
 // writerRate / readerRate.

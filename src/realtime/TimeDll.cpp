@@ -78,15 +78,28 @@ double TimeDll::update (double x, int n) noexcept
         {
             lateRunStart = x;
             lateRunLateness = err;
+            lateRunLeast = err;
+            lateRunProgressAt = x;
+            lateRunSum = 0.0;
+            lateRunCount = 0;
+        }
+        else if (err < lateRunLeast - kCatchUpProgressSeconds)
+        {
+            // Less late than before: the thread is catching up, if slowly. What the
+            // line moves by, should the stamps stop coming closer, counts from here.
+            lateRunLeast = err;
+            lateRunProgressAt = x;
             lateRunSum = 0.0;
             lateRunCount = 0;
         }
         lateRunSum += err;
         ++lateRunCount;
-        if (x - lateRunStart > lateRunLateness + kCatchUpPeriods * nominalPeriodSeconds + kCatchUpSeconds)
+        const double catchUpWindow = kCatchUpPeriods * nominalPeriodSeconds + kCatchUpSeconds;
+        if (x - lateRunStart > lateRunLateness + catchUpWindow && x - lateRunProgressAt > catchUpWindow)
         {
-            // Still late where a held-off thread would have caught up long ago: the
-            // line moves by the run's mean lateness and goes on from there.
+            // Still late where a held-off thread would have caught up long ago, and no
+            // longer coming closer: the line moves by the mean lateness since the stamps
+            // last came closer and goes on from there.
             jump = true;
             lateBy = lateRunSum / lateRunCount;
             shift (lateBy);

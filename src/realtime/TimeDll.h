@@ -30,10 +30,12 @@ struct TimeDllLine
 // made. So a stamp later than predicted by more than the outlier threshold leaves the
 // line as predicted, however late it is; one later than the lateness limit is marked
 // late for the owner. A held-off thread catches up: its held blocks come back to back
-// and the stamps return to the line. When the stamps stay late instead, for longer
-// than their lateness and kCatchUpPeriods nominal periods, the clock's line has moved
-// (blocks or time were lost): that is a jump. The line then moves by the run's mean
-// lateness and goes on from there; the owner either follows it or starts again.
+// (or, on a loaded machine, merely faster than its clock) and the stamps return to the
+// line. When the stamps stay late instead, for longer than their lateness and
+// kCatchUpPeriods nominal periods, without coming kCatchUpProgressSeconds closer in
+// that time, the clock's line has moved (blocks or time were lost): that is a jump.
+// The line then moves by the mean lateness since the stamps last came closer and goes
+// on from there; the owner either follows it or starts again.
 // Blocks that a held-off thread delivers back to back right after the line (re)started
 // move the line's start to the last of them. The measured period never leaves
 // kPeriodBand around the nominal one.
@@ -48,6 +50,9 @@ public:
     // kCatchUpSeconds, after their lateness) mean the line moved.
     static constexpr double kCatchUpPeriods = 2.0;
     static constexpr double kCatchUpSeconds = 0.02;
+    // Late stamps that come at least this much closer to the line than any before in
+    // their run show a thread still catching up.
+    static constexpr double kCatchUpProgressSeconds = 0.001;
     static constexpr double kPhaseSnapSeconds = 0.001;
 
     // Owner thread: starts the loop again for a stream of this rate and nominal block,
@@ -122,6 +127,8 @@ private:
     // and how late its first stamp came; no run while lateRunStart is NaN.
     double lateRunStart = std::numeric_limits<double>::quiet_NaN();
     double lateRunLateness = 0.0;
+    double lateRunLeast = 0.0;        // the least lateness in the run so far
+    double lateRunProgressAt = 0.0;   // when the stamps last came closer (stamp time)
     double lateRunSum = 0.0;
     int lateRunCount = 0;
     // While the line is this new, blocks that arrive back to back are a held-back

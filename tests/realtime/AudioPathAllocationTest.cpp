@@ -34,8 +34,8 @@ std::string describe (const fhtest::AudioThreadCalls& calls)
 }
 }   // namespace
 
-// Writes, reads, interpolation, reconfiguration, stalls and resynchronisation: the
-// whole simulated stream neither allocates nor waits.
+// Writes, reads, interpolation, reconfiguration, stalls (of the writer and of the whole
+// machine) and resynchronisation: the whole simulated stream neither allocates nor waits.
 TEST (AudioPathAllocation, ADisturbedStreamNeitherAllocatesNorBlocks)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
@@ -49,6 +49,12 @@ TEST (AudioPathAllocation, ADisturbedStreamNeitherAllocatesNorBlocks)
     s.lateCallbacks = { { 5.0, 20.0 }, { 12.0, 60.0 } };
     s.writerStalls = { { 20.0, 100.0 } };
     s.blockChanges = { { 30.0, 256 } };
+    // Longer than the ring holds, the writer first: an overrun while the reader still
+    // catches up, one block a millisecond.
+    DriftScenario::MachineStall pause { 45.0, 600.0 };
+    pause.readerLagMs = 20.0;
+    pause.readerBurstStepMs = 1.0;
+    s.machineStalls = { pause };
     auto set = std::make_unique<AudioRingSet>();
     MarkLoopAsAudioThread observer;
     const auto result = runDriftSimulation (s, *set, &observer);

@@ -191,10 +191,10 @@ TEST_F (AudioRingSetStream, TheLatestOfSeveralRequestsWins)
     stream (100);
     set->configure (kRate, kBlock, kRate, 1024, 100, 1.0);
     set->configure (kRate, kBlock, 8000.0, 128, 100, 1.0);   // refused rate: stays unconfigured
-    set->configure (kRate, kBlock, kRate, 256, 100, 1.0);
+    set->configure (kRate, kBlock, kRate, 2048, 100, 1.0);
     writeBlock();
     EXPECT_TRUE (set->isConfigured());
-    EXPECT_EQ (set->getCapacity(), 8192);
+    EXPECT_EQ (set->getCapacity(), 65536);
 }
 
 TEST_F (AudioRingSetStream, ARefusedRateLeavesTheSetUnconfigured)
@@ -450,7 +450,7 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 {
     constexpr int kBlocks = 2000;
     constexpr int kLead = 2;
-    constexpr std::array<std::pair<int, double>, 3> kRequests { { { 500, 400.0 }, { 1000, 100.0 }, { 1500, 400.0 } } };
+    constexpr std::array<std::pair<int, double>, 3> kRequests { { { 500, 1000.0 }, { 1000, 100.0 }, { 1500, 1000.0 } } };
     constexpr float kFirst = 0.5f;
     constexpr float kSecond = -0.25f;
     auto set = std::make_unique<AudioRingSet>();
@@ -509,6 +509,6 @@ TEST (AudioRingSet, AWriterAReaderAndARequesterOnThreadsOfTheirOwn)
 
     EXPECT_LE (worstError, 1e-5f) << "a block read mixed in samples of another ring layout or none";
     EXPECT_GT (blocksWithData, kBlocks * 9 / 10);
-    EXPECT_EQ (set->getCapacity(), 8192) << "the last request's layout is the one in force";
+    EXPECT_EQ (set->getCapacity(), 32768) << "the last request's layout is the one in force";
     EXPECT_EQ (set->getRestartCounts().total(), 0);
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -494,3 +495,149 @@ INSTANTIATE_TEST_SUITE_P (
                        GenuineRestartCase { "WriterLoses25msHost48k", kHostStreams[1], true, 25.0 },
                        GenuineRestartCase { "ReaderLoses25msHost48k", kHostStreams[1], false, 25.0 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+struct MachineStallCase
+{
+    const char* name;
+    HostStream host;
+    bool towardsDevice;   // the host's callback writes, the engine's device blocks read
+    bool hostDrops;       // the host's device loses the blocks due meanwhile instead of catching up
+};
+
+class DriftMachineStall : public ::testing::TestWithParam<MachineStallCase>
+{
+};
+
+constexpr double kMachineStallMs[] = { 30.0, 60.0, 100.0, 200.0 };
+// Which side resumes first, by how much (ms, the reader after the writer).
+constexpr double kResumeLagMs[] = { -1.0, 0.0, 1.0 };
+// How fast the engine delivers what it held (ms per block): at once, or one block per
+// millisecond as its answers come back on a loaded machine.
+constexpr double kEngineBurstStepMs[] = { 0.03, 1.0 };
+
+double periodMs (double rate, int block)
+{
+    return 1000.0 * block / rate;
+}
+}   // namespace
+
+// Every five seconds for five minutes the whole machine stops for 30 to 200 ms: the
+// host's callback and the engine's device blocks are held together. The engine then
+// delivers what fell due back to back, one block at once or one per millisecond; the
+// host's device either does the same or drops them and goes on with its next block.
+// Either side may resume first. A stall gives at most one restart: none where the ring
+// holds what the writer delivered, a gap (writer late) where the reader needed it before
+// the writer had delivered it, and one restart of the dropping side. No underrun or
+// overrun follows, the stream is back within a bound of the stall's end and stays so
+// until the next stall, and the ratio stays within 50 ppm in every second after the lock.
+TEST_P (DriftMachineStall, OneStallRestartsTheStreamAtMostOnceAndItSettles)
+{
+    const auto& c = GetParam();
+    auto s = hostStream (c.host, 200.0, 300.0);
+    if (c.towardsDevice)
+    {
+        std::swap (s.writerRate, s.readerRate);
+        std::swap (s.writerBlock, s.readerBlock);
+    }
+    int stall = 0;
+    for (double at = 20.0; at < s.seconds - 5.0; at += 5.0, ++stall)
+    {
+        DriftScenario::MachineStall m { at, kMachineStallMs[stall % std::size (kMachineStallMs)] };
+        m.readerLagMs = kResumeLagMs[stall / std::size (kMachineStallMs) % std::size (kResumeLagMs)];
+        const double engineStep = kEngineBurstStepMs[stall / 12 % std::size (kEngineBurstStepMs)];
+        (c.towardsDevice ? m.readerBurstStepMs : m.writerBurstStepMs) = engineStep;
+        (c.towardsDevice ? m.writerDrops : m.readerDrops) = c.hostDrops;
+        s.machineStalls.push_back (m);
+    }
+    const auto r = simulate (s);
+
+    // How long after a stall's end the stream may still go without data: for a side
+    // that dropped, its lateness, the time a held-off side is given to catch up, the
+    // start delay and the target latency; else until the writer has delivered what it
+    // held.
+    const double writerPeriodMs = periodMs (s.writerRate, s.writerBlock);
+    const double slowerPeriodMs = std::max (writerPeriodMs, periodMs (s.readerRate, s.readerBlock));
+    const auto silenceBoundMs = [&] (const DriftScenario::MachineStall& m) {
+        if (! c.hostDrops)
+            return m.forMs / writerPeriodMs * m.writerBurstStepMs + 50.0;
+        return m.forMs + TimeDll::kCatchUpPeriods * slowerPeriodMs + 1000.0 * TimeDll::kCatchUpSeconds
+            + 1000.0 * AudioRingSet::kDefaultStartDelaySeconds + 1000.0 * r.targetLatency / s.writerRate
+            + 2.0 * slowerPeriodMs;
+    };
+    SCOPED_TRACE (describeHiccups (r));
+    for (std::size_t i = 0; i < s.machineStalls.size(); ++i)
+    {
+        const auto& m = s.machineStalls[i];
+        SCOPED_TRACE ("stall of " + std::to_string (m.forMs) + " ms at " + std::to_string (m.atSeconds)
+                      + " s, reader resumes " + std::to_string (m.readerLagMs) + " ms after the writer");
+        EXPECT_LE (r.restartsPerMachineStall[i], 1);
+        if (c.hostDrops)
+        {
+            EXPECT_EQ (r.restartsPerMachineStall[i], 1);
+        }
+        EXPECT_LE (r.silenceAfterMachineStall[i] * 1000.0, silenceBoundMs (m));
+    }
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::underrun), 0);
+    EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::overrun), 0) << "the ring holds what a stall held back";
+    if (! c.hostDrops)
+    {
+        EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::readerLate), 0) << "no side lost time";
+    }
+    EXPECT_GE (r.lockSeconds, 0.0);
+    EXPECT_LE (r.ratioSecondPeakAfterLockPpm, 50.0);
+    EXPECT_LE (r.ratioBlockPeakFromNominalPpm, TimeDll::kPeriodBand * 1e6 + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, DriftMachineStall,
+    ::testing::Values (MachineStallCase { "TowardsDeviceHost44k1", kHostStreams[0], true, false },
+                       MachineStallCase { "TowardsDeviceHost44k1Drops", kHostStreams[0], true, true },
+                       MachineStallCase { "TowardsDeviceHost48k", kHostStreams[1], true, false },
+                       MachineStallCase { "TowardsDeviceHost48kDrops", kHostStreams[1], true, true },
+                       MachineStallCase { "TowardsHostHost44k1", kHostStreams[0], false, false },
+                       MachineStallCase { "TowardsHostHost44k1Drops", kHostStreams[0], false, true },
+                       MachineStallCase { "TowardsHostHost48k", kHostStreams[1], false, false },
+                       MachineStallCase { "TowardsHostHost48kDrops", kHostStreams[1], false, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// A stall longer than the ring holds: the host's callback delivers what it held first,
+// over what the engine, resuming 20 ms later, has yet to read, and the stream restarts
+// (an overrun). The
+// engine is still delivering its held blocks then; the reader starts again only once
+// it has caught up, so that its new place is not one its held blocks overtake. One
+// restart per stall, and the stream is back once the engine has caught up.
+TEST (DriftSimulator, AStallBeyondTheRingRestartsOnceAndTheReaderStartsOnceCaughtUp)
+{
+    for (const auto& host : kHostStreams)
+        for (const double engineStepMs : kEngineBurstStepMs)
+        {
+            auto s = hostStream (host, 200.0, 120.0);
+            std::swap (s.writerRate, s.readerRate);
+            std::swap (s.writerBlock, s.readerBlock);
+            const double stallMs = 1000.0 * 2.0 * RingConfiguration::kMachineStallSeconds;
+            for (double at = 20.0; at < s.seconds - 5.0; at += 5.0)
+            {
+                DriftScenario::MachineStall m { at, stallMs };
+                m.readerLagMs = 20.0;
+                m.readerBurstStepMs = engineStepMs;
+                s.machineStalls.push_back (m);
+            }
+            const auto r = simulate (s);
+            const double readerPeriodMs = periodMs (s.readerRate, s.readerBlock);
+            const double catchUpMs = stallMs / (readerPeriodMs - engineStepMs) * engineStepMs;
+            const double boundMs = catchUpMs + 1000.0 * AudioRingSet::kDefaultStartDelaySeconds
+                + 1000.0 * r.targetLatency / s.writerRate + 50.0;
+            SCOPED_TRACE (std::string (host.name) + ", the engine's held blocks " + std::to_string (engineStepMs)
+                          + " ms apart: " + describeHiccups (r));
+            for (std::size_t i = 0; i < s.machineStalls.size(); ++i)
+            {
+                EXPECT_EQ (r.restartsPerMachineStall[i], 1) << "stall at " << s.machineStalls[i].atSeconds << " s";
+                EXPECT_LE (r.silenceAfterMachineStall[i] * 1000.0, boundMs)
+                    << "stall at " << s.machineStalls[i].atSeconds << " s";
+            }
+            EXPECT_EQ (r.restarts.of (AudioRingSet::RestartCause::overrun), r.restarts.total());
+            EXPECT_LE (r.ratioSecondPeakAfterLockPpm, 50.0);
+        }
+}

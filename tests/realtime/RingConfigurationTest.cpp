@@ -32,8 +32,15 @@ TEST_P (RingCapacity, FollowsReaderBlockAndTargetUnderTheCap)
     const double expectedTarget = (c.readerBlock / c.readerRate + c.writerBlock / c.writerRate) * 2.0 * c.writerRate
         * plan.marginPercent / 100.0;
     EXPECT_NEAR (plan.targetLatency, expectedTarget, 1e-6);
-    // The ring always holds twice the distance the reader keeps plus both blocks and the kernel.
+    // The ring always holds twice the distance the reader keeps plus both blocks and the kernel,
+    // and under the cap a quarter of a second of the writer's stream on top of it.
     EXPECT_LE (2.0 * (plan.targetLatency + c.writerBlock + c.readerBlock + 33), plan.capacity);
+    if (plan.capacity < RingConfiguration::kMaxCapacity)
+    {
+        EXPECT_LE (plan.targetLatency + c.writerBlock + c.readerBlock + 33
+                       + RingConfiguration::kMachineStallSeconds * c.writerRate,
+                   plan.capacity);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RingCapacity,
@@ -42,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P (Cases, RingCapacity,
                               CapacityCase { "HostBlock512", 48000, 128, 44100, 512, 100, 16384, 100 },
                               CapacityCase { "HostBlock1024", 48000, 128, 48000, 1024, 100, 32768, 100 },
                               CapacityCase { "HostBlock8192", 48000, 128, 48000, 8192, 25, 262144, 25 },
-                              CapacityCase { "SmallBlocksStayAtTheSmallestUsefulSize", 48000, 16, 48000, 16, 100, 512,
-                                             100 },
-                              // host to device: the host's large writer block and the margin decide
-                              CapacityCase { "LargeWriterBlock", 44100, 1024, 48000, 128, 100, 8192, 100 },
+                              // small blocks: what a paused machine leaves the writer to deliver decides
+                              CapacityCase { "SmallBlocksHoldAQuarterSecond", 48000, 16, 48000, 16, 100, 16384, 100 },
+                              // host to device: the quarter second beyond the host's large writer block
+                              CapacityCase { "LargeWriterBlock", 44100, 1024, 48000, 128, 100, 16384, 100 },
                               CapacityCase { "MarginOf1000Percent", 48000, 512, 44100, 512, 1000, 65536, 1000 },
                               // the cap cannot hold the target: the margin is lowered
                               CapacityCase { "CapLowersTheMargin", 48000, 512, 11025, 8192, 1000, 262144, 169.074 }),

@@ -171,6 +171,46 @@ TEST_F (TimeDllLocked, StampsThatStayLateAreAJumpOnceTheyShouldHaveCaughtUp)
     }
 }
 
+TEST_F (TimeDllLocked, BlocksHeldBackAndDeliveredSlowlyAreNoJumpWhileTheyComeCloser)
+{
+    // Held for 100 ms, then delivered 0.7 periods apart (a loaded machine answers
+    // slowly): they come back to the line only after about 120 blocks, long past the
+    // lateness and the catch-up window, but every few blocks a millisecond closer.
+    const double back = stamp (k) + 0.100;
+    int i = 0;
+    for (; back + i * 0.7 * kPeriod > stamp (k + i) + kOutlier; ++i)
+    {
+        EXPECT_NEAR (dll.update (back + i * 0.7 * kPeriod, kBlock), stamp (k + i), 1e-6) << i;
+        ASSERT_FALSE (dll.jumped()) << i;
+    }
+    EXPECT_GT (i * 0.7 * kPeriod, 0.100 + TimeDll::kCatchUpPeriods * kPeriod + TimeDll::kCatchUpSeconds);
+    for (int j = i; j < i + 100; ++j)
+    {
+        EXPECT_NEAR (dll.update (stamp (k + j), kBlock), stamp (k + j), 5e-6);
+        EXPECT_FALSE (dll.jumped() || dll.late());
+    }
+}
+
+TEST_F (TimeDllLocked, StampsThatStopComingCloserAreAJumpByTheirLatenessSinceThen)
+{
+    // 40 ms late, back to back until 15 ms late, from there on 15 ms late for good: the
+    // clock lost 15 ms. The line moves by that, not by the run's mean.
+    const double lost = 0.015;
+    int i = 0;
+    for (; 0.040 - i * kPeriod > lost; ++i)
+        ASSERT_FALSE ((dll.update (stamp (k) + 0.040 + i * 20e-6, kBlock), dll.jumped())) << i;
+    const int steady = i;
+    for (; ! dll.jumped() && i < steady + 1000; ++i)
+        dll.update (stamp (k + i) + lost, kBlock);
+    ASSERT_TRUE (dll.jumped());
+    EXPECT_NEAR (dll.lateness(), lost, 1e-6);
+    for (int j = i; j < i + 100; ++j)
+    {
+        EXPECT_NEAR (dll.update (stamp (k + j) + lost, kBlock), stamp (k + j) + lost, 1e-6);
+        EXPECT_FALSE (dll.jumped() || dll.late() || dll.behind());
+    }
+}
+
 TEST_F (TimeDllLocked, ARestartStartsFromTheMeasuredPeriodAResetFromTheNominalOne)
 {
     ASSERT_NEAR (dll.currentLine().e2 / kTruePeriod, 1.0, 1e-6);

@@ -228,72 +228,46 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         }
     };
 
-    if (observer != nullptr)
-        observer->loopStarts();
-    for (;;)
+    // Machine stalls: what each side held, released one block or call at a time.
+    struct Burst
     {
-        const double writerSeconds = kStartSeconds + static_cast<double> (writerBlockNumber + 1) * writerPeriod;
-        const double releaseSeconds = held > 0 ? heldUntil : std::numeric_limits<double>::infinity();
-        if (std::min ({ writerSeconds, nextReaderSeconds, releaseSeconds }) >= endSeconds)
-            break;
+        int count = 0;
+        int released = 0;
+        double from = 0.0;
+        double step = 0.0;
+        std::int64_t firstSample = 0;   // the writer's first held block
 
-        if (releaseSeconds <= writerSeconds && releaseSeconds <= nextReaderSeconds)
-        {
-            // The writer resumes: what it held comes back to back.
-            for (int i = 0; i < held && ! dropping; ++i)
-                deliver (heldFirstSample + static_cast<std::int64_t> (i) * s.writerBlock,
-                         heldUntil + i * kBurstStepSeconds);
-            held = 0;
-            continue;
-        }
+        bool pending() const { return released < count; }
+        double next() const { return pending() ? from + released * step : std::numeric_limits<double>::infinity(); }
+    };
+    Burst writerBurst;
+    Burst readerBurst;
+    const std::size_t machineStallCount = s.machineStalls.size();
+    result.restartsPerMachineStall.assign (machineStallCount, 0);
+    result.silenceAfterMachineStall.assign (machineStallCount, 0.0);
+    std::vector<int> restartsAtMachineStall (machineStallCount + 1, 0);
+    std::size_t machineStallsStarted = 0;
+    const auto machineStallEnd = [&] (std::size_t i) {
+        return kStartSeconds + s.machineStalls[i].atSeconds + s.machineStalls[i].forMs * 0.001;
+    };
+    // The stall that holds a block or call due at seconds (machineStallCount: none).
+    const auto machineStallHolding = [&] (double seconds) {
+        for (std::size_t i = 0; i < machineStallCount; ++i)
+            if (seconds >= kStartSeconds + s.machineStalls[i].atSeconds && seconds < machineStallEnd (i))
+                return i;
+        return machineStallCount;
+    };
+    // The latest stall that started by seconds (machineStallCount: none).
+    const auto latestMachineStall = [&] (double seconds) {
+        std::size_t latest = machineStallCount;
+        for (std::size_t i = 0; i < machineStallCount; ++i)
+            if (seconds >= kStartSeconds + s.machineStalls[i].atSeconds)
+                latest = i;
+        return latest;
+    };
 
-        if (writerSeconds <= nextReaderSeconds)
-        {
-            ++writerBlockNumber;
-            const std::int64_t blockStart = writerGlobalSample;
-            writerGlobalSample += s.writerBlock;
-            for (std::size_t i = 0; i < s.writerStalls.size(); ++i)
-            {
-                // The first block due from the stall's time on comes forMs late.
-                auto& back = stallReturns[i];
-                if (back < 0.0 && writerSeconds >= kStartSeconds + s.writerStalls[i].atSeconds)
-                    back = writerSeconds + s.writerStalls[i].forMs * 0.001;
-                if (back >= 0.0 && writerSeconds < back && writerSeconds >= kStartSeconds + s.writerStalls[i].atSeconds)
-                {
-                    if (held++ == 0)
-                        heldFirstSample = blockStart;
-                    heldUntil = back;
-                    dropping = s.writerStalls[i].dropsHeld;
-                    break;
-                }
-            }
-            if (held == 0)
-                deliver (blockStart, writerSeconds);
-            continue;
-        }
-
-        // A reader callback.
-        if (nextShift < s.readerShifts.size()
-            && nextReaderSeconds >= s.readerShifts[nextShift].atSeconds + kStartSeconds)
-        {
-            nextReaderSeconds += s.readerShifts[nextShift++].byMs * 0.001;
-            continue;
-        }
-        double callSeconds = nextReaderSeconds;
-        if (nextLate < s.lateCallbacks.size() && callSeconds >= s.lateCallbacks[nextLate].atSeconds + kStartSeconds)
-            callSeconds += s.lateCallbacks[nextLate++].byMs * 0.001;
-        callSeconds = std::max (callSeconds, lastReaderCall);
-        lastReaderCall = callSeconds;
-        if (nextChange < s.blockChanges.size() && callSeconds >= s.blockChanges[nextChange].atSeconds + kStartSeconds)
-        {
-            readerBlock = s.blockChanges[nextChange++].readerBlock;
-            result.targetLatency = set.configure (s.writerRate, s.writerBlock, s.readerRate, readerBlock,
-                                                  s.marginPercent, set.getRatio());
-        }
-        nextReaderSeconds += readerBlock / readerTrueRate;
-        if (callSeconds >= endSeconds)
-            break;
-
+    // One reader call, stamped at callSeconds (before its jitter).
+    const auto readCall = [&] (double callSeconds) {
         const double stampMs = (callSeconds + s.readerJitterMs * 0.001 * unit (random)) * 1000.0;
         const int status = set.prepareRead (stampMs, readerBlock);
         struct FinishRead
@@ -312,9 +286,13 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
         if (status != AudioRingSet::dataAvailable && firstDataSeconds >= 0.0)
         {
             ++result.blocksWithoutData;
-            if (held == 0)
+            if (held == 0 && ! writerBurst.pending())
                 ++result.blocksWithoutDataWhileWriting;
             toneGap = toneGap || toneCall;
+            if (const auto latest = latestMachineStall (callSeconds); latest < machineStallCount)
+                result.silenceAfterMachineStall[latest] = std::max (result.silenceAfterMachineStall[latest],
+                                                                    callSeconds + readerBlock / readerTrueRate
+                                                                        - machineStallEnd (latest));
         }
         if (status == AudioRingSet::underrun && firstDataSeconds >= 0.0)
         {
@@ -323,7 +301,7 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
                 ++result.underrunsWhileWriting;
         }
         if (status != AudioRingSet::dataAvailable)
-            continue;
+            return;
         if (firstDataSeconds < 0.0)
             firstDataSeconds = callSeconds;
         for (std::size_t i = 0; i < s.writerStalls.size(); ++i)
@@ -416,11 +394,134 @@ DriftResult runDriftSimulation (const DriftScenario& s, AudioRingSet& set, Drift
                 }
             }
         }
+    };
+
+    if (observer != nullptr)
+        observer->loopStarts();
+    for (;;)
+    {
+        const double writerSeconds = kStartSeconds + static_cast<double> (writerBlockNumber + 1) * writerPeriod;
+        const double releaseSeconds = held > 0 ? heldUntil : std::numeric_limits<double>::infinity();
+        const double writerBurstSeconds = writerBurst.next();
+        const double readerBurstSeconds = readerBurst.next();
+        const double eventSeconds = std::min (
+            { writerSeconds, nextReaderSeconds, releaseSeconds, writerBurstSeconds, readerBurstSeconds });
+        if (eventSeconds >= endSeconds)
+            break;
+        for (; machineStallsStarted < machineStallCount
+             && eventSeconds >= kStartSeconds + s.machineStalls[machineStallsStarted].atSeconds;
+             ++machineStallsStarted)
+            restartsAtMachineStall[machineStallsStarted] = set.getRestartCounts().total();
+
+        // The sides resume from a machine stall, one held block or call at a time.
+        if (writerBurstSeconds <= eventSeconds && writerBurstSeconds <= readerBurstSeconds)
+        {
+            deliver (writerBurst.firstSample + static_cast<std::int64_t> (writerBurst.released) * s.writerBlock,
+                     writerBurstSeconds);
+            ++writerBurst.released;
+            continue;
+        }
+        if (readerBurstSeconds <= eventSeconds)
+        {
+            ++readerBurst.released;
+            lastReaderCall = readerBurstSeconds;
+            readCall (readerBurstSeconds);
+            continue;
+        }
+
+        if (releaseSeconds <= writerSeconds && releaseSeconds <= nextReaderSeconds)
+        {
+            // The writer resumes: what it held comes back to back.
+            for (int i = 0; i < held && ! dropping; ++i)
+                deliver (heldFirstSample + static_cast<std::int64_t> (i) * s.writerBlock,
+                         heldUntil + i * kBurstStepSeconds);
+            held = 0;
+            continue;
+        }
+
+        if (writerSeconds <= nextReaderSeconds)
+        {
+            ++writerBlockNumber;
+            const std::int64_t blockStart = writerGlobalSample;
+            writerGlobalSample += s.writerBlock;
+            // A block due while the machine stalls, or while what it held is still
+            // coming, is held (or lost).
+            if (const auto stall = machineStallHolding (writerSeconds);
+                writerBurst.pending() || stall < machineStallCount)
+            {
+                if (stall < machineStallCount && s.machineStalls[stall].writerDrops)
+                    continue;
+                if (! writerBurst.pending())
+                    writerBurst = { 0, 0, machineStallEnd (stall), s.machineStalls[stall].writerBurstStepMs * 0.001,
+                                    blockStart };
+                ++writerBurst.count;
+                continue;
+            }
+            for (std::size_t i = 0; i < s.writerStalls.size(); ++i)
+            {
+                // The first block due from the stall's time on comes forMs late.
+                auto& back = stallReturns[i];
+                if (back < 0.0 && writerSeconds >= kStartSeconds + s.writerStalls[i].atSeconds)
+                    back = writerSeconds + s.writerStalls[i].forMs * 0.001;
+                if (back >= 0.0 && writerSeconds < back && writerSeconds >= kStartSeconds + s.writerStalls[i].atSeconds)
+                {
+                    if (held++ == 0)
+                        heldFirstSample = blockStart;
+                    heldUntil = back;
+                    dropping = s.writerStalls[i].dropsHeld;
+                    break;
+                }
+            }
+            if (held == 0)
+                deliver (blockStart, writerSeconds);
+            continue;
+        }
+
+        // A reader callback.
+        if (nextShift < s.readerShifts.size()
+            && nextReaderSeconds >= s.readerShifts[nextShift].atSeconds + kStartSeconds)
+        {
+            nextReaderSeconds += s.readerShifts[nextShift++].byMs * 0.001;
+            continue;
+        }
+        if (const auto stall = machineStallHolding (nextReaderSeconds);
+            readerBurst.pending() || stall < machineStallCount)
+        {
+            if (stall >= machineStallCount || ! s.machineStalls[stall].readerDrops)
+            {
+                if (! readerBurst.pending())
+                    readerBurst = { 0, 0, machineStallEnd (stall) + s.machineStalls[stall].readerLagMs * 0.001,
+                                    s.machineStalls[stall].readerBurstStepMs * 0.001 };
+                ++readerBurst.count;
+            }
+            nextReaderSeconds += readerBlock / readerTrueRate;
+            continue;
+        }
+        double callSeconds = nextReaderSeconds;
+        if (nextLate < s.lateCallbacks.size() && callSeconds >= s.lateCallbacks[nextLate].atSeconds + kStartSeconds)
+            callSeconds += s.lateCallbacks[nextLate++].byMs * 0.001;
+        callSeconds = std::max (callSeconds, lastReaderCall);
+        lastReaderCall = callSeconds;
+        if (nextChange < s.blockChanges.size() && callSeconds >= s.blockChanges[nextChange].atSeconds + kStartSeconds)
+        {
+            readerBlock = s.blockChanges[nextChange++].readerBlock;
+            result.targetLatency = set.configure (s.writerRate, s.writerBlock, s.readerRate, readerBlock,
+                                                  s.marginPercent, set.getRatio());
+        }
+        nextReaderSeconds += readerBlock / readerTrueRate;
+        if (callSeconds >= endSeconds)
+            break;
+
+        readCall (callSeconds);
     }
 
     if (observer != nullptr)
         observer->loopEnds();
     result.restarts = set.getRestartCounts();
+    for (; machineStallsStarted <= machineStallCount; ++machineStallsStarted)
+        restartsAtMachineStall[machineStallsStarted] = result.restarts.total();
+    for (std::size_t i = 0; i < machineStallCount; ++i)
+        result.restartsPerMachineStall[i] = restartsAtMachineStall[i + 1] - restartsAtMachineStall[i];
     for (std::size_t i = 0; i < secondCount; ++i)
     {
         result.secondStarts.push_back (secondStarts[i] - kStartSeconds);

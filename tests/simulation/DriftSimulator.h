@@ -54,6 +54,23 @@ struct DriftScenario
         double atSeconds;
         double byMs;
     };
+    // The whole machine holds both sides (a virtual machine descheduled, for example):
+    // every writer block and reader call that falls due from atSeconds on for forMs
+    // comes once the stall ends, back to back in the order of the clock, as a device
+    // or an engine that keeps its schedule delivers them; a side that drops instead
+    // loses them and goes on with its next block due (its clock lost the time). The
+    // reader side resumes readerLagMs after the writer side (negative: before it), and
+    // each side's held blocks come this far apart.
+    struct MachineStall
+    {
+        double atSeconds;
+        double forMs;
+        bool writerDrops = false;
+        bool readerDrops = false;
+        double readerLagMs = 0.0;
+        double writerBurstStepMs = 0.02;
+        double readerBurstStepMs = 0.03;
+    };
     struct ReaderBlockChange
     {
         double atSeconds;
@@ -71,6 +88,7 @@ struct DriftScenario
     std::vector<WriterStall> writerStalls;
     std::vector<ReaderBlockChange> blockChanges;
     std::vector<ReaderShift> readerShifts;
+    std::vector<MachineStall> machineStalls;
     std::vector<Span> toneSpans;
     double toneWindowSeconds = 0.1;
 };
@@ -119,6 +137,10 @@ struct DriftResult
     // Per writer stall: seconds from the writer's return to the first reader block with
     // data that starts after it.
     std::vector<double> audioBackAfterStall;
+    // Per machine stall (until the next one): the restarts counted, and seconds from its
+    // end to the end of the last reader block without data (0: none after its end).
+    std::vector<int> restartsPerMachineStall;
+    std::vector<double> silenceAfterMachineStall;
 };
 
 // Told when the simulation's loop (every write, read and the bookkeeping around them)
