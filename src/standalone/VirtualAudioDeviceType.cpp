@@ -409,6 +409,7 @@ void VirtualAudioDeviceType::Device::run()
             block = 0;
             deadlineMs = originMs + periodMs;
         }
+        waitingForMs = deadlineMs;
         if (! waitUntil (deadlineMs))
             break;
 

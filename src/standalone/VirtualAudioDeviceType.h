@@ -128,6 +128,9 @@ public:
     // Blocks the device has run since it started, and the frames it played.
     std::int64_t getBlocksRun() const noexcept { return blocksRun.load(); }
     std::int64_t getFramesRun() const noexcept { return framesRun.load(); }
+    // The time on the pacing clock at which its next block falls due: on a driven
+    // clock, the device has run every block due before it.
+    double getWaitingForMs() const noexcept { return waitingForMs.load(); }
 
     // The type's unplug: stops the thread and tells the callback (message thread).
     void pull();
@@ -181,6 +184,7 @@ private:
     std::atomic<bool> running { false };
     std::atomic<bool> keepRunning { false };
     std::atomic<std::int64_t> blocksRun { 0 }, framesRun { 0 };
+    std::atomic<double> waitingForMs { 0.0 };
     double tonePhase = 0.0;
     double startMs = 0.0;   // the clock when the device started: block k is due k + 1 periods later
     std::unique_ptr<std::thread> thread;

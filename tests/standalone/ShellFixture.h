@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace standalonetest
 {
@@ -121,36 +124,51 @@ protected:
     // For tests on the driven clock: the engine's stream, the processor and the virtual
     // device (set up with this fixture's drivenClock) follow the clock the test moves.
     // Opens the virtual device on the driven clock with the options' text and the given
-    // input channels, and waits for the engine's stream.
+    // input channels, and waits until the engine's stream runs at both ends.
     fhemu::EmulatorAudioStream* openOnDrivenClock (const juce::String& deviceOptions, int inputChannelBits = 0)
     {
         fhemu::EmulatorAudioStream::Settings audio;
         audio.clockMs = [this] { return drivenClock.nowMs(); };
         audio.answerTimeoutMs = 5000;   // a busy machine answers late, never not at all
         engine->setAudioSettings (audio);
-        // No device plays until the processor and the device follow the driven clock.
-        openWindow ("fail=1");
-        processor().setClock (drivenClock);
-        auto options = corvanel::VirtualAudioDeviceOptions::fromText (deviceOptions);
-        options.outputRecording = drivenOutputRecording;
-        options.clock = &drivenClock;
-        virtualType().setOptions (options);
-        auto setup = deviceManager().getAudioDeviceSetup();
-        setup.outputDeviceName = corvanel::VirtualAudioDeviceType::deviceName;
-        setup.useDefaultOutputChannels = true;
-        if (inputChannelBits != 0)
-        {
-            setup.inputDeviceName = setup.outputDeviceName;
-            setup.useDefaultInputChannels = false;
-            setup.inputChannels = inputChannelBits;
-        }
-        if (! deviceManager().setAudioDeviceSetup (setup, true).isEmpty() || ! waitForDeviceStream())
-            return nullptr;
-        drivenDevicePeriodMs = 1000.0 * options.blockSize / options.sampleRate;
+        // The program closes an audio connection that gets no block for 5 s, and a slow
+        // machine may take longer to open the window and the device: until both ends
+        // run, the clock moves on its own, a millisecond each millisecond.
+        std::atomic<bool> settingUp { true };
+        std::thread ticker ([&] {
+            while (settingUp)
+            {
+                drivenClock.advanceMs (1.0);
+                std::this_thread::sleep_for (1ms);
+            }
+        });
+        const auto opened = [&]() -> fhemu::EmulatorAudioStream* {
+            // No device plays until the processor and the device follow the driven clock.
+            openWindow ("fail=1");
+            processor().setClock (drivenClock);
+            auto options = corvanel::VirtualAudioDeviceOptions::fromText (deviceOptions);
+            options.outputRecording = drivenOutputRecording;
+            options.clock = &drivenClock;
+            virtualType().setOptions (options);
+            auto setup = deviceManager().getAudioDeviceSetup();
+            setup.outputDeviceName = corvanel::VirtualAudioDeviceType::deviceName;
+            setup.useDefaultOutputChannels = true;
+            if (inputChannelBits != 0)
+            {
+                setup.inputDeviceName = setup.outputDeviceName;
+                setup.useDefaultInputChannels = false;
+                setup.inputChannels = inputChannelBits;
+            }
+            if (! deviceManager().setAudioDeviceSetup (setup, true).isEmpty() || ! waitForDeviceStream())
+                return nullptr;
+            return engine->openDevice (kUid)->audio.get();
+        }();
+        settingUp = false;
+        ticker.join();
         // Half-millisecond offsets keep every step clear of the blocks' deadlines.
-        drivenStartMs = drivenClock.nowMs();
-        drivenClock.setMs (drivenStartMs + 0.5);
-        return engine->openDevice (kUid)->audio.get();
+        drivenStartMs = std::floor (drivenClock.nowMs()) + 0.5;
+        drivenClock.setMs (drivenStartMs);
+        return opened;
     }
 
     // Moves the driven clock on by ms, a millisecond at a time, each time once the
@@ -162,11 +180,22 @@ protected:
         {
             drivenClock.advanceMs (1.0);
             const double now = drivenClock.nowMs();
-            const auto deviceBlocks = static_cast<std::int64_t> ((now - drivenStartMs) / drivenDevicePeriodMs);
+            auto* device = virtualType().getOpenDevice();
             if (! fhtest::spinUntil (
-                    [&] { return stream.statistics().waitingForMs > now && blocksRun() >= deviceBlocks; }, 10000ms))
+                    [&] {
+                        return stream.statistics().waitingForMs > now && device != nullptr
+                            && device->getWaitingForMs() > now;
+                    },
+                    10000ms))
             {
-                ADD_FAILURE() << "the engine's stream or the device stopped at " << now - drivenStartMs << " ms";
+                auto* open = engine->openDevice (kUid);
+                ADD_FAILURE() << "the engine's stream or the device stopped at " << now - drivenStartMs
+                              << " ms: the stream waits for " << stream.statistics().waitingForMs - drivenStartMs
+                              << " ms"
+                              << (open == nullptr || open->audio.get() != &stream ? " (the device was opened again)"
+                                                                                  : "")
+                              << ", the device for "
+                              << (device != nullptr ? device->getWaitingForMs() - drivenStartMs : -1.0) << " ms";
                 return false;
             }
             if (static_cast<long long> (now - drivenStartMs) % 10 == 0)
@@ -179,7 +208,6 @@ protected:
     // The driven clock outlives the engine whose stream reads it.
     DrivenClock drivenClock;
     double drivenStartMs = 0.0;
-    double drivenDevicePeriodMs = 1.0;
     juce::File drivenOutputRecording;   // where the device on the driven clock writes its output (none when empty)
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<StandaloneSettingsFile> settingsFile;

@@ -377,11 +377,12 @@ TEST_F (ShellTest, TheDeviceTonesReachTheMainOutputAfterTheFadeIn)
     auto* driven = openOnDrivenClock ("rate=48000,block=256");
     ASSERT_NE (driven, nullptr);
     auto& stream = *driven;
+    const auto unansweredWhileOpening = stream.statistics().unanswered;
 
     // A second of silence after the stream starts, a second of fade-in, then full level
     // once the drift loop has settled.
     ASSERT_TRUE (drive (stream, 6000));
-    EXPECT_EQ (stream.statistics().unanswered, 0u);
+    EXPECT_EQ (stream.statistics().unanswered, unansweredWhileOpening);
     closeWindow();
 
     juce::WavAudioFormat wav;

@@ -88,8 +88,10 @@ namespace
         auto& preferences = *h.processor().getGlobalPreferences();
         ASSERT_EQ (storedValue ("ShowWelcomeScreen"), "1");
 
+        // The other process holds the lock ten times as long as the longest gap allowed;
+        // a sanitizer's slowness stretches both alike.
         LockHolder holder;
-        ASSERT_TRUE (holder.start ("10000"));
+        ASSERT_TRUE (holder.start (juce::String (fhtest::stretchedForSanitizer (10000ms).count())));
         ASSERT_TRUE (h.pumpUntil ([&] { return holder.locked.load(); }, 30s));
 
         TickGaps gaps;
@@ -107,7 +109,8 @@ namespace
         ASSERT_TRUE (releasedInTime);
         EXPECT_TRUE (savedAfterwards);
         EXPECT_GE (ticks, 50);
-        EXPECT_LT (longest, 1000ms) << "the message thread waited for the other process";
+        EXPECT_LT (longest, fhtest::stretchedForSanitizer (1000ms))
+            << "the message thread waited for the other process";
     }
 }   // namespace
 }   // namespace editortest
