@@ -187,12 +187,18 @@ void AsyncDataServer::setConnectionHandler (std::function<void()> h)
 bool AsyncDataServer::sendRaw (const Bytes& bytes)
 {
     auto s = currentStream();
+    const std::lock_guard lock (stallLock);
     return s != nullptr && ! stalled.load() && s->sendAll (bytes.data(), bytes.size());
 }
 
 bool AsyncDataServer::sendStalledFrame (std::int32_t declaredLength, std::size_t bytesSent)
 {
-    const bool sent = sendRaw (wire::frame (Bytes (bytesSent, 0x5A), wire::frameMagic, declaredLength));
+    const auto bytes = wire::frame (Bytes (bytesSent, 0x5A), wire::frameMagic, declaredLength);
+    auto s = currentStream();
+    // Under the lock that every other send checks the stall under: no frame of another
+    // thread can follow the partial one on the wire.
+    const std::lock_guard lock (stallLock);
+    const bool sent = s != nullptr && ! stalled.load() && s->sendAll (bytes.data(), bytes.size());
     stalled = true;
     return sent;
 }

@@ -93,6 +93,7 @@ private:
 
     std::atomic<bool> stopping { false };
     std::atomic<bool> stalled { false };   // the current connection sends nothing more
+    std::mutex stallLock;                  // a send checks the stall and writes under it
     std::thread thread;
 };
 }   // namespace fhemu
