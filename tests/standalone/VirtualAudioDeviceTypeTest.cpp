@@ -303,9 +303,19 @@ TEST_F (VirtualAudioDeviceTypeTest, WritesWhatItPlaysToAWavFile)
     ASSERT_GE (reader->lengthInSamples, 9600);
     EXPECT_EQ (reader->lengthInSamples % 480, 0);
 
-    // The callback's 1 kHz tone at 0.5, in both channels.
+    // The callback's 1 kHz tone at 0.5, in both channels, from the first block the
+    // callback filled (on a slow machine the device may play a silent block or two
+    // before the callback is added).
+    juce::AudioBuffer<float> whole (2, static_cast<int> (reader->lengthInSamples));
+    reader->read (&whole, 0, whole.getNumSamples(), 0, true, true);
+    int start = 0;
+    while (start < whole.getNumSamples() && whole.getSample (0, start) == 0.0f
+           && whole.getSample (0, start + 1) == 0.0f)
+        start += 480;
+    ASSERT_LE (start + 4800, whole.getNumSamples()) << "the tone starts at " << start;
     juce::AudioBuffer<float> played (2, 4800);
-    reader->read (&played, 0, 4800, 0, true, true);
+    for (int c = 0; c < 2; ++c)
+        played.copyFrom (c, 0, whole, c, start, 4800);
     for (int c = 0; c < 2; ++c)
     {
         EXPECT_NEAR (played.getMagnitude (c, 0, 4800), 0.5f, 0.001f);
