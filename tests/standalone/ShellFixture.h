@@ -4,11 +4,13 @@
 // Kolvane on a free port, the program's virtual audio device (through
 // FERNHOLLOW_VIRTUAL_AUDIO), the program's editor and a standalone settings file
 // in the test's temporary home.
+#include "engine/EngineLimits.h"
 #include "foundation/StandaloneSettingsFile.h"
 #include "processor/AudioRecorderCollection.h"
 #include "processor/CommonAudioProcessor.h"
 #include "standalone/StandaloneFilterWindow.h"
 #include "standalone/VirtualAudioDeviceType.h"
+#include "support/SanitizerBuild.h"
 #include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 #include "ui/editor/frame/PluginAudioProcessorEditor.h"
@@ -142,6 +144,11 @@ protected:
                 std::this_thread::sleep_for (1ms);
             }
         });
+        // The program's watchdog on a connection without blocks counts real time, while the
+        // driven clock stands still whenever the test's own thread is busy: a sanitizer's
+        // message-loop pass (a repaint) may take the whole 5 s.
+        corvanel::StandalonePluginHolder::engineClientOptions().audioStallLimitMs = static_cast<int> (
+            fhtest::stretchedForSanitizer (std::chrono::milliseconds (EngineLimits::audioStallLimitMs)).count());
         const auto opened = [&]() -> fhemu::EmulatorAudioStream* {
             // No device plays until the processor and the device follow the driven clock.
             openWindow ("fail=1");
