@@ -123,7 +123,9 @@ class ProgramEndingOnSignal : public ProgramEnding, public ::testing::WithParamI
 TEST_P (ProgramEndingOnSignal, QuitsAsByTheCloseButtonAndCompletesEveryRecording)
 {
     const auto signal = GetParam().signal;
-    const auto storedBefore = settingsFile.getLastModificationTime();
+    // The file's time counts whole seconds, and a quick run ends within the second the
+    // fixture stored it in: what tells the program's save is what it holds.
+    const auto storedBefore = settingsFile.loadFileAsString();
     auto program = startCapturing();
     ASSERT_TRUE (program->isStarted());
     ASSERT_TRUE (waitForCapturedAudio (*program)) << program->output();
@@ -136,7 +138,7 @@ TEST_P (ProgramEndingOnSignal, QuitsAsByTheCloseButtonAndCompletesEveryRecording
         EXPECT_TRUE (log.contains (line)) << line << " in\n" << log;
     EXPECT_FALSE (log.contains ("has not ended")) << log;
 
-    EXPECT_GT (settingsFile.getLastModificationTime(), storedBefore);
+    EXPECT_NE (settingsFile.loadFileAsString(), storedBefore) << "the settings were not stored on the way out";
     const auto settings = juce::parseXML (settingsFile);
     ASSERT_NE (settings, nullptr);
     juce::StringArray keys;
