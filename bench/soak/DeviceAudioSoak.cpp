@@ -300,8 +300,9 @@ int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vecto
     const auto msOf = [&] (std::int64_t sample) {
         return firstBlockMs + 1000.0 * static_cast<double> (sample) / realRate;
     };
-    std::printf ("recording: %.1f s, first sound at %.3f s, analysed from %.1f s; tone amplitudes",
-                 analysis.samples / rate, analysis.firstSound / rate, analysis.analysedFrom / rate);
+    std::printf ("recording: %.1f s, first sound at %.3f s, analysed from %.1f s, pitch from %.1f s; tone amplitudes",
+                 analysis.samples / rate, analysis.firstSound / rate, analysis.analysedFrom / rate,
+                 analysis.pitchFrom / rate);
     for (const auto a : analysis.amplitude)
         std::printf (" %.3f", a);
     std::printf ("\n");

@@ -96,6 +96,9 @@ ToneAnalysis analyseToneRecording (const juce::File& wav, const ToneAnalysisSett
                         result.firstSound = start + i;
                         result.analysedFrom = result.firstSound
                             + static_cast<std::int64_t> (settings.settleSeconds * rate);
+                        result.pitchFrom = result.firstSound
+                            + static_cast<std::int64_t> (std::max (settings.settleSeconds, settings.lockSeconds)
+                                                         * rate);
                         break;
                     }
         if (result.firstSound < 0)
@@ -161,8 +164,8 @@ ToneAnalysis analyseToneRecording (const juce::File& wav, const ToneAnalysisSett
             }
         }
 
-        // One-second windows wholly in the analysed part.
-        if (count == window && start >= result.analysedFrom)
+        // One-second windows wholly in the analysed part, once the loops have locked.
+        if (count == window && start >= result.pitchFrom)
         {
             ToneAnalysis::Window w;
             w.start = start;

@@ -14,7 +14,11 @@ struct ToneAnalysisSettings
     // The tone expected on each channel, in Hz at the file's nominal rate (the
     // clocks' drift included); 0 leaves a channel out of the frequency and click checks.
     std::vector<double> toneHz;
-    double settleSeconds = 5.0;       // skipped after the first sound (the loops lock)
+    double settleSeconds = 5.0;   // skipped after the first sound (the stream starts)
+    // The pitch windows start this long after the first sound: the loops narrow for
+    // their first minute (with 0.5 ms of stamp jitter the drift simulator has them hold
+    // 20 ppm from 42 to 53 s on), and the pitch is judged once they have locked.
+    double lockSeconds = 60.0;
     int minDropoutSamples = 32;       // a run of digital silence on every channel at least this long
     double clickThreshold = 2.0e-3;   // of the tone's amplitude: the sine predictor's error that counts as a click
     double mergeSeconds = 0.01;       // clicks closer than this are one
@@ -44,6 +48,7 @@ struct ToneAnalysis
     std::int64_t samples = 0;
     std::int64_t firstSound = -1;
     std::int64_t analysedFrom = 0;
+    std::int64_t pitchFrom = 0;      // the first sample of the first pitch window
     std::vector<double> amplitude;   // per channel, measured before the analysed part
     std::vector<Dropout> dropouts;
     std::vector<Click> clicks;
