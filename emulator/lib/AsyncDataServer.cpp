@@ -186,20 +186,23 @@ void AsyncDataServer::setConnectionHandler (std::function<void()> h)
 
 bool AsyncDataServer::sendRaw (const Bytes& bytes)
 {
-    auto s = currentStream();
-    const std::lock_guard lock (stallLock);
-    return s != nullptr && ! stalled.load() && s->sendAll (bytes.data(), bytes.size());
+    return sendUnlessStalled (bytes, false);
 }
 
 bool AsyncDataServer::sendStalledFrame (std::int32_t declaredLength, std::size_t bytesSent)
 {
-    const auto bytes = wire::frame (Bytes (bytesSent, 0x5A), wire::frameMagic, declaredLength);
+    return sendUnlessStalled (wire::frame (Bytes (bytesSent, 0x5A), wire::frameMagic, declaredLength), true);
+}
+
+bool AsyncDataServer::sendUnlessStalled (const Bytes& bytes, bool stallAfter)
+{
     auto s = currentStream();
-    // Under the lock that every other send checks the stall under: no frame of another
-    // thread can follow the partial one on the wire.
+    // The stall is checked and set under one lock with the write: no frame of another
+    // thread can follow a partial one on the wire.
     const std::lock_guard lock (stallLock);
     const bool sent = s != nullptr && ! stalled.load() && s->sendAll (bytes.data(), bytes.size());
-    stalled = true;
+    if (stallAfter)
+        stalled = true;
     return sent;
 }
 

@@ -77,6 +77,8 @@ private:
     void serve();
     void readConnection (const std::shared_ptr<TcpStream>& stream);
     std::shared_ptr<TcpStream> currentStream() const;
+    // Writes the bytes unless the connection is stalled; stallAfter stalls it afterwards.
+    bool sendUnlessStalled (const Bytes& bytes, bool stallAfter);
 
     TcpListener listener;
     std::atomic<bool> listening { false };

@@ -5,12 +5,12 @@
 #include "../../EditorTestSupport.h"
 #include "HostBlockThread.h"
 
-#include <atomic>
-#include <limits>
-
 #include "model/Kit.h"
 #include "model/tables/MachineTables.h"
 #include "model/tables/ParameterIds.h"
+
+#include <atomic>
+#include <limits>
 
 namespace editortest
 {
