@@ -48,12 +48,19 @@ TEST_F (ProcessorTest, AFactoryBuiltProcessorOpensTheVirtualKolvaneAndReadsItInT
     std::sort (sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ (sortedSeen, sortedExpected);
     // The jobs are queued in this order and started in it by eight pool threads,
-    // so a read can overtake at most seven that were queued before it.
+    // and each holds its thread until its read is answered: when a job starts,
+    // at most seven of those queued before it are still waiting to send. So a
+    // read can overtake at most seven that were queued before it. (It can arrive
+    // any number of places late: its thread may be descheduled before it sends.)
+    std::vector<long> arrival (expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        arrival[i] = std::find (seen.begin(), seen.end(), expected[i]) - seen.begin();
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
-        const auto at = std::find (seen.begin(), seen.end(), expected[i]) - seen.begin();
-        EXPECT_LE (std::abs (static_cast<long> (at) - static_cast<long> (i)), CommonAudioProcessor::kJobPoolThreads - 1)
-            << "read " << i << " arrived as " << at;
+        const auto overtaken = std::count_if (arrival.begin(), arrival.begin() + static_cast<long> (i),
+                                              [&] (long earlier) { return earlier > arrival[i]; });
+        EXPECT_LE (overtaken, CommonAudioProcessor::kJobPoolThreads - 1)
+            << "read " << i << " arrived as " << arrival[i];
     }
 
     auto& device = processor->getDeviceInterface();

@@ -280,9 +280,14 @@ TEST_F (VirtualDeviceEndToEnd, RecordNotificationsStartTheRightReads)
 
     ASSERT_TRUE (d.announce (project->setMachineType (11, 31)));   // HH BASIC on T12
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return valueOf (sound (11), machineType) == 31; }, 5s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return countReads (VirtualProject::sound, 11) == 2; }, 5s));
-    EXPECT_EQ (countReads (VirtualProject::soundSetup, 11), 2);
+    // The two notifications start reads on two chains of their own, which the
+    // pool runs side by side: either may reach the device first.
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return countReads (VirtualProject::sound, 11) >= 2 && countReads (VirtualProject::soundSetup, 11) >= 2; },
+        5s));
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return processor->getNumDeviceJobs() == 0; }, 5s));
+    EXPECT_EQ (countReads (VirtualProject::sound, 11), 2);
+    EXPECT_EQ (countReads (VirtualProject::soundSetup, 11), 2);
     EXPECT_EQ (valueOf (sound (11), juce::Identifier ("Sound_HhBasicDecayTime")), 7424);
 
     ASSERT_TRUE (d.announce (project->renameKit ("LATE SET")));
