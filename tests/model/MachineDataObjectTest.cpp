@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -59,19 +61,30 @@ protected:
         return result;
     }
 
-    // Waits until the last value sent of the identifier is the model's. The model's
-    // value may follow the records the transmit thread took, so a sentinel does not
-    // tell when it has gone.
+    // Waits until the last value sent of the identifier is the model's and nothing
+    // more has been sent for 50 ms. The model's value may follow the records the
+    // transmit thread took, so a sentinel does not tell when it has gone; nor does
+    // it tell when records of other threads have: the queue keeps each writer's
+    // order, not the order between writers.
     bool modelsValueSentLast (const juce::Identifier& id)
     {
         object.startTransmitThread();
+        std::size_t seen = 0;
+        auto changedAt = std::chrono::steady_clock::now();
         return fhtest::pumpUntil (
             [&] {
                 const auto sent = object.sentRecords();
+                if (sent.size() != seen)
+                {
+                    seen = sent.size();
+                    changedAt = std::chrono::steady_clock::now();
+                    return false;
+                }
                 const auto last = std::find_if (sent.rbegin(), sent.rend(), [&] (const auto& s) { return s.id == id; });
-                return last != sent.rend() && last->value == value (id);
+                return std::chrono::steady_clock::now() - changedAt >= 50ms && last != sent.rend()
+                    && last->value == value (id);
             },
-            2s);
+            10s);
     }
 
     int value (const juce::Identifier& id) const
@@ -482,11 +495,12 @@ TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
     for (auto& t : threads)
         t.join();
 
-    // Every queued host value was compared and the last one reached the device.
-    const auto sent = sentAfterDrain();
+    // Every queued host value was compared and the model's reached the device
+    // last; the device's own values were not sent back.
+    EXPECT_TRUE (modelsValueSentLast (panId)) << "model " << value (panId);
+    const auto sent = object.sentRecords();
     ASSERT_FALSE (sent.empty());
-    EXPECT_EQ (sent.back().id, panId);
-    EXPECT_EQ (sent.back().value, value (panId));
+    EXPECT_TRUE (std::all_of (sent.begin(), sent.end(), [] (const auto& s) { return s.id == panId; }));
     object.stopTransmitThread();
 }
 
