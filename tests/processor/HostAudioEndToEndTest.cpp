@@ -8,6 +8,7 @@
 #include "ProcessorFixture.h"
 
 #include "platform/Clock.h"
+#include "support/DrivenClockSteps.h"
 #include "support/MarkingDeviceListener.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using namespace processortest;
@@ -294,34 +296,15 @@ protected:
     // limitMs; returns whether it holds.
     bool advanceUntil (const std::function<bool()>& condition, double limitMs)
     {
+        if (stalled)
+            return false;
         auto* stream = engine->openDevice (kUid)->audio.get();
-        const double endMs = drivenClock->nowMs() + limitMs;
-        while (! condition())
-        {
-            if (stalled || drivenClock->nowMs() >= endMs)
-                return false;
-            drivenClock->advanceMs (1.0);
-            const double now = drivenClock->nowMs();
-            const auto caughtUp = [&] { return host->waitingForMs > now && stream->statistics().waitingForMs > now; };
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-            for (int spins = 0; ! caughtUp(); ++spins)
-            {
-                if (std::chrono::steady_clock::now() > giveUp)
-                {
-                    ADD_FAILURE() << "the host or the engine's stream stopped at " << now << " ms";
-                    stalled = true;
-                    return false;
-                }
-                // Anything the audio waits for on the message thread gets its turn.
-                if (spins % 20 == 19)
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-                else
-                    std::this_thread::sleep_for (std::chrono::microseconds (50));
-            }
-            if (static_cast<long long> (now) % 10 == 0)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        return true;
+        const auto run = fhtest::stepDrivenClock (
+            *drivenClock, limitMs, condition,
+            [&] (double now) { return host->waitingForMs > now && stream->statistics().waitingForMs > now; },
+            [] (double now) { return "the host or the engine's stream stopped at " + std::to_string (now) + " ms"; });
+        stalled = run == fhtest::DrivenRun::stalled;
+        return run == fhtest::DrivenRun::conditionMet;
     }
 
     // The device is open at the engine and in the processor.

@@ -10,8 +10,8 @@
 #include "processor/CommonAudioProcessor.h"
 #include "standalone/StandaloneFilterWindow.h"
 #include "standalone/VirtualAudioDeviceType.h"
+#include "support/DrivenClockSteps.h"
 #include "support/SanitizerBuild.h"
-#include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 #include "ui/editor/frame/PluginAudioProcessorEditor.h"
 
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace standalonetest
@@ -179,36 +180,27 @@ protected:
     }
 
     // Moves the driven clock on by ms, a millisecond at a time, each time once the
-    // engine's stream and the virtual device have done what fell due; runs the message
-    // loop every 10 ms. False when either stopped following the clock.
+    // engine's stream and the virtual device have done what fell due, running the
+    // message loop meanwhile. False when either stopped following the clock.
     bool drive (fhemu::EmulatorAudioStream& stream, double ms)
     {
-        for (const double endMs = drivenClock.nowMs() + ms; drivenClock.nowMs() < endMs;)
-        {
-            drivenClock.advanceMs (1.0);
-            const double now = drivenClock.nowMs();
+        const auto caughtUp = [&] (double now) {
             auto* device = virtualType().getOpenDevice();
-            if (! fhtest::spinUntil (
-                    [&] {
-                        return stream.statistics().waitingForMs > now && device != nullptr
-                            && device->getWaitingForMs() > now;
-                    },
-                    10000ms))
-            {
-                auto* open = engine->openDevice (kUid);
-                ADD_FAILURE() << "the engine's stream or the device stopped at " << now - drivenStartMs
-                              << " ms: the stream waits for " << stream.statistics().waitingForMs - drivenStartMs
-                              << " ms"
-                              << (open == nullptr || open->audio.get() != &stream ? " (the device was opened again)"
-                                                                                  : "")
-                              << ", the device for "
-                              << (device != nullptr ? device->getWaitingForMs() - drivenStartMs : -1.0) << " ms";
-                return false;
-            }
-            if (static_cast<long long> (now - drivenStartMs) % 10 == 0)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        return true;
+            return stream.statistics().waitingForMs > now && device != nullptr && device->getWaitingForMs() > now;
+        };
+        const auto describeStall = [&] (double now) {
+            auto* open = engine->openDevice (kUid);
+            auto* device = virtualType().getOpenDevice();
+            std::ostringstream out;
+            out << "the engine's stream or the device stopped at " << now - drivenStartMs
+                << " ms: the stream waits for " << stream.statistics().waitingForMs - drivenStartMs << " ms"
+                << (open == nullptr || open->audio.get() != &stream ? " (the device was opened again)" : "")
+                << ", the device for " << (device != nullptr ? device->getWaitingForMs() - drivenStartMs : -1.0)
+                << " ms";
+            return out.str();
+        };
+        return fhtest::stepDrivenClock (drivenClock, ms, nullptr, caughtUp, describeStall)
+            != fhtest::DrivenRun::stalled;
     }
 
     int maxBufferSize = 512;
