@@ -210,7 +210,10 @@ bool AsyncDataServer::sendInPieces (const Bytes& bytes, const std::vector<std::s
                                     std::chrono::milliseconds pause)
 {
     auto s = currentStream();
-    if (s == nullptr)
+    // The whole frame goes under the send lock, pauses included: no frame of another
+    // thread lands between its pieces, and a stalled connection gets none of them.
+    const std::lock_guard lock (stallLock);
+    if (s == nullptr || stalled.load())
         return false;
 
     std::size_t pos = 0;

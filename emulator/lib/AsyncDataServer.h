@@ -59,6 +59,7 @@ public:
     bool sendRaw (const Bytes& bytes);
     // The bytes in pieces of the given sizes (the rest in a last piece), one
     // write each with a pause between, so that a frame arrives in several segments.
+    // Other sends wait until the last piece has gone.
     bool sendInPieces (const Bytes& bytes, const std::vector<std::size_t>& pieceSizes, std::chrono::milliseconds pause);
     bool sendFrame (const Bytes& payload);
     // Every chunk in a frame of its own.

@@ -8,6 +8,7 @@
 
 #include "EmuWire.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace enginetest;
@@ -169,6 +170,27 @@ TEST_F (IpcSocketTest, ReceivedFramesReachTheClientWholeEvenWhenSplitIntoSegment
     const auto frames = collector.snapshot();
     EXPECT_EQ (frames[0], payload);
     EXPECT_EQ (frames[1], (std::vector<std::uint8_t> { 9, 9 }));
+}
+
+TEST_F (IpcSocketTest, AFrameSentInPiecesIsNeverInterleavedWithAnotherThreadsFrame)
+{
+    connectAndStart();
+
+    // The second frame goes while the first is still on its way, piece by piece.
+    const auto payload = patternBytes (700);
+    std::thread pieces ([&] {
+        EXPECT_TRUE (server.sendInPieces (fhemu::wire::frame (payload), { 3, 5, 100, 250 }, 5ms));
+    });
+    std::this_thread::sleep_for (7ms);
+    EXPECT_TRUE (server.sendFrame ({ 9, 9 }));
+    pieces.join();
+
+    ASSERT_TRUE (waitUntil ([&] { return collector.size() >= 2; }));
+    auto frames = collector.snapshot();
+    std::sort (frames.begin(), frames.end(), [] (const auto& a, const auto& b) { return a.size() < b.size(); });
+    EXPECT_EQ (frames[0], (std::vector<std::uint8_t> { 9, 9 }));
+    EXPECT_EQ (frames[1], payload);
+    EXPECT_EQ (listener.lost.load(), 0);
 }
 
 TEST_F (IpcSocketTest, BadFrameHeadersAreDroppedAndReadingGoesOn)
