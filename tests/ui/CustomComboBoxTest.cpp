@@ -36,7 +36,20 @@ struct ComboFixture
 
     bool key (int code) { return box.keyPressed (juce::KeyPress (code)); }
 
-    juce::CustomComboBox box { "combo" };
+    // Counts the pop-ups it shows: a pop-up window may close again on its own within
+    // a few milliseconds (the framework dismisses a menu when the process does not
+    // have the focus), too soon to be seen among the modal components.
+    struct CountingComboBox : juce::CustomComboBox
+    {
+        using CustomComboBox::CustomComboBox;
+        void showPopup() override
+        {
+            ++popupsShown;
+            CustomComboBox::showPopup();
+        }
+        int popupsShown = 0;
+    };
+    CountingComboBox box { "combo" };
 };
 
 TEST_F (LookAndFeelTest, ComboBoxCountsItemsThroughSubMenusAndSkipsDisabledOnKeys)
@@ -261,22 +274,23 @@ TEST_F (LookAndFeelTest, ComboBoxIsReadAsAComboBoxShowingItsText)
     EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_TRUE (handler->getCurrentState().isExpanded());
     // The pop-up opens asynchronously (late on a slow machine); once it is open, a
-    // further 300 ms of messages must not open a second one.
+    // further 300 ms of messages must not open a second one, nor two at once.
     int mostOpen = 0;
     const auto noteOpen = [&] { mostOpen = std::max (mostOpen, modal->getNumModalComponents()); };
-    fhtest::pumpUntil (
+    EXPECT_TRUE (fhtest::pumpUntil (
         [&] {
             noteOpen();
-            return mostOpen > 0;
+            return f.box.popupsShown > 0;
         },
-        10s);
+        10s));
     fhtest::pumpUntil (
         [&] {
             noteOpen();
             return false;
         },
         300ms);
-    EXPECT_EQ (mostOpen, 1);
+    EXPECT_EQ (f.box.popupsShown, 1);
+    EXPECT_LE (mostOpen, 1);
 
     f.box.hidePopup();
     EXPECT_TRUE (handler->getCurrentState().isCollapsed());
