@@ -284,6 +284,9 @@ namespace
         ASSERT_TRUE (tickUntil ([&] { return page->nameEditor.getText() == "SAVE ME"; }));
         // Wait until the device's own listings are in, so they do not replace the ones set here.
         ASSERT_TRUE (h->pumpUntil ([&] { return h->processor().getNumDeviceJobs() == 0; }));
+        // A notice the reads brought up ("Synchronizing", when the notification timer
+        // saw them and not the open's) goes at the timer's next tick.
+        ASSERT_TRUE (h->pumpUntil ([&] { return footerTexts().empty(); }));
 
         TagPanel panel (h->processor(), track);
         juce::int64 now = 1'000'000;
