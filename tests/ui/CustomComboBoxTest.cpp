@@ -36,9 +36,10 @@ struct ComboFixture
 
     bool key (int code) { return box.keyPressed (juce::KeyPress (code)); }
 
-    // Counts the pop-ups it shows: a pop-up window may close again on its own within
-    // a few milliseconds (the framework dismisses a menu when the process does not
-    // have the focus), too soon to be seen among the modal components.
+    // Counts the pop-ups it shows: the framework closes a menu at its first timer
+    // tick (about 50 ms) when the process does not have the focus, as under a bare
+    // X server, and a busy machine can spend that inside one pass of the message
+    // loop, so the modal components may never show it.
     struct CountingComboBox : juce::CustomComboBox
     {
         using CustomComboBox::CustomComboBox;
