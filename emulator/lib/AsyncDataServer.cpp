@@ -194,13 +194,28 @@ bool AsyncDataServer::sendStalledFrame (std::int32_t declaredLength, std::size_t
     return sendUnlessStalled (wire::frame (Bytes (bytesSent, 0x5A), wire::frameMagic, declaredLength), true);
 }
 
-bool AsyncDataServer::sendUnlessStalled (const Bytes& bytes, bool stallAfter)
+bool AsyncDataServer::sendUnlessStalled (const Bytes& bytes, bool stallAfter,
+                                         const std::vector<std::size_t>& pieceSizes, std::chrono::milliseconds pause)
 {
     auto s = currentStream();
-    // The stall is checked and set under one lock with the write: no frame of another
-    // thread can follow a partial one on the wire.
+    // The stall is checked and set under one lock with the whole write, pauses
+    // included: no frame of another thread lands between the pieces of one or
+    // follows a partial one on the wire.
     const std::lock_guard lock (stallLock);
-    const bool sent = s != nullptr && ! stalled.load() && s->sendAll (bytes.data(), bytes.size());
+    bool sent = s != nullptr && ! stalled.load();
+    std::size_t pos = 0;
+    for (auto size : pieceSizes)
+    {
+        const auto n = std::min (size, bytes.size() - pos);
+        if (! sent || (n > 0 && ! s->sendAll (bytes.data() + pos, n)))
+        {
+            sent = false;
+            break;
+        }
+        pos += n;
+        std::this_thread::sleep_for (pause);
+    }
+    sent = sent && (pos >= bytes.size() || s->sendAll (bytes.data() + pos, bytes.size() - pos));
     if (stallAfter)
         stalled = true;
     return sent;
@@ -209,23 +224,7 @@ bool AsyncDataServer::sendUnlessStalled (const Bytes& bytes, bool stallAfter)
 bool AsyncDataServer::sendInPieces (const Bytes& bytes, const std::vector<std::size_t>& pieceSizes,
                                     std::chrono::milliseconds pause)
 {
-    auto s = currentStream();
-    // The whole frame goes under the send lock, pauses included: no frame of another
-    // thread lands between its pieces, and a stalled connection gets none of them.
-    const std::lock_guard lock (stallLock);
-    if (s == nullptr || stalled.load())
-        return false;
-
-    std::size_t pos = 0;
-    for (auto size : pieceSizes)
-    {
-        const auto n = std::min (size, bytes.size() - pos);
-        if (n > 0 && ! s->sendAll (bytes.data() + pos, n))
-            return false;
-        pos += n;
-        std::this_thread::sleep_for (pause);
-    }
-    return pos >= bytes.size() || s->sendAll (bytes.data() + pos, bytes.size() - pos);
+    return sendUnlessStalled (bytes, false, pieceSizes, pause);
 }
 
 bool AsyncDataServer::sendFrame (const Bytes& payload)

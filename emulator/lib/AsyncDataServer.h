@@ -78,8 +78,10 @@ private:
     void serve();
     void readConnection (const std::shared_ptr<TcpStream>& stream);
     std::shared_ptr<TcpStream> currentStream() const;
-    // Writes the bytes unless the connection is stalled; stallAfter stalls it afterwards.
-    bool sendUnlessStalled (const Bytes& bytes, bool stallAfter);
+    // Writes the bytes unless the connection is stalled, in the given pieces with a
+    // pause after each (none: in one write); stallAfter stalls it afterwards.
+    bool sendUnlessStalled (const Bytes& bytes, bool stallAfter, const std::vector<std::size_t>& pieceSizes = {},
+                            std::chrono::milliseconds pause = {});
 
     TcpListener listener;
     std::atomic<bool> listening { false };
