@@ -13,6 +13,8 @@
 #include "processor/PluginLog.h"
 #include "processor/PluginStateStream.h"
 
+#include <thread>
+
 namespace
 {
 constexpr double responseTimeoutSeconds = 30.0;
@@ -374,6 +376,22 @@ void CommonAudioProcessor::asyncDataReceived (const std::uint8_t* data, int leng
 DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const
 {
     return openState.phase ([this] { return jobs.getNumJobs() > 0 || worker.pendingRequestCount() > 0; });
+}
+
+DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::function<bool()>& shouldStop,
+                                                                     std::chrono::milliseconds timeout) const
+{
+    constexpr auto pollInterval = std::chrono::milliseconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        // The waiting job itself is one of the pool's jobs.
+        const auto phase = openState.phase (
+            [this] { return jobs.getNumJobs() > 1 || worker.pendingRequestCount() > 0; });
+        if (phase != DeviceOpenState::Phase::opening || shouldStop() || std::chrono::steady_clock::now() >= deadline)
+            return phase;
+        std::this_thread::sleep_for (pollInterval);
+    }
 }
 
 //==============================================================================

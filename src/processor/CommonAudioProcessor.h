@@ -29,6 +29,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -204,6 +206,12 @@ public:
     // model waits for modelRead (the open's reads have all ended).
     DeviceOpenState::Phase getDeviceOpenPhase() const;
     bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
+    // A job of this processor's pool (the caller counts as no work of the open):
+    // waits until the open has read the whole model, the device closes, shouldStop
+    // says so or the timeout passes, and returns the phase it ended in (opening
+    // after a stop or the timeout).
+    DeviceOpenState::Phase waitForDeviceModelRead (const std::function<bool()>& shouldStop,
+                                                   std::chrono::milliseconds timeout) const;
     // Opens of the device begun so far (any thread).
     std::uint32_t getDeviceOpens() const noexcept { return openState.opens(); }
     // MIDI channels (1..16) whose notes go to the device: first inclusive, end exclusive.

@@ -4,6 +4,14 @@
 #include "processor/HostParameterCreation.h"
 #include "processor/TotalRecallNotifications.h"
 
+#include <chrono>
+
+namespace
+{
+// How long a recall waits for the open's reads: as long as one read may take.
+constexpr std::chrono::seconds recallModelWait { 30 };
+}   // namespace
+
 SynthAudioProcessor::SynthAudioProcessor (const juce::StringArray& outputBusNames,
                                           const std::set<int>& stereoOutputBuses,
                                           std::shared_ptr<SynthPluginState> pluginState,
@@ -69,7 +77,19 @@ void SynthAudioProcessor::createHostParameters()
 //==============================================================================
 void SynthAudioProcessor::startTotalRecallRecallSession()
 {
-    totalRecallManager->startRecallSession (*this);
+    // The recall goes out once the open has read the device's model: an image sent
+    // to the device must not meet the open's reads halfway, and the question it may
+    // raise must not hold the open's "model read" back. An open that never ends its
+    // reads gets its recall all the same, after the reads' own deadline.
+    totalRecallManager->startRecallSession (*this, [this] (const std::function<bool()>& shouldExit) {
+        using Phase = DeviceOpenState::Phase;
+        const auto phase = waitForDeviceModelRead (shouldExit, recallModelWait);
+        if (phase == Phase::opening && ! shouldExit())
+            FH_LOG (spdlog::level::warn,
+                    "The device's model is still being read after {} s; asking for the total recall session anyway",
+                    recallModelWait.count());
+        return phase == Phase::modelRead || (phase == Phase::opening && ! shouldExit());
+    });
 }
 
 void SynthAudioProcessor::requestTotalRecallSyncDirection()

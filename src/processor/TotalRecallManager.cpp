@@ -112,12 +112,16 @@ void TotalRecallManager::imageChanged()
 }
 
 //==============================================================================
-bool TotalRecallManager::startRecallSession (JobExecutor& jobs)
+bool TotalRecallManager::startRecallSession (JobExecutor& jobs, RecallGate gate)
 {
     if (! pluginState.hasTotalRecallData())
         return false;
     return jobs.addJob ("TotalRecallRecallSession",
-                        [self = shared_from_this()] (juce::ThreadPoolJob*) { self->runRecallSession(); });
+                        [self = shared_from_this(), gate = std::move (gate)] (juce::ThreadPoolJob* job) {
+                            const auto shouldExit = [job] { return job != nullptr && job->shouldExit(); };
+                            if (gate == nullptr || gate (shouldExit))
+                                self->runRecallSession();
+                        });
 }
 
 void TotalRecallManager::runRecallSession()

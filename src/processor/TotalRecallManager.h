@@ -60,11 +60,15 @@ public:
     void sessionIdChanged() override;
     void imageChanged() override;
 
-    // Queues the job "TotalRecallRecallSession" when an image is stored: unless a
-    // recall is already pending it puts the device-side state to
-    // RECALL_SESSION_REQUEST and sends the recall command with the stored session
-    // id. False when nothing was queued. Any thread.
-    bool startRecallSession (JobExecutor& jobs);
+    // Whether the recall may go ahead, asked first by the recall job (job thread),
+    // which it may keep waiting; shouldExit tells that the job is asked to stop.
+    using RecallGate = std::function<bool (const std::function<bool()>& shouldExit)>;
+
+    // Queues the job "TotalRecallRecallSession" when an image is stored: once the gate
+    // (if any) lets it go, and unless a recall is already pending, it puts the
+    // device-side state to RECALL_SESSION_REQUEST and sends the recall command with
+    // the stored session id. False when nothing was queued. Any thread.
+    bool startRecallSession (JobExecutor& jobs, RecallGate gate = {});
 
     // Shows the question (unless it is showing or still listed) and queues the job
     // "RequestTotalRecallSyncDirection" that waits for the answer and sends what

@@ -113,6 +113,37 @@ TEST_F (TotalRecallEndToEnd, OpeningWithoutAStoredImageStartsNoRecall)
     EXPECT_FALSE (question().isActive());
 }
 
+// The recall goes out only once the open has read the whole model, here held back
+// by a first read answered late.
+TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
+{
+    ASSERT_TRUE (engine->start());
+    makeProcessor();
+    state().setIntProperty (PluginStateIds::totalRecallSessionId, kStoredId);
+    state().setTotalRecallData (pluginImage);
+    engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& device) {
+        auto& responder = device.device->getResponder();
+        responder.setLateDelay (800ms);
+        responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::late);
+    });
+    engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+
+    bool sentBeforeTheModelWasRead = false;
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            if (engine->openDevice (kUid) == nullptr)
+                return false;
+            // The commands first: the model, once read, stays read.
+            const bool sent = ! commands().empty();
+            sentBeforeTheModelWasRead |= sent && ! processor->isDeviceModelRead();
+            return sent;
+        },
+        10s));
+    EXPECT_FALSE (sentBeforeTheModelWasRead);
+    EXPECT_EQ (commands().front(), recallCommand);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+}
+
 TEST_F (TotalRecallEndToEnd, DeviceStateAnswerFetchesTheDeviceImageIntoThePluginState)
 {
     openUntilQuestion();
