@@ -373,9 +373,17 @@ void CommonAudioProcessor::asyncDataReceived (const std::uint8_t* data, int leng
     worker.getIoProcessor().handleReceivedData (data, length);
 }
 
+bool CommonAudioProcessor::openWorkOutstanding() const
+{
+    // The jobs first: a waiter that leaves in between is counted as work, never the
+    // other way round.
+    const int numJobs = jobs.getNumJobs();
+    return numJobs > modelWaiters.load() || worker.pendingRequestCount() > 0;
+}
+
 DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const
 {
-    return openState.phase ([this] { return jobs.getNumJobs() > 0 || worker.pendingRequestCount() > 0; });
+    return openState.phase ([this] { return openWorkOutstanding(); });
 }
 
 DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::function<bool()>& shouldStop,
@@ -383,15 +391,15 @@ DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::
 {
     constexpr auto pollInterval = std::chrono::milliseconds (10);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
+    ++modelWaiters;
+    auto phase = getDeviceOpenPhase();
+    while (phase == DeviceOpenState::Phase::opening && ! shouldStop() && std::chrono::steady_clock::now() < deadline)
     {
-        // The waiting job itself is one of the pool's jobs.
-        const auto phase = openState.phase (
-            [this] { return jobs.getNumJobs() > 1 || worker.pendingRequestCount() > 0; });
-        if (phase != DeviceOpenState::Phase::opening || shouldStop() || std::chrono::steady_clock::now() >= deadline)
-            return phase;
         std::this_thread::sleep_for (pollInterval);
+        phase = getDeviceOpenPhase();
     }
+    --modelWaiters;
+    return phase;
 }
 
 //==============================================================================

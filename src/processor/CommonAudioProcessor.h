@@ -206,7 +206,7 @@ public:
     // model waits for modelRead (the open's reads have all ended).
     DeviceOpenState::Phase getDeviceOpenPhase() const;
     bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
-    // A job of this processor's pool (the caller counts as no work of the open):
+    // A job of this processor's pool (jobs waiting here count as no work of the open):
     // waits until the open has read the whole model, the device closes, shouldStop
     // says so or the timeout passes, and returns the phase it ended in (opening
     // after a stop or the timeout).
@@ -271,6 +271,9 @@ private:
     std::atomic<Clock*> clock { &Clock::system() };
     ProcessorJobPool jobs { kJobPoolThreads };
     DeviceOpenState openState;
+    // Jobs waiting in waitForDeviceModelRead: no work of the open.
+    mutable std::atomic<int> modelWaiters { 0 };
+    bool openWorkOutstanding() const;
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
     TransportSync transportSync;

@@ -114,7 +114,8 @@ TEST_F (TotalRecallEndToEnd, OpeningWithoutAStoredImageStartsNoRecall)
 }
 
 // The recall goes out only once the open has read the whole model, here held back
-// by a first read answered late.
+// by a first read answered late; a second recall started meanwhile (a state loaded
+// during the open) waits beside it without either holding the other back.
 TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
 {
     ASSERT_TRUE (engine->start());
@@ -127,6 +128,9 @@ TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
         responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::late);
     });
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::opening; }, 10s));
+    processor->startTotalRecallRecallSession();
 
     bool sentBeforeTheModelWasRead = false;
     ASSERT_TRUE (fhtest::pumpUntil (
@@ -138,10 +142,11 @@ TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
             sentBeforeTheModelWasRead |= sent && ! processor->isDeviceModelRead();
             return sent;
         },
-        10s));
+        10s));   // well inside the 30 s after which a recall stops waiting
     EXPECT_FALSE (sentBeforeTheModelWasRead);
     EXPECT_EQ (commands().front(), recallCommand);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+    EXPECT_EQ (commands().size(), 1u);   // the second found the first pending
 }
 
 TEST_F (TotalRecallEndToEnd, DeviceStateAnswerFetchesTheDeviceImageIntoThePluginState)
