@@ -387,7 +387,7 @@ DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const
 }
 
 DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::function<bool()>& shouldStop,
-                                                                     std::chrono::milliseconds timeout) const
+                                                                     std::chrono::milliseconds timeout)
 {
     constexpr auto pollInterval = std::chrono::milliseconds (10);
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -211,7 +211,7 @@ public:
     // says so or the timeout passes, and returns the phase it ended in (opening
     // after a stop or the timeout).
     DeviceOpenState::Phase waitForDeviceModelRead (const std::function<bool()>& shouldStop,
-                                                   std::chrono::milliseconds timeout) const;
+                                                   std::chrono::milliseconds timeout);
     // Opens of the device begun so far (any thread).
     std::uint32_t getDeviceOpens() const noexcept { return openState.opens(); }
     // MIDI channels (1..16) whose notes go to the device: first inclusive, end exclusive.
@@ -272,7 +272,7 @@ private:
     ProcessorJobPool jobs { kJobPoolThreads };
     DeviceOpenState openState;
     // Jobs waiting in waitForDeviceModelRead: no work of the open.
-    mutable std::atomic<int> modelWaiters { 0 };
+    std::atomic<int> modelWaiters { 0 };
     bool openWorkOutstanding() const;
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
