@@ -48,6 +48,22 @@ std::vector<std::string> filtered (const std::vector<Line>& input)
     return collected->lines;
 }
 
+struct Case
+{
+    const char* what;
+    std::vector<Line> input;
+    std::vector<std::string> expected;
+};
+
+void expectEach (const std::vector<Case>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (filtered (c.input), c.expected);
+    }
+}
+
 constexpr auto err = spdlog::level::err;
 constexpr auto warn = spdlog::level::warn;
 
@@ -59,12 +75,6 @@ Line seq10000 (int i)
 
 TEST (RepeatedLogLines, EachDistinctLineOnceThenItsRepeatsCounted)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<Line> input;
-        std::vector<std::string> expected;
-    };
     const std::vector<Case> cases {
         { "interleaved repeats, summarised when the interval has passed",
           { { 0, err, "send failed" },
@@ -92,11 +102,7 @@ TEST (RepeatedLogLines, EachDistinctLineOnceThenItsRepeatsCounted)
           { "flood", "flood [repeated 2 times in the last 1.2 s]", "flood [repeated 3 times in the last 1.2 s]",
             "flood [repeated 1 times in the last 0.0 s]" } },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        EXPECT_EQ (filtered (c.input), c.expected);
-    }
+    expectEach (cases);
 }
 
 TEST (RepeatedLogLines, AFloodOfOneErrorGivesOneLineAndACount)
@@ -110,12 +116,6 @@ TEST (RepeatedLogLines, AFloodOfOneErrorGivesOneLineAndACount)
 }
 TEST (RepeatedLogLines, LinesFromOnePlaceAreOneGroupWhateverTheirValues)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<Line> input;
-        std::vector<std::string> expected;
-    };
     const auto seq = [] (int at, int n, int place = 7) {
         return Line { at, warn, "SeqNr went from " + std::to_string (n) + " to " + std::to_string (n + 2), place };
     };
@@ -144,11 +144,7 @@ TEST (RepeatedLogLines, LinesFromOnePlaceAreOneGroupWhateverTheirValues)
           { seq (0, 1), seq (1500, 2), seq (1600, 3) },
           { "SeqNr went from 1 to 3", "SeqNr went from 2 to 4", "SeqNr went from 3 to 5" } },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        EXPECT_EQ (filtered (c.input), c.expected);
-    }
+    expectEach (cases);
 }
 
 // A flood from one place (an engine sending random transactions): its first lines

@@ -124,6 +124,23 @@ protected:
     }
 
     juce::File neighbour() const { return tempHome.appDataRoot().getChildFile ("Other.settings"); }
+
+    void expectRefusalLogged (const fhtest::ScopedLogCapture& log, const juce::File& file) const
+    {
+        EXPECT_EQ (log.count ("The settings file " + file.getFullPathName().toStdString() + " cannot be read"), 1);
+        EXPECT_EQ (log.count (GetParam().reason), 1);
+    }
+
+    // After a save: a fresh regular file holding the value, what was refused kept
+    // whole beside it, the neighbour untouched.
+    void expectSavedAndKept (const juce::File& file, const juce::String& key, const juce::String& value,
+                             juce::int64 hugeSize) const
+    {
+        EXPECT_TRUE (isRegularFile (file));
+        EXPECT_EQ (SettingsFileContents::read (file).values.getValue (key, {}), value);
+        expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (file), hugeSize);
+        EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
+    }
 };
 }   // namespace
 
@@ -141,17 +158,13 @@ TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirs
         EXPECT_LT (steady_clock::now() - start, startLimit);
         EXPECT_EQ (prefs.getBufferSize(), 128);
         EXPECT_EQ (prefs.getLogLevel(), "off");
-        EXPECT_EQ (log.count ("The settings file " + user.getFullPathName().toStdString() + " cannot be read"), 1);
-        EXPECT_EQ (log.count (GetParam().reason), 1);
+        expectRefusalLogged (log, user);
         expectKept (GetParam().kind, user, hugeSize);   // left as it is until a value is set
 
         prefs.setLogLevel ("info");
     }
 
-    EXPECT_TRUE (isRegularFile (user));
-    EXPECT_EQ (SettingsFileContents::read (user).values.getValue ("LogLevel", {}), "info");
-    expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (user), hugeSize);
-    EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
+    expectSavedAndKept (user, "LogLevel", "info", hugeSize);
 }
 
 TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAtOnce)
@@ -166,8 +179,7 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAt
         StandaloneSettingsFile settings ("Kolvane", file);
         EXPECT_LT (steady_clock::now() - start, startLimit);
         EXPECT_EQ (settings.getSettings().getAllProperties().size(), 0);
-        EXPECT_EQ (log.count ("The settings file " + file.getFullPathName().toStdString() + " cannot be read"), 1);
-        EXPECT_EQ (log.count (GetParam().reason), 1);
+        expectRefusalLogged (log, file);
         expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (file), hugeSize);
 
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::windowX, 40);
@@ -176,10 +188,7 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAt
         EXPECT_LT (steady_clock::now() - saveStart, startLimit);
     }
 
-    EXPECT_TRUE (isRegularFile (file));
-    EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("windowX", {}), "40");
-    expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (file), hugeSize);
-    EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
+    expectSavedAndKept (file, "windowX", "40", hugeSize);
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, SettingsFileRefusal, ::testing::ValuesIn (refusedCases),
