@@ -16,6 +16,8 @@
 //
 // A file that cannot be read as settings gives empty settings and is logged; a
 // copy of it ("<name>.settings.corrupt") is kept, since the first save replaces it.
+// Anything but a regular file in its place, or a file over the limits of
+// SettingsFileContents, is not read but moved there whole (openSettingsFile).
 //
 // Created and destroyed on the message thread (the delayed save runs on a timer).
 class ApplicationPreferences : public SafeChangeBroadcaster, public juce::ChangeListener

@@ -146,12 +146,25 @@ void GlobalPreferences::readCommonFileOnce()
     commonValues = contents.values;
 }
 
-void GlobalPreferences::keepCopyOfUnreadableFile()
+void GlobalPreferences::keepCopyOfUnreadableFile (bool refused)
 {
+    const auto copy = SettingsFileContents::keptCopyOf (files.user);
+
+    // What was refused unread (a folder, a FIFO, a device, a file over the limits)
+    // is moved aside whole: copying it could block or take long, and a folder
+    // would fail every save.
+    if (refused)
+    {
+        if (SettingsFileContents::moveAside (files.user))
+            FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
+                    pathOf (copy));
+        else if (files.user.exists() || files.user.isSymbolicLink())
+            FH_LOG (spdlog::level::err, "Failed to move the unreadable {} aside.", pathOf (files.user));
+        return;
+    }
+
     if (! files.user.existsAsFile() || files.user.getSize() == 0)
         return;
-
-    const auto copy = files.user.getSiblingFile (files.user.getFileName() + ".corrupt");
 
     if (files.user.copyFileTo (copy))
         FH_LOG (spdlog::level::warn, "Kept a copy of the unreadable {} as {} before saving over it.",
@@ -208,11 +221,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     {
         loaded = SettingsFileContents::read (files.user);
         if (! loaded->readable)
-            reportOnce ("unreadable " + files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds)
-                            + " " + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
-                        "The settings file " + files.user.getFullPathName() + " cannot be read ("
-                            + whyUnreadable (*loaded)
-                            + "); using the defaults and leaving the file as it is until a value is set.");
+            reportUnreadableUserFile (stamp, *loaded);
         userRead = true;
         lastSeen = stamp;
     }
@@ -221,28 +230,25 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     std::optional<juce::StringPairArray> toSave;
     std::map<juce::String, juce::String> saving;
     bool unreadable = false;
+    bool refused = false;
     {
         const juce::ScopedLock sl (preferencesLock);
         if (loaded)
-        {
-            userValues = loaded->values;
-            userFileUnreadable = ! loaded->readable;
-            for (const auto& [name, value] : unsaved)
-                userValues.set (name, value);
-        }
+            takeIn (*loaded);
 
         if (! unsaved.empty())
         {
             toSave = userValues;
             saving = unsaved;
             unreadable = userFileUnreadable;
+            refused = userFileRefused;
         }
     }
 
     if (toSave)
     {
         if (unreadable)
-            keepCopyOfUnreadableFile();
+            keepCopyOfUnreadableFile (refused);
 
         if (SettingsFileContents::write (files.user, *toSave))
         {
@@ -250,6 +256,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 
             const juce::ScopedLock sl (preferencesLock);
             userFileUnreadable = false;
+            userFileRefused = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
@@ -270,6 +277,55 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 
     fileLock.release();
     return loaded ? PassResult::read : PassResult::unchanged;
+}
+
+void GlobalPreferences::reportUnreadableUserFile (const FileStamp& stamp, const SettingsFileContents& contents) const
+{
+    reportOnce ("unreadable " + files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds) + " "
+                    + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
+                "The settings file " + files.user.getFullPathName() + " cannot be read (" + whyUnreadable (contents)
+                    + "); using the defaults and leaving the file as it is until a value is set.");
+}
+
+void GlobalPreferences::takeIn (const SettingsFileContents& contents)
+{
+    userValues = contents.values;
+    userFileUnreadable = ! contents.readable;
+    userFileRefused = contents.refused;
+    for (const auto& [name, value] : unsaved)
+        userValues.set (name, value);
+}
+
+bool GlobalPreferences::readWithoutTheLock()
+{
+    if (! hasUserFile())
+        return false;
+
+    {
+        const std::lock_guard<std::mutex> pass (passMutex);
+        if (userRead)
+            return false;
+
+        looked = true;
+        readCommonFileOnce();
+        const auto stamp = FileStamp::of (files.user);
+        const auto contents = SettingsFileContents::read (files.user);
+        if (! contents.readable)
+            reportUnreadableUserFile (stamp, contents);
+
+        const juce::ScopedLock sl (preferencesLock);
+        takeIn (contents);
+    }
+
+    const juce::ScopedLock sl (preferencesLock);
+    updateSnapshot();
+    return true;
+}
+
+bool GlobalPreferences::isUserFileUnreadable() const
+{
+    const juce::ScopedLock sl (preferencesLock);
+    return userFileUnreadable;
 }
 
 void GlobalPreferences::saveSoon()
@@ -553,5 +609,20 @@ LoggerSettings readLoggerSettings (const GlobalPreferencesIfc& preferences)
     settings.maxFileSize = preferences.getLogFileSize();
     settings.level = CorvanelLogger::levelFromName (preferences.getLogLevel());
     settings.flushLevel = CorvanelLogger::levelFromName (preferences.getLogFlushLevel());
+    return settings;
+}
+
+LoggerSettings readStartLoggerSettings (GlobalPreferencesFiles files)
+{
+    CorvanelLogger::holdEarlyLines();
+
+    const auto user = files.user;
+    GlobalPreferences preferences (true, false, GlobalPreferences::defaultReloadIntervalMs, std::move (files));
+    if (preferences.readWithoutTheLock())
+        FH_LOG (spdlog::level::warn, "The logging settings were read from {} without its lock.", pathOf (user));
+
+    auto settings = readLoggerSettings (preferences);
+    if (preferences.isUserFileUnreadable() && settings.level > spdlog::level::warn)
+        settings.level = spdlog::level::warn;
     return settings;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/GlobalPreferencesIfc.h"
+#include "foundation/SettingsFileContents.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 #include "platform/FileStamp.h"
@@ -43,7 +44,8 @@ struct GlobalPreferencesFiles
 // gives the defaults, and a stored value that cannot be used (wrong type, out of
 // range) gives the common file's value or the default; each is logged once. Such
 // a file is left as it is until a value is set; the first save over an unreadable
-// file keeps a copy of it next to it ("Global.settings.corrupt").
+// file keeps a copy of it next to it ("Global.settings.corrupt"). What is refused
+// unread (anything but a regular file, a file over the limits) is moved there whole.
 class GlobalPreferences : public juce::Thread, public GlobalPreferencesIfc
 {
 public:
@@ -61,6 +63,17 @@ public:
     ~GlobalPreferences() override;
 
     void run() override;
+
+    // For a program's start, before its log exists: when the first load could not
+    // take the lock file (held by another process, or a lock file that cannot be
+    // used), reads the user's file once without it. A save replaces the file in one
+    // step (a rename over it), so such a read sees one whole version. What it read
+    // is used until a pass with the lock reads the file. false when the file had
+    // been read already.
+    bool readWithoutTheLock();
+
+    // Whether the user's file, as last read, exists but could not be read.
+    bool isUserFileUnreadable() const;
 
     void addListener (GlobalPreferencesIfc::Listener* listener) override;
     void removeListener (GlobalPreferencesIfc::Listener* listener) override;
@@ -134,7 +147,9 @@ private:
     PassResult synchroniseOnce (int waitMs);   // with passMutex held
     void readCommonFileOnce();
     void reportLock (FileLock::Outcome outcome);
-    void keepCopyOfUnreadableFile();
+    void reportUnreadableUserFile (const FileStamp& stamp, const SettingsFileContents& contents) const;
+    void takeIn (const SettingsFileContents& contents);   // under the preferences lock
+    void keepCopyOfUnreadableFile (bool refused);
     void saveSoon();
     void lookAtTheFileOnce() const;   // the first access of an instance made without a load
 
@@ -151,6 +166,7 @@ private:
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
     bool userFileUnreadable = false;
+    bool userFileRefused = false;   // not read at all (see SettingsFileContents::read)
     mutable std::set<juce::String> reported;
     juce::StringArray snapshot;
 
@@ -183,3 +199,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (GlobalPreferences)
 };
+
+// The logging settings for a program's start, read from a short-lived instance
+// whose first load waits firstLoadWaitMs for the lock; when the lock cannot be
+// had, the user's file is read without it. What it logs meanwhile is held
+// (CorvanelLogger::holdEarlyLines) for the log the caller opens next. A user's
+// file that exists but cannot be read leaves the user's wish unknown: the log
+// then records warnings at least, so that it says why.
+LoggerSettings readStartLoggerSettings (GlobalPreferencesFiles files = {});

@@ -169,7 +169,7 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
     }
 }
 
-void initialise (const LoggerSettings& settings, std::string_view fileName)
+void initialise (const LoggerSettings& settings, std::string_view fileName, HeldLines heldLines)
 {
     if (hasProgramLogger())
         return;
@@ -183,7 +183,8 @@ void initialise (const LoggerSettings& settings, std::string_view fileName)
         try
         {
             createLogger (settings, folder, makeLogFileName (stem, n));
-            writeEarlyLines (*std::atomic_load (&gLogger));
+            if (heldLines == HeldLines::writeFirst)
+                writeHeldLines();
             return;
         }
         catch (...)
@@ -192,7 +193,14 @@ void initialise (const LoggerSettings& settings, std::string_view fileName)
     }
 
     createNullLogger();
-    writeEarlyLines (*std::atomic_load (&gLogger));
+    if (heldLines == HeldLines::writeFirst)
+        writeHeldLines();
+}
+
+void writeHeldLines()
+{
+    if (hasProgramLogger())
+        writeEarlyLines (*std::atomic_load (&gLogger));
 }
 
 void shutdown()
@@ -208,6 +216,7 @@ void shutdown()
         return;
     }
 
+    writeHeldLines();   // lines kept at the start and never written go out now
     auto logger = std::atomic_exchange (&gLogger, std::shared_ptr<spdlog::logger>());
     logger->flush();
     spdlog::drop (loggerName);

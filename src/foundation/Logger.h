@@ -9,16 +9,17 @@
 #include <string_view>
 
 // The program logger: every line of every subsystem goes through gLogger.
-// Callers log with a level number and "{}" placeholders, for example
-//     gLogger->log (spdlog::level::err, "Failed to open {}", name);
-// Use FH_LOG (level, ...) where the logger may not exist yet (it checks).
+// Callers log with FH_LOG, a level number and "{}" placeholders, for example
+//     FH_LOG (spdlog::level::err, "Failed to open {}", name);
+// It checks that the logger exists and passes the call site along, by which
+// floods of lines from one place are summarised (RepeatedLogLines).
 extern std::shared_ptr<spdlog::logger> gLogger;
 
 #define FH_LOG(level, ...)                                                                                             \
     do                                                                                                                 \
     {                                                                                                                  \
         if (auto fhLogger_ = std::atomic_load (&gLogger))                                                              \
-            fhLogger_->log (level, __VA_ARGS__);                                                                       \
+            fhLogger_->log (spdlog::source_loc { __FILE__, __LINE__, SPDLOG_FUNCTION }, level, __VA_ARGS__);           \
     } while (false)
 
 struct LoggerSettings
@@ -39,9 +40,20 @@ public:
     const char* what() const noexcept override { return "Failed to get log instance"; }
 };
 
+// What initialise does with the lines held by holdEarlyLines.
+enum class HeldLines
+{
+    writeFirst,   // before anything else, in order, with their own times
+    keep,         // until writeHeldLines: a program's start logs its own first lines before them
+};
+
 // Sets up gLogger once; a second call while it exists does nothing. Never throws.
-// Lines held by holdEarlyLines are written first, in order, with their own times.
-void initialise (const LoggerSettings& settings, std::string_view fileName);
+void initialise (const LoggerSettings& settings, std::string_view fileName,
+                 HeldLines heldLines = HeldLines::writeFirst);
+
+// Writes the lines held by holdEarlyLines (in order, with their own times) into
+// the logger that initialise set up, and stops holding. Does nothing before it.
+void writeHeldLines();
 
 // Until initialise runs, keeps the last lines logged (up to earlyLineCapacity)
 // so that what a program logs while it reads the settings that open its log

@@ -8,14 +8,20 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-// A sink in front of the log's real sink that says each distinct line once and
-// counts its repeats: a line whose level and text were already passed on within
-// the summary interval is held back and counted, and once the interval has
-// passed one summary line gives the count ("<line> [repeated N times in the
-// last S s]"). A line that came back only after a whole quiet interval is said
-// again. Summaries are written when the next line arrives or the log is flushed
-// after the interval, and every count still open when the sink goes.
+// A sink in front of the log's real sink that summarises floods. Lines are
+// grouped by their level and the place that logged them (the call site the
+// logging macro passes, so lines that differ only in the values filled into one
+// format are one group; a line without a place is grouped by its text). The
+// first few different lines of a group are passed on whole; any further line of
+// the group within the summary interval is held back and counted, and once the
+// interval has passed one summary line gives the count after the group's first
+// line: "<line> [repeated N times in the last S s]" when every line held back was
+// that line again, else "<line> [and N more like it in the last S s]". A group
+// that came back only after a whole quiet interval is said again. Summaries are
+// written when the next line arrives or the log is flushed after the interval,
+// and every count still open when the sink goes.
 class RepeatedLogLines final : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
@@ -23,7 +29,7 @@ public:
 
     explicit RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> target,
                                std::chrono::milliseconds interval = std::chrono::seconds (1),
-                               std::size_t maxDistinctLines = 256);
+                               std::size_t maxDistinctLines = 256, std::size_t linesSaidPerPlace = 3);
     ~RepeatedLogLines() override;
 
 protected:
@@ -36,11 +42,13 @@ protected:
 private:
     struct Entry
     {
+        std::string key;
         spdlog::level::level_enum level;
-        std::string text;
+        std::vector<std::string> said;   // the different lines passed on, the first first
         std::string loggerName;
-        Clock::time_point since;   // start of the current interval
-        long repeats = 0;          // held back in it
+        Clock::time_point since;      // start of the current interval
+        long repeats = 0;             // held back in it
+        bool onlyFirstAgain = true;   // every line held back in it was the first line
     };
     using Entries = std::list<Entry>;
 
@@ -53,6 +61,7 @@ private:
     const std::shared_ptr<spdlog::sinks::sink> target;
     const std::chrono::milliseconds interval;
     const std::size_t maxDistinctLines;
+    const std::size_t linesSaidPerPlace;
     Entries entries;   // the most recently said first
     std::unordered_map<std::string, Entries::iterator> byKey;
     Clock::time_point latest {};   // the time of the latest line

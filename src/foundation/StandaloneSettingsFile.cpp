@@ -11,7 +11,8 @@ StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationN
 StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file)
     : settings (openSettingsFile (
         file,
-        settingsFileOptions (applicationName, juce::String (AppDataPaths::familyFolderName) + "/Standalone", false)))
+        settingsFileOptions (applicationName, juce::String (AppDataPaths::familyFolderName) + "/Standalone", false),
+        maxFileBytes))
 {
 }
 

@@ -9,7 +9,9 @@
 // every key of the file, so the window, the plug-in holder and the capture panel
 // share it and no save drops another's keys. Changes are saved 3000 ms after the
 // last one and when the object is destroyed. A file that cannot be read gives
-// empty settings, is logged and kept as "<name>.settings.corrupt".
+// empty settings, is logged and kept as "<name>.settings.corrupt"; so is anything
+// but a regular file in its place, and a file over maxFileBytes or the entry limit
+// of SettingsFileContents, neither of which is read.
 //
 // Message thread.
 class StandaloneSettingsFile
@@ -27,6 +29,10 @@ public:
         static inline const juce::String captureBus { "CaptureBus" };   // followed by a bus index
         static inline const juce::String mainBusGain { "MainBusGain" };
     };
+
+    // The largest file read: a plug-in state with a total-recall image of 1 MiB is
+    // about 1.4 MB as the base64 text of "filterState", the audio setup a few kB.
+    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
 
     explicit StandaloneSettingsFile (const juce::String& applicationName);
     StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file);

@@ -289,7 +289,7 @@ int runEngineSessionMonitor (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     // The program's own edition: it keeps no plug-in log and no state stream.
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
-    CorvanelLogger::initialise (readLoggerSettings (GlobalPreferences (true, false)), "Kolvane_engine_session.log");
+    CorvanelLogger::initialise (readStartLoggerSettings(), "Kolvane_engine_session.log");
     const auto logFile = CorvanelLogger::currentLogFile();
     std::printf ("Connecting to the engine on port %d (log: %s)\n", options.messagePort,
                  logFile == juce::File() ? "none" : logFile.getFullPathName().toRawUTF8());

@@ -68,10 +68,13 @@ StandaloneFilterApp::~StandaloneFilterApp()
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
-    const auto settings = readLoggerSettings (GlobalPreferences (true, false));
-    CorvanelLogger::initialise (settings, juce::String (kName).toStdString() + "_standalone.log");
+    // The version and the system come first; then what was held meanwhile (the
+    // settings files, the crash handlers, the preferences' lock).
+    CorvanelLogger::initialise (readStartLoggerSettings(), juce::String (kName).toStdString() + "_standalone.log",
+                                CorvanelLogger::HeldLines::keep);
     FH_LOG (spdlog::level::info, "Fernhollow version: {}", kVersion);
     FH_LOG (spdlog::level::info, "{}", getSystemDescription());
+    CorvanelLogger::writeHeldLines();
     FH_LOG (spdlog::level::info, "Process priority class set to realtime (the audio threads set their own on Linux)");
     FH_LOG (spdlog::level::info, "Standalone settings file: {}",
             appProperties->getFile().getFullPathName().toStdString());

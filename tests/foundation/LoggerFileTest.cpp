@@ -329,3 +329,69 @@ TEST_F (LoggerFileTest, LinesHeldBeforeTheLogOpensAreWrittenFirst)
     CorvanelLogger::shutdown();
     EXPECT_FALSE (later.loadFileAsString().contains ("never written"));
 }
+
+// A program's start writes its own first lines (version, system) before what was
+// held meanwhile; held lines not yet written when the log ends still go out.
+TEST_F (LoggerFileTest, HeldLinesCanFollowTheProgramsFirstLines)
+{
+    LoggerSettings settings;
+    settings.level = spdlog::level::info;
+    for (const bool writeThem : { true, false })
+    {
+        SCOPED_TRACE (writeThem ? "written by the program" : "written when the log ends");
+        CorvanelLogger::holdEarlyLines();
+        FH_LOG (spdlog::level::warn, "held {}", 1);
+        CorvanelLogger::initialise (settings, "kept.log", CorvanelLogger::HeldLines::keep);
+        FH_LOG (spdlog::level::info, "first line");
+        FH_LOG (spdlog::level::info, "second line");
+        if (writeThem)
+            CorvanelLogger::writeHeldLines();
+        FH_LOG (spdlog::level::info, "after");
+        const auto file = CorvanelLogger::currentLogFile();
+        CorvanelLogger::shutdown();
+
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString().trimEnd());
+        ASSERT_EQ (lines.size(), 4) << file.loadFileAsString();
+        EXPECT_TRUE (lines[0].endsWith ("info first line")) << lines[0];
+        EXPECT_TRUE (lines[1].endsWith ("info second line")) << lines[1];
+        EXPECT_TRUE (lines[writeThem ? 2 : 3].endsWith ("warning held 1")) << file.loadFileAsString();
+        ASSERT_TRUE (file.deleteFile());
+    }
+}
+
+// An engine sending random transactions: 10,000 lines from each of two places that
+// differ only in their numbers give a few lines per place, with every line counted.
+TEST_F (LoggerFileTest, AFloodOfLinesThatDifferOnlyInTheirNumbersIsSummarisedPerPlace)
+{
+    LoggerSettings settings;
+    settings.level = spdlog::level::debug;
+    CorvanelLogger::initialise (settings, "flood.log");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10000; ++i)
+    {
+        FH_LOG (spdlog::level::warn, "Warning: async packet loss! SeqNr went from {} to {}", i, i + 3);
+        FH_LOG (spdlog::level::err, "Long transaction offset mismatch! (at offset {}). Aborting...", i * 7);
+    }
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto file = CorvanelLogger::currentLogFile();
+    CorvanelLogger::shutdown();
+
+    const auto lines = juce::StringArray::fromLines (file.loadFileAsString().trimEnd());
+    for (const auto* format : { "async packet loss! SeqNr went from", "Long transaction offset mismatch!" })
+    {
+        SCOPED_TRACE (format);
+        juce::StringArray ofFormat;
+        for (const auto& line : lines)
+            if (line.contains (format))
+                ofFormat.add (line);
+        // Three said whole, then a summary per second of the flood and one at the end.
+        EXPECT_LE (ofFormat.size(), 3 + (int) seconds + 2) << ofFormat.joinIntoString ("\n");
+        long counted = 0;
+        for (const auto& line : ofFormat)
+            counted += line.contains ("[and ") ? line.fromFirstOccurrenceOf ("[and ", false, false).getLargeIntValue()
+                                               : 1;
+        EXPECT_EQ (counted, 10000) << ofFormat.joinIntoString ("\n");
+    }
+    EXPECT_TRUE (lines[0].endsWith ("Warning: async packet loss! SeqNr went from 0 to 3")) << lines[0];
+}

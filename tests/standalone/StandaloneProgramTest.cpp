@@ -6,12 +6,37 @@
 #include "ShellFixture.h"
 
 #include "foundation/GlobalPreferences.h"
+#include "platform/AppDataPaths.h"
+#include "platform/FileLock.h"
+
+#include <sys/stat.h>
 
 using namespace standalonetest;
 
 namespace
 {
-using StandaloneProgram = EngineForProgram;
+class StandaloneProgram : public EngineForProgram
+{
+protected:
+    // Runs the screenshot command until the program quits by itself; it should end with 0.
+    void runScreenshotCommand()
+    {
+        const auto folder = tempHome.home().getChildFile ("shots");
+        ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", folder.getFullPathName().toStdString(), "--port",
+                                  std::to_string (engine->getMessagePort()) });
+        ASSERT_TRUE (program.isStarted());
+        EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
+    }
+
+    // The one log the program wrote.
+    juce::String programLog() const
+    {
+        const auto logs = tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false,
+                                                                 "Kolvane_standalone*.log");
+        EXPECT_EQ (logs.size(), 1);
+        return logs.isEmpty() ? juce::String() : logs[0].loadFileAsString();
+    }
+};
 }   // namespace
 
 TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQuits)
@@ -82,20 +107,78 @@ TEST_F (StandaloneProgram, WhatTheSettingsFilesReportBeforeTheLogOpensIsLogged)
     ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES><VALUE name="));
 
-    const auto folder = tempHome.home().getChildFile ("shots");
-    ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", folder.getFullPathName().toStdString(), "--port",
-                              std::to_string (engine->getMessagePort()) });
-    ASSERT_TRUE (program.isStarted());
-    EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
+    runScreenshotCommand();
 
-    const auto logs = root.findChildFiles (juce::File::findFiles, false, "Kolvane_standalone*.log");
-    ASSERT_EQ (logs.size(), 1);
-    const auto log = logs[0].loadFileAsString();
+    const auto log = programLog();
     EXPECT_TRUE (log.contains ("The settings file " + settingsFile.getFullPathName() + " cannot be read")) << log;
     EXPECT_TRUE (log.contains ("\"LogNumFiles\"") && log.contains ("unusable value \"lots\"")) << log;
-    // Held lines come first, then the program's own start.
-    EXPECT_LT (log.indexOf ("cannot be read"), log.indexOf ("Fernhollow version:"));
+    // The program's version and the system come first, then the held lines.
+    const auto lines = juce::StringArray::fromLines (log);
+    ASSERT_GE (lines.size(), 3);
+    EXPECT_TRUE (lines[0].endsWith (" info Fernhollow version: 2.1.5.4")) << log;
+    // (The processor's speed in the description changes from one reading to the next.)
+    EXPECT_TRUE (lines[1].contains (" info " + juce::SystemStats::getOperatingSystemName() + ", ")
+                 && lines[1].contains (", cpus: "))
+        << log;
+    EXPECT_GT (log.indexOf ("cannot be read"), log.indexOf (lines[1]));
+    EXPECT_GT (log.indexOf ("Crash handlers installed"), log.indexOf (lines[1])) << log;
     EXPECT_TRUE (settingsFile.getSiblingFile ("Kolvane.settings.corrupt").existsAsFile());
+}
+
+// FIFOs in place of both settings files: the program neither waits on them nor
+// writes into them; it starts, logs both refusals (at warning level: the user's
+// level is in the file that cannot be read) and keeps them aside whole.
+TEST_F (StandaloneProgram, SettingsFilesThatAreFifosAreRefusedAndTheProgramRuns)
+{
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    const auto root = tempHome.appDataRoot();
+    const auto global = root.getChildFile ("Global.settings");
+    const auto standalone = root.getChildFile ("Standalone/Kolvane.settings");
+    for (const auto& file : { global, standalone })
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    runScreenshotCommand();
+
+    const auto log = programLog();
+    for (const auto& file : { global, standalone })
+        EXPECT_TRUE (log.contains ("The settings file " + file.getFullPathName()
+                                   + " cannot be read (it is a FIFO, not a regular file)"))
+            << log;
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::lstat (standalone.getSiblingFile ("Kolvane.settings.corrupt").getFullPathName().toRawUTF8(), &info),
+               0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (juce::parseXMLIfTagMatches (standalone, "PROPERTIES") != nullptr) << "a fresh file was saved";
+}
+
+// Another instance holds the preferences' lock all through the start: the log
+// still opens at the user's level and says why the file was read without the lock.
+TEST_F (StandaloneProgram, AnInstanceStartedWhileTheLockIsHeldLogsAtTheUsersLevel)
+{
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    {
+        GlobalPreferences preferences (true, false);
+        preferences.setLogLevel ("info");
+    }
+    FileLock other (AppDataPaths::globalSettingsLockFile());
+    ASSERT_EQ (other.take (0), FileLock::Outcome::taken);
+
+    runScreenshotCommand();
+
+    const auto log = programLog();
+    EXPECT_TRUE (log.contains ("The lock " + AppDataPaths::globalSettingsLockFile().getFullPathName()
+                               + " of the global preferences is held by another process"))
+        << log;
+    EXPECT_TRUE (log.contains ("The logging settings were read from "
+                               + AppDataPaths::globalSettingsFile().getFullPathName() + " without its lock"))
+        << log;
+    EXPECT_TRUE (log.contains (" info Fernhollow version: 2.1.5.4")) << log;
+    EXPECT_TRUE (log.contains (" info Main window is showing")) << log;
 }
 
 TEST_F (StandaloneProgram, WithoutADisplayItSaysSoAndEnds)
