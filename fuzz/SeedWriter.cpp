@@ -193,6 +193,12 @@ int main (int argc, char** argv)
                                  + notification (9, AsyncDataType::kitParameter, pattern (6, 4))
                                  + notification (10, AsyncDataType::fxParameter, pattern (3, 5))));
 
+    // More notifications in one frame than the worker takes in one pass, with no read pending.
+    Bytes burst;
+    for (std::uint32_t i = 1; i <= 40; ++i)
+        burst = burst + notification (i, AsyncDataType::soundParameter, pattern (6, i));
+    write (direct / "notification-burst", dataChannelInput (0, burst));
+
     // Device lists: compatible, incompatible, unsupported and repeated devices; a
     // second answer that is cut short leaves the first one's table.
     constexpr std::uint32_t product = 30;
