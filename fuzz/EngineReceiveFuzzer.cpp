@@ -15,8 +15,7 @@
 #include "engine/Lz4Frame.h"
 #include "engine/SharedMemoryAudioData.h"
 #include "engine/SharedMemoryUser.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "StreamPieces.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -112,26 +111,6 @@ public:
 private:
     juce::StreamingSocket listener;
 };
-
-// The stream cut into writes: a count of cuts, their lengths, then the bytes.
-std::vector<std::vector<std::uint8_t>> cutIntoPieces (const std::uint8_t* data, std::size_t size)
-{
-    FuzzedDataProvider provider (data, size);
-    std::vector<std::size_t> lengths (provider.ConsumeIntegralInRange<std::size_t> (0, 16));
-    for (auto& length : lengths)
-        length = provider.ConsumeIntegralInRange<std::size_t> (1, 64);
-    const auto stream = provider.ConsumeRemainingBytes<std::uint8_t>();
-    std::vector<std::vector<std::uint8_t>> pieces;
-    std::size_t pos = 0;
-    for (std::size_t i = 0; pos < stream.size(); ++i)
-    {
-        const auto n = i < lengths.size() ? std::min (lengths[i], stream.size() - pos) : stream.size() - pos;
-        pieces.emplace_back (stream.begin() + static_cast<std::ptrdiff_t> (pos),
-                             stream.begin() + static_cast<std::ptrdiff_t> (pos + n));
-        pos += n;
-    }
-    return pieces;
-}
 
 // The data channel: frames cut into transactions by the I/O processor, then
 // dispatched by the worker (notifications, answers, unknown commands).
