@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace processortest;
@@ -293,6 +294,80 @@ TEST_F (ProcessorTest, StreamCharacteristicsWithoutAnOpenDeviceLeaveProcessingSu
     processor->streamCharacteristicsChanged();
     EXPECT_TRUE (log.contains ("Device is not open."));
     EXPECT_TRUE (isSuspended());
+}
+
+// Between the client and the processor: passes every call on but keeps the
+// characteristics change back, as a characteristics thread that runs late does.
+class HeldCharacteristicsListener final : public RemoteDeviceClient::DeviceListener
+{
+public:
+    HeldCharacteristicsListener (RemoteDeviceClient& c, CommonAudioProcessor& p) : client (c), processor (p)
+    {
+        client.setDeviceListener (this);
+    }
+    ~HeldCharacteristicsListener() override { client.setDeviceListener (&processor); }
+
+    void deviceOpened() override { processor.deviceOpened(); }
+    void deviceClosed() override { processor.deviceClosed(); }
+    // Characteristics thread.
+    void streamCharacteristicsChanged() override { held = true; }
+    void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
+                             double timeStampMs) override
+    {
+        processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
+    }
+    void engineDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.engineDataReceived (data, length);
+    }
+    void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
+    {
+        processor.fillPluginData (data, capacity, samples, stride);
+    }
+    void asyncDataReceived (const std::uint8_t* data, int length) override
+    {
+        processor.asyncDataReceived (data, length);
+    }
+
+    std::atomic<bool> held { false };
+
+private:
+    RemoteDeviceClient& client;
+    CommonAudioProcessor& processor;
+};
+
+// The engine doubles the device's block size and the device goes before the change
+// reaches the processor: the change still gives the host the latency of the new
+// block size, though no device is open to stream with it.
+TEST_F (ProcessorTest, ACharacteristicsChangeWithNoDeviceOpenUpdatesTheLatency)
+{
+    startEngine();
+    makeProcessor();
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (waitForWholeModel());
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() > 0; }, 10s));
+    const int before = processor->getLatencySamples();
+    auto& client = processor->getEngineClient();
+    const int blockBefore = client.getBlockSize();
+
+    HeldCharacteristicsListener listener (client, *processor);
+    engine->openDevice (kUid)->audio->setBlockSize (2 * blockBefore);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.held.load(); }, 10s));
+    ASSERT_EQ (client.getBlockSize(), 2 * blockBefore);
+    engine->removeDevice (kUid);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! client.isDeviceOpen() && isSuspended(); }, 10s));
+
+    fhtest::ScopedLogCapture log;
+    processor->streamCharacteristicsChanged();
+    EXPECT_TRUE (log.contains ("Device is not open."));
+    EXPECT_TRUE (isSuspended());
+    const auto& exchange = processor->getAudioExchange();
+    const auto expected = std::lround (exchange.hostToDevice.getTargetLatency() + client.getStreamValue2()
+                                       + exchange.deviceToHost.getTargetLatency());
+    EXPECT_NE (processor->getLatencySamples(), before);
+    EXPECT_EQ (processor->getLatencySamples(), expected);
+    EXPECT_EQ (processor->getSamplePublisher().getSetting (0), expected);
 }
 
 TEST_F (ProcessorTest, AnOpenDeviceStreamResumesProcessingAndAClosedOneSuspendsIt)
