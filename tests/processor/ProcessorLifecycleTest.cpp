@@ -1,3 +1,4 @@
+#include "ForwardingDeviceListener.h"
 #include "ProcessorFixture.h"
 
 #include "foundation/GlobalPreferences.h"
@@ -296,44 +297,16 @@ TEST_F (ProcessorTest, StreamCharacteristicsWithoutAnOpenDeviceLeaveProcessingSu
     EXPECT_TRUE (isSuspended());
 }
 
-// Between the client and the processor: passes every call on but keeps the
-// characteristics change back, as a characteristics thread that runs late does.
-class HeldCharacteristicsListener final : public RemoteDeviceClient::DeviceListener
+// Keeps the characteristics change back, as a characteristics thread that runs late does.
+class HeldCharacteristicsListener final : public ForwardingDeviceListener
 {
 public:
-    HeldCharacteristicsListener (RemoteDeviceClient& c, CommonAudioProcessor& p) : client (c), processor (p)
-    {
-        client.setDeviceListener (this);
-    }
-    ~HeldCharacteristicsListener() override { client.setDeviceListener (&processor); }
+    using ForwardingDeviceListener::ForwardingDeviceListener;
 
-    void deviceOpened() override { processor.deviceOpened(); }
-    void deviceClosed() override { processor.deviceClosed(); }
     // Characteristics thread.
     void streamCharacteristicsChanged() override { held = true; }
-    void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
-                             double timeStampMs) override
-    {
-        processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
-    }
-    void engineDataReceived (const std::uint8_t* data, int length) override
-    {
-        processor.engineDataReceived (data, length);
-    }
-    void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
-    {
-        processor.fillPluginData (data, capacity, samples, stride);
-    }
-    void asyncDataReceived (const std::uint8_t* data, int length) override
-    {
-        processor.asyncDataReceived (data, length);
-    }
 
     std::atomic<bool> held { false };
-
-private:
-    RemoteDeviceClient& client;
-    CommonAudioProcessor& processor;
 };
 
 // The engine doubles the device's block size and the device goes before the change
