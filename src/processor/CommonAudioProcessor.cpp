@@ -315,6 +315,9 @@ void CommonAudioProcessor::deviceClosed()
 void CommonAudioProcessor::streamCharacteristicsChanged()
 {
     stopStream();
+    // The host hears of the new block size and stream latency whether or not a
+    // device is still open to stream with them.
+    updateLatency();
     // The restarted reader starts a new time line: what was queued on the old one goes.
     transportSync.requestReset();
     if (! client->isDeviceOpen())
@@ -322,7 +325,6 @@ void CommonAudioProcessor::streamCharacteristicsChanged()
         FH_LOG (spdlog::level::err, "Device is not open.");
         return;
     }
-    updateLatency();
     client->setOutputGain (static_cast<float> (getStreamScale()));
     configureRingSets (0.0, 0.0, false);
     suspendProcessing (false);

@@ -1,6 +1,7 @@
 #include "processor/DeviceAudioExchange.h"
 
 #include "foundation/Logger.h"
+#include "processor/RestartLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,47 +50,16 @@ void DeviceAudioExchange::logPendingMarginClamp()
             pendingRequested.load (std::memory_order_relaxed), pendingUsed.load (std::memory_order_relaxed));
 }
 
-namespace
-{
-using Cause = AudioRingSet::RestartCause;
-
-std::string lateness (double ms)
-{
-    return std::isnan (ms) ? std::string ("with a time stamp that is not a time") : fmt::format ("{:.1f} ms late", ms);
-}
-}   // namespace
-
-void DeviceAudioExchange::logRestartsOf (const AudioRingSet& set, const SetNames& names,
+void DeviceAudioExchange::logRestartsOf (const AudioRingSet& set, const RestartSides& sides,
                                          AudioRingSet::RestartCounts& logged)
 {
     const auto now = set.getRestartCounts();
-    const double limit = set.getLatenessLimitMs();
-    for (const auto cause : { Cause::writerLate, Cause::readerLate, Cause::underrun, Cause::overrun })
+    for (int r = 0; r < AudioRingSet::kRestartReasons; ++r)
     {
-        const int count = now.of (cause) - logged.of (cause);
-        if (count <= 0)
-            continue;
-        const auto times = count == 1 ? std::string ("restarted") : fmt::format ("restarted {} times", count);
-        const auto latest = count == 1 ? std::string() : std::string (" (the latest)");
-        switch (cause)
-        {
-            case Cause::writerLate:
-                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
-                        names.direction, times, names.writer, latest, lateness (now.writerLateMs), limit);
-                break;
-            case Cause::readerLate:
-                FH_LOG (spdlog::level::info, "{} {}: {}{} came {}, more than the {:.1f} ms the latency covers",
-                        names.direction, times, names.reader, latest, lateness (now.readerLateMs), limit);
-                break;
-            case Cause::underrun:
-                FH_LOG (spdlog::level::info, "{} {}: {} ran out of samples while {} kept time", names.direction, times,
-                        names.reader, names.writer);
-                break;
-            case Cause::overrun:
-                FH_LOG (spdlog::level::info, "{} {}: {} fell more than the ring behind {}", names.direction, times,
-                        names.reader, names.writer);
-                break;
-        }
+        const auto reason = static_cast<AudioRingSet::RestartReason> (r);
+        const int count = now.of (reason).count - logged.of (reason).count;
+        if (count > 0)
+            FH_LOG (spdlog::level::info, "{}", restartLine (reason, count, now.of (reason), sides));
     }
     logged = now;
 }
@@ -106,6 +76,7 @@ void DeviceAudioExchange::logRestarts()
 
 std::string DeviceAudioExchange::describeRestarts() const
 {
+    using Cause = AudioRingSet::RestartCause;
     const auto latest = [] (int count, double ms) {
         if (count == 0)
             return std::string();
@@ -114,8 +85,9 @@ std::string DeviceAudioExchange::describeRestarts() const
     const auto describe = [&] (const AudioRingSet& set) {
         const auto c = set.getRestartCounts();
         return fmt::format ("writer late {}{}, reader late {}{}, underrun {}, overrun {}", c.of (Cause::writerLate),
-                            latest (c.of (Cause::writerLate), c.writerLateMs), c.of (Cause::readerLate),
-                            latest (c.of (Cause::readerLate), c.readerLateMs), c.of (Cause::underrun),
+                            latest (c.of (Cause::writerLate), c.latestMsOf (Cause::writerLate)),
+                            c.of (Cause::readerLate),
+                            latest (c.of (Cause::readerLate), c.latestMsOf (Cause::readerLate)), c.of (Cause::underrun),
                             c.of (Cause::overrun));
     };
     return "restarts towards the host: " + describe (deviceToHost) + "; towards the device: " + describe (hostToDevice);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string>
 
+struct RestartSides;
+
 // The processor's two audio ring sets and the sidechain routing: the device's outputs
 // go towards the host through deviceToHost (written on the shared-memory audio thread,
 // read by the host callback), the host's inputs towards the device through
@@ -37,8 +39,8 @@ public:
     void logPendingMarginClamp();
 
     // One thread that is not an audio thread (the processor's hand-off thread): logs
-    // one info line per restart of either set since its last call (several restarts of
-    // one cause between two calls share a line).
+    // one info line per restart of either set since its last call, saying what the set
+    // found (several restarts of one reason between two calls share a line).
     void logRestarts();
 
     // Any thread: the restarts of both sets by cause, as one line for a statistics report.
@@ -60,14 +62,7 @@ public:
 private:
     static void logClamp (const RingConfiguration& plan, const char* direction);
 
-    // How the log names a set's direction and its two sides.
-    struct SetNames
-    {
-        const char* direction;
-        const char* writer;
-        const char* reader;
-    };
-    static void logRestartsOf (const AudioRingSet& set, const SetNames& names, AudioRingSet::RestartCounts& logged);
+    static void logRestartsOf (const AudioRingSet& set, const RestartSides& sides, AudioRingSet::RestartCounts& logged);
 
     AudioRingSet::RestartCounts loggedDeviceToHost;   // hand-off thread
     AudioRingSet::RestartCounts loggedHostToDevice;

@@ -60,17 +60,36 @@ float* AudioRingSet::ring (int channel) const noexcept
 AudioRingSet::RestartCounts AudioRingSet::getRestartCounts() const noexcept
 {
     RestartCounts counts;
+    for (int r = 0; r < kRestartReasons; ++r)
+    {
+        const auto index = static_cast<std::size_t> (r);
+        auto& record = counts.byReason[index];
+        record.count = restarts[index].load (std::memory_order_acquire);
+        record.lateMs = restartLateMs[index].load (std::memory_order_relaxed);
+        record.limitMs = restartLimitMs[index].load (std::memory_order_relaxed);
+        counts.byCause[static_cast<std::size_t> (causeOf (static_cast<RestartReason> (r)))] += record.count;
+    }
     for (int c = 0; c < kRestartCauses; ++c)
-        counts.byCause[static_cast<std::size_t> (c)] = restarts[static_cast<std::size_t> (c)].load (
-            std::memory_order_acquire);
+        counts.latestMs[static_cast<std::size_t> (c)] = causeLateMs[static_cast<std::size_t> (c)].load (
+            std::memory_order_relaxed);
     counts.writerLateMs = writerLateMs.load (std::memory_order_relaxed);
     counts.readerLateMs = readerLateMs.load (std::memory_order_relaxed);
     return counts;
 }
 
-void AudioRingSet::countRestart (RestartCause cause) noexcept
+void AudioRingSet::countRestart (RestartReason reason, double lateMs, double limitMs) noexcept
 {
-    restarts[static_cast<std::size_t> (cause)].fetch_add (1, std::memory_order_release);
+    const auto index = static_cast<std::size_t> (reason);
+    // The figures go out before the count, so that a reader of the count finds them.
+    restartLateMs[index].store (lateMs, std::memory_order_relaxed);
+    restartLimitMs[index].store (limitMs, std::memory_order_relaxed);
+    causeLateMs[static_cast<std::size_t> (causeOf (reason))].store (lateMs, std::memory_order_relaxed);
+    restarts[index].fetch_add (1, std::memory_order_release);
+}
+
+double AudioRingSet::appliedLatenessLimitMs() const noexcept
+{
+    return 1000.0 * latenessLimit.load (std::memory_order_relaxed) / writerRate.load (std::memory_order_relaxed);
 }
 
 bool AudioRingSet::isConfigured() const noexcept
@@ -191,7 +210,7 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
     {
         // A stamp that is not a time cannot be filtered: start the stream again.
         writerLateMs.store (std::nan (""), std::memory_order_relaxed);
-        countRestart (RestartCause::writerLate);
+        countRestart (RestartReason::writerStampNotATime);
         needReset.store (true, std::memory_order_release);
         readerNeedsSync.store (false, std::memory_order_release);
         return writerJump;
@@ -213,8 +232,9 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
         {
             // The blocks keep coming late: the writer's clock lost blocks or time, and
             // this block starts the stream again.
-            writerLateMs.store (writerFilter.lateness() * 1000.0, std::memory_order_relaxed);
-            countRestart (RestartCause::writerLate);
+            const double lateMs = writerFilter.lateness() * 1000.0;
+            writerLateMs.store (lateMs, std::memory_order_relaxed);
+            countRestart (RestartReason::writerStayedLate, lateMs, appliedLatenessLimitMs());
             restartWriter (false);
             t = writerFilter.update (x, n);
             restarted = true;
@@ -227,7 +247,10 @@ int AudioRingSet::write (double timeStampMs, const float* const* channels, int n
             lateRunStarts = ! writerInLateRun.load (std::memory_order_relaxed);
             if (lateRunStarts)
             {
-                writerLateMs.store (writerFilter.lateness() * 1000.0, std::memory_order_relaxed);
+                const double lateMs = writerFilter.lateness() * 1000.0;
+                writerLateMs.store (lateMs, std::memory_order_relaxed);
+                writerRunLateMs.store (lateMs, std::memory_order_relaxed);
+                writerRunLimitMs.store (appliedLatenessLimitMs(), std::memory_order_relaxed);
                 writerLateRuns.fetch_add (1, std::memory_order_release);
                 writerInLateRun.store (true, std::memory_order_release);
             }
@@ -367,11 +390,11 @@ ReadPosition AudioRingSet::writerPositionAt (double t) noexcept
     return p;
 }
 
-int AudioRingSet::resync (RestartCause cause) noexcept
+int AudioRingSet::resync (RestartReason reason) noexcept
 {
-    countRestart (cause);
+    countRestart (reason);
     readerNeedsSync.store (true, std::memory_order_release);
-    return cause == RestartCause::readerLate ? readerJump : underrun;
+    return causeOf (reason) == RestartCause::readerLate ? readerJump : underrun;
 }
 
 int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
@@ -389,7 +412,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     if (! std::isfinite (x))
     {
         readerLateMs.store (std::nan (""), std::memory_order_relaxed);
-        return resync (RestartCause::readerLate);
+        return resync (RestartReason::readerStampNotATime);
     }
     if (readerNeedsSync.exchange (false, std::memory_order_acq_rel))
         restartReader (x);
@@ -423,7 +446,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         // goes on from there; this block stays silent.
         const double lost = readerTimeFilter.lateness();
         readerLateMs.store (lost * 1000.0, std::memory_order_relaxed);
-        countRestart (RestartCause::readerLate);
+        countRestart (RestartReason::readerStayedLate, lost * 1000.0, appliedLatenessLimitMs());
         const auto before = writerPositionAt (t - lost);
         const auto after = writerPositionAt (t);
         const double skip = after.minus (before);
@@ -452,7 +475,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         * wRate;
     nextReadPosition = ReadPosition::fromSamples (q);
     if (! p.isFinite() || ! nextReadPosition.isFinite())
-        return resync (RestartCause::underrun);
+        return resync (RestartReason::positionNotFinite);
 
     double blockRatio = ratio.load (std::memory_order_relaxed);
     if (samplesRead.load (std::memory_order_relaxed) == 0)
@@ -483,7 +506,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         }
     }
     if (! std::isfinite (blockRatio) || ! readPosition.isFinite() || ! nextReadPosition.isFinite())
-        return resync (RestartCause::underrun);
+        return resync (RestartReason::positionNotFinite);
     ratio.store (blockRatio, std::memory_order_relaxed);
 
     writerFilter.decayBandwidth (kWriterBandwidthFloor, kBandwidthDecay);
@@ -497,7 +520,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
     const auto oldestKept = written + writerBlock.load (std::memory_order_relaxed)
         - capacity.load (std::memory_order_relaxed);
     if (std::min (readPosition.index, nextReadPosition.index) - kKernelHalfTaps < oldestKept)
-        return resync (RestartCause::overrun);
+        return resync (RestartReason::overrun);
     // Samples before the stream's start belong to the previous stream (or to none).
     if (readPosition.index - kKernelHalfTaps < 0)
         return waitingForStart;
@@ -518,7 +541,11 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
             // blocks stay late restarts the stream instead, and counts that.)
             waiting = false;
             const bool late = lateRunAtWait || writerLateRuns.load (std::memory_order_acquire) != lateRunsAtWait;
-            countRestart (late ? RestartCause::writerLate : RestartCause::underrun);
+            if (late)
+                countRestart (RestartReason::writerGap, writerRunLateMs.load (std::memory_order_relaxed),
+                              writerRunLimitMs.load (std::memory_order_relaxed));
+            else
+                countRestart (RestartReason::underrun);
         }
         if (skipped)
         {
@@ -543,7 +570,7 @@ int AudioRingSet::prepareRead (double timeStampMs, int n) noexcept
         }
         return waitingForWriter;
     }
-    return resync (RestartCause::underrun);
+    return resync (RestartReason::underrun);
 }
 
 void AudioRingSet::readChannel (float* out, int channel, int numSamples) noexcept

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // One direction of audio between two clocks: twenty channel rings written in blocks by
@@ -47,7 +48,7 @@
 // the clocks' real ratio; the ratio never leaves TimeDll::kPeriodBand around the
 // nominal one, and the read position takes up what the new lines put it off by at no
 // more than kPullPpmPerHz times the position loop's bandwidth. Every restart is
-// counted by its cause.
+// counted by its cause and by the reason the set found, with that reason's figures.
 class AudioRingSet
 {
 public:
@@ -116,16 +117,69 @@ public:
     };
     static constexpr int kRestartCauses = 4;
 
-    // Restarts since the set was made, by cause, and how late the latest late block
-    // of each side came (milliseconds after its prediction; NaN for a stamp that is
-    // not a time).
+    // What the set found when it counted a restart; each reason counts under one
+    // cause (causeOf). The figure that goes with it is in the reason's RestartRecord.
+    enum class RestartReason
+    {
+        writerGap,             // a writer block came later than the lateness limit and the reader went
+                               // without data until the writer caught up (lateMs: how late that block
+                               // came; limitMs: the limit it came later than)
+        writerStayedLate,      // the writer's stamps stayed late instead of catching up: its clock lost
+                               // blocks or time (lateMs: the mean lateness its line moved by)
+        writerStampNotATime,   // a writer stamp was not a finite time
+        readerStayedLate,      // the reader's stamps stayed late instead of catching up: its clock lost
+                               // time (lateMs: the time its line moved by, skipped in the writer's stream)
+        readerStampNotATime,   // a reader stamp was not a finite time
+        underrun,              // the reader ran out of samples while the writer kept its time
+        positionNotFinite,     // the read position or ratio the loops gave was not a finite number
+        overrun                // the reader fell more than the ring behind the writer
+    };
+    static constexpr int kRestartReasons = 8;
+
+    static constexpr RestartCause causeOf (RestartReason reason) noexcept
+    {
+        switch (reason)
+        {
+            case RestartReason::writerGap:
+            case RestartReason::writerStayedLate:
+            case RestartReason::writerStampNotATime: return RestartCause::writerLate;
+            case RestartReason::readerStayedLate:
+            case RestartReason::readerStampNotATime: return RestartCause::readerLate;
+            case RestartReason::underrun:
+            case RestartReason::positionNotFinite: return RestartCause::underrun;
+            case RestartReason::overrun: return RestartCause::overrun;
+        }
+        return RestartCause::underrun;
+    }
+
+    // The restarts of one reason: how many, and the figures of the latest (NaN where
+    // the reason has none).
+    struct RestartRecord
+    {
+        int count = 0;
+        double lateMs = 0.0;
+        double limitMs = 0.0;
+    };
+
+    // Restarts since the set was made, by cause and by reason; how late the latest
+    // restart of each cause came (milliseconds; NaN for a stamp that is not a time and
+    // for causes without a lateness); and how late the latest late block of each side
+    // came, whether or not it restarted anything (milliseconds after its prediction;
+    // NaN for a stamp that is not a time).
     struct RestartCounts
     {
         std::array<int, kRestartCauses> byCause {};
+        std::array<RestartRecord, kRestartReasons> byReason {};
+        std::array<double, kRestartCauses> latestMs {};
         double writerLateMs = 0.0;
         double readerLateMs = 0.0;
 
         int of (RestartCause cause) const noexcept { return byCause[static_cast<std::size_t> (cause)]; }
+        const RestartRecord& of (RestartReason reason) const noexcept
+        {
+            return byReason[static_cast<std::size_t> (reason)];
+        }
+        double latestMsOf (RestartCause cause) const noexcept { return latestMs[static_cast<std::size_t> (cause)]; }
         int total() const noexcept { return byCause[0] + byCause[1] + byCause[2] + byCause[3]; }
     };
 
@@ -245,8 +299,14 @@ private:
 
     void applyRequest (std::uint64_t generation) noexcept;
     ReadPosition writerPositionAt (double time) noexcept;
-    int resync (RestartCause cause) noexcept;
-    void countRestart (RestartCause cause) noexcept;
+    int resync (RestartReason reason) noexcept;
+    // Counts a restart of this reason with its figures (NaN where it has none). Each
+    // reason is counted by one thread only: the writer's reasons by the writer, the
+    // others by the reader.
+    void countRestart (RestartReason reason, double lateMs = std::numeric_limits<double>::quiet_NaN(),
+                       double limitMs = std::numeric_limits<double>::quiet_NaN()) noexcept;
+    // The lateness limit of the applied configuration, in milliseconds.
+    double appliedLatenessLimitMs() const noexcept;
     // Writer thread: empties the history and starts the writer's stream at position 0.
     void restartWriter (bool freshConfiguration) noexcept;
     // Reader thread: starts the reader's loops again at x.
@@ -287,12 +347,18 @@ private:
     std::atomic<std::int64_t> samplesWritten { 0 };
     std::atomic<int> historyIndex { 0 };
     std::atomic<double> ratio { 1.0 };
-    std::array<std::atomic<int>, kRestartCauses> restarts {};
+    std::array<std::atomic<int>, kRestartReasons> restarts {};
+    std::array<std::atomic<double>, kRestartReasons> restartLateMs {};
+    std::array<std::atomic<double>, kRestartReasons> restartLimitMs {};
+    std::array<std::atomic<double>, kRestartCauses> causeLateMs {};
     std::atomic<double> writerLateMs { 0.0 };
     std::atomic<double> readerLateMs { 0.0 };
-    // Runs of writer blocks later than the lateness limit so far, and whether the
-    // writer is in one (written by the writer).
+    // Runs of writer blocks later than the lateness limit so far, whether the writer
+    // is in one, and how late the latest run's first block came against which limit
+    // (written by the writer, before the run is counted).
     std::atomic<std::uint32_t> writerLateRuns { 0 };
+    std::atomic<double> writerRunLateMs { 0.0 };
+    std::atomic<double> writerRunLimitMs { 0.0 };
     std::atomic<bool> writerInLateRun { false };
     std::atomic<std::int64_t> samplesRead { 0 };
     std::atomic<std::uint32_t> readerLine { 0 };

@@ -29,9 +29,10 @@ int StandalonePluginHolder::SettingsComponent::getRecommendedHeight()
 {
     const int row = deviceSelector.getControlRowHeight();
     const int space = row / 4;
-    int height = 24 + row + 4 * space + row;
+    // The selector's rows start below its top offset, and the content holds it whole.
+    int height = selectorTopOffset + 24 + row + 3 * space + row;
     if (auto* panel = deviceSelector.getSettingsPanel())
-        height += panel->getHeight();
+        height += panel->getHeight() + space;
     auto& midiInputs = deviceSelector.getMidiInputsList();
     height += 24 + space
         + midiInputs.getPreferredHeight (

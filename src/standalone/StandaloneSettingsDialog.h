@@ -15,7 +15,8 @@ public:
     SettingsComponent (StandalonePluginHolder& owner, juce::AudioDeviceManager& deviceManager, int numInputChannels,
                        int numOutputChannels, int maxBufferSize);
 
-    // The height of the selector's rows without its top offset.
+    // The height of the selector's rows with its top offset: the content's height
+    // once the selector has laid itself out.
     int getRecommendedHeight();
     CorvanelAudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
 
@@ -39,6 +40,7 @@ public:
     ~SettingsViewportWrapper() override;
 
     SettingsComponent& getSettingsComponent() noexcept { return *settingsComponent; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
     void resized() override;
 
 private:

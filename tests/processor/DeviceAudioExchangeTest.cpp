@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,8 +168,8 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
     fhtest::ScopedLogCapture log;
     exchange->logRestarts();
     exchange->logRestarts();
-    EXPECT_EQ (log.count ("restarted"), 2);
-    EXPECT_EQ (log.count ("Device audio towards the host restarted: the engine's device block came 26.7 ms late, "
+    EXPECT_EQ (log.lines().size(), 2u);
+    EXPECT_EQ (log.count ("Device audio towards the host had a gap: the engine's device block came 26.7 ms late, "
                           "more than the 7.3 ms the latency covers"),
                1);
     EXPECT_EQ (log.count ("Device audio towards the host restarted: the host's audio callback came with a time stamp "
@@ -178,3 +180,174 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
         "restarts towards the host: writer late 1 (latest 26.7 ms), reader late 1 (latest not a time), underrun 0, "
         "overrun 0; towards the device: writer late 0, reader late 0, underrun 0, overrun 0");
 }
+
+namespace
+{
+// The device-to-host rings at 48 kHz with blocks of 128 on both sides: the engine's
+// block writes at a time, the host's callback reads a third of a period after it.
+class RestartStream
+{
+public:
+    RestartStream() { exchange->configure (48000.0, kBlock, kBlock, 100, 1.0, 1.0, true); }
+
+    int write (double at)
+    {
+        const float* channels[] = { samples.data() };
+        return ring().write (at, channels, 1, kBlock);
+    }
+    int read (double at)
+    {
+        const int status = ring().prepareRead (at, kBlock);
+        ring().finishRead();
+        return status;
+    }
+    // Blocks on time: the engine writes at now, the host reads a third of a period later.
+    void steady (int blocks, double writerLateMs = 0.0, double readerLateMs = 0.0)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            write (now + writerLateMs);
+            now += kPeriodMs;
+            read (now - kPeriodMs * 2.0 / 3.0 + readerLateMs);
+        }
+    }
+    AudioRingSet& ring() { return exchange->deviceToHost; }
+
+    std::unique_ptr<DeviceAudioExchange> exchange = std::make_unique<DeviceAudioExchange>();
+    std::vector<float> samples = std::vector<float> (kBlock, 0.5f);
+    double now = 5000.0;
+};
+
+struct RestartLineCase
+{
+    const char* name;
+    std::function<void (RestartStream&)> drive;
+    AudioRingSet::RestartCause cause;   // what the statistics count it as
+    std::string line;                   // the one line the hand-off logs
+};
+
+class DeviceAudioExchangeRestartLines : public ::testing::TestWithParam<RestartLineCase>
+{
+};
+}   // namespace
+
+// Whatever the rings decide a restart on, the hand-off thread's one line names it, and
+// its figures agree with its words: a block said to have come later than the latency
+// covers came later than that, and blocks that stayed late by less are not said to.
+TEST_P (DeviceAudioExchangeRestartLines, TheLineNamesWhatTheRingsFoundWithFiguresThatAgree)
+{
+    const auto& c = GetParam();
+    RestartStream stream;
+    {
+        const fhtest::ScopedAudioThread audioThread;
+        c.drive (stream);
+        EXPECT_EQ (audioThread.calls().total(), 0u) << "no heap call and no blocking wait";
+    }
+    const auto counts = stream.ring().getRestartCounts();
+    EXPECT_EQ (counts.total(), 1);
+    EXPECT_EQ (counts.of (c.cause), 1);
+
+    fhtest::ScopedLogCapture log;
+    stream.exchange->logRestarts();
+    stream.exchange->logRestarts();
+    const auto lines = log.lines();
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_NE (lines[0].find (c.line), std::string::npos) << lines[0];
+
+    std::smatch figures;
+    if (std::regex_search (lines[0], figures, std::regex ("came ([0-9.]+) ms late, more than the ([0-9.]+) ms")))
+    {
+        EXPECT_GT (std::stod (figures[1]), std::stod (figures[2])) << lines[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Reasons, DeviceAudioExchangeRestartLines,
+    ::testing::Values (
+        // The engine goes quiet for ten periods while the host reads on and runs out,
+        // then delivers what it held back to back: the host heard a gap.
+        RestartLineCase { "WriterLaterThanTheLatencyLeftAGap",
+                          [] (RestartStream& s) {
+                              s.steady (300);
+                              for (int block = 0; block < 10; ++block)
+                              {
+                                  s.now += kPeriodMs;
+                                  s.read (s.now - kPeriodMs * 2.0 / 3.0);
+                              }
+                              for (int block = 0; block <= 10; ++block)
+                                  s.write (s.now + block * 0.01);
+                              s.steady (300);
+                          },
+                          AudioRingSet::RestartCause::writerLate,
+                          "Device audio towards the host had a gap: the engine's device block came 26.7 ms late, "
+                          "more than the 7.3 ms the latency covers" },
+        // The engine's clock lost 2.5 ms: its blocks come that late from here on, well
+        // within what the latency covers, and never catch up.
+        RestartLineCase { "WriterBlocksStayedLateWithinTheLatency",
+                          [] (RestartStream& s) {
+                              s.steady (300);
+                              s.steady (300, 2.5);
+                          },
+                          AudioRingSet::RestartCause::writerLate,
+                          "Device audio towards the host restarted: the engine's device block kept coming 2.5 ms late "
+                          "instead of catching up (its clock lost blocks or time)" },
+        RestartLineCase { "WriterStampNotATime",
+                          [] (RestartStream& s) {
+                              s.steady (300);
+                              s.write (std::nan (""));
+                              s.steady (300);
+                          },
+                          AudioRingSet::RestartCause::writerLate,
+                          "Device audio towards the host restarted: the engine's device block came with a time stamp "
+                          "that is not a time" },
+        RestartLineCase { "ReaderCallsStayedLate",
+                          [] (RestartStream& s) {
+                              s.steady (300);
+                              s.steady (300, 0.0, 2.5);
+                          },
+                          AudioRingSet::RestartCause::readerLate,
+                          "Device audio towards the host restarted: the host's audio callback kept coming 2.5 ms late "
+                          "instead of catching up (its clock lost time; as much audio was skipped)" },
+        RestartLineCase { "ReaderStampNotATime",
+                          [] (RestartStream& s) {
+                              s.steady (300);
+                              s.read (std::nan (""));
+                              s.steady (300);
+                          },
+                          AudioRingSet::RestartCause::readerLate,
+                          "Device audio towards the host restarted: the host's audio callback came with a time stamp "
+                          "that is not a time" },
+        // A quarter of the margin leaves less than a block between the two sides, and
+        // the host reads just before each of the engine's blocks.
+        RestartLineCase { "ReaderRanOutWhileTheWriterKeptTime",
+                          [] (RestartStream& s) {
+                              s.exchange->configure (48000.0, kBlock, kBlock, 25, 1.0, 1.0, false);
+                              for (int block = 0; block < 200 && s.ring().getRestartCounts().total() == 0; ++block)
+                              {
+                                  s.write (s.now);
+                                  s.now += kPeriodMs;
+                                  s.read (s.now - kPeriodMs * 0.05);
+                              }
+                          },
+                          AudioRingSet::RestartCause::underrun,
+                          "Device audio towards the host restarted: the host's audio callback ran out of samples "
+                          "while the engine's device block kept time" },
+        // The host's clock stands a second behind the engine's.
+        RestartLineCase { "ReaderFellMoreThanTheRingBehind",
+                          [] (RestartStream& s) {
+                              for (int block = 0; block < 400; ++block)
+                              {
+                                  s.write (s.now);
+                                  s.now += kPeriodMs;
+                              }
+                              for (int block = 0; block < 20 && s.ring().getRestartCounts().total() == 0; ++block)
+                              {
+                                  s.write (s.now);
+                                  s.now += kPeriodMs;
+                                  s.read (s.now - 1000.0);
+                              }
+                          },
+                          AudioRingSet::RestartCause::overrun,
+                          "Device audio towards the host restarted: the host's audio callback fell more than the ring "
+                          "behind the engine's device block" }),
+    [] (const auto& info) { return std::string (info.param.name); });

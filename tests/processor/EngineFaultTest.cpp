@@ -10,6 +10,7 @@
 #include "model/storage/RecordReadTraits.h"
 
 #include "EmuWire.h"
+#include "ForwardingDeviceListener.h"
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
@@ -37,15 +38,13 @@ struct DumpLogOnFailure
 // Between the client and the processor: hands the device's open on only after a
 // pause, as a slow open does (the device's connections are up well before the
 // processor hears of the open). Gives the client back to the processor when done.
-class LateOpenListener final : public RemoteDeviceClient::DeviceListener
+class LateOpenListener final : public ForwardingDeviceListener
 {
 public:
     LateOpenListener (RemoteDeviceClient& c, CommonAudioProcessor& p, std::chrono::milliseconds d)
-        : client (c), processor (p), delay (d)
+        : ForwardingDeviceListener (c, p), delay (d)
     {
-        client.setDeviceListener (this);
     }
-    ~LateOpenListener() override { client.setDeviceListener (&processor); }
 
     // Client job thread.
     void deviceOpened() override
@@ -53,29 +52,8 @@ public:
         std::this_thread::sleep_for (delay);
         processor.deviceOpened();
     }
-    void deviceClosed() override { processor.deviceClosed(); }
-    void streamCharacteristicsChanged() override { processor.streamCharacteristicsChanged(); }
-    void audioBlockReceived (float* const* device, int numDevice, float* const* host, int numHost, int samples,
-                             double timeStampMs) override
-    {
-        processor.audioBlockReceived (device, numDevice, host, numHost, samples, timeStampMs);
-    }
-    void engineDataReceived (const std::uint8_t* data, int length) override
-    {
-        processor.engineDataReceived (data, length);
-    }
-    void fillPluginData (std::uint8_t* data, int capacity, int samples, int stride) override
-    {
-        processor.fillPluginData (data, capacity, samples, stride);
-    }
-    void asyncDataReceived (const std::uint8_t* data, int length) override
-    {
-        processor.asyncDataReceived (data, length);
-    }
 
 private:
-    RemoteDeviceClient& client;
-    CommonAudioProcessor& processor;
     const std::chrono::milliseconds delay;
 };
 

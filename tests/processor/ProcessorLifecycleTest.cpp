@@ -1,3 +1,4 @@
+#include "ForwardingDeviceListener.h"
 #include "ProcessorFixture.h"
 
 #include "foundation/GlobalPreferences.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace processortest;
@@ -293,6 +295,52 @@ TEST_F (ProcessorTest, StreamCharacteristicsWithoutAnOpenDeviceLeaveProcessingSu
     processor->streamCharacteristicsChanged();
     EXPECT_TRUE (log.contains ("Device is not open."));
     EXPECT_TRUE (isSuspended());
+}
+
+// Keeps the characteristics change back, as a characteristics thread that runs late does.
+class HeldCharacteristicsListener final : public ForwardingDeviceListener
+{
+public:
+    using ForwardingDeviceListener::ForwardingDeviceListener;
+
+    // Characteristics thread.
+    void streamCharacteristicsChanged() override { held = true; }
+
+    std::atomic<bool> held { false };
+};
+
+// The engine doubles the device's block size and the device goes before the change
+// reaches the processor: the change still gives the host the latency of the new
+// block size, though no device is open to stream with it.
+TEST_F (ProcessorTest, ACharacteristicsChangeWithNoDeviceOpenUpdatesTheLatency)
+{
+    startEngine();
+    makeProcessor();
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (waitForWholeModel());
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getLatencySamples() > 0; }, 10s));
+    const int before = processor->getLatencySamples();
+    auto& client = processor->getEngineClient();
+    const int blockBefore = client.getBlockSize();
+
+    HeldCharacteristicsListener listener (client, *processor);
+    engine->openDevice (kUid)->audio->setBlockSize (2 * blockBefore);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.held.load(); }, 10s));
+    ASSERT_EQ (client.getBlockSize(), 2 * blockBefore);
+    engine->removeDevice (kUid);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! client.isDeviceOpen() && isSuspended(); }, 10s));
+
+    fhtest::ScopedLogCapture log;
+    processor->streamCharacteristicsChanged();
+    EXPECT_TRUE (log.contains ("Device is not open."));
+    EXPECT_TRUE (isSuspended());
+    const auto& exchange = processor->getAudioExchange();
+    const auto expected = std::lround (exchange.hostToDevice.getTargetLatency() + client.getStreamValue2()
+                                       + exchange.deviceToHost.getTargetLatency());
+    EXPECT_NE (processor->getLatencySamples(), before);
+    EXPECT_EQ (processor->getLatencySamples(), expected);
+    EXPECT_EQ (processor->getSamplePublisher().getSetting (0), expected);
 }
 
 TEST_F (ProcessorTest, AnOpenDeviceStreamResumesProcessingAndAClosedOneSuspendsIt)

@@ -10,6 +10,8 @@
 #include "EmulatorAudioStream.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace standalonetest;
@@ -240,21 +242,123 @@ TEST_F (ShellTest, TheSettingsFileKeepsTheAudioSetupMuteFlagAndWindowPosition)
     EXPECT_FALSE (settings().containsKey ("lastStateFile"));
 }
 
-// A stored position that leaves only a sliver of the title bar on the screens (a
-// screen that went away, a window dragged almost off the edge) is not restored:
-// the window opens centred and stores its new position.
-TEST_F (ShellTest, AStoredPositionAlmostOffTheScreensOpensTheWindowCentred)
+namespace
 {
-    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    settings().setValue ("windowX", screen.getRight() - 16);
-    settings().setValue ("windowY", screen.getY() + 50);
-    openWindow ("rate=48000,block=256");
-    EXPECT_NEAR (window->getBounds().getCentreX(), screen.getCentreX(), 2);
-    const auto centred = window->getPosition();
-    closeWindow();
-    EXPECT_EQ (settings().getIntValue ("windowX"), centred.x);
-    EXPECT_EQ (settings().getIntValue ("windowY"), centred.y);
+struct DialogDeviceCase
+{
+    const char* name;
+    bool withOutput;   // the virtual device open, or no output device chosen
+};
+
+class SettingsDialogFit : public ShellTest, public ::testing::WithParamInterface<DialogDeviceCase>
+{
+};
+}   // namespace
+
+// The "Audio/MIDI Settings" dialog is as tall as the selector it shows: no part of
+// it hides behind a scroll bar, with a device open and with none.
+TEST_P (SettingsDialogFit, TheDialogShowsItsWholeContentWithoutAScrollBar)
+{
+    openWindow();
+    ASSERT_TRUE (waitForAudio());
+    if (! GetParam().withOutput)
+    {
+        auto setup = deviceManager().getAudioDeviceSetup();
+        setup.outputDeviceName = {};
+        setup.inputDeviceName = {};
+        deviceManager().setAudioDeviceSetup (setup, true);
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return content().isNotificationShowing(); }, 2000ms));
+    }
+    holder().showAudioSettingsDialog();
+    ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr && openDialog()->isShowing(); }, 2000ms));
+    fhtest::pumpFor (100ms);
+    auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (
+        openDialog()->getContentComponent());
+    ASSERT_NE (wrapper, nullptr);
+    auto& settingsContent = wrapper->getSettingsComponent();
+    auto& viewport = wrapper->getViewport();
+    EXPECT_EQ (settingsContent.getHeight(), settingsContent.getDeviceSelector().getHeight());
+    EXPECT_EQ (wrapper->getHeight(), settingsContent.getHeight()) << "as tall as its content";
+    EXPECT_LE (settingsContent.getWidth(), viewport.getMaximumVisibleWidth());
+    EXPECT_FALSE (viewport.getVerticalScrollBar().isVisible());
+    EXPECT_FALSE (viewport.getHorizontalScrollBar().isVisible());
+    EXPECT_EQ (viewport.getViewPosition(), juce::Point<int>());
+    closeDialogs();
 }
+
+INSTANTIATE_TEST_SUITE_P (DeviceStates, SettingsDialogFit,
+                          ::testing::Values (DialogDeviceCase { "VirtualDevice", true },
+                                             DialogDeviceCase { "NoOutputDevice", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+// A stored window position, from the primary screen's user area.
+struct StoredPositionCase
+{
+    const char* name;
+    std::function<juce::Point<int> (juce::Rectangle<int> screen)> position;
+    bool restored;   // reachable: the window opens where it was; otherwise centred
+};
+
+class StoredWindowPosition : public ShellTest, public ::testing::WithParamInterface<StoredPositionCase>
+{
+};
+}   // namespace
+
+// A stored position that leaves only a sliver of the title bar on the screens (a
+// screen that went away, a window dragged almost off the edge, a number near the
+// integer limit) is not restored: the window opens centred, says so in the log and
+// stores its new position. One with enough of its title bar on a screen is kept.
+TEST_P (StoredWindowPosition, OpensTheWindowWhereItCanBeReached)
+{
+    const auto& c = GetParam();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto stored = c.position (screen);
+    settings().setValue ("windowX", stored.x);
+    settings().setValue ("windowY", stored.y);
+    fhtest::ScopedLogCapture log;
+    openWindow ("rate=48000,block=256");
+    const auto opened = window->getPosition();
+    const int centreX = window->getBounds().getCentreX();
+    const bool centredLine = log.contains ("The stored window position " + std::to_string (stored.x) + ", "
+                                           + std::to_string (stored.y) + " is off the screens; the window is centred");
+    closeWindow();
+    if (c.restored)
+    {
+        EXPECT_EQ (opened, stored);
+        EXPECT_FALSE (centredLine);
+    }
+    else
+    {
+        EXPECT_NEAR (centreX, screen.getCentreX(), 2);
+        EXPECT_TRUE (centredLine);
+    }
+    EXPECT_EQ (settings().getIntValue ("windowX"), opened.x);
+    EXPECT_EQ (settings().getIntValue ("windowY"), opened.y);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Positions, StoredWindowPosition,
+    ::testing::Values (
+        StoredPositionCase {
+            "SixteenPixelsOnTheScreen",
+            [] (juce::Rectangle<int> s) { return juce::Point<int> (s.getRight() - 16, s.getY() + 50); }, false },
+        StoredPositionCase {
+            "TwoHundredPixelsOnTheScreen",
+            [] (juce::Rectangle<int> s) { return juce::Point<int> (s.getRight() - 200, s.getY() + 50); }, true },
+        StoredPositionCase {
+            "OffEveryScreen",
+            [] (juce::Rectangle<int> s) { return juce::Point<int> (s.getRight() + 500, s.getBottom() + 500); }, false },
+        StoredPositionCase { "LargestInt",
+                             [] (juce::Rectangle<int>) { return juce::Point<int> (2147483647, 2147483647); }, false },
+        StoredPositionCase { "XNearTheLargestInt",
+                             [] (juce::Rectangle<int> s) { return juce::Point<int> (2147483000, s.getY() + 50); },
+                             false },
+        StoredPositionCase { "NearTheSmallestInt",
+                             [] (juce::Rectangle<int>) { return juce::Point<int> (-2147483647, -2147483647); },
+                             false }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // While "shouldMuteInput" is on, the processor hears silence instead of the device
 // input and the outputs keep playing: the device input's tone, routed from the first

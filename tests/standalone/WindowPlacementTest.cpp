@@ -27,6 +27,12 @@ TEST (WindowPlacement, ATitleBarIsReachableWhen100By20PixelsLieOnOneScreen)
         { R (3300, 1100, 960, 30), false, "on no screen at all" },
         // Split over two screens: neither part alone is enough.
         { R (1920 - 60, 1000, 120, 30), false, "60 pixels on each of two screens" },
+        // Near the integer limit the right and bottom edges lie past it.
+        { R (2147483647, 2147483647, 960, 30), false, "at the largest int" },
+        { R (2147483000, 100, 960, 30), false, "x near the largest int, y on the screens" },
+        { R (100, 2147483000, 960, 30), false, "y near the largest int, x on the screens" },
+        { R (-2147483647 - 1, -2147483647 - 1, 960, 30), false, "at the smallest int" },
+        { R (-2147483647 - 1, 100, 960, 30), false, "x at the smallest int, y on the screens" },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "EditorViews.h"
 #include "HeaderToolsViews.h"
+#include "KitEditorTabs.h"
 #include "PresetsViews.h"
 #include "SoundBrowserViews.h"
 #include "TrackPanelViews.h"
@@ -37,11 +38,7 @@ namespace
     // The kit editor on one of its tabs (0 = T1).
     void showKitEditorTab (fhtest::EditorHarness& h, int tab)
     {
-        auto& kit = dynamic_cast<VantuKitSoundEditor&> (
-            h.content().getSection (MainContentComponent::kitEditorSection));
-        if (auto* button = kit.getTabs().getTabbedButtonBar().getTabButton (tab))
-            h.click (*button);
-        h.tick();
+        clickKitEditorTab (h, tab);
         h.pumpFor (100ms);
     }
 

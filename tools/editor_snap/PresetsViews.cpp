@@ -1,5 +1,7 @@
 #include "PresetsViews.h"
 
+#include "KitEditorTabs.h"
+
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/frame/MainContentComponent.h"
@@ -18,9 +20,7 @@ namespace
 
     SoundNamePanel* presetsPage (fhtest::EditorHarness& h)
     {
-        auto& kit = dynamic_cast<VantuKitSoundEditor&> (
-            h.content().getSection (MainContentComponent::kitEditorSection));
-        return h.find<SoundNamePanel> (kit.getTrackTab (track));
+        return h.find<SoundNamePanel> (kitEditor (h).getTrackTab (track));
     }
 }   // namespace
 
@@ -28,12 +28,7 @@ void showPresetsPage (fhtest::EditorHarness& h)
 {
     // The editor's first position check closes every pop-up: have it before any opens.
     h.editor().timerCallback();
-    // The first poll brings the device's active edit track's tab to the front: have it before choosing T3.
-    h.tick();
-    h.pumpFor (50ms);
-    auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
-    if (auto* button = kit.getTabs().getTabbedButtonBar().getTabButton (track))
-        h.click (*button);
+    clickKitEditorTab (h, track);
     if (h.hasEngine())
     {
         h.announce (h.project().renameSound (track, "GLASS PERC"));

@@ -1,5 +1,7 @@
 #include "TrackPanelViews.h"
 
+#include "KitEditorTabs.h"
+
 #include "model/Kit.h"
 #include "model/storage/StorageIndexTables.h"
 #include "model/tables/ParameterIds.h"
@@ -48,11 +50,8 @@ std::unique_ptr<juce::Component> ampPanelAlone (fhtest::EditorHarness& h, bool s
 
 void showTrackPage (fhtest::EditorHarness& h, int track, const juce::String& pageText)
 {
-    auto& kit = dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
-    if (auto* button = kit.getTabs().getTabbedButtonBar().getTabButton (track))
-        h.click (*button);
-    h.tick();
-    if (auto* tab = kit.getTrackTab (track))
+    clickKitEditorTab (h, track);
+    if (auto* tab = kitEditor (h).getTrackTab (track))
         for (auto* set : { &tab->getSoundSettingsSection(), &tab->getModulationSection() })
             for (auto* button : set->getButtons().buttons)
                 if (button->getButtonText() == pageText)
