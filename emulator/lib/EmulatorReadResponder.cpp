@@ -35,6 +35,27 @@ void EmulatorReadResponder::pushBehaviour (Behaviour behaviour)
     behaviours.push_back (behaviour);
 }
 
+void EmulatorReadResponder::answerUnusably (std::vector<Behaviour> kinds, std::chrono::milliseconds duration,
+                                            std::optional<std::uint8_t> dataType)
+{
+    std::lock_guard<std::mutex> sl (lock);
+    unusableKinds = std::move (kinds);
+    unusableType = dataType;
+    unusableEnd = std::chrono::steady_clock::now() + duration;
+}
+
+std::chrono::steady_clock::time_point EmulatorReadResponder::unusableUntil() const
+{
+    std::lock_guard<std::mutex> sl (lock);
+    return unusableEnd;
+}
+
+int EmulatorReadResponder::numUnusableAnswers() const
+{
+    std::lock_guard<std::mutex> sl (lock);
+    return unusableAnswers;
+}
+
 void EmulatorReadResponder::setProject (VirtualProject* p)
 {
     std::lock_guard<std::mutex> sl (lock);
@@ -105,6 +126,12 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
         {
             behaviour = behaviours.front();
             behaviours.pop_front();
+        }
+        else if (! unusableKinds.empty() && std::chrono::steady_clock::now() < unusableEnd
+                 && (! unusableType || *unusableType == t.header.subType))
+        {
+            behaviour = unusableKinds[static_cast<std::size_t> (unusableAnswers) % unusableKinds.size()];
+            ++unusableAnswers;
         }
         if (auto it = records.find ({ t.header.subType, t.header.argument }); it != records.end())
         {

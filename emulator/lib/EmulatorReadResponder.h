@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     void setRecord (std::uint8_t dataType, std::uint16_t index, Bytes record);
     // How the next read is treated (queued, one per read; then answer).
     void pushBehaviour (Behaviour behaviour);
+    // For `duration` from now, every read (of `dataType` only, when given) that no
+    // queued behaviour takes is answered with the unusable `kinds` in turn.
+    void answerUnusably (std::vector<Behaviour> kinds, std::chrono::milliseconds duration,
+                         std::optional<std::uint8_t> dataType = std::nullopt);
+    // When the last answerUnusably ends (steady clock), and the reads it took so far.
+    std::chrono::steady_clock::time_point unusableUntil() const;
+    int numUnusableAnswers() const;
     void setLateDelay (std::chrono::milliseconds delay) { lateDelay = delay; }
     // How long after an answered read the device announces the state the read led
     // to (the project's readAnswered); 100 ms unless set.
@@ -80,6 +88,10 @@ private:
     std::map<std::pair<std::uint8_t, std::uint16_t>, Bytes> records;
     VirtualProject* project = nullptr;
     std::deque<Behaviour> behaviours;
+    std::vector<Behaviour> unusableKinds;
+    std::optional<std::uint8_t> unusableType;
+    std::chrono::steady_clock::time_point unusableEnd;
+    int unusableAnswers = 0;
     std::chrono::milliseconds lateDelay { 300 };
     std::chrono::milliseconds settleDelay { 100 };
     int readsSeen = 0;

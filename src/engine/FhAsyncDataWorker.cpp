@@ -1,10 +1,10 @@
 #include "engine/FhAsyncDataWorker.h"
 
+#include "engine/AsyncReadName.h"
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
 
 #include <algorithm>
-#include <chrono>
 
 FhAsyncDataWorker::FhAsyncDataWorker (IpcAsyncOutputStream::AsyncInterface* transport)
     : juce::Thread ("FhAsyncDataWorker"), ioProcessor (transport, this), transport (transport)
@@ -18,10 +18,9 @@ FhAsyncDataWorker::~FhAsyncDataWorker()
     // The lists go with the members: every unanswered future reports a broken promise.
 }
 
-std::int64_t FhAsyncDataWorker::nowMs()
+std::int64_t FhAsyncDataWorker::nowMs() const noexcept
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+    return static_cast<std::int64_t> (clock.load()->nowMs());
 }
 
 void FhAsyncDataWorker::enqueue (std::shared_ptr<AbstractReadRequest> request)
@@ -113,26 +112,42 @@ void FhAsyncDataWorker::takeNewRequests()
 
 void FhAsyncDataWorker::sendDueRequests()
 {
-    const juce::ScopedWriteLock wl (inFlightLock);
-    const auto now = nowMs();
-
-    for (auto it = inFlight.begin(); it != inFlight.end();)
+    std::vector<std::shared_ptr<AbstractReadRequest>> failed;
     {
-        auto& request = **it;
-        if (request.deadline > now)
+        const juce::ScopedWriteLock wl (inFlightLock);
+        const auto now = nowMs();
+
+        for (auto it = inFlight.begin(); it != inFlight.end();)
         {
-            ++it;
-            continue;
+            auto& request = **it;
+            if (request.deadline > now)
+            {
+                ++it;
+                continue;
+            }
+            if (request.tries < request.maxTries)
+            {
+                sendRequest (request);
+                break;   // at most one per pass
+            }
+            FH_LOG (spdlog::level::warn, "Warning: Read request discarded (too many retries)");
+            failed.push_back (std::move (*it));
+            it = inFlight.erase (it);
         }
-        if (request.tries < request.maxTries)
-        {
-            sendRequest (request);
-            break;   // at most one per pass
-        }
-        FH_LOG (spdlog::level::warn, "Warning: Read request discarded (too many retries)");
-        it = inFlight.erase (it);
+        republishCount();
     }
-    republishCount();
+    reportFailed (failed);
+}
+
+void FhAsyncDataWorker::reportFailed (const std::vector<std::shared_ptr<AbstractReadRequest>>& failed) const
+{
+    for (const auto& request : failed)
+    {
+        FH_LOG (spdlog::level::err, "The read of {} (type={}) failed: no usable answer in {} transmissions",
+                describeAsyncRead (request->dataType, request->index), request->dataType, request->tries);
+        if (failedReadHandler)
+            failedReadHandler (request->dataType, request->index);
+    }
 }
 
 void FhAsyncDataWorker::sendRequest (AbstractReadRequest& request)
@@ -210,10 +225,11 @@ void FhAsyncDataWorker::handleReadData (const ReceivedTransaction& transaction)
     if (request == nullptr)
         return;   // the answer to a request that timed out
 
+    // An answer that cannot be used leaves the read in flight: it is sent again
+    // at its deadline, under a new sequence number.
     if (header.subType != request->dataType)
     {
         FH_LOG (spdlog::level::err, "Wrong data type in read response!");
-        answerUnusable (request, "of the wrong type");
         return;
     }
 
@@ -221,45 +237,16 @@ void FhAsyncDataWorker::handleReadData (const ReceivedTransaction& transaction)
     {
         // Never handed to the request: an empty payload would become a zeroed record.
         FH_LOG (spdlog::level::err, "Read answer of type={} could not be decompressed", header.subType);
-        answerUnusable (request, "undecodable");
         return;
     }
 
     if (! request->handleResponse (transaction.payload.data(), static_cast<int> (transaction.payload.size())))
     {
         FH_LOG (spdlog::level::err, "Could not handle response data!");
-        answerUnusable (request, "unusable");
         return;
     }
 
     completeRequest (header.replySequence, true, false);
-}
-
-void FhAsyncDataWorker::answerUnusable (const std::shared_ptr<AbstractReadRequest>& request, const char* why)
-{
-    {
-        const juce::ScopedWriteLock wl (inFlightLock);
-        const auto it = std::find (inFlight.begin(), inFlight.end(), request);
-        if (it == inFlight.end())
-            return;
-        if (++request->unusableAnswers < maxUnusableAnswers && request->tries < request->maxTries)
-        {
-            // Due at once: the next pass sends it again under a new sequence number,
-            // so a late copy of the unusable answer finds nothing.
-            request->deadline = 0;
-            FH_LOG (spdlog::level::warn,
-                    "Read of type={} index={} got an answer {}; the read is asked again (try {} of {})",
-                    request->dataType, request->index, why, request->tries + 1, request->maxTries);
-        }
-        else
-        {
-            FH_LOG (spdlog::level::err, "Read of type={} index={} failed: {} answers could not be used",
-                    request->dataType, request->index, request->unusableAnswers);
-            inFlight.erase (it);
-        }
-        republishCount();
-    }
-    notify();
 }
 
 void FhAsyncDataWorker::handleParameterNotification (const ReceivedTransaction& transaction)
@@ -280,6 +267,7 @@ void FhAsyncDataWorker::handleParameterNotification (const ReceivedTransaction& 
 void FhAsyncDataWorker::completeRequest (std::uint32_t replySequence, bool success, bool busy)
 {
     bool matched = false;
+    std::vector<std::shared_ptr<AbstractReadRequest>> failed;
     {
         const juce::ScopedWriteLock wl (inFlightLock);
         for (auto it = inFlight.begin(); it != inFlight.end();)
@@ -309,6 +297,7 @@ void FhAsyncDataWorker::completeRequest (std::uint32_t replySequence, bool succe
             }
             else if (request.tries >= request.maxTries)
             {
+                failed.push_back (std::move (*it));
                 it = inFlight.erase (it);
             }
             else
@@ -323,6 +312,7 @@ void FhAsyncDataWorker::completeRequest (std::uint32_t replySequence, bool succe
         }
         republishCount();
     }
+    reportFailed (failed);
 
     if (! matched)
         FH_LOG (spdlog::level::warn, "Received alien read response! SeqNr={}.Probably from a timed out request!",

@@ -4,6 +4,7 @@
 #include "engine/AsyncReadTraits.h"
 #include "engine/FhAsyncDataHeader.h"
 #include "engine/ReceivedTransaction.h"
+#include "platform/Clock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <type_traits>
@@ -22,11 +24,13 @@
 //
 // Its thread ("FhAsyncDataWorker") sends each read on channel 1, matches the
 // answer by sequence number, turns it into a host-order record and fulfils
-// the caller's future. A read without answer is sent again after the response
-// time-out (four transmissions in all, then dropped: its future reports a
-// broken promise); a busy answer asks again after the busy delay. Nothing is
-// sent before the engine's ready transaction. Parameter notifications go to
-// the listeners. Deadlines run on a monotonic clock.
+// the caller's future. A read without a usable answer (none, a refusal, one of
+// the wrong type, one that cannot be decoded or turned into the record) is sent
+// again at its deadline, the response time-out after its last transmission:
+// four transmissions in all, then it fails (its future reports a broken
+// promise). A busy answer asks again after the busy delay. Nothing is sent
+// before the engine's ready transaction. Parameter notifications go to the
+// listeners. Deadlines run on a monotonic clock.
 class FhAsyncDataWorker : public juce::Thread, public AsyncIoProcessor::Listener
 {
 public:
@@ -77,7 +81,6 @@ public:
         std::int64_t deadline = 0;   // monotonic milliseconds; 0: due at once
         int tries = 0;
         int maxTries = 4;
-        int unusableAnswers = 0;   // answers that came but could not be used
     };
 
     template <typename T>
@@ -116,10 +119,11 @@ public:
 
     static constexpr int maxRequestsPerPass = 32;
     static constexpr int defaultMaxTries = 4;
-    // An answer that cannot be used (wrong type, undecodable, refused by the
-    // request) is asked for again at once; after this many such answers the read
-    // fails and its future reports a broken promise.
-    static constexpr int maxUnusableAnswers = 3;
+
+    // Told of a read that failed for good (its transmissions ran out), with the
+    // read's data type and index, on the "FhAsyncDataWorker" thread before the
+    // read's future reports the broken promise. Must not block.
+    using FailedReadHandler = std::function<void (std::uint8_t dataType, int index)>;
 
     // transport: where the I/O processor writes (the remote device client's
     // connection); may be null in tests that only receive.
@@ -160,6 +164,13 @@ public:
     double getResponseTimeout() const { return static_cast<double> (responseTimeoutMs.load()) / 1000.0; }
     double getBusyDelay() const { return static_cast<double> (busyDelayMs.load()) / 1000.0; }
 
+    // Set before the thread starts.
+    void setFailedReadHandler (FailedReadHandler handler) { failedReadHandler = std::move (handler); }
+
+    // The clock of every deadline: the system's monotonic clock unless a test
+    // drives one. Set before the thread starts; the clock must outlive the worker.
+    void setClock (const Clock& newClock) noexcept { clock.store (&newClock); }
+
     AsyncIoProcessor& getIoProcessor() { return ioProcessor; }
 
     // AsyncIoProcessor::Listener: wakes the worker thread.
@@ -170,8 +181,8 @@ public:
     // One received transaction; worker thread (public for tests that feed it directly).
     void handleTransaction (const ReceivedTransaction& transaction);
 
-    // Monotonic milliseconds, the clock of every deadline.
-    static std::int64_t nowMs();
+    // Milliseconds on the worker's clock.
+    std::int64_t nowMs() const noexcept;
 
 private:
     void enqueue (std::shared_ptr<AbstractReadRequest> request);
@@ -181,9 +192,9 @@ private:
     void handleReadData (const ReceivedTransaction& transaction);
     void handleParameterNotification (const ReceivedTransaction& transaction);
     void completeRequest (std::uint32_t replySequence, bool success, bool busy);
-    // An answer to the request that could not be used: asked again at once, or
-    // dropped (failed) after maxUnusableAnswers such answers.
-    void answerUnusable (const std::shared_ptr<AbstractReadRequest>& request, const char* why);
+    // Reads whose transmissions ran out, taken out of the in-flight list: the
+    // handler hears of each before its future is broken (when they go).
+    void reportFailed (const std::vector<std::shared_ptr<AbstractReadRequest>>& failed) const;
     void republishCount();
 
     AsyncIoProcessor ioProcessor;
@@ -200,6 +211,8 @@ private:
     std::atomic<bool> engineReady { false };
     std::atomic<std::uint32_t> readyGeneration { 0 };   // the transport's generation when the engine said ready
     IpcAsyncOutputStream::AsyncInterface* const transport;
+    std::atomic<const Clock*> clock { &Clock::system() };
+    FailedReadHandler failedReadHandler;
     juce::Array<Listener*> listeners;
     std::array<std::uint32_t, 2> lastSequence { 0, 0 };   // worker thread, per connection
     std::uint32_t sequenceGeneration = 0;

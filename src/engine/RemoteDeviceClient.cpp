@@ -3,8 +3,11 @@
 #include "engine/Job.h"
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
+#include "platform/Clock.h"
 #include "platform/ThreadPriority.h"
 #include "foundation/JobExecutor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -37,6 +40,7 @@ RemoteDeviceClient::~RemoteDeviceClient()
     if (started.load())
         stop();
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
+    reopenTimer.stopTimer();
     audioPort->stop();
     ThreadStop::drainPool (pool, "RemoteDeviceClient jobs", kJobWaitMs);
     asyncData->setClient (nullptr);
@@ -71,6 +75,7 @@ void RemoteDeviceClient::stop()
 {
     stopRequested = true;
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
+    reopenTimer.stopTimer();
     audioPort->stop();
     messageConnection->disconnect();
     messageConnection->removeListener (this);
@@ -104,6 +109,7 @@ void RemoteDeviceClient::connectionLost (IpcConnection* connection)
         {
             FH_LOG (spdlog::level::info, "Device disconnected");
             closeDevice (true);
+            noteStreamEnd (connection);
             // The device may still be there (only a connection went): open it again.
             retryDeviceUpdate();
         }
@@ -134,6 +140,7 @@ void RemoteDeviceClient::deviceDetached (std::uint64_t uid)
             FH_LOG (spdlog::level::info, "The device we want was detached ({:x})", selectedUid.load());
             closeDevice (true);
         }
+        reopenBackoff.forget (uid);   // plugged in again, it opens at once
         refreshDeviceList();
     });
 }
@@ -150,7 +157,11 @@ void RemoteDeviceClient::connectionStateChanged (bool protocolOk)
     FH_LOG (protocolOk ? spdlog::level::info : spdlog::level::warn, "Connection connected, protocol version is {}",
             protocolOk ? "ok" : "NOT OK!");
     if (protocolOk)
+    {
+        // A new engine brings new streams: nobody waits for an old one's stop.
+        reopenBackoff.reset();
         postJob ("RefreshDeviceList", [this] { refreshDeviceList(); });
+    }
 }
 
 void RemoteDeviceClient::refreshDeviceList()
@@ -190,6 +201,42 @@ void RemoteDeviceClient::retryTimerCallback()
     });
 }
 
+void RemoteDeviceClient::noteStreamEnd (IpcConnection* lostConnection)
+{
+    const bool streamed = audio->getStreamedMs() >= kStreamCameBackMs;
+    if (lostConnection != audio.get() || ! audio->endedInStall())
+    {
+        if (streamed)
+            reopenBackoff.reset();
+        return;
+    }
+
+    const auto uid = selectedUid.load();
+    const auto wait = reopenBackoff.streamStopped (uid, streamed, Clock::system().nowMs());
+    FH_LOG (wait.inARow > 1 ? spdlog::level::warn : spdlog::level::info,
+            "The audio stream of device {:x} stopped ({} in a row); it is opened again in {} ms", uid, wait.inARow,
+            wait.delayMs);
+}
+
+bool RemoteDeviceClient::waitBeforeReopen()
+{
+    const auto remaining = reopenBackoff.remainingMs (selectedUid.load(), Clock::system().nowMs());
+    if (remaining <= 0.0)
+        return false;
+    if (! stopRequested.load())
+        reopenTimer.startTimer (static_cast<int> (std::ceil (remaining)));
+    FH_LOG (spdlog::level::debug, "Device {:x} waits {:.0f} ms more before it is opened again", selectedUid.load(),
+            remaining);
+    return true;
+}
+
+void RemoteDeviceClient::ReopenTimer::timerCallback()
+{
+    stopTimer();
+    if (! client.stopRequested.load())
+        client.postJob ("UpdateSelectedDevice", [c = &client] { c->updateSelectedDevice(); });
+}
+
 //==============================================================================
 void RemoteDeviceClient::updateSelectedDevice()
 {
@@ -209,6 +256,9 @@ void RemoteDeviceClient::updateSelectedDevice()
         FH_LOG (spdlog::level::debug, "A device is still closing; its close tries it again");
         return;
     }
+
+    if (! isDeviceOpen() && waitBeforeReopen())
+        return;
 
     if (! isDeviceOpen())
     {

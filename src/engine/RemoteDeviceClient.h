@@ -7,6 +7,7 @@
 #include "engine/IpcAudioConnectionSignalling.h"
 #include "engine/IpcConnectionAsyncData.h"
 #include "engine/RemoteIpcMessageConnectionIfc.h"
+#include "engine/ReopenBackoff.h"
 #include "engine/RetrySchedule.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "foundation/SafeChangeBroadcaster.h"
@@ -25,7 +26,10 @@
 // The processor's gateway to the engine, as a device session: follows the engine's
 // device reports, chooses a device (the stored one, or the first free one), opens
 // it (asynchronous data, audio signalling, shared audio), tries it again while the
-// engine refuses or loses it, and closes it again. Every decision that may block
+// engine refuses or loses it, and closes it again. A device whose audio stream
+// stopped is opened again after a wait that doubles with each open that ends the
+// same way (ReopenBackoff), up to a minute; a stream that comes back, a new engine
+// or the device's detach start the waits afresh. Every decision that may block
 // runs as a job on the client's own pool of one thread, so decisions never overlap.
 //
 // The session runs on the job thread, the message thread and the connections'
@@ -58,6 +62,10 @@ public:
     // refused, the device update runs again this often (the message channel's own
     // retry period) until a device is open or the engine is gone.
     static constexpr int kDeviceRetryIntervalMs = 1000;
+    // An open whose engine posted audio blocks for this long had a stream that came
+    // back (a stray block or two left from before is not one): its stop waits the
+    // first of the reopen delays again.
+    static constexpr int kStreamCameBackMs = 1000;
 
     RemoteDeviceClient (std::set<int> supportedProductIds,
                         std::shared_ptr<DeviceSelectionSettingsIfc> selectionSettings,
@@ -95,6 +103,10 @@ public:
     bool isDeviceOpen() const;
     bool isSelectedDeviceListed() const;
 
+    // The waits before a device whose stream stopped is opened again (before start;
+    // tests use shorter ones).
+    void setReopenDelays (int firstMs, int longestMs) { reopenBackoff.setDelays (firstMs, longestMs); }
+
     // Work posted on the client's job thread (tests wait for it to drain).
     int getNumPendingJobs() const { return pool.getNumJobs(); }
 
@@ -123,6 +135,12 @@ private:
     // Any thread: the device update is tried again every kDeviceRetryIntervalMs.
     void retryDeviceUpdate();
     void retryTimerCallback();   // message thread
+    // Job thread: a device closed after its audio connection went; the back-off
+    // learns whether its stream had stopped or had delivered blocks.
+    void noteStreamEnd (IpcConnection* lostConnection);
+    // Job thread: true when the selected device still waits after its stream
+    // stopped; its open is then posted once the wait is over.
+    bool waitBeforeReopen();
     void updateSelectedDevice();
     std::optional<std::uint64_t> autoSelectDevice();
     // Under deviceMutex.
@@ -157,4 +175,15 @@ private:
     RetryTimer retryTimer { *this };
     RetrySchedule retrySchedule;   // whether retryTimer runs: asked for by jobs, ended by its callback
     std::atomic<bool> retryJobQueued { false };
+
+    ReopenBackoff reopenBackoff;
+    // One shot at the end of a device's wait (started from the job thread, whose
+    // starts and stops the framework serialises; runs on the message thread).
+    struct ReopenTimer : public juce::Timer
+    {
+        explicit ReopenTimer (RemoteDeviceClient& c) : client (c) {}
+        void timerCallback() override;
+        RemoteDeviceClient& client;
+    };
+    ReopenTimer reopenTimer { *this };
 };

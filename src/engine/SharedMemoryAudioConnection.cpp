@@ -70,6 +70,9 @@ bool SharedMemoryAudioConnection::connect (const juce::String& audioStreamName)
     if (block.load() == nullptr)
         return false;
 
+    stalledEnd = false;
+    streamedMs = 0;
+
     notifyConnectionResult (true);
     return true;
 }
@@ -184,7 +187,7 @@ void SharedMemoryAudioConnection::audioThreadLoop()
         end = LoopEnd::shrunk;
 
     int timeOutsInARow = 0;
-    std::int64_t lastBlockAt = monotonicMs(), lastTimeOutLineAt = 0;
+    std::int64_t lastBlockAt = monotonicMs(), lastTimeOutLineAt = 0, firstBlockAt = -1;
 
     while (end == LoopEnd::stopped && ! stopFlag.load())
     {
@@ -203,6 +206,9 @@ void SharedMemoryAudioConnection::audioThreadLoop()
             FH_LOG (spdlog::level::info, "Input from the server again after {} time-outs", timeOutsInARow);
         timeOutsInARow = 0;
         lastBlockAt = monotonicMs();
+        if (firstBlockAt < 0)
+            firstBlockAt = lastBlockAt;
+        streamedMs.store (lastBlockAt - firstBlockAt, std::memory_order_relaxed);
 
         if (! user->isIntact())
         {
@@ -227,6 +233,7 @@ void SharedMemoryAudioConnection::audioThreadLoop()
     lastStreamValue2 = 0;
     loopRunning = false;
 
+    stalledEnd = end == LoopEnd::stalled;
     if (end == LoopEnd::stalled)
         FH_LOG (spdlog::level::err, "No audio block from the server for {} ms; closing the audio connection",
                 stallLimitMs.load());

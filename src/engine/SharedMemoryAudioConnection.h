@@ -76,6 +76,13 @@ public:
     // Held while the audio thread is started or joined.
     std::recursive_mutex& getAudioThreadMutex() noexcept { return threadMutex; }
 
+    // Any thread: whether the last audio loop ended because the engine posted no
+    // block for the stall limit, and for how long the engine has posted blocks
+    // since the last connect, from the first block to the latest, in milliseconds
+    // (both start afresh with each connect).
+    bool endedInStall() const noexcept { return stalledEnd.load(); }
+    std::int64_t getStreamedMs() const noexcept { return streamedMs.load(); }
+
     // Blocks whose sizes, counts or lengths did not fit the block, dropped unread.
     std::uint64_t getNumDroppedBlocks() const noexcept { return droppedBlocks.load(); }
 
@@ -111,4 +118,6 @@ private:
     std::atomic<int> stallLimitMs { EngineLimits::audioStallLimitMs };
     std::recursive_mutex threadMutex;
     std::atomic<std::uint64_t> droppedBlocks { 0 };
+    std::atomic<bool> stalledEnd { false };
+    std::atomic<std::int64_t> streamedMs { 0 };
 };

@@ -1,5 +1,6 @@
 #include "processor/CommonAudioProcessor.h"
 
+#include "engine/AsyncReadName.h"
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
 #include "model/tables/ParameterTable.h"
@@ -49,6 +50,7 @@ CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, c
 
     worker.setResponseTimeout (responseTimeoutSeconds);
     worker.setBusyDelay (busyDelaySeconds);
+    worker.setFailedReadHandler ([this] (std::uint8_t dataType, int index) { readFailed (dataType, index); });
 
     if (! hostContext.isStandalone())
         openPluginLog();
@@ -381,6 +383,19 @@ bool CommonAudioProcessor::openWorkOutstanding() const
     // other way round.
     const int numJobs = jobs.getNumJobs();
     return numJobs > modelWaiters.load() || worker.pendingRequestCount() > 0;
+}
+
+void CommonAudioProcessor::readFailed (std::uint8_t dataType, int index)
+{
+    if (openState.readFailed (dataType, index))
+        FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed",
+                describeAsyncRead (dataType, index));
+}
+
+std::string CommonAudioProcessor::describeFailedModelRead() const
+{
+    const auto failed = openState.failedRead();
+    return describeAsyncRead (failed.dataType, failed.index);
 }
 
 DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const

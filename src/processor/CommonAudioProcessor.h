@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 class AudioRecorderCollection;
 
@@ -206,6 +207,9 @@ public:
     // model waits for modelRead (the open's reads have all ended).
     DeviceOpenState::Phase getDeviceOpenPhase() const;
     bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
+    // Any thread: the read that failed for good while the open read the model
+    // (meaningful while the phase is readFailed), as "the kit", "the sound of T3".
+    std::string describeFailedModelRead() const;
     // A job of this processor's pool (jobs waiting here count as no work of the open):
     // waits until the open has read the whole model, the device closes, shouldStop
     // says so or the timeout passes, and returns the phase it ended in (opening
@@ -274,6 +278,8 @@ private:
     // Jobs waiting in waitForDeviceModelRead: no work of the open.
     std::atomic<int> modelWaiters { 0 };
     bool openWorkOutstanding() const;
+    // The worker's thread: a read failed for good.
+    void readFailed (std::uint8_t dataType, int index);
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
     TransportSync transportSync;

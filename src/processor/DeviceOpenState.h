@@ -5,7 +5,9 @@
 
 // Where the open of the device stands: closed; opening (the device's connections
 // are up and its whole model is being asked for and read); model read (every
-// read the open asked for has ended). "No device jobs and no pending reads" alone
+// read the open asked for has ended with its record); read failed (a read failed
+// for good while the open read the model: the model is not the device's, and
+// the open never counts as model read). "No device jobs and no pending reads" alone
 // is also true between the connections coming up and the open's reads being
 // posted, so whoever shows or uses the device's model waits for modelRead.
 //
@@ -18,7 +20,15 @@ public:
     {
         closed,
         opening,
-        modelRead
+        modelRead,
+        readFailed
+    };
+
+    // The first read that failed during the open: its data type and index.
+    struct FailedRead
+    {
+        std::uint8_t dataType = 0;
+        int index = 0;
     };
 
     // Client job thread: before the open's reads are asked for.
@@ -27,6 +37,13 @@ public:
     void readsPosted() noexcept;
     // Client job thread, or the thread that stops the client.
     void closed() noexcept;
+    // The worker's thread: a read failed for good. An open still reading its model
+    // becomes read failed (true then, for the first failure only); an open already
+    // model read, or no open, stays as it is.
+    bool readFailed (std::uint8_t dataType, int index) noexcept;
+
+    // Any thread: the open's failed read, meaningful while phase() is readFailed.
+    FailedRead failedRead() const noexcept;
 
     // Any thread. An open whose reads were all posted becomes model read when
     // nothing of it is outstanding any more (`workOutstanding` is asked only then,
@@ -54,20 +71,28 @@ private:
         closed,
         posting,
         reading,
-        modelRead
+        modelRead,
+        readFailed
     };
+    static constexpr int stepBits = 3;
 
     static constexpr std::uint64_t pack (std::uint32_t generation, Step step) noexcept
     {
-        return (static_cast<std::uint64_t> (generation) << 2) | static_cast<std::uint64_t> (step);
+        return (static_cast<std::uint64_t> (generation) << stepBits) | static_cast<std::uint64_t> (step);
     }
-    static constexpr Step stepOf (std::uint64_t value) noexcept { return static_cast<Step> (value & 3u); }
+    static constexpr Step stepOf (std::uint64_t value) noexcept
+    {
+        return static_cast<Step> (value & ((1u << stepBits) - 1u));
+    }
     static constexpr std::uint32_t generationOf (std::uint64_t value) noexcept
     {
-        return static_cast<std::uint32_t> (value >> 2);
+        return static_cast<std::uint32_t> (value >> stepBits);
     }
     static Phase phaseOf (std::uint64_t value) noexcept;
 
     // The open's generation and its step, changed together.
     mutable std::atomic<std::uint64_t> state { 0 };
+    // The failed read's data type (high 16 bits) and index (low 16 bits), written
+    // before the step that makes it meaningful.
+    std::atomic<std::uint32_t> failure { 0 };
 };

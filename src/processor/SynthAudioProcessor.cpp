@@ -80,7 +80,8 @@ void SynthAudioProcessor::startTotalRecallRecallSession()
     // The recall goes out once the open has read the device's model: an image sent
     // to the device must not meet the open's reads halfway, and the question it may
     // raise must not hold the open's "model read" back. An open that never ends its
-    // reads gets its recall all the same, after the reads' own deadline.
+    // reads, or whose reads failed, gets its recall all the same (after the reads'
+    // own deadline, or once a read has failed).
     totalRecallManager->startRecallSession (*this, [this] (const std::function<bool()>& shouldExit) {
         using Phase = DeviceOpenState::Phase;
         const auto phase = waitForDeviceModelRead (shouldExit, recallModelWait);
@@ -88,7 +89,10 @@ void SynthAudioProcessor::startTotalRecallRecallSession()
             FH_LOG (spdlog::level::warn,
                     "The device's model is still being read after {} s; asking for the total recall session anyway",
                     recallModelWait.count());
-        return phase == Phase::modelRead || (phase == Phase::opening && ! shouldExit());
+        if (phase == Phase::readFailed)
+            FH_LOG (spdlog::level::warn,
+                    "The device's model could not be read; asking for the total recall session anyway");
+        return phase == Phase::modelRead || phase == Phase::readFailed || (phase == Phase::opening && ! shouldExit());
     });
 }
 

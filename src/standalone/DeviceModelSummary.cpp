@@ -216,3 +216,8 @@ juce::StringArray formatLibraryChanges (const std::vector<SoundLibraryEntry>& be
     }
     return lines;
 }
+
+juce::String formatModelReadFailure (const juce::String& failedRead)
+{
+    return "The Kolvane's model could not be read: the read of " + failedRead + " failed. No model is shown.";
+}

@@ -47,6 +47,10 @@ DeviceModelSnapshot takeDeviceModelSnapshot (Vantu::VantuInterface& device);
 // how many slots are in use with the first few names. Lines end with '\n'.
 juce::String formatDeviceSummary (const DeviceModelSnapshot& model);
 
+// What is printed in place of the summary when a read of the device's model
+// failed for good: which read ("the kit", "the sound of T3").
+juce::String formatModelReadFailure (const juce::String& failedRead);
+
 // The values whose changes are followed, one line per change.
 enum class FollowedValue
 {

@@ -218,8 +218,16 @@ private:
                        + "; reading its model");
         }
 
-        // Connections up is not yet an open: the model is shown once the open's reads have all ended.
-        if (! host.isDeviceModelRead())
+        // Connections up is not yet an open: the model is shown once the open's reads
+        // have all ended with their records; an open with a read that failed shows none.
+        const auto phase = host.getDeviceOpenPhase();
+        if (phase == DeviceOpenState::Phase::readFailed)
+        {
+            summarisedOpens = opens;
+            printLine (formatModelReadFailure (host.describeFailedModelRead()));
+            return;
+        }
+        if (phase != DeviceOpenState::Phase::modelRead)
         {
             if (now - readingSince >= readingReportIntervalMs)
             {

@@ -7,11 +7,14 @@
 #include "foundation/ThreadStop.h"
 #include "model/storage/RecordReadTraits.h"
 #include "model/storage/StorageUpgrade.h"
+#include "platform/Clock.h"
 
 #include "EmulatorRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <array>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace enginetest;
@@ -397,4 +400,117 @@ TEST_F (WorkerTest, CompressedAnswerThatCannotBeDecodedIsAskedAgainAndNeverZeroe
         EXPECT_EQ (loop.reads().size(), before + 2);
         EXPECT_EQ (logs.count (c.line), 1);
     }
+}
+
+// An answer that comes but cannot be used leaves the read in flight: it goes out
+// again once the response time-out (30 s) has passed since its last transmission,
+// not before, and the next answer is taken. The worker runs on a driven clock.
+TEST_F (WorkerTest, UnusableAnswerIsSentAgainThirtySecondsAfterItsLastTransmission)
+{
+    struct Case
+    {
+        Behaviour behaviour;
+        const char* line;
+    };
+    const Case cases[] { { Behaviour::wrongType, "Wrong data type in read response!" },
+                         { Behaviour::corruptCompressed, "Read answer of type=13 could not be decompressed" },
+                         { Behaviour::emptyCompressed, "Could not handle response data!" } };
+
+    DrivenClock clock;
+    loop.worker.setClock (clock);
+    startReady();
+    ASSERT_EQ (loop.worker.getResponseTimeout(), 30.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        const auto before = loop.reads().size();
+        loop.responder.pushBehaviour (c.behaviour);
+        auto kit = loop.worker.read<Vantu::kitStorageContainer_t>();
+        ASSERT_TRUE (waitUntil ([&] { return logs.count (c.line) == 1; }));
+
+        clock.advanceMs (29999.0);
+        EXPECT_EQ (kit.wait_for (300ms), std::future_status::timeout);
+        EXPECT_EQ (loop.reads().size(), before + 1);
+        EXPECT_EQ (loop.worker.pendingRequestCount(), 1);
+
+        clock.advanceMs (1.0);
+        ASSERT_TRUE (ready (kit));
+        const auto k = kit.get();
+        ASSERT_NE (k, nullptr);
+        EXPECT_EQ (std::string (reinterpret_cast<const char*> (k->raw + 4)), "MY KIT");
+        const auto reads = loop.reads();
+        ASSERT_EQ (reads.size(), before + 2);
+        EXPECT_NE (reads[before].header.sequence, reads[before + 1].header.sequence);
+    }
+    EXPECT_FALSE (logs.contains ("no usable answer"));
+}
+
+// A read none of whose four transmissions gets a usable answer fails: the
+// handler hears of it (type and index) before its future reports the broken
+// promise, and the log says which read failed at error level.
+TEST_F (WorkerTest, ReadWithoutAUsableAnswerInFourTransmissionsFailsAndIsReported)
+{
+    struct Case
+    {
+        const char* what;
+        std::array<Behaviour, 4> answers;
+    };
+    const Case cases[] {
+        { "unusable answers",
+          { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed, Behaviour::wrongType } },
+        { "refusals", { Behaviour::refuse, Behaviour::refuse, Behaviour::refuse, Behaviour::refuse } },
+    };
+    using SoundFuture = std::shared_future<std::shared_ptr<Vantu::soundStorageContainer_t>>;
+    struct Reported
+    {
+        std::uint8_t type;
+        int index;
+        bool futureWasReady;
+    };
+    std::mutex lock;
+    SoundFuture current;
+    std::vector<Reported> reported;
+
+    DrivenClock clock;
+    loop.worker.setClock (clock);
+    loop.worker.setFailedReadHandler ([&] (std::uint8_t type, int index) {
+        std::lock_guard<std::mutex> sl (lock);
+        reported.push_back ({ type, index, current.wait_for (0s) == std::future_status::ready });
+    });
+    const auto answersSeen = [&] {
+        return logs.count ("Wrong data type in read response!") + logs.count ("could not be decompressed")
+            + logs.count ("Could not handle response data!") + logs.count ("Read NAK response!");
+    };
+    startReady();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = loop.reads().size();
+        const auto answersBefore = answersSeen();
+        for (const auto b : c.answers)
+            loop.responder.pushBehaviour (b);
+        SoundFuture future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3).share();
+        {
+            std::lock_guard<std::mutex> sl (lock);
+            current = future;
+            reported.clear();
+        }
+        for (int i = 1; i <= 4; ++i)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return answersSeen() == answersBefore + i; }));
+            clock.advanceMs (30000.0);
+        }
+        ASSERT_TRUE (ready (future));
+        EXPECT_THROW (future.get(), std::future_error);
+        EXPECT_EQ (loop.reads().size(), before + 4);
+
+        std::lock_guard<std::mutex> sl (lock);
+        ASSERT_EQ (reported.size(), 1u);
+        EXPECT_EQ (reported[0].type, AsyncDataType::sound);
+        EXPECT_EQ (reported[0].index, 3);
+        EXPECT_FALSE (reported[0].futureWasReady);
+    }
+    EXPECT_EQ (logs.count ("The read of the sound of T4 (type=4) failed: no usable answer in 4 transmissions"), 2);
+    EXPECT_TRUE (waitUntil ([&] { return loop.worker.pendingRequestCount() == 0; }));
 }

@@ -14,6 +14,7 @@
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -207,49 +208,155 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
     }
 }
 
-// An answer that comes but cannot be used is asked for again at once, not at
-// the read's deadline; after three such answers the read fails and its future
-// says so. A refusal is still asked again only at the deadline.
-TEST_F (EngineFault, UnusableAnswersAreAskedAgainAtOnceAndThreeOfThemFailTheRead)
+// An answer to a read of a notification that comes but cannot be used leaves the
+// read in flight: it is sent again at its deadline, not before, and then applied.
+// A refusal, too, waits for the deadline.
+TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadline)
 {
     const Behaviour unusable[] { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed };
+    constexpr auto deadline = 1s;
 
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
-    worker().setResponseTimeout (30.0);
+    worker().setResponseTimeout (std::chrono::duration<double> (deadline).count());
 
     int renames = 0;
     for (const auto behaviour : unusable)
     {
         SCOPED_TRACE (static_cast<int> (behaviour));
         const auto name = "ASKED AGAIN " + std::to_string (++renames);
-        openDevice()->device->getResponder().pushBehaviour (behaviour);
+        auto& responder = openDevice()->device->getResponder();
+        const auto readsBefore = responder.numReadsSeen();
+        responder.pushBehaviour (behaviour);
+        const auto announcedAt = std::chrono::steady_clock::now();
         ASSERT_TRUE (openDevice()->device->announce (project().renameKit (name)));
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 5s)) << compare().summary();
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 10s)) << compare().summary();
+        EXPECT_GE (std::chrono::steady_clock::now() - announcedAt, deadline);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
+        EXPECT_EQ (responder.numReadsSeen() - readsBefore, 2);
     }
-    EXPECT_EQ (log.count ("the read is asked again (try 2 of 4)"), 3);
+    EXPECT_TRUE (processor->isDeviceModelRead());
+    EXPECT_FALSE (log.contains ("no usable answer"));
 
-    // Three unusable answers in a row: the read fails at once and its future reports it.
-    for (const auto behaviour : unusable)
-        openDevice()->device->getResponder().pushBehaviour (behaviour);
-    const auto readsBefore = openDevice()->device->getResponder().numReadsSeen();
-    auto future = worker().read<Vantu::kitStorageContainer_t>();
-    ASSERT_EQ (future.wait_for (5s), std::future_status::ready);
-    EXPECT_THROW (future.get(), std::future_error);
-    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - readsBefore, 3);
-    EXPECT_EQ (log.count ("Read of type=13 index=0 failed: 3 answers could not be used"), 1);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 1s));
-
-    // A refusal waits for the deadline as before.
     openDevice()->device->getResponder().pushBehaviour (Behaviour::refuse);
     const auto refusedAt = openDevice()->device->getResponder().numReadsSeen();
+    const auto readAt = std::chrono::steady_clock::now();
     auto refused = worker().read<Vantu::kitStorageContainer_t>();
-    EXPECT_EQ (refused.wait_for (1500ms), std::future_status::timeout);
-    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 1);
-    worker().discardRequests();
+    ASSERT_EQ (refused.wait_for (10s), std::future_status::ready);
+    EXPECT_GE (std::chrono::steady_clock::now() - readAt, deadline);
+    EXPECT_NE (refused.get(), nullptr);
+    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 2);
+}
+
+// The engine answers every read unusably for a while as the device opens (of the
+// wrong type, undecodable, empty, in turn), then well. The reads wait for their
+// deadlines and are sent again: the open's model equals the engine's within one
+// read deadline of the fault's end, without another open and without a read that
+// failed, and the open is never taken for model read while the fault lasts.
+TEST_F (EngineFault, UnusableAnswersDuringTheOpenDelayTheModelByOneDeadlineAtMost)
+{
+    constexpr auto deadline = 2s;
+    // Reading what is left of the model once the fault's reads are answered, on a
+    // loaded machine.
+    constexpr auto restOfTheModel = 6s;
+    const std::chrono::milliseconds faults[] { 100ms, 5000ms };
+    const std::vector<Behaviour> kinds { Behaviour::wrongType, Behaviour::corruptCompressed,
+                                         Behaviour::emptyCompressed };
+
+    for (const auto fault : faults)
+    {
+        SCOPED_TRACE (fault.count());
+        fhtest::ScopedLogCapture log;
+        DumpLogOnFailure dump (log);
+        engine->removeDevice (kUid, false);
+        engine->setOpenHook ([&kinds, fault] (fhemu::EmulatorSession::OpenDevice& open) {
+            open.device->getResponder().answerUnusably (kinds, fault);
+        });
+        startProcessor();
+        worker().setResponseTimeout (std::chrono::duration<double> (deadline).count());
+        const int requestsBefore = engine->numConnectionRequests();
+        engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                auto* open = openDevice();
+                return open != nullptr && open->device->getResponder().numUnusableAnswers() > 0;
+            },
+            10s));
+        auto& responder = openDevice()->device->getResponder();
+        const auto faultEnds = responder.unusableUntil();
+        bool modelReadDuringFault = false;
+        fhtest::pumpUntil (
+            [&] {
+                modelReadDuringFault = modelReadDuringFault || processor->isDeviceModelRead();
+                return std::chrono::steady_clock::now() >= faultEnds;
+            },
+            fault + 10s);
+        EXPECT_FALSE (modelReadDuringFault);
+
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->isDeviceModelRead() && compare().matches(); },
+                                        deadline + restOfTheModel + 20s))
+            << compare().summary();
+        EXPECT_LT (std::chrono::steady_clock::now() - faultEnds, deadline + restOfTheModel);
+        EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 1);
+        EXPECT_FALSE (log.contains ("no usable answer"));
+        EXPECT_FALSE (log.contains ("model was not read"));
+
+        stopProcessor();
+        engine->setOpenHook ({});
+    }
+}
+
+// Every answer to the kit's read is unusable: the read fails after its four
+// transmissions, and the open never counts as model read; it names the read that
+// failed, and the log says so at error level. The other records are read.
+TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
+{
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    engine->removeDevice (kUid, false);
+    project().renameKit ("ENGINE KIT");
+    engine->setOpenHook ([] (fhemu::EmulatorSession::OpenDevice& open) {
+        open.device->getResponder().answerUnusably ({ Behaviour::wrongType, Behaviour::corruptCompressed }, 1h,
+                                                    AsyncDataType::kit);
+    });
+    startProcessor();
+    worker().setResponseTimeout (0.3);
+    engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+
+    using Phase = DeviceOpenState::Phase;
+    bool everModelRead = false;
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            everModelRead = everModelRead || processor->isDeviceModelRead();
+            return processor->getDeviceOpenPhase() == Phase::readFailed && isIdle();
+        },
+        20s));
+    EXPECT_FALSE (everModelRead);
+    EXPECT_EQ (processor->describeFailedModelRead(), "the kit");
+    EXPECT_EQ (openDevice()->device->getResponder().numUnusableAnswers(), 4);
+
+    const auto errors = log.linesFrom (spdlog::level::err);
+    const auto said = [&] (const std::string& text) {
+        return std::count_if (errors.begin(), errors.end(),
+                              [&] (const std::string& line) { return line.find (text) != std::string::npos; });
+    };
+    EXPECT_EQ (said ("The device's model was not read: the read of the kit failed"), 1);
+    EXPECT_EQ (said ("The read of the kit (type=13) failed: no usable answer in 4 transmissions"), 1);
+
+    // Nothing of the failed read was applied; the listings were read.
+    const auto comparison = compare();
+    const auto differs = [&] (const std::string& prefix) {
+        return std::any_of (comparison.differences.begin(), comparison.differences.end(),
+                            [&] (const std::string& d) { return d.rfind (prefix, 0) == 0; });
+    };
+    EXPECT_TRUE (differs ("kit name")) << comparison.summary();
+    EXPECT_FALSE (differs ("pool ")) << comparison.summary();
+    EXPECT_FALSE (differs ("library ")) << comparison.summary();
+    fhtest::pumpFor (500ms);
+    EXPECT_EQ (processor->getDeviceOpenPhase(), Phase::readFailed);
 }
 
 TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)

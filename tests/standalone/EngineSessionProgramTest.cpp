@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -130,4 +131,35 @@ TEST (EngineSessionProgram, WaitsForAnEngineThatWentAwayAndShowsTheModelAgain)
     EXPECT_TRUE (waitFor ([&] { return countLines (program, following) == 2; }, 5000ms)) << program.output();
 
     EXPECT_EQ (program.interruptAndWait (20000), 0) << program.output();
+}
+
+// The engine answers every read unusably for a tenth of a second as the device
+// opens (of the wrong type, undecodable, empty), then well: the reads answered
+// badly are sent again at their deadline (30 s), and the program prints the
+// engine's model then; it never prints the model's defaults as the device's.
+TEST (EngineSessionProgram, ABurstOfUnusableAnswersDelaysTheModelAndNeverShowsDefaults)
+{
+    using Behaviour = fhemu::EmulatorReadResponder::Behaviour;
+    fhtest::ScopedTempHome home;
+    Engine engine (0);
+    ASSERT_TRUE (engine.started);
+    engine.project().renameKit ("PROGRAM KIT");
+    std::atomic<fhemu::EmulatorReadResponder*> responder { nullptr };
+    engine.session->setOpenHook ([&responder] (fhemu::EmulatorSession::OpenDevice& open) {
+        open.device->getResponder().answerUnusably (
+            { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 100ms);
+        responder = &open.device->getResponder();
+    });
+
+    ProgramProcess program (programArguments (engine.session->getMessagePort()));
+    ASSERT_TRUE (program.isStarted());
+    ASSERT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'PROGRAM KIT'"); }, 60000ms)) << program.output();
+    ASSERT_NE (responder.load(), nullptr);
+    EXPECT_GT (responder.load()->numUnusableAnswers(), 0);
+    EXPECT_EQ (program.output().find ("'NEW KIT'"), std::string::npos) << program.output();
+    EXPECT_EQ (program.output().find ("'NEW SOUND'"), std::string::npos) << program.output();
+    EXPECT_EQ (countLines (program, following), 1) << program.output();
+
+    EXPECT_EQ (program.interruptAndWait (20000), 0) << program.output();
+    engine.session->setOpenHook ({});
 }
