@@ -76,10 +76,14 @@ void FhAsyncDataWorker::run()
     while (! threadShouldExit())
     {
         ReceivedTransaction transaction;
+        bool intakeEmptied = false;
         for (int i = 0; i < maxRequestsPerPass && ! threadShouldExit(); ++i)
         {
             if (! ioProcessor.popReceivedTransaction (transaction))
+            {
+                intakeEmptied = true;
                 break;
+            }
             handleTransaction (transaction);
         }
 
@@ -88,7 +92,10 @@ void FhAsyncDataWorker::run()
         if (engineReady.load())
             sendDueRequests();
 
-        wait (pendingCount.load() == 0 ? -1 : 10);
+        // A burst longer than one pass leaves transactions queued whose wake-ups
+        // were already spent: the next pass takes them without waiting.
+        if (intakeEmptied)
+            wait (pendingCount.load() == 0 ? -1 : 10);
     }
 }
 

@@ -13,7 +13,9 @@
 #include "support/TestEnvironment.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -513,4 +515,72 @@ TEST_F (WorkerTest, ReadWithoutAUsableAnswerInFourTransmissionsFailsAndIsReporte
     }
     EXPECT_EQ (logs.count ("The read of the sound of T4 (type=4) failed: no usable answer in 4 transmissions"), 2);
     EXPECT_TRUE (waitUntil ([&] { return loop.worker.pendingRequestCount() == 0; }));
+}
+
+// A burst longer than one pass of the worker whose wake-ups merge into one (they
+// all come while the worker is busy with the burst's first notification) is
+// delivered whole, with no further message from the engine to wake the worker.
+TEST (WorkerTransactions, ABurstLongerThanOnePassIsDeliveredWithoutAnotherMessage)
+{
+    struct HoldingListener : RecordingListener
+    {
+        void asyncNotificationReceived (std::uint8_t type, std::uint16_t argument,
+                                        std::shared_ptr<FhAsyncParamData> d) override
+        {
+            RecordingListener::asyncNotificationReceived (type, argument, std::move (d));
+            if (! first.exchange (false))
+                return;
+            entered.set_value();
+            released.wait();
+        }
+        std::atomic<bool> first { true };
+        std::promise<void> entered, release;
+        std::shared_future<void> released { release.get_future() };
+    };
+
+    FakeTransport transport;
+    FhAsyncDataWorker worker (&transport);
+    HoldingListener listener;
+    worker.addListener (&listener);
+    worker.getIoProcessor().startThread();
+    worker.startThread();
+
+    const auto notification = [] (std::uint32_t sequence) {
+        FhAsyncParamData data;
+        data.objectId = static_cast<std::uint16_t> (sequence);
+        std::vector<std::uint8_t> payload (FhAsyncParamData::size);
+        data.toWire (payload.data());
+        FhAsyncDataHeader header;
+        header.channel = FhAsyncDataHeader::channelByte (0);
+        header.sequenceNumber = sequence;
+        header.replySequence = FhAsyncDataHeader::noReplySequence;
+        header.command = AsyncCommand::parameterNotification;
+        header.subType = AsyncDataType::soundParameter;
+        header.argument = 2;
+        header.totalLength = static_cast<std::uint32_t> (payload.size());
+        header.chunkLength = static_cast<std::uint16_t> (payload.size());
+        header.checksum = computeTransactionChecksum (payload.data(), payload.size());
+        std::vector<std::uint8_t> bytes (FhAsyncDataHeader::size);
+        header.toWire (bytes.data());
+        bytes.insert (bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    };
+
+    constexpr std::uint32_t burst = 100;
+    ASSERT_TRUE (worker.getIoProcessor().handleReceivedData (notification (0).data(),
+                                                             static_cast<int> (FhAsyncDataHeader::size + 6)));
+    ASSERT_EQ (listener.entered.get_future().wait_for (10s), std::future_status::ready);
+    std::vector<std::uint8_t> rest;
+    for (std::uint32_t i = 1; i < burst; ++i)
+    {
+        const auto bytes = notification (i);
+        rest.insert (rest.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_TRUE (worker.getIoProcessor().handleReceivedData (rest.data(), static_cast<int> (rest.size())));
+    // The intake has queued the rest (it wakes the worker on each): only then does the first return.
+    listener.release.set_value();
+
+    EXPECT_TRUE (waitUntil ([&] { return listener.entries().size() == burst; }));
+    ThreadStop::stop (worker, 5000);
+    worker.removeListener (&listener);
 }
