@@ -2,9 +2,7 @@
 
 #include "engine/Job.h"
 #include "foundation/Logger.h"
-#include "foundation/ThreadStop.h"
 #include "platform/ThreadPriority.h"
-#include "foundation/JobExecutor.h"
 
 namespace
 {
@@ -38,7 +36,7 @@ RemoteDeviceClient::~RemoteDeviceClient()
         stop();
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
     audioPort->stop();
-    ThreadStop::drainPool (pool, "RemoteDeviceClient jobs", kJobWaitMs);
+    pool.stop (kJobWaitMs);
     asyncData->setClient (nullptr);
     audioPort.reset();
     audio.reset();
@@ -82,7 +80,8 @@ void RemoteDeviceClient::stop()
     selectionSettings->getSelectionBroadcaster().removeChangeListener (this);
     deviceList->removeChangeListener (this);
     acceptingJobs = false;
-    waitForThreadPoolJobs (pool, kJobWaitMs);
+    pool.waitForJobs (kJobWaitMs);
+    pool.removeWaitingJobs();
     started = false;
 }
 
@@ -93,7 +92,7 @@ void RemoteDeviceClient::postJob (const char* name, std::function<void()> work)
         FH_LOG (spdlog::level::err, "No more jobs are accepted");
         return;
     }
-    pool.addJob (new Job (name, std::move (work)), true);
+    pool.addJob (std::make_unique<Job> (name, std::move (work)));
 }
 
 //==============================================================================
