@@ -2,6 +2,7 @@
 // the running ones and waits for them however long they hold out (where the
 // framework's pool kills a thread after half a second), and every thread is joined.
 #include "foundation/WorkerPool.h"
+#include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for (5ms);
-    }
-    return true;
-}
 
 // A job that runs its body and counts its own deletion.
 class TestJob : public juce::ThreadPoolJob
@@ -74,14 +63,14 @@ TEST (WorkerPoolTest, AStopWaitsForAJobThatIgnoresItAndThenJoinsEveryThread)
             return juce::ThreadPoolJob::jobHasFinished;
         },
         &deletions)));
-    ASSERT_TRUE (eventually ([&] { return running.load(); }));
+    ASSERT_TRUE (fhtest::spinUntil ([&] { return running.load(); }, 10s));
 
     std::atomic<bool> stopped { false };
     std::thread stopper ([&] {
         pool.stop (50);
         stopped = true;
     });
-    ASSERT_TRUE (eventually ([&] { return log.contains ("Thread 'TestPool' has not ended 50 ms"); }));
+    ASSERT_TRUE (fhtest::spinUntil ([&] { return log.contains ("Thread 'TestPool' has not ended 50 ms"); }, 10s));
     // Well past the time after which the framework's pool kills its threads.
     std::this_thread::sleep_for (1500ms);
     EXPECT_FALSE (stopped.load());
@@ -190,7 +179,7 @@ TEST (WorkerPoolTest, AStopInterruptsTheRunningJobsOfEveryThreadAndDropsTheQueue
                 },
                 &deletions)));
         ASSERT_TRUE (pool.addJob (job ([&] { queuedRan = true; }, &deletions)));
-        ASSERT_TRUE (eventually ([&] { return running.load() == numThreads; }));
+        ASSERT_TRUE (fhtest::spinUntil ([&] { return running.load() == numThreads; }, 10s));
     }   // the destructor stops the pool
     EXPECT_EQ (sawExit.load(), numThreads);
     EXPECT_EQ (running.load(), numThreads);
