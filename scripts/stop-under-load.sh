@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tests whose device stops and quits once ended in a forced thread kill,
-# each RUNS times (default 20), while a busy loop keeps every core busy. Not part
-# of the CI run: it takes a while and loads the whole machine.
+# and those that destroy processors, device clients and their job pools or end
+# the program by a signal, each RUNS times (default 20), while a busy loop keeps
+# every core busy. Not part of the CI run: it takes a while and loads the whole
+# machine.
 # Expects a finished build (BUILD_DIR, default build). Prints one line per test
 # with its passes and failures, then the aborts and forced kills seen; exits
 # non-zero when any run failed, aborted or killed a thread.
@@ -19,6 +21,11 @@ tests=(
   "standalone_tests ShellTest.TheSettingsFileKeepsTheAudioSetupMuteFlagAndWindowPosition"
   "ui_tests BandTest.HostNotesWhilePadsArePressed"
   "ui_tests Combinations/SoundExplorerFilters.ListOnlyMatchingSlotsInSlotOrder/BankGKick"
+  "processor_tests ProcessorTest.*:JobPool.*"
+  "engine_tests RemoteDeviceClientTest.*"
+  "foundation_tests WorkerPoolTest.*:ThreadStopTest.*"
+  "standalone_tests EngineSessionProgram.*:Signals/EngineSessionEnding.*"
+  "standalone_tests Signals/ProgramEndingOnSignal.*"
 )
 
 busy_pids=()
@@ -34,7 +41,7 @@ for entry in "${tests[@]}"; do
   passes=0
   failures=0
   for ((run = 1; run <= runs; ++run)); do
-    log="$logs/$(echo "$filter" | tr '/.' '__')-$run.log"
+    log="$logs/$(echo "$filter" | tr '/.*:' '____')-$run.log"
     if xvfb-run -a -s "-screen 0 1920x1200x24" "$build_dir/tests/$program" --gtest_filter="$filter" >"$log" 2>&1; then
       passes=$((passes + 1))
     else

@@ -2,10 +2,8 @@
 
 #include "engine/Job.h"
 #include "foundation/Logger.h"
-#include "foundation/ThreadStop.h"
 #include "platform/Clock.h"
 #include "platform/ThreadPriority.h"
-#include "foundation/JobExecutor.h"
 
 #include <cmath>
 
@@ -42,7 +40,7 @@ RemoteDeviceClient::~RemoteDeviceClient()
     retrySchedule.cancel ([this] { retryTimer.stopTimer(); });
     reopenTimer.stopTimer();
     audioPort->stop();
-    ThreadStop::drainPool (pool, "RemoteDeviceClient jobs", kJobWaitMs);
+    pool.stop (kJobWaitMs);
     asyncData->setClient (nullptr);
     audioPort.reset();
     audio.reset();
@@ -87,7 +85,8 @@ void RemoteDeviceClient::stop()
     selectionSettings->getSelectionBroadcaster().removeChangeListener (this);
     deviceList->removeChangeListener (this);
     acceptingJobs = false;
-    waitForThreadPoolJobs (pool, kJobWaitMs);
+    pool.waitForJobs (kJobWaitMs);
+    pool.removeWaitingJobs();
     started = false;
 }
 
@@ -98,7 +97,7 @@ void RemoteDeviceClient::postJob (const char* name, std::function<void()> work)
         FH_LOG (spdlog::level::err, "No more jobs are accepted");
         return;
     }
-    pool.addJob (new Job (name, std::move (work)), true);
+    pool.addJob (std::make_unique<Job> (name, std::move (work)));
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include "engine/RetrySchedule.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "foundation/SafeChangeBroadcaster.h"
+#include "foundation/WorkerPool.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -147,7 +148,7 @@ private:
     bool openDeviceLocked (std::uint64_t uid);
     void closeDeviceLocked (bool notify);
 
-    juce::ThreadPool pool { 1 };
+    WorkerPool pool { "Device jobs", 1 };
     std::atomic<bool> acceptingJobs { true };
     std::shared_ptr<DeviceSelectionSettingsIfc> selectionSettings;
     std::unique_ptr<IpcAudioConnectionSignalling> signalling;

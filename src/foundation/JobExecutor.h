@@ -16,8 +16,3 @@ public:
     // False, running nothing, once no more jobs are accepted.
     virtual bool addJob (const std::string& name, JobFunction function) = 0;
 };
-
-// Looks at the pool's job count every 10 ms until it is 0 or the time-out has passed,
-// then removes every job still in the pool without interrupting a running one and
-// without waiting for it.
-void waitForThreadPoolJobs (juce::ThreadPool& pool, int timeoutMs);

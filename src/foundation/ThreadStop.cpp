@@ -78,12 +78,6 @@ void stop (juce::Thread& thread, int warnAfterMs)
     waitForExit (thread, warnAfterMs);
 }
 
-void drainPool (juce::ThreadPool& pool, const std::string& poolName, int warnAfterMs)
-{
-    // A repeated removal asks the jobs still running again and waits one step for them.
-    waitUntilEnded (poolName, warnAfterMs, [&pool] (int stepMs) { return pool.removeAllJobs (true, stepMs); });
-}
-
 void beginQuit (std::chrono::milliseconds limit, std::function<void (const std::string&)> onOverdue)
 {
     const std::lock_guard<std::mutex> lock (quitMutex);

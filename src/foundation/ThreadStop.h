@@ -25,10 +25,6 @@ void stop (juce::Thread& thread, int warnAfterMs);
 // something of their own between the request and the wait).
 void waitForExit (juce::Thread& thread, int warnAfterMs);
 
-// Interrupts the pool's running jobs, drops the queued ones and waits for the
-// running ones to return, so that the pool's own destruction finds its threads idle.
-void drainPool (juce::ThreadPool& pool, const std::string& poolName, int warnAfterMs);
-
 // The common wait: waitStep (ms) waits up to ms for the end and says whether it came.
 void waitUntilEnded (const std::string& name, int warnAfterMs, const std::function<bool (int)>& waitStep);
 

@@ -1,34 +1,32 @@
 #include "processor/ProcessorJobPool.h"
 
 #include "engine/Job.h"
-#include "foundation/ThreadStop.h"
 
-ProcessorJobPool::ProcessorJobPool (int numThreads) : pool (numThreads)
+ProcessorJobPool::ProcessorJobPool (int numThreads) : pool ("ProcessorJobPool", numThreads)
 {
 }
 
 ProcessorJobPool::~ProcessorJobPool()
 {
     accepting = false;
-    ThreadStop::drainPool (pool, "ProcessorJobPool", 5000);
+    pool.stop (kStopWarningMs);
 }
 
 bool ProcessorJobPool::addJob (const std::string& name, JobFunction function)
 {
     if (! accepting.load())
         return false;
-    pool.addJob (new Job (name, std::move (function)), true);
-    return true;
+    return pool.addJob (std::make_unique<Job> (name, std::move (function)));
 }
 
 void ProcessorJobPool::removeWaitingJobs()
 {
-    pool.removeAllJobs (false, 0);
+    pool.removeWaitingJobs();
 }
 
 void ProcessorJobPool::shutdown (int timeoutMs)
 {
     accepting = false;
-    pool.removeAllJobs (true, 0);   // asks running jobs to stop, drops queued ones
-    waitForThreadPoolJobs (pool, timeoutMs);
+    pool.interruptJobs();   // asks running jobs to stop, drops queued ones
+    pool.waitForJobs (timeoutMs);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "foundation/JobExecutor.h"
+#include "foundation/WorkerPool.h"
 
 #include <atomic>
 #include <memory>
 
-// The processor's pool of named jobs (eight threads by default).
+// The processor's pool of named jobs (eight threads by default). Its destruction
+// interrupts the running jobs and waits for them, however long they take.
 class ProcessorJobPool final : public JobExecutor
 {
 public:
     static constexpr int kDefaultThreads = 8;
+    // A destruction still waiting after this long is logged (and goes on waiting).
+    static constexpr int kStopWarningMs = 5000;
 
     explicit ProcessorJobPool (int numThreads = kDefaultThreads);
     ~ProcessorJobPool() override;
@@ -20,14 +24,14 @@ public:
     // Drops the jobs that have not started; running ones go on (any thread).
     void removeWaitingJobs();
 
-    // Refuses further jobs, asks running ones to stop, waits up to timeoutMs for the
-    // pool to drain and removes what is left (message thread, during shutdown).
+    // Refuses further jobs, drops the queued ones, asks running ones to stop and
+    // waits up to timeoutMs for them to return (message thread, during shutdown).
     void shutdown (int timeoutMs);
 
     bool isAcceptingJobs() const noexcept { return accepting.load(); }
     int getNumJobs() const { return pool.getNumJobs(); }
 
 private:
-    juce::ThreadPool pool;
+    WorkerPool pool;
     std::atomic<bool> accepting { true };
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/GlobalPreferences.h"
 #include "foundation/Logger.h"
+#include "platform/TerminationSignals.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/VantuAudioProcessor.h"
 #include "standalone/DeviceModelSummary.h"
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,13 +20,6 @@
 
 namespace
 {
-std::atomic<bool> quitRequested { false };
-
-void onSignal (int)
-{
-    quitRequested = true;
-}
-
 constexpr double audioReportIntervalMs = 10000.0;
 constexpr double readingReportIntervalMs = 10000.0;
 
@@ -286,8 +279,9 @@ private:
 
 int runEngineSessionMonitor (int argc, char** argv)
 {
-    std::signal (SIGINT, onSignal);
-    std::signal (SIGTERM, onSignal);
+    // A closed terminal (SIGHUP) ends the session as Ctrl+C does: the device is closed
+    // and what the session made in shared memory is removed.
+    const bool signalsTaken = TerminationSignals::install() >= 0;
 
     EngineClientOptions options;
     for (int i = 1; i < argc; ++i)
@@ -316,12 +310,16 @@ int runEngineSessionMonitor (int argc, char** argv)
     listener.install (client);
 
     SessionPrinter printer (vantu, listener, engine, options.messagePort);
-    while (! quitRequested.load())
+    if (! signalsTaken)
+        FH_LOG (spdlog::level::warn, "The termination signals could not be taken; one ends the session at once");
+    int endingSignal = 0;
+    while ((endingSignal = TerminationSignals::takeSignal()) == 0)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         printer.tick();
     }
 
+    FH_LOG (spdlog::level::info, "Signal {} ({}) received: the session ends", endingSignal, ::strsignal (endingSignal));
     std::printf ("Stopping\n");
     std::fflush (stdout);
     printer.stop();

@@ -129,34 +129,3 @@ TEST (ThreadStopTest, DuringAQuitAThreadPastTheLimitGoesToTheOverdueStepOnce)
     EXPECT_EQ (log.count ("Thread 'Stubborn' has not ended in the time the program allows for quitting"), 1);
     EXPECT_EQ (log.count (warning), 1);
 }
-
-TEST (ThreadStopTest, ADrainedPoolWaitsForAJobThatIgnoresItsStopAndThenEndsItsThreads)
-{
-    const fhtest::ScopedLogCapture log;
-    std::atomic<bool> released { false };
-    std::atomic<bool> running { false };
-    std::atomic<bool> finished { false };
-    auto pool = std::make_unique<juce::ThreadPool> (2);
-    pool->addJob ([&] {
-        running = true;
-        while (! released.load())
-            juce::Thread::sleep (5);
-        finished = true;
-    });
-    ASSERT_TRUE (eventually ([&] { return running.load(); }));
-
-    std::atomic<bool> drained { false };
-    std::thread drainer ([&] {
-        ThreadStop::drainPool (*pool, "TestPool", 50);
-        drained = true;
-    });
-    ASSERT_TRUE (eventually ([&] { return log.contains ("Thread 'TestPool' has not ended 50 ms"); }));
-    std::this_thread::sleep_for (300ms);
-    EXPECT_FALSE (drained.load());
-    released = true;
-    drainer.join();
-    EXPECT_EQ (pool->getNumJobs(), 0);
-    EXPECT_EQ (log.count ("has not ended"), 1);
-    pool.reset();   // its threads are idle: they end when asked
-    EXPECT_TRUE (finished.load());
-}

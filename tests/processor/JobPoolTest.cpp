@@ -46,34 +46,6 @@ TEST (JobPool, ALongJobSeesTheStopRequestAndNoJobIsAcceptedAfterShutdown)
     EXPECT_FALSE (pool.addJob ("Late", [&] (juce::ThreadPoolJob*) { queuedRan = true; }));
 }
 
-TEST (JobPool, WaitForThreadPoolJobsGivesUpAfterItsTimeOutWithoutInterrupting)
-{
-    juce::ThreadPool pool (1);
-    std::atomic<bool> release { false }, interrupted { false }, finished { false }, queuedRan { false };
-    pool.addJob (new Job ("Blocking",
-                          [&] (juce::ThreadPoolJob* job) {
-                              while (! release.load())
-                                  std::this_thread::sleep_for (1ms);
-                              interrupted = job->shouldExit();
-                              finished = true;
-                          }),
-                 true);
-    pool.addJob (new Job ("Queued", [&] { queuedRan = true; }), true);
-
-    const auto started = std::chrono::steady_clock::now();
-    waitForThreadPoolJobs (pool, 100);
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE (waited, 100ms);
-    EXPECT_LT (waited, 2000ms);
-
-    release = true;
-    for (int i = 0; i < 500 && ! finished.load(); ++i)
-        std::this_thread::sleep_for (10ms);
-    EXPECT_TRUE (finished.load());
-    EXPECT_FALSE (interrupted.load());
-    EXPECT_FALSE (queuedRan.load());   // removed from the queue without running
-}
-
 TEST (JobPool, JobAskedToStopBeforeItRunsDoesNothing)
 {
     bool ran = false;

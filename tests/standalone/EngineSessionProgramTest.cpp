@@ -5,12 +5,15 @@
 #include "EmulatorSession.h"
 #include "VirtualProject.h"
 
+#include <boost/interprocess/sync/named_semaphore.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -42,14 +45,26 @@ int countLines (const ProgramProcess& program, const std::string& line)
 class Engine
 {
 public:
-    explicit Engine (int port)
+    explicit Engine (int port, fhemu::EmulatorAudioStream::Settings audio = {})
     {
         fhemu::EmulatorSession::Settings settings;
         settings.messagePort = port;
+        settings.audio = audio;
         session = std::make_unique<fhemu::EmulatorSession> (settings);
+        session->setOpenHook ([this] (fhemu::EmulatorSession::OpenDevice& open) {
+            const std::lock_guard lock (streamMutex);
+            streamName = open.audio->getName();
+        });
         started = session->start();
         if (started)
             session->addDevice (kolvane, true);
+    }
+
+    // The name of the audio stream the latest open made; empty before the first.
+    std::string latestStream() const
+    {
+        const std::lock_guard lock (streamMutex);
+        return streamName;
     }
 
     fhemu::VirtualProject& project() { return *session->projectOf (kolvane.uid); }
@@ -64,7 +79,24 @@ public:
     const fhemu::EmulatorDevice kolvane = fhemu::EmulatorSession::virtualKolvane();
     std::unique_ptr<fhemu::EmulatorSession> session;
     bool started = false;
+
+private:
+    mutable std::mutex streamMutex;
+    std::string streamName;
 };
+
+bool semaphoreExists (const std::string& name)
+{
+    try
+    {
+        boost::interprocess::named_semaphore (boost::interprocess::open_only, name.c_str());
+        return true;
+    }
+    catch (const boost::interprocess::interprocess_exception&)
+    {
+        return false;
+    }
+}
 
 std::vector<std::string> programArguments (int port)
 {
@@ -163,3 +195,59 @@ TEST (EngineSessionProgram, ABurstOfUnusableAnswersDelaysTheModelAndNeverShowsDe
     EXPECT_EQ (program.interruptAndWait (20000), 0) << program.output();
     engine.session->setOpenHook ({});
 }
+
+// Every termination signal ends the session as Ctrl+C does, a closed terminal's
+// (SIGHUP) too: the device is closed and the semaphores the session had to make
+// (this engine leaves them to its client) are removed, not left in /dev/shm.
+namespace
+{
+struct EndingSignal
+{
+    const char* name;
+    int signal;
+};
+
+void PrintTo (const EndingSignal& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class EngineSessionEnding : public ::testing::TestWithParam<EndingSignal>
+{
+};
+}   // namespace
+
+TEST_P (EngineSessionEnding, EndsCleanlyAndRemovesTheSemaphoresItMade)
+{
+    fhtest::ScopedTempHome home;
+    fhemu::EmulatorAudioStream::Settings audio;
+    audio.makeSemaphores = false;
+    Engine engine (0, audio);
+    ASSERT_TRUE (engine.started);
+
+    ProgramProcess program (programArguments (engine.session->getMessagePort()));
+    ASSERT_TRUE (program.isStarted());
+    std::string stream;
+    ASSERT_TRUE (waitFor (
+        [&] {
+            stream = engine.latestStream();
+            return ! stream.empty() && semaphoreExists (stream + "_IA") && semaphoreExists (stream + "_OA");
+        },
+        20000ms))
+        << program.output();
+
+    EXPECT_EQ (program.signalAndWait (GetParam().signal, 20000), 0) << program.output();
+    EXPECT_TRUE (program.hasLine ("Stopping")) << program.output();
+    // (An open after the one seen, should the stream have been given up meanwhile, is looked at too.)
+    for (const auto& name : { stream, engine.latestStream() })
+        for (const char* suffix : { "_IA", "_OA" })
+        {
+            EXPECT_FALSE (semaphoreExists (name + suffix)) << name + suffix;
+            boost::interprocess::named_semaphore::remove ((name + suffix).c_str());
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, EngineSessionEnding,
+                          ::testing::Values (EndingSignal { "Interrupt", SIGINT }, EndingSignal { "Term", SIGTERM },
+                                             EndingSignal { "HangUp", SIGHUP }),
+                          [] (const auto& info) { return std::string (info.param.name); });
