@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git ccache
+  mold                       # the linker (cmake/Linker.cmake): links the test programs in seconds
   # JUCE and the system libraries Debian's JUCE links against
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev

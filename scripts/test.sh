@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (warnings in our own code are
 # errors) and runs every test.
-# Optional: BUILD_DIR (default build), FH_SANITIZE (address | thread), JOBS.
+# Optional: BUILD_DIR (default build), FH_SANITIZE (address | thread), JOBS,
+# FH_DEBUG_INFO (lines, the default here, or full).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,10 @@ build_dir=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
 sanitize=${FH_SANITIZE:-}
 
-cmake -S . -B "$build_dir" -G Ninja -DFH_SANITIZE="$sanitize" -DFH_WARNINGS_AS_ERRORS=ON
+# Line tables only (FH_DEBUG_INFO=lines): stack traces keep their functions and
+# lines, and the build writes and links a fraction of the debug information.
+cmake -S . -B "$build_dir" -G Ninja -DFH_SANITIZE="$sanitize" -DFH_WARNINGS_AS_ERRORS=ON \
+  -DFH_DEBUG_INFO="${FH_DEBUG_INFO:-lines}"
 cmake --build "$build_dir" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
