@@ -41,13 +41,14 @@ void EmulatorReadResponder::answerUnusably (std::vector<Behaviour> kinds, std::c
     std::lock_guard<std::mutex> sl (lock);
     unusableKinds = std::move (kinds);
     unusableType = dataType;
-    unusableEnd = std::chrono::steady_clock::now() + duration;
+    unusableDuration = duration;
+    unusableEnd.reset();
 }
 
 std::chrono::steady_clock::time_point EmulatorReadResponder::unusableUntil() const
 {
     std::lock_guard<std::mutex> sl (lock);
-    return unusableEnd;
+    return unusableEnd.value_or (std::chrono::steady_clock::time_point::max());
 }
 
 int EmulatorReadResponder::numUnusableAnswers() const
@@ -127,9 +128,11 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             behaviour = behaviours.front();
             behaviours.pop_front();
         }
-        else if (! unusableKinds.empty() && std::chrono::steady_clock::now() < unusableEnd
-                 && (! unusableType || *unusableType == t.header.subType))
+        else if (! unusableKinds.empty() && (! unusableType || *unusableType == t.header.subType)
+                 && (! unusableEnd || std::chrono::steady_clock::now() < *unusableEnd))
         {
+            if (! unusableEnd)
+                unusableEnd = std::chrono::steady_clock::now() + unusableDuration;
             behaviour = unusableKinds[static_cast<std::size_t> (unusableAnswers) % unusableKinds.size()];
             ++unusableAnswers;
         }

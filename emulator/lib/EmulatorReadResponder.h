@@ -51,11 +51,13 @@ public:
     void setRecord (std::uint8_t dataType, std::uint16_t index, Bytes record);
     // How the next read is treated (queued, one per read; then answer).
     void pushBehaviour (Behaviour behaviour);
-    // For `duration` from now, every read (of `dataType` only, when given) that no
-    // queued behaviour takes is answered with the unusable `kinds` in turn.
+    // For `duration` from the first read it takes, every read (of `dataType` only,
+    // when given) that no queued behaviour takes is answered with the unusable
+    // `kinds` in turn: a slow open meets the whole fault all the same.
     void answerUnusably (std::vector<Behaviour> kinds, std::chrono::milliseconds duration,
                          std::optional<std::uint8_t> dataType = std::nullopt);
-    // When the last answerUnusably ends (steady clock), and the reads it took so far.
+    // When the last answerUnusably ends (steady clock; the latest time there is
+    // until its first read), and the reads it took so far.
     std::chrono::steady_clock::time_point unusableUntil() const;
     int numUnusableAnswers() const;
     void setLateDelay (std::chrono::milliseconds delay) { lateDelay = delay; }
@@ -90,7 +92,8 @@ private:
     std::deque<Behaviour> behaviours;
     std::vector<Behaviour> unusableKinds;
     std::optional<std::uint8_t> unusableType;
-    std::chrono::steady_clock::time_point unusableEnd;
+    std::chrono::milliseconds unusableDuration {};
+    std::optional<std::chrono::steady_clock::time_point> unusableEnd;   // set at the first read taken
     int unusableAnswers = 0;
     std::chrono::milliseconds lateDelay { 300 };
     std::chrono::milliseconds settleDelay { 100 };

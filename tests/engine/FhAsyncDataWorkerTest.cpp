@@ -48,6 +48,8 @@ protected:
     }
 
     fhtest::ScopedLogCapture logs;
+    // The clock of the tests that drive one: it outlives the worker, whose thread reads it.
+    DrivenClock clock;
     WorkerLoopback loop;
 };
 
@@ -418,7 +420,6 @@ TEST_F (WorkerTest, UnusableAnswerIsSentAgainThirtySecondsAfterItsLastTransmissi
                          { Behaviour::corruptCompressed, "Read answer of type=13 could not be decompressed" },
                          { Behaviour::emptyCompressed, "Could not handle response data!" } };
 
-    DrivenClock clock;
     loop.worker.setClock (clock);
     startReady();
     ASSERT_EQ (loop.worker.getResponseTimeout(), 30.0);
@@ -473,7 +474,6 @@ TEST_F (WorkerTest, ReadWithoutAUsableAnswerInFourTransmissionsFailsAndIsReporte
     SoundFuture current;
     std::vector<Reported> reported;
 
-    DrivenClock clock;
     loop.worker.setClock (clock);
     loop.worker.setFailedReadHandler ([&] (std::uint8_t type, int index) {
         std::lock_guard<std::mutex> sl (lock);

@@ -39,13 +39,10 @@ struct DumpLogOnFailure
 // Between the client and the processor: hands the device's open on only after a
 // pause, as a slow open does (the device's connections are up well before the
 // processor hears of the open). Gives the client back to the processor when done.
-class LateOpenListener final : public ForwardingDeviceListener
+class LateOpenListener : public ForwardingDeviceListener
 {
 public:
-    LateOpenListener (RemoteDeviceClient& c, CommonAudioProcessor& p, std::chrono::milliseconds d)
-        : ForwardingDeviceListener (c, p), delay (d)
-    {
-    }
+    LateOpenListener (CommonAudioProcessor& p, std::chrono::milliseconds d) : ForwardingDeviceListener (p), delay (d) {}
 
     // Client job thread.
     void deviceOpened() override
@@ -412,7 +409,7 @@ TEST_F (EngineFault, AReopenedDeviceCountsAsReadOnlyOnceTheReopensReadsHaveEnded
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
     ASSERT_TRUE (openWithReadsUnanswered());
-    LateOpenListener late (client(), *processor, 500ms);
+    InClientsPlace<LateOpenListener> late (client(), *processor, 500ms);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::opening);
 
     engine.reset();

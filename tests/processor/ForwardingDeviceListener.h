@@ -1,20 +1,19 @@
 #pragma once
 
-// Between the engine client and the processor: takes the client's listener place
-// while it lives and passes every call on to the processor; a test overrides the
-// call it holds back or delays. Each call runs on the thread the client makes it on.
+// Between the engine client and the processor: passes every call on to the
+// processor; a test overrides the call it holds back or delays, and puts its
+// listener in the client's place with InClientsPlace. Each call runs on the
+// thread the client makes it on.
 #include "processor/CommonAudioProcessor.h"
+
+#include <utility>
 
 namespace processortest
 {
 class ForwardingDeviceListener : public RemoteDeviceClient::DeviceListener
 {
 public:
-    ForwardingDeviceListener (RemoteDeviceClient& c, CommonAudioProcessor& p) : client (c), processor (p)
-    {
-        client.setDeviceListener (this);
-    }
-    ~ForwardingDeviceListener() override { client.setDeviceListener (&processor); }
+    explicit ForwardingDeviceListener (CommonAudioProcessor& p) : processor (p) {}
 
     // Client job thread.
     void deviceOpened() override { processor.deviceOpened(); }
@@ -42,7 +41,26 @@ public:
     }
 
 protected:
-    RemoteDeviceClient& client;
     CommonAudioProcessor& processor;
+};
+
+// A listener of type Listener in the client's place while it lives. It takes the
+// place only once it is whole and gives it back to the processor before any of it
+// goes: the client's threads call it from the moment it is in the place, and a
+// place taken in a base's constructor would let them meet a half-built object.
+template <typename Listener>
+class InClientsPlace final : public Listener
+{
+public:
+    template <typename... Args>
+    InClientsPlace (RemoteDeviceClient& c, CommonAudioProcessor& p, Args&&... args)
+        : Listener (p, std::forward<Args> (args)...), client (c)
+    {
+        client.setDeviceListener (this);
+    }
+    ~InClientsPlace() override { client.setDeviceListener (&this->processor); }
+
+private:
+    RemoteDeviceClient& client;
 };
 }   // namespace processortest

@@ -298,7 +298,7 @@ TEST_F (ProcessorTest, StreamCharacteristicsWithoutAnOpenDeviceLeaveProcessingSu
 }
 
 // Keeps the characteristics change back, as a characteristics thread that runs late does.
-class HeldCharacteristicsListener final : public ForwardingDeviceListener
+class HeldCharacteristicsListener : public ForwardingDeviceListener
 {
 public:
     using ForwardingDeviceListener::ForwardingDeviceListener;
@@ -324,7 +324,7 @@ TEST_F (ProcessorTest, ACharacteristicsChangeWithNoDeviceOpenUpdatesTheLatency)
     auto& client = processor->getEngineClient();
     const int blockBefore = client.getBlockSize();
 
-    HeldCharacteristicsListener listener (client, *processor);
+    InClientsPlace<HeldCharacteristicsListener> listener (client, *processor);
     engine->openDevice (kUid)->audio->setBlockSize (2 * blockBefore);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.held.load(); }, 10s));
     ASSERT_EQ (client.getBlockSize(), 2 * blockBefore);
