@@ -9,7 +9,7 @@
 // the order of their bits (see startRead). The input calls them 100, 101, ...:
 // reply numbers from 100 to 115 in the stream are moved to the numbers the
 // reads were sent under, so that an input means the same whenever it runs.
-// After the first byte come the stream, then the cuts (see StreamPieces.h),
+// After the first byte come the stream, then the cuts (see StreamCuts.h),
 // then the 16-bit read mask in the last two bytes (low byte first).
 //
 // Device list: after the first byte, the count of supported product ids (one
@@ -21,7 +21,7 @@
 #include "engine/FernhollowDeviceList.h"
 #include "engine/FhAsyncDataWorker.h"
 #include "model/storage/RecordReadTraits.h"
-#include "StreamPieces.h"
+#include "StreamCuts.h"
 
 #include <atomic>
 #include <chrono>

@@ -15,7 +15,7 @@
 #include "engine/Lz4Frame.h"
 #include "engine/SharedMemoryAudioData.h"
 #include "engine/SharedMemoryUser.h"
-#include "StreamPieces.h"
+#include "StreamCuts.h"
 
 #include <condition_variable>
 #include <csignal>
