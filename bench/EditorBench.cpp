@@ -9,21 +9,15 @@
 #include "model/tables/ParameterIds.h"
 #include "processor/VantuAudioProcessor.h"
 #include "support/EditorHarness.h"
+#include "HeapInUse.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace
 {
-std::size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
 // The harness once per benchmark: the emulator with its device, the processor
 // with the whole model read, and the editor open.
 struct OpenEditor

@@ -11,10 +11,9 @@
 #include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/panels/engine/DetachedPanelContext.h"
+#include "HeapInUse.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <memory>
 
@@ -50,11 +49,6 @@ struct KitEditorOnDetachedContext
     PluginVolatileState volatileState;
     std::unique_ptr<VantuKitSoundEditor> editor;
 };
-
-std::size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
 
 void BM_BuildKitEditor (benchmark::State& state)
 {

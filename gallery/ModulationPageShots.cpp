@@ -18,7 +18,7 @@ namespace
     constexpr int t1 = 0;
     constexpr int t10 = 9;
     constexpr int modulationHue = 12;
-    constexpr int menuWidth = 220;
+    constexpr int shotMenuWidth = 220;
 
     bool writeImage (const juce::Image& image, const juce::File& file)
     {
@@ -52,12 +52,12 @@ namespace
     {
         const auto& menu = *box.getComboBox().getRootMenu();
         const int height = box.getHeight() + menuHeight (menu);
-        juce::Image image (juce::Image::ARGB, menuWidth, height, true);
+        juce::Image image (juce::Image::ARGB, shotMenuWidth, height, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xFF1E1E1E));
         box.paintEntireComponent (g, true);
         g.setOrigin ({ 0, box.getHeight() });
-        drawMenuInPlace (g, box.getLookAndFeel(), menu, menuWidth, menuHeight (menu), 1);
+        drawMenuInPlace (g, box.getLookAndFeel(), menu, shotMenuWidth, menuHeight (menu), 1);
         return image;
     }
 }   // namespace
@@ -84,7 +84,7 @@ int writeModulationPageShots (const juce::File& folder)
 
     DestinationBox box (context, kit.getSound (t1), Sound_Lfo1Dest, false);
     box.setKind (DestinationBoxKind::lfo2Digital);
-    box.setSize (menuWidth, 28);
+    box.setSize (shotMenuWidth, 28);
 
     // The first poll lights the knobs that took a value; the pictures show
     // them at rest.

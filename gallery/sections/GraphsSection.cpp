@@ -17,7 +17,7 @@ namespace
 {
     // One graph of the given hue with a caption; the state is applied after every layout.
     template <typename Graph>
-    std::unique_ptr<juce::Component> captioned (juce::String caption, int hue, std::function<void (Graph&)> apply)
+    std::unique_ptr<juce::Component> captionedGraph (juce::String caption, int hue, std::function<void (Graph&)> apply)
     {
         auto graph = std::make_unique<Graph>();
         graph->setHue (hue);
@@ -47,7 +47,7 @@ namespace
     std::unique_ptr<juce::Component> multimode (juce::String caption, int type, float cutoff, float resonance,
                                                 float gain = 0.0f)
     {
-        return captioned<MultimodeFilterComponent> (caption, 11, [=] (MultimodeFilterComponent& d) {
+        return captionedGraph<MultimodeFilterComponent> (caption, 11, [=] (MultimodeFilterComponent& d) {
             d.setFilterType (type);
             d.setCutoff (cutoff * 256.0f);
             d.setResonance (resonance);
@@ -57,7 +57,7 @@ namespace
 
     std::unique_ptr<juce::Component> master (juce::String caption, int type, float cutoff, float resonance)
     {
-        return captioned<MasterFilterComponent> (caption, 11, [=] (MasterFilterComponent& d) {
+        return captionedGraph<MasterFilterComponent> (caption, 11, [=] (MasterFilterComponent& d) {
             d.setCutoff (cutoff * 256.0f);
             d.setResonance (resonance);
             d.setFilterType (type);
@@ -67,7 +67,7 @@ namespace
     std::unique_ptr<juce::Component> delay (juce::String caption, double time, double feedback, double width,
                                             bool pingPong)
     {
-        return captioned<DelayRingGraph> (caption, 11, [=] (DelayRingGraph& d) {
+        return captionedGraph<DelayRingGraph> (caption, 11, [=] (DelayRingGraph& d) {
             d.setTime (time);
             d.setFeedback (feedback);
             d.setStereoWidth (width);
@@ -81,7 +81,7 @@ namespace
                                                int release, int delayValue = 0, bool showDelay = false,
                                                bool reset = false)
     {
-        return captioned<PanelGraph> (caption, 11, [=] (PanelGraph& g) {
+        return captionedGraph<PanelGraph> (caption, 11, [=] (PanelGraph& g) {
             g.showDelayPoint = showDelay;
             g.data.envelopeType = type;
             g.data.attack = attack;
@@ -97,7 +97,7 @@ namespace
     std::unique_ptr<juce::Component> amp (juce::String caption, float attack, float hold, float decay, float autoValue,
                                           bool flipped, bool reset)
     {
-        return captioned<AmpEnvelopeGraph> (caption, 13, [=] (AmpEnvelopeGraph& g) {
+        return captionedGraph<AmpEnvelopeGraph> (caption, 13, [=] (AmpEnvelopeGraph& g) {
             g.holdAutoValue = autoValue;
             g.flipped = flipped;
             if (autoValue == 1.0f)
@@ -111,7 +111,7 @@ namespace
 
     std::unique_ptr<juce::Component> lfo (juce::String caption, int shape, int triggerMode, int startPhase)
     {
-        return captioned<LFOSelector> (caption, 12, [=] (LFOSelector& s) {
+        return captionedGraph<LFOSelector> (caption, 12, [=] (LFOSelector& s) {
             s.internalGraph.shape = shape;
             s.internalGraph.triggerMode = triggerMode;
             s.internalGraph.startPhase = startPhase;
@@ -124,7 +124,7 @@ namespace
     std::unique_ptr<juce::Component> filterGraph (juce::String caption, int hue, std::function<void (Graph&)> apply,
                                                   int highlighted = -1)
     {
-        return captioned<Graph> (caption, hue, [=] (Graph& g) {
+        return captionedGraph<Graph> (caption, hue, [=] (Graph& g) {
             apply (g);
             if (highlighted >= 0)
                 g.controlPoints[static_cast<size_t> (highlighted)].highlighted = true;

@@ -2,6 +2,7 @@
 
 #include "engine/AsyncDataType.h"
 #include "model/DeviceText.h"
+#include "model/NumberedIds.h"
 #include "model/tables/ParameterTable.h"
 
 #include <array>
@@ -13,18 +14,8 @@ namespace
 {
     constexpr int trackLevelRow = 10;
     constexpr int patternMuteRow = 9;
-    const juce::Identifier emptyId;
     const juce::Identifier idName ("Kit_Name"), idMainMask ("Kit_TrackMuteFromMainMask"),
         idFxMask ("Kit_TrackMuteFromFxMask"), idRetrigMask ("Kit_RetrigAlwaysActiveMask");
-
-    template <std::size_t N>
-    std::array<juce::Identifier, N> numberedIds (const char* prefix)
-    {
-        std::array<juce::Identifier, N> ids;
-        for (std::size_t i = 0; i < N; ++i)
-            ids[i] = juce::Identifier (juce::String (prefix) + juce::String (int (i) + 1));
-        return ids;
-    }
 }   // namespace
 
 const juce::Identifier& Kit::trackLevelId (int track)
@@ -36,13 +27,13 @@ const juce::Identifier& Kit::trackLevelId (int track)
         a[12] = juce::Identifier ("Kit_TrackLevelFx");
         return a;
     }();
-    return static_cast<unsigned> (track) < ids.size() ? ids[static_cast<std::size_t> (track)] : emptyId;
+    return static_cast<unsigned> (track) < ids.size() ? ids[static_cast<std::size_t> (track)] : noIdentifier;
 }
 
 const juce::Identifier& Kit::trackPatternMuteId (int track)
 {
     static const auto ids = numberedIds<12> ("Kit_TrackPatternMute");
-    return static_cast<unsigned> (track) < ids.size() ? ids[static_cast<std::size_t> (track)] : emptyId;
+    return static_cast<unsigned> (track) < ids.size() ? ids[static_cast<std::size_t> (track)] : noIdentifier;
 }
 
 juce::String Kit::trackName (int index)

@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include "engine/AsyncDataType.h"
+#include "model/NumberedIds.h"
 
 #include <array>
 
@@ -8,26 +9,14 @@ namespace Vantu
 {
 namespace
 {
-    const juce::Identifier emptyId;
     const juce::Identifier idActiveEditTrack ("Settings_ActiveEditTrack"), idGridMode ("Settings_GridMode"),
         idGlobalSlot ("Settings_GlobalSlot"), idExternalInMode ("Settings_ExternalInMonoStereoMode"),
         idGlobalModeMask ("Settings_GlobalModeMask");
 
     template <std::size_t N>
-    std::array<juce::Identifier, N> numberedIds (const char* prefix, const char* last = nullptr)
-    {
-        std::array<juce::Identifier, N> ids;
-        for (std::size_t i = 0; i < N; ++i)
-            ids[i] = juce::Identifier (juce::String (prefix) + juce::String (int (i) + 1));
-        if (last != nullptr)
-            ids[N - 1] = juce::Identifier (last);
-        return ids;
-    }
-
-    template <std::size_t N>
     const juce::Identifier& pick (const std::array<juce::Identifier, N>& ids, int track)
     {
-        return static_cast<unsigned> (track) < N ? ids[static_cast<std::size_t> (track)] : emptyId;
+        return static_cast<unsigned> (track) < N ? ids[static_cast<std::size_t> (track)] : noIdentifier;
     }
 }   // namespace
 

@@ -1,8 +1,9 @@
 #include "model/Sound.h"
 
 #include "engine/AsyncDataType.h"
-#include "model/DeviceText.h"
 #include "model/DeviceRecordAppliers.h"
+#include "model/DeviceText.h"
+#include "model/NumberedIds.h"
 #include "model/storage/RecordWriters.h"
 #include "model/storage/StorageIndexTables.h"
 #include "model/tables/ParameterTable.h"
@@ -394,12 +395,10 @@ namespace
         return ids;
     }
 
-    const juce::Identifier emptyId;
-
     const juce::Identifier& lookup (bool depth, int source, int slot)
     {
         if (static_cast<unsigned> (slot) > 3u || static_cast<unsigned> (source) > 4u)
-            return emptyId;
+            return noIdentifier;
         const auto& m = modulationIds();
         return depth ? m.depth[source][slot] : m.destination[source][slot];
     }
@@ -412,7 +411,7 @@ namespace
         return static_cast<std::uint8_t> (indexTables::destinationOf (indexTables::sound, slot));
     }
 
-    const juce::Identifier idName ("Sound_Name"), idTags ("Sound_Tags"), idMachineType ("Sound_MachineType"),
+    const juce::Identifier idSoundName ("Sound_Name"), idTags ("Sound_Tags"), idMachineType ("Sound_MachineType"),
         idVelocityVolMode ("Sound_VelocityVolMode"), idFilterEnvRestart ("Sound_FilterEnvRestart"),
         idFilterKeyTracking ("Sound_FilterKeyTracking"), idPitchBendDepth ("Sound_PitchBendDepth"),
         idTranspose ("Sound_Transpose"), idPlayMode ("Sound_PlayMode"), idMonoNotePriority ("Sound_MonoNotePriority"),
@@ -483,7 +482,7 @@ Sound::Sound (ParameterSink* sink, int t)
         VantuDataObject::addParameter (juce::Identifier (p.name), p.defaultValue, { p.min, p.max }, -1, -1, 0);
     };
 
-    addStringParameter (idName, "NEW SOUND");
+    addStringParameter (idSoundName, "NEW SOUND");
     for (const auto& p : leadingRanged)
         addRanged (p);
     addParameter (juce::Identifier ("Sound_SampleFileHash"));
@@ -551,7 +550,7 @@ bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const
         bool haveName = false;
         {
             const std::lock_guard<std::mutex> sl (getMutex());
-            if (const auto* text = getStringValues().find (idName))
+            if (const auto* text = getStringValues().find (idSoundName))
             {
                 name = *text;
                 haveName = true;
@@ -617,7 +616,7 @@ bool Sound::applyStorage (const soundData_t& s)
     setValueFromMachine (idVelocityVolMode, s.velocityVolMode, false);
 
     const auto nameLength = static_cast<std::size_t> (std::find (s.name, s.name + 16, '\0') - s.name);
-    setStringValueFromMachine (idName, std::string (s.name, nameLength));
+    setStringValueFromMachine (idSoundName, std::string (s.name, nameLength));
     setValueFromMachine (idTags, static_cast<int> (s.tags), false);
 
     for (int source = 0; source < 5; ++source)

@@ -20,7 +20,7 @@ const juce::Identifier panId ("Test_Pan");
 const juce::Identifier maskId ("Test_Mask");
 const juce::Identifier emptyRangeId ("Test_EmptyRange");
 const juce::Identifier plainId ("Test_Plain");
-const juce::Identifier nameId ("Test_Name");
+const juce::Identifier machineNameId ("Test_Name");
 const juce::Identifier sentinelId ("Test_Sentinel");
 const juce::Identifier unknownId ("Test_NeverRegistered");
 
@@ -36,7 +36,7 @@ protected:
         object.addRanged (emptyRangeId, 5, 5, 5);
         object.addRanged (sentinelId, 0, 0, 1000);
         object.addParameter (plainId);
-        object.addStringParameter (nameId, "INIT");
+        object.addStringParameter (machineNameId, "INIT");
     }
 
     // Sends a sentinel value and waits for it: everything queued before it
@@ -347,9 +347,9 @@ TEST_F (DataObjectTest, TextValuesAreCutUpperCasedAndSentOnce)
     };
     for (const auto& [input, stored] : cases)
     {
-        EXPECT_TRUE (object.setValueFromGui2 (nameId, input));
+        EXPECT_TRUE (object.setValueFromGui2 (machineNameId, input));
         juce::String text;
-        EXPECT_TRUE (object.getStringValue (nameId, text));
+        EXPECT_TRUE (object.getStringValue (machineNameId, text));
         EXPECT_EQ (text, stored);
 
         // Sent at once, on the calling thread.
@@ -360,7 +360,7 @@ TEST_F (DataObjectTest, TextValuesAreCutUpperCasedAndSentOnce)
     }
 
     const auto before = object.sentCount();
-    EXPECT_TRUE (object.setValueFromGui2 (nameId, "kick 2"));
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "kick 2"));
     EXPECT_EQ (object.sentCount(), before);
     EXPECT_EQ (object.stringChanges.load(), 3);
 }
@@ -371,28 +371,28 @@ TEST_F (DataObjectTest, FailedTextSendKeepsTheTextAndTriesAgain)
     gLogger->set_level (spdlog::level::trace);
 
     object.failSends = true;
-    EXPECT_TRUE (object.setValueFromGui2 (nameId, "snare"));
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));
     EXPECT_TRUE (log.contains ("transmitToMachine failed!"));
     EXPECT_EQ (object.stringChanges.load(), 0);
     juce::String text;
-    object.getStringValue (nameId, text);
+    object.getStringValue (machineNameId, text);
     EXPECT_EQ (text, "SNARE");
 
     object.failSends = false;
-    EXPECT_TRUE (object.setValueFromGui2 (nameId, "snare"));
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));
     EXPECT_EQ (object.sentCount(), 1u);
     EXPECT_EQ (object.stringChanges.load(), 1);
 }
 
 TEST_F (DataObjectTest, DeviceTextIsStoredUpperCasedAndNotSentBack)
 {
-    EXPECT_TRUE (object.setStringValueFromMachine (nameId, std::string ("hat 1")));
+    EXPECT_TRUE (object.setStringValueFromMachine (machineNameId, std::string ("hat 1")));
     juce::String text;
-    EXPECT_TRUE (object.getStringValue (nameId, text));
+    EXPECT_TRUE (object.getStringValue (machineNameId, text));
     EXPECT_EQ (text, "HAT 1");
     EXPECT_EQ (object.stringChanges.load(), 1);
 
-    EXPECT_TRUE (object.setValueFromGui2 (nameId, "Hat 1"));
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "Hat 1"));
     EXPECT_EQ (object.sentCount(), 0u);
 }
 

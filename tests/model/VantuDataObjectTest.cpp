@@ -10,9 +10,9 @@
 
 namespace
 {
-const juce::Identifier maskId ("RegistrationTest_Mask");
+const juce::Identifier registrationMaskId ("RegistrationTest_Mask");
 const juce::Identifier otherRangedId ("RegistrationTest_Other");
-const juce::Identifier plainId ("RegistrationTest_Plain");
+const juce::Identifier registrationPlainId ("RegistrationTest_Plain");
 
 const std::array<const juce::Identifier*, 13> kitTrackLevels {
     &Kit_TrackLevel1,  &Kit_TrackLevel2,  &Kit_TrackLevel3,  &Kit_TrackLevel4, &Kit_TrackLevel5,
@@ -28,13 +28,13 @@ class RegistrationTest : public fhtest::AppTest
 protected:
     RegistrationTest()
     {
-        object.addParameter (maskId, -1, { -1, 4095 }, -1, -1, 0);
+        object.addParameter (registrationMaskId, -1, { -1, 4095 }, -1, -1, 0);
         for (int track = 0; track < (int) kitTrackLevels.size(); ++track)
             object.addTableParameterByIndex (*kitTrackLevels[(size_t) track], trackLevelRow, true, track, 0);
         object.addTableParameterByIndex (FX_DelayTime, 104, true, std::nullopt, 1);
         object.addTableParameterByIndex (Sound_FilterFrequency, 58, false);
         object.addParameter (otherRangedId, 7, { 0, 10 }, -1, -1, 0);
-        object.addParameter (plainId);
+        object.addParameter (registrationPlainId);
         object.addStringParameter (Kit_Name, "NEW KIT");
     }
 
@@ -78,7 +78,7 @@ TEST_F (RegistrationTest, TableParameterTakesRangeDefaultAndDescriptionFromItsRo
 
 TEST_F (RegistrationTest, RangedPlainAndTextRegistrations)
 {
-    const auto& mask = info (maskId);
+    const auto& mask = info (registrationMaskId);
     EXPECT_EQ (mask.tableIndex, -1);
     EXPECT_EQ (mask.slot, -1);
     EXPECT_EQ (mask.objectId, 0);
@@ -87,17 +87,17 @@ TEST_F (RegistrationTest, RangedPlainAndTextRegistrations)
     EXPECT_FALSE (mask.displayName.has_value());
     EXPECT_FALSE (mask.hostParameterGroup.has_value());
     int value = 0, min = 0, max = 0;
-    EXPECT_TRUE (object.getValue (maskId, value));
+    EXPECT_TRUE (object.getValue (registrationMaskId, value));
     EXPECT_EQ (value, -1);
-    EXPECT_TRUE (object.getRange (maskId, min, max));
+    EXPECT_TRUE (object.getRange (registrationMaskId, min, max));
     EXPECT_EQ (min, -1);
     EXPECT_EQ (max, 4095);
 
-    const auto& plain = info (plainId);
+    const auto& plain = info (registrationPlainId);
     EXPECT_EQ (plain.objectId, -1);
-    EXPECT_TRUE (object.getValue (plainId, value));
+    EXPECT_TRUE (object.getValue (registrationPlainId, value));
     EXPECT_EQ (value, 0);
-    EXPECT_FALSE (object.getRanges().contains (plainId));
+    EXPECT_FALSE (object.getRanges().contains (registrationPlainId));
 
     juce::String text;
     EXPECT_TRUE (object.getStringValue (Kit_Name, text));
@@ -105,7 +105,7 @@ TEST_F (RegistrationTest, RangedPlainAndTextRegistrations)
     EXPECT_FALSE (object.getValues().contains (Kit_Name));
 
     // Every ranged registration uses row -1: the first one keeps it.
-    EXPECT_EQ (object.getIdForTableIndex (-1), maskId);
+    EXPECT_EQ (object.getIdForTableIndex (-1), registrationMaskId);
 }
 
 TEST_F (RegistrationTest, DisplayNamesCarryTrackAndSection)
@@ -116,7 +116,7 @@ TEST_F (RegistrationTest, DisplayNamesCarryTrackAndSection)
         { &Kit_TrackLevel1, "T1 Track Level" },
         { &Kit_TrackLevel3, "T3 Track Level" },
         { &Kit_TrackLevelFx, "T13 Track Level" },
-        { &maskId, "RegistrationTest_Mask" },
+        { &registrationMaskId, "RegistrationTest_Mask" },
         { &Kit_Name, "Kit_Name" },
     };
     for (const auto& [id, name] : cases)
@@ -169,7 +169,7 @@ TEST_F (RegistrationTest, HostParametersFollowRegistrationOrderAndGroups)
 
     const auto order = object.getRegistrationOrder();
     ASSERT_EQ (order.size(), 19u);
-    EXPECT_EQ (order.front(), maskId);
+    EXPECT_EQ (order.front(), registrationMaskId);
     EXPECT_EQ (order.back(), Kit_Name);
 
     TestProcessor processor;

@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr int kBlock = 128;
-constexpr double kPeriodMs = 1000.0 * kBlock / 48000.0;
+constexpr int kExchangeBlock = 128;
+constexpr double kPeriodMs = 1000.0 * kExchangeBlock / 48000.0;
 constexpr int kDeviceInputs = 12;
 
 struct RoutingCase
@@ -42,30 +42,30 @@ TEST_P (DeviceAudioExchangeRouting, DeviceInputsHoldTheRoutedHostChannelsOrSilen
     auto exchange = std::make_unique<DeviceAudioExchange>();
     for (const auto& [host, device] : c.routing)
         ASSERT_TRUE (exchange->routing.set (host, device));
-    exchange->configure (48000.0, kBlock, kBlock, 100, 1.0, 1.0, true);
+    exchange->configure (48000.0, kExchangeBlock, kExchangeBlock, 100, 1.0, 1.0, true);
 
-    std::vector<std::vector<float>> host (12, std::vector<float> (kBlock));
+    std::vector<std::vector<float>> host (12, std::vector<float> (kExchangeBlock));
     std::vector<const float*> hostChannels;
     for (int h = 0; h < 12; ++h)
     {
-        host[static_cast<std::size_t> (h)].assign (kBlock, static_cast<float> (h + 1));
+        host[static_cast<std::size_t> (h)].assign (kExchangeBlock, static_cast<float> (h + 1));
         hostChannels.push_back (host[static_cast<std::size_t> (h)].data());
     }
-    std::vector<std::vector<float>> device (kDeviceInputs, std::vector<float> (kBlock));
+    std::vector<std::vector<float>> device (kDeviceInputs, std::vector<float> (kExchangeBlock));
     std::vector<float*> deviceInputs;
     for (auto& d : device)
         deviceInputs.push_back (d.data());
-    std::vector<float> deviceOutput (kBlock, 0.5f);
+    std::vector<float> deviceOutput (kExchangeBlock, 0.5f);
     const float* deviceOutputs[] = { deviceOutput.data() };
 
     double now = 5000.0;
     const fhtest::ScopedAudioThread audioThread;   // both sides of the exchange run as audio threads here
     for (int block = 0; block < 400; ++block)
     {
-        exchange->hostToDevice.write (now, hostChannels.data(), c.hostInputChannels, kBlock);
+        exchange->hostToDevice.write (now, hostChannels.data(), c.hostInputChannels, kExchangeBlock);
         for (auto& d : device)
-            d.assign (kBlock, 99.0f);   // stale samples from the last block
-        exchange->exchangeDeviceBlock (deviceOutputs, 1, deviceInputs.data(), kDeviceInputs, kBlock,
+            d.assign (kExchangeBlock, 99.0f);   // stale samples from the last block
+        exchange->exchangeDeviceBlock (deviceOutputs, 1, deviceInputs.data(), kDeviceInputs, kExchangeBlock,
                                        now + kPeriodMs / 3.0, c.hostInputChannels, c.released);
         now += kPeriodMs;
     }
@@ -130,13 +130,13 @@ TEST (DeviceAudioExchange, AMarginTheRingsCannotHoldIsLoweredAndLoggedOffTheAudi
 TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
 {
     auto exchange = std::make_unique<DeviceAudioExchange>();
-    exchange->configure (48000.0, kBlock, kBlock, 100, 1.0, 1.0, true);
-    std::vector<float> samples (kBlock, 0.5f);
+    exchange->configure (48000.0, kExchangeBlock, kExchangeBlock, 100, 1.0, 1.0, true);
+    std::vector<float> samples (kExchangeBlock, 0.5f);
     const float* channels[] = { samples.data() };
     double now = 5000.0;
     auto& ring = exchange->deviceToHost;
     const auto read = [&] (double at) {
-        const int status = ring.prepareRead (at, kBlock);
+        const int status = ring.prepareRead (at, kExchangeBlock);
         ring.finishRead();
         return status;
     };
@@ -144,7 +144,7 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
         const fhtest::ScopedAudioThread audioThread;
         for (int block = 0; block < 300; ++block)
         {
-            ring.write (now, channels, 1, kBlock);
+            ring.write (now, channels, 1, kExchangeBlock);
             now += kPeriodMs;
             read (now - kPeriodMs * 2.0 / 3.0);
         }
@@ -157,11 +157,11 @@ TEST (DeviceAudioExchange, EachRestartIsLoggedOnceWithItsCauseAndLateness)
             read (now - kPeriodMs * 2.0 / 3.0);
         }
         for (int block = 0; block <= 10; ++block)
-            EXPECT_EQ (ring.write (now + block * 0.01, channels, 1, kBlock),
+            EXPECT_EQ (ring.write (now + block * 0.01, channels, 1, kExchangeBlock),
                        block == 0 ? AudioRingSet::writerJump : AudioRingSet::written);
         now += kPeriodMs;
         EXPECT_EQ (read (now - kPeriodMs * 2.0 / 3.0), AudioRingSet::dataAvailable);
-        EXPECT_EQ (ring.prepareRead (std::nan (""), kBlock), AudioRingSet::readerJump);
+        EXPECT_EQ (ring.prepareRead (std::nan (""), kExchangeBlock), AudioRingSet::readerJump);
         EXPECT_EQ (audioThread.calls().total(), 0u);
     }
 
@@ -188,16 +188,16 @@ namespace
 class RestartStream
 {
 public:
-    RestartStream() { exchange->configure (48000.0, kBlock, kBlock, 100, 1.0, 1.0, true); }
+    RestartStream() { exchange->configure (48000.0, kExchangeBlock, kExchangeBlock, 100, 1.0, 1.0, true); }
 
     int write (double at)
     {
         const float* channels[] = { samples.data() };
-        return ring().write (at, channels, 1, kBlock);
+        return ring().write (at, channels, 1, kExchangeBlock);
     }
     int read (double at)
     {
-        const int status = ring().prepareRead (at, kBlock);
+        const int status = ring().prepareRead (at, kExchangeBlock);
         ring().finishRead();
         return status;
     }
@@ -214,7 +214,7 @@ public:
     AudioRingSet& ring() { return exchange->deviceToHost; }
 
     std::unique_ptr<DeviceAudioExchange> exchange = std::make_unique<DeviceAudioExchange>();
-    std::vector<float> samples = std::vector<float> (kBlock, 0.5f);
+    std::vector<float> samples = std::vector<float> (kExchangeBlock, 0.5f);
     double now = 5000.0;
 };
 
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P (
         // the host reads just before each of the engine's blocks.
         RestartLineCase { "ReaderRanOutWhileTheWriterKeptTime",
                           [] (RestartStream& s) {
-                              s.exchange->configure (48000.0, kBlock, kBlock, 25, 1.0, 1.0, false);
+                              s.exchange->configure (48000.0, kExchangeBlock, kExchangeBlock, 25, 1.0, 1.0, false);
                               for (int block = 0; block < 200 && s.ring().getRestartCounts().total() == 0; ++block)
                               {
                                   s.write (s.now);

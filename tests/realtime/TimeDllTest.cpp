@@ -6,15 +6,15 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 128;
-constexpr double kPeriod = kBlock / kRate;
+constexpr double kDllRate = 48000.0;
+constexpr int kDllBlock = 128;
+constexpr double kPeriod = kDllBlock / kDllRate;
 }   // namespace
 
 TEST (TimeDll, UpdateBeforeAResetChangesNothing)
 {
     TimeDll dll;
-    EXPECT_EQ (dll.update (12.5, kBlock), 0.0);
+    EXPECT_EQ (dll.update (12.5, kDllBlock), 0.0);
     EXPECT_FALSE (dll.currentLine().valid);
     EXPECT_EQ (dll.positionAt (12.5).index, 0);
 }
@@ -22,17 +22,17 @@ TEST (TimeDll, UpdateBeforeAResetChangesNothing)
 TEST (TimeDll, FirstBlockStartsTheLineAtItsOwnTime)
 {
     TimeDll dll;
-    dll.reset (kRate, kBlock);
-    EXPECT_EQ (dll.update (10.0, kBlock), 10.0);
+    dll.reset (kDllRate, kDllBlock);
+    EXPECT_EQ (dll.update (10.0, kDllBlock), 10.0);
     const auto& line = dll.currentLine();
     EXPECT_TRUE (line.valid);
-    EXPECT_EQ (line.s0, kBlock);
-    EXPECT_EQ (line.s1, 2 * kBlock);
+    EXPECT_EQ (line.s0, kDllBlock);
+    EXPECT_EQ (line.s1, 2 * kDllBlock);
     EXPECT_DOUBLE_EQ (line.t1, 10.0 + kPeriod);
 
     // Halfway to the next block the stream stands half a block further.
     const auto p = dll.positionAt (10.0 + kPeriod / 2.0);
-    EXPECT_EQ (p.index, kBlock + kBlock / 2);
+    EXPECT_EQ (p.index, kDllBlock + kDllBlock / 2);
     EXPECT_NEAR (p.fraction, 0.0, 1e-6);
 }
 
@@ -40,7 +40,7 @@ TEST (TimeDll, FollowsAClockThatRunsFastAndFiltersJitter)
 {
     // The writer's clock runs 200 ppm fast and its stamps scatter by +-0.5 ms.
     TimeDll dll;
-    dll.reset (kRate, kBlock);
+    dll.reset (kDllRate, kDllBlock);
     dll.setBandwidth (TimeDll::kConfigureBandwidth);
     const double truePeriod = kPeriod / (1.0 + 200e-6);
     unsigned state = 12345;
@@ -49,7 +49,7 @@ TEST (TimeDll, FollowsAClockThatRunsFastAndFiltersJitter)
     {
         state = state * 1103515245u + 12345u;
         const double jitter = ((state >> 8) / double (1u << 24) - 0.5) * 1e-3;
-        const double filtered = dll.update (5.0 + k * truePeriod + jitter, kBlock);
+        const double filtered = dll.update (5.0 + k * truePeriod + jitter, kDllBlock);
         dll.decayBandwidth (0.05, 0.0007);
         if (k > 100000)
             worst = std::max (worst, std::abs (filtered - (5.0 + k * truePeriod)));
@@ -70,12 +70,12 @@ protected:
 
     void SetUp() override
     {
-        dll.reset (kRate, kBlock);
+        dll.reset (kDllRate, kDllBlock);
         dll.setLateness (kLimit, kOutlier);
         dll.setBandwidth (TimeDll::kConfigureBandwidth);
         for (; k < 30000; ++k)
         {
-            dll.update (stamp (k), kBlock);
+            dll.update (stamp (k), kDllBlock);
             dll.decayBandwidth (0.05, 0.0007);
         }
     }
@@ -102,7 +102,7 @@ TEST_P (TimeDllLateStamp, IsTakenAtItsPredictionHoweverLate)
 {
     const auto& c = GetParam();
     const auto before = dll.currentLine();
-    const double filtered = dll.update (stamp (k) + c.lateMs * 0.001, kBlock);
+    const double filtered = dll.update (stamp (k) + c.lateMs * 0.001, kDllBlock);
     EXPECT_FALSE (dll.jumped()) << "one late stamp is no jump";
     EXPECT_EQ (dll.late(), c.late);
     EXPECT_EQ (dll.outliers(), c.outlier ? 1 : 0);
@@ -118,7 +118,7 @@ TEST_P (TimeDllLateStamp, IsTakenAtItsPredictionHoweverLate)
     // The blocks after a late one find the line where the clock is.
     for (int i = 1; i <= 10; ++i)
     {
-        EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), c.outlier ? 1e-6 : 5e-5);
+        EXPECT_NEAR (dll.update (stamp (k + i), kDllBlock), stamp (k + i), c.outlier ? 1e-6 : 5e-5);
         EXPECT_FALSE (dll.late() || dll.jumped() || dll.behind());
     }
 }
@@ -138,13 +138,13 @@ TEST_F (TimeDllLocked, BlocksHeldBackAndDeliveredBackToBackKeepTheLine)
     const double back = stamp (k) + 0.030;
     for (int i = 0; i < 12; ++i)
     {
-        EXPECT_NEAR (dll.update (back + i * 20e-6, kBlock), stamp (k + i), 1e-6);
+        EXPECT_NEAR (dll.update (back + i * 20e-6, kDllBlock), stamp (k + i), 1e-6);
         EXPECT_FALSE (dll.jumped());
     }
     // The last of them came within the outlier threshold and moved the line a little.
     for (int i = 12; i < 100; ++i)
     {
-        EXPECT_NEAR (dll.update (stamp (k + i), kBlock), stamp (k + i), 5e-6);
+        EXPECT_NEAR (dll.update (stamp (k + i), kDllBlock), stamp (k + i), 5e-6);
         EXPECT_FALSE (dll.jumped() || dll.late());
     }
 }
@@ -157,16 +157,16 @@ TEST_F (TimeDllLocked, StampsThatStayLateAreAJumpOnceTheyShouldHaveCaughtUp)
     int i = 0;
     for (; stamp (k + i) - stamp (k) <= movedAfter; ++i)
     {
-        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i), 1e-6) << i;
+        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kDllBlock), stamp (k + i), 1e-6) << i;
         ASSERT_FALSE (dll.jumped()) << i;
         EXPECT_TRUE (dll.late() && dll.behind());
     }
-    EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i) + lost, 1e-6);
+    EXPECT_NEAR (dll.update (stamp (k + i) + lost, kDllBlock), stamp (k + i) + lost, 1e-6);
     EXPECT_TRUE (dll.jumped());
     EXPECT_NEAR (dll.lateness(), lost, 1e-6) << "the line moved by the stamps' lateness";
     for (++i; i < 100; ++i)
     {
-        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kBlock), stamp (k + i) + lost, 1e-6);
+        EXPECT_NEAR (dll.update (stamp (k + i) + lost, kDllBlock), stamp (k + i) + lost, 1e-6);
         EXPECT_FALSE (dll.jumped() || dll.late() || dll.behind());
     }
 }
@@ -180,13 +180,13 @@ TEST_F (TimeDllLocked, BlocksHeldBackAndDeliveredSlowlyAreNoJumpWhileTheyComeClo
     int i = 0;
     for (; back + i * 0.7 * kPeriod > stamp (k + i) + kOutlier; ++i)
     {
-        EXPECT_NEAR (dll.update (back + i * 0.7 * kPeriod, kBlock), stamp (k + i), 1e-6) << i;
+        EXPECT_NEAR (dll.update (back + i * 0.7 * kPeriod, kDllBlock), stamp (k + i), 1e-6) << i;
         ASSERT_FALSE (dll.jumped()) << i;
     }
     EXPECT_GT (i * 0.7 * kPeriod, 0.100 + TimeDll::kCatchUpPeriods * kPeriod + TimeDll::kCatchUpSeconds);
     for (int j = i; j < i + 100; ++j)
     {
-        EXPECT_NEAR (dll.update (stamp (k + j), kBlock), stamp (k + j), 5e-6);
+        EXPECT_NEAR (dll.update (stamp (k + j), kDllBlock), stamp (k + j), 5e-6);
         EXPECT_FALSE (dll.jumped() || dll.late());
     }
 }
@@ -198,15 +198,15 @@ TEST_F (TimeDllLocked, StampsThatStopComingCloserAreAJumpByTheirLatenessSinceThe
     const double lost = 0.015;
     int i = 0;
     for (; 0.040 - i * kPeriod > lost; ++i)
-        ASSERT_FALSE ((dll.update (stamp (k) + 0.040 + i * 20e-6, kBlock), dll.jumped())) << i;
+        ASSERT_FALSE ((dll.update (stamp (k) + 0.040 + i * 20e-6, kDllBlock), dll.jumped())) << i;
     const int steady = i;
     for (; ! dll.jumped() && i < steady + 1000; ++i)
-        dll.update (stamp (k + i) + lost, kBlock);
+        dll.update (stamp (k + i) + lost, kDllBlock);
     ASSERT_TRUE (dll.jumped());
     EXPECT_NEAR (dll.lateness(), lost, 1e-6);
     for (int j = i; j < i + 100; ++j)
     {
-        EXPECT_NEAR (dll.update (stamp (k + j) + lost, kBlock), stamp (k + j) + lost, 1e-6);
+        EXPECT_NEAR (dll.update (stamp (k + j) + lost, kDllBlock), stamp (k + j) + lost, 1e-6);
         EXPECT_FALSE (dll.jumped() || dll.late() || dll.behind());
     }
 }
@@ -216,11 +216,11 @@ TEST_F (TimeDllLocked, ARestartStartsFromTheMeasuredPeriodAResetFromTheNominalOn
     ASSERT_NEAR (dll.currentLine().e2 / kTruePeriod, 1.0, 1e-6);
     dll.restart();
     EXPECT_FALSE (dll.positionAt (stamp (k)).index > 0) << "the line is invalid until the next block";
-    dll.update (stamp (k + 5000), kBlock);
+    dll.update (stamp (k + 5000), kDllBlock);
     EXPECT_NEAR (dll.currentLine().e2 / kTruePeriod, 1.0, 1e-6);
     EXPECT_NEAR (dll.getBandwidth(), 0.05, 1e-3) << "and keeps its bandwidth";
-    dll.reset (kRate, kBlock);
-    dll.update (stamp (k + 6000), kBlock);
+    dll.reset (kDllRate, kDllBlock);
+    dll.update (stamp (k + 6000), kDllBlock);
     EXPECT_DOUBLE_EQ (dll.currentLine().e2, kPeriod);
 }
 
@@ -231,10 +231,10 @@ TEST_F (TimeDllLocked, BlocksHeldBeforeARestartMoveTheLinesStartToTheLastOfThem)
     dll.restart();
     const double back = stamp (k + 20);
     for (int i = 0; i < 20; ++i)
-        EXPECT_DOUBLE_EQ (dll.update (back + i * 2e-6, kBlock), back + i * 2e-6);
+        EXPECT_DOUBLE_EQ (dll.update (back + i * 2e-6, kDllBlock), back + i * 2e-6);
     // From there on the blocks come at the clock's pace and the line holds it.
     for (int i = 1; i <= 100; ++i)
-        EXPECT_NEAR (dll.update (back + i * kTruePeriod, kBlock), back + i * kTruePeriod, 5e-5);
+        EXPECT_NEAR (dll.update (back + i * kTruePeriod, kDllBlock), back + i * kTruePeriod, 5e-5);
     EXPECT_EQ (dll.outliers(), 0);
 }
 
@@ -243,11 +243,11 @@ TEST (TimeDll, TheMeasuredPeriodStaysInTheBand)
     for (const double offPpm : { 5000.0, -5000.0 })
     {
         TimeDll dll;
-        dll.reset (kRate, kBlock);
+        dll.reset (kDllRate, kDllBlock);
         dll.setBandwidth (TimeDll::kConfigureBandwidth);
         for (int k = 0; k < 20000; ++k)
         {
-            dll.update (1.0 + k * kPeriod * (1.0 + offPpm * 1e-6), kBlock);
+            dll.update (1.0 + k * kPeriod * (1.0 + offPpm * 1e-6), kDllBlock);
             ASSERT_LE (std::abs (dll.currentLine().e2 / kPeriod - 1.0), TimeDll::kPeriodBand + 1e-12) << offPpm;
         }
     }
@@ -256,11 +256,11 @@ TEST (TimeDll, TheMeasuredPeriodStaysInTheBand)
 TEST (TimeDll, ResetPublishesAnInvalidLine)
 {
     TimeDll dll;
-    dll.reset (kRate, kBlock);
-    dll.update (1.0, kBlock);
-    dll.update (1.0 + kPeriod, kBlock);
+    dll.reset (kDllRate, kDllBlock);
+    dll.update (1.0, kDllBlock);
+    dll.update (1.0 + kPeriod, kDllBlock);
     EXPECT_GT (dll.positionAt (1.0 + kPeriod).index, 0);
-    dll.reset (kRate, kBlock);
+    dll.reset (kDllRate, kDllBlock);
     const auto p = dll.positionAt (1.0 + kPeriod);
     EXPECT_EQ (p.index, 0);
     EXPECT_EQ (p.fraction, 0.0);

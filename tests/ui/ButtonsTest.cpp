@@ -19,7 +19,6 @@ using uitest::pixel;
 using uitest::render;
 using namespace CorvanelColourIds;
 
-const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
 juce::uint32 blend (juce::uint32 under, juce::Colour over)
@@ -56,7 +55,7 @@ TEST_P (TextButtonClickTest, RightClickNeitherTogglesNorClicks)
     EXPECT_FALSE (button->getToggleState());
     EXPECT_EQ (clicks, 0);
 
-    uitest::click (*button, leftButton);
+    uitest::click (*button, uitest::leftButton);
     EXPECT_TRUE (button->getToggleState());
     EXPECT_EQ (clicks, 1);
 }
@@ -386,9 +385,9 @@ TEST_F (LookAndFeelTest, OnOffSwitchIgnoresRightButton)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (clicks, 0);
 
-    uitest::click (button, leftButton);
+    uitest::click (button, uitest::leftButton);
     EXPECT_TRUE (button.getToggleState());
-    uitest::click (button, leftButton);
+    uitest::click (button, uitest::leftButton);
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (clicks, 2);
 }

@@ -18,7 +18,7 @@ juce::Point<float> centreOf (const GraphPoint& point)
 }
 
 template <typename Graph>
-void pressAndDrag (Graph& graph, juce::Point<float> from, juce::Point<float> offset)
+void dragGraph (Graph& graph, juce::Point<float> from, juce::Point<float> offset)
 {
     graph.mouseMove (at (graph, from));
     graph.mouseDown (at (graph, from));
@@ -105,7 +105,7 @@ TEST_F (EnvelopeGraphs, AmpDragsStopShortOfAutoHoldAndInfiniteDecay)
     EXPECT_FALSE (graph.handles[1].highlighted);
 
     // 33 pixels are 42.33 steps (99 pixels per full segment).
-    pressAndDrag (graph, { 10.0f, 10.0f }, { 33.0f, 0.0f });
+    dragGraph (graph, { 10.0f, 10.0f }, { 33.0f, 0.0f });
     EXPECT_NEAR (graph.attack, 42.333f, 1e-3f);
     EXPECT_EQ (attackCalls, 1);
     EXPECT_FLOAT_EQ (seenAttack, graph.attack);
@@ -115,19 +115,19 @@ TEST_F (EnvelopeGraphs, AmpDragsStopShortOfAutoHoldAndInfiniteDecay)
 
     graph.setHold (100.0f);
     graph.buildAmpPath (graph.attack / 127.0f, graph.hold / 127.0f, graph.decay / 127.0f);
-    pressAndDrag (graph, centreOf (graph.handles[1]), { 200.0f, 0.0f });
+    dragGraph (graph, centreOf (graph.handles[1]), { 200.0f, 0.0f });
     EXPECT_FLOAT_EQ (graph.hold, 126.0f);
     EXPECT_EQ (holdCalls, 1);
 
     graph.buildAmpPath (graph.attack / 127.0f, graph.hold / 127.0f, graph.decay / 127.0f);
-    pressAndDrag (graph, centreOf (graph.handles[2]), { 250.0f, 0.0f });
+    dragGraph (graph, centreOf (graph.handles[2]), { 250.0f, 0.0f });
     EXPECT_FLOAT_EQ (graph.decay, 126.0f);
     EXPECT_EQ (decayCalls, 1);
 
     // With the start auto value 0 the hold drag stops at 1.
     graph.holdAutoValue = 0.0f;
     graph.buildAmpPath (graph.attack / 127.0f, graph.hold / 127.0f, graph.decay / 127.0f);
-    pressAndDrag (graph, centreOf (graph.handles[1]), { -300.0f, 0.0f });
+    dragGraph (graph, centreOf (graph.handles[1]), { -300.0f, 0.0f });
     EXPECT_FLOAT_EQ (graph.hold, 1.0f);
 
     // Away from the handles the setters apply again.
@@ -174,7 +174,7 @@ TEST_F (EnvelopeGraphs, PanelGraphHandlesInPixels)
     // They cannot be dragged: the hidden sustain handle takes the hover, the press finds nothing.
     const auto sustainAt = centreOf (handles[3]);
     const auto before = graph.data;
-    pressAndDrag (graph, sustainAt, { 0.0f, 40.0f });
+    dragGraph (graph, sustainAt, { 0.0f, 40.0f });
     EXPECT_EQ (graph.data.sustain, before.sustain);
     EXPECT_EQ (graph.data.release, before.release);
 
@@ -226,7 +226,7 @@ TEST_F (EnvelopeGraphs, PanelGraphDragSteps)
 
     // The hidden delay handle takes the hover at the start corner, but a press drags nothing.
     const auto start = centreOf (handles[0]);
-    pressAndDrag (graph, start, { 20.0f, 0.0f });
+    dragGraph (graph, start, { 20.0f, 0.0f });
     EXPECT_TRUE (graph.isHandleHighlighted (0));
     EXPECT_EQ (graph.data.delay, 0);
     EXPECT_EQ (delayCalls, 0);
@@ -236,7 +236,7 @@ TEST_F (EnvelopeGraphs, PanelGraphDragSteps)
     graph.showDelayPoint = true;
     graph.data.delay = 0;
     graph.updatePath();
-    pressAndDrag (graph, centreOf (handles[0]), { 20.0f, 0.0f });
+    dragGraph (graph, centreOf (handles[0]), { 20.0f, 0.0f });
     EXPECT_EQ (graph.data.delay, 127);
     EXPECT_EQ (delayCalls, 1);
     graph.mouseUp (at (graph, {}));
@@ -245,19 +245,19 @@ TEST_F (EnvelopeGraphs, PanelGraphDragSteps)
 
     graph.data.attack = 10;
     graph.updatePath();
-    pressAndDrag (graph, centreOf (handles[1]), { 20.0f, 0.0f });
+    dragGraph (graph, centreOf (handles[1]), { 20.0f, 0.0f });
     EXPECT_EQ (graph.data.attack, 73);
     graph.mouseUp (at (graph, {}));
 
     // Decay and release stop at 126: never infinite by dragging.
-    pressAndDrag (graph, centreOf (handles[2]), { 150.0f, 0.0f });
+    dragGraph (graph, centreOf (handles[2]), { 150.0f, 0.0f });
     EXPECT_EQ (graph.data.decay, 126);
     graph.mouseUp (at (graph, {}));
 
     // Sustain: 127 steps over the 100-pixel drawing height, down lowers it.
     graph.data.sustain = 127;
     graph.updatePath();
-    pressAndDrag (graph, centreOf (handles[3]), { 0.0f, 50.0f });
+    dragGraph (graph, centreOf (handles[3]), { 0.0f, 50.0f });
     EXPECT_EQ (graph.data.sustain, 64);
     EXPECT_EQ (sustainCalls, 1);
     graph.mouseDrag (at (graph, centreOf (handles[3]), centreOf (handles[3]) - juce::Point<float> (0.0f, 100.0f)));

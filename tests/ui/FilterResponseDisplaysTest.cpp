@@ -16,7 +16,7 @@ class FilterResponseDisplays : public uitest::LookAndFeelTest
 {
 };
 
-struct MessageCounter : SafeChangeListener
+struct DisplayMessageCounter : SafeChangeListener
 {
     int count = 0;
     void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
@@ -25,7 +25,7 @@ struct MessageCounter : SafeChangeListener
 // Presses on the display after a move inside and drags by (dx, dy) pixels
 // through the display's invisible drag surface.
 template <typename Display>
-void pressAndDrag (Display& display, float dx, float dy)
+void dragControlPoint (Display& display, float dx, float dy)
 {
     const juce::Point<float> down { 20.0f, 60.0f };
     display.controlPoint.mouseMove (at (display, down));
@@ -34,7 +34,7 @@ void pressAndDrag (Display& display, float dx, float dy)
 }
 
 template <typename Display>
-void release (Display& display)
+void releaseControlPoint (Display& display)
 {
     display.controlPoint.mouseUp (at (display, { 20.0f, 60.0f }));
 }
@@ -176,10 +176,10 @@ TEST_F (FilterResponseDisplays, DragReachesTheListenerWithCutoffAndResonance)
     display.setSize (128, 128);   // one value step per pixel
     display.setCutoff (64.0f * 256.0f);
     display.setResonance (0.0f);
-    MessageCounter listener;
+    DisplayMessageCounter listener;
     display.addChangeListener (&listener);
 
-    pressAndDrag (display, 10.0f, -20.0f);
+    dragControlPoint (display, 10.0f, -20.0f);
     // While the drag is in progress device values are dropped.
     display.setCutoff (100.0f * 256.0f);
     display.setResonance (90.0f);
@@ -187,14 +187,14 @@ TEST_F (FilterResponseDisplays, DragReachesTheListenerWithCutoffAndResonance)
     EXPECT_FLOAT_EQ (display.cutoff, 74.0f);
     EXPECT_FLOAT_EQ (display.resonance, 20.0f);
     EXPECT_FLOAT_EQ (display.q, MultimodeFilterComponent::resonanceToQ (20.0f));
-    release (display);
+    releaseControlPoint (display);
 
     display.setCutoff (100.0f * 256.0f);
     EXPECT_FLOAT_EQ (display.cutoff, 100.0f);
 
-    // A message that arrives after the release is ignored.
-    pressAndDrag (display, -30.0f, 0.0f);
-    release (display);
+    // A message that arrives after the releaseControlPoint is ignored.
+    dragControlPoint (display, -30.0f, 0.0f);
+    releaseControlPoint (display);
     fhtest::pumpFor (std::chrono::milliseconds (50));
     EXPECT_FLOAT_EQ (display.cutoff, 100.0f);
     display.removeChangeListener (&listener);
@@ -208,15 +208,15 @@ TEST_F (FilterResponseDisplays, EqualiserDragChangesTheGain)
     display.setResonance (2.0f);
     display.setGain (0.0f);
     display.setCutoff (32.0f * 256.0f);
-    MessageCounter listener;
+    DisplayMessageCounter listener;
     display.addChangeListener (&listener);
 
-    pressAndDrag (display, 0.0f, -10.0f);
+    dragControlPoint (display, 0.0f, -10.0f);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
     EXPECT_FLOAT_EQ (display.gain, 10.0f);
     EXPECT_FLOAT_EQ (display.resonance, 2.0f);
     EXPECT_FLOAT_EQ (display.q, 2.3f);
-    release (display);
+    releaseControlPoint (display);
     display.removeChangeListener (&listener);
 }
 
@@ -228,14 +228,14 @@ TEST_F (FilterResponseDisplays, DisabledDisplayIgnoresDrags)
     display.setSize (128, 128);
     display.setCutoff (64.0f * 256.0f);
     parent.setEnabled (false);
-    MessageCounter listener;
+    DisplayMessageCounter listener;
     display.addChangeListener (&listener);
 
-    pressAndDrag (display, 10.0f, 0.0f);
+    dragControlPoint (display, 10.0f, 0.0f);
     fhtest::pumpFor (std::chrono::milliseconds (50));
     EXPECT_EQ (listener.count, 0);
     EXPECT_FLOAT_EQ (display.cutoff, 64.0f);
-    release (display);
+    releaseControlPoint (display);
     display.removeChangeListener (&listener);
 }
 
@@ -297,15 +297,15 @@ TEST_F (FilterResponseDisplays, MasterDragMovesCutoffAndResonance)
     display.setFilterType (17);
     display.setCutoff (40.0f * 256.0f);
     display.setResonance (10.0f);
-    MessageCounter listener;
+    DisplayMessageCounter listener;
     display.addChangeListener (&listener);
 
-    pressAndDrag (display, 40.0f, -15.0f);
+    dragControlPoint (display, 40.0f, -15.0f);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
     EXPECT_FLOAT_EQ (display.cutoff, 60.0f);
     EXPECT_FLOAT_EQ (display.resonance, 25.0f);
     EXPECT_FLOAT_EQ (display.q, 1.1f + 0.2f * 10.0f / 16.0f);
-    release (display);
+    releaseControlPoint (display);
     display.removeChangeListener (&listener);
 }
 

@@ -16,7 +16,7 @@ using uitest::pixel;
 
 constexpr juce::uint32 none = 0u;   // nothing drawn: fully transparent
 
-juce::Image paintInto (int w, int h, const std::function<void (juce::Graphics&)>& draw)
+juce::Image paintWidgetInto (int w, int h, const std::function<void (juce::Graphics&)>& draw)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);
@@ -409,7 +409,7 @@ class FrameworkPixelsTest : public LookAndFeelTest, public ::testing::WithParamI
 TEST_P (FrameworkPixelsTest, ProbedPixelsHaveTheirColours)
 {
     const auto& c = GetParam();
-    const auto image = paintInto (c.width, c.height, [&] (juce::Graphics& g) { c.draw (lookAndFeel, g); });
+    const auto image = paintWidgetInto (c.width, c.height, [&] (juce::Graphics& g) { c.draw (lookAndFeel, g); });
     for (const auto& p : c.probes)
         EXPECT_TRUE (nearColour (pixel (image, p.x, p.y), p.argb, c.tolerance)) << "at (" << p.x << ", " << p.y << ")";
 }
@@ -454,7 +454,7 @@ class TickStretchTest : public LookAndFeelTest, public ::testing::WithParamInter
 TEST_P (TickStretchTest, TickCoversTheBoxLessItsMargins)
 {
     const auto [w, h] = GetParam();
-    const auto image = paintInto (w, h, [&] (juce::Graphics& g) {
+    const auto image = paintWidgetInto (w, h, [&] (juce::Graphics& g) {
         juce::ToggleButton toggle;
         toggle.setColour (juce::ToggleButton::tickDisabledColourId,
                           juce::Colours::transparentBlack);   // outline out of the way
@@ -476,7 +476,7 @@ TEST_P (TickStretchTest, TickCoversTheBoxLessItsMargins)
     EXPECT_TRUE (solid);
 
     // Unticked: the box shows no tick.
-    const auto empty = paintInto (w, h, [&] (juce::Graphics& g) {
+    const auto empty = paintWidgetInto (w, h, [&] (juce::Graphics& g) {
         juce::ToggleButton toggle;
         toggle.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::transparentBlack);
         lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h), false, true,
@@ -497,7 +497,7 @@ juce::Image drawHeaderColumn (LookAndFeelCorvanel& lf, bool over, bool down, int
                               const juce::String& name = "MMMM")
 {
     juce::TableHeaderComponent header;
-    return paintInto (100, 20, [&] (juce::Graphics& g) {
+    return paintWidgetInto (100, 20, [&] (juce::Graphics& g) {
         lf.drawTableHeaderColumn (g, header, name, 1, 100, 20, over, down, flags);
     });
 }
@@ -611,7 +611,7 @@ TEST_F (LookAndFeelTest, TitleBarTitleIsAlwaysDarkAndPlacedByTheWindow)
     window.setColour (juce::DocumentWindow::textColourId, juce::Colours::red);   // not used: the title is always dark
 
     const auto draw = [&] (int spaceX, int spaceW, bool onLeft, const juce::Image* icon) {
-        return paintInto (200, 30, [&] (juce::Graphics& g) {
+        return paintWidgetInto (200, 30, [&] (juce::Graphics& g) {
             lookAndFeel.drawDocumentWindowTitleBar (window, g, 200, 30, spaceX, spaceW, icon, onLeft);
         });
     };

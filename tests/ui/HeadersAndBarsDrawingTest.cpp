@@ -6,7 +6,7 @@ using uitest::LookAndFeelTest;
 using uitest::nearColour;
 using uitest::pixel;
 
-juce::Image paintInto (int w, int h, juce::Colour ground, const std::function<void (juce::Graphics&)>& draw)
+juce::Image paintOnGround (int w, int h, juce::Colour ground, const std::function<void (juce::Graphics&)>& draw)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);
@@ -109,7 +109,7 @@ TEST_F (LookAndFeelTest, ConcertinaHeaderIsAFlatTranslucentWhiteWithRoundedTopOn
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto image = paintInto (w, h, juce::Colours::black, [&] (juce::Graphics& g) {
+        const auto image = paintOnGround (w, h, juce::Colours::black, [&] (juce::Graphics& g) {
             lookAndFeel.drawConcertinaPanelHeader (g, { 0, 0, w, h }, c.over, false, concertina, *c.panel);
         });
         const auto grey = [] (juce::uint8 v) { return juce::Colour (v, v, v).getARGB(); };
@@ -144,14 +144,14 @@ TEST_F (LookAndFeelTest, LinearProgressBarFillsItsShareAndNeverShowsText)
     for (double share : { 0.25, 0.5, 0.9 })
     {
         SCOPED_TRACE (share);
-        const auto withText = paintInto (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
+        const auto withText = paintOnGround (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
             lookAndFeel.drawProgressBar (g, bar, w, h, share, "50%");
         });
         const auto edge = juce::roundToInt (w * share);
         EXPECT_EQ (pixel (withText, edge - 4, h / 2), foreground);
         EXPECT_EQ (pixel (withText, edge + 4, h / 2), background);
 
-        const auto withoutText = paintInto (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
+        const auto withoutText = paintOnGround (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
             lookAndFeel.drawProgressBar (g, bar, w, h, share, {});
         });
         for (int y = 0; y < h; ++y)
@@ -161,7 +161,7 @@ TEST_F (LookAndFeelTest, LinearProgressBarFillsItsShareAndNeverShowsText)
 
     // The indeterminate bar shows moving stripes in the bar's colours, and no
     // text (which would be drawn in a colour contrasting with both).
-    const auto spinning = paintInto (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
+    const auto spinning = paintOnGround (w, h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
         lookAndFeel.drawProgressBar (g, bar, w, h, -1.0, "Working");
     });
     int foregroundPixels = 0;
@@ -193,7 +193,7 @@ TEST_F (LookAndFeelTest, SquareProgressBarSpinsAsACircle)
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
         bar.setSize (c.w, c.h);
-        const auto image = paintInto (c.w, c.h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
+        const auto image = paintOnGround (c.w, c.h, juce::Colours::transparentBlack, [&] (juce::Graphics& g) {
             lookAndFeel.drawProgressBar (g, bar, c.w, c.h, 0.5, {});
         });
         // A ring leaves its centre empty; a linear bar fills it.

@@ -12,8 +12,6 @@ using uitest::ChangeCounter;
 using uitest::LookAndFeelTest;
 using namespace CorvanelColourIds;
 
-const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
 std::vector<bool> toggles (const RadioButtonSelector& selector)
 {
     std::vector<bool> states;
@@ -97,20 +95,20 @@ TEST_F (LookAndFeelTest, SelectorClicksSelectAndSendChangeMessages)
     selector.setBounds (0, 0, 120, 24);
     ChangeCounter messages (selector);
 
-    uitest::click (*selector.buttons[0], leftButton);
+    uitest::click (*selector.buttons[0], uitest::leftButton);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.count == 1; }, std::chrono::seconds (10)));
     EXPECT_EQ (selector.selectedIndex, 0);
     EXPECT_EQ (toggles (selector), (std::vector<bool> { true, false, false }));
 
     // Switching: the framework first clicks the previous choice off, which
     // arrives as a click on it; then the new choice's click sets the selection.
-    uitest::click (*selector.buttons[2], leftButton);
+    uitest::click (*selector.buttons[2], uitest::leftButton);
     EXPECT_EQ (selector.selectedIndex, 2);
     EXPECT_EQ (toggles (selector), (std::vector<bool> { false, false, true }));
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.count == 3; }, std::chrono::seconds (10)));
 
     // The selected choice clicked again: another message, still selected.
-    uitest::click (*selector.buttons[2], leftButton);
+    uitest::click (*selector.buttons[2], uitest::leftButton);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.count == 4; }, std::chrono::seconds (10)));
     EXPECT_EQ (selector.selectedIndex, 2);
     EXPECT_EQ (toggles (selector), (std::vector<bool> { false, false, true }));

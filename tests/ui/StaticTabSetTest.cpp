@@ -11,8 +11,6 @@ namespace
 using uitest::ChangeCounter;
 using uitest::LookAndFeelTest;
 
-const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
 std::vector<bool> visiblePages (const Corvanel::StaticTabSet& set)
 {
     std::vector<bool> visible;
@@ -63,7 +61,7 @@ TEST_F (TabSetTest, ClickingATabShowsItsPageAndSendsOneMessage)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.count == 1; }, std::chrono::seconds (10)));
     EXPECT_TRUE (set.getButtons().buttons[0]->getToggleState());
 
-    uitest::click (*set.getButtons().buttons[2], leftButton);
+    uitest::click (*set.getButtons().buttons[2], uitest::leftButton);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.count == 2; }, std::chrono::seconds (10)));
     fhtest::pumpFor (std::chrono::milliseconds (100));
     EXPECT_EQ (messages.count, 2);
@@ -73,7 +71,7 @@ TEST_F (TabSetTest, ClickingATabShowsItsPageAndSendsOneMessage)
     EXPECT_FALSE (set.getButtons().buttons[0]->getToggleState());
 
     // Clicking the shown tab again changes nothing and sends nothing.
-    uitest::click (*set.getButtons().buttons[2], leftButton);
+    uitest::click (*set.getButtons().buttons[2], uitest::leftButton);
     fhtest::pumpFor (std::chrono::milliseconds (100));
     EXPECT_EQ (messages.count, 2);
     EXPECT_EQ (set.currentIndex, 2);

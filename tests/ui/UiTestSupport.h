@@ -31,6 +31,9 @@ protected:
 };
 
 // Paints the component (and its children) into a fresh transparent image.
+// A press of the left mouse button.
+inline const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
 inline juce::Image render (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),

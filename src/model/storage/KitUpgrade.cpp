@@ -35,11 +35,6 @@ namespace
                       static_cast<std::int16_t> (static_cast<std::uint16_t> (v)));
     }
 
-    int tableIndex (int w)
-    {
-        return std::min ((static_cast<std::uint16_t> (w) >> 8) & 0xFF, 127);
-    }
-
     // Copies what every kit step keeps: name, track levels, FX and MIDI blocks,
     // the three mask words and, when both versions have them, the trig entries.
     void copyCommon (std::uint8_t* dst, const KitLayout& to, const std::uint8_t* src, const KitLayout& from)
@@ -119,12 +114,12 @@ namespace
         const bool soundsOk = upgradeSounds (dst, to, src, from, upgradeDetail::soundV1toV2);
 
         setFxWord (dst, to, 63, 0);   // FX Amp Mode
-        const int a = tableIndex (fxWord (dst, to, 53));
-        const int h = tableIndex (fxWord (dst, to, 54));
+        const int a = upgradeTables::tableIndex (fxWord (dst, to, 53));
+        const int h = upgradeTables::tableIndex (fxWord (dst, to, 54));
         setFxWord (dst, to, 53, ampAttackTable[a][h] * 256);
         setFxWord (dst, to, 54, ampHoldTable[a][h] * 256);
-        setFxWord (dst, to, 55, ampDecayTable[tableIndex (fxWord (dst, to, 55))] * 256);
-        setFxWord (dst, to, 57, ampDecayTable[tableIndex (fxWord (dst, to, 57))] * 256);
+        setFxWord (dst, to, 55, ampDecayTable[upgradeTables::tableIndex (fxWord (dst, to, 55))] * 256);
+        setFxWord (dst, to, 57, ampDecayTable[upgradeTables::tableIndex (fxWord (dst, to, 57))] * 256);
         return soundsOk;
     }
 

@@ -32,13 +32,6 @@ namespace
         return (static_cast<std::uint16_t> (w) >> 8) & 0xFF;
     }
 
-    // Table index from a device value; values above 127 only come from damaged
-    // records and are taken as 127.
-    int tableIndex (int w)
-    {
-        return std::min (valueOf (w), 127);
-    }
-
     std::uint32_t versionOf (const std::uint8_t* s)
     {
         return bytes::load<std::uint32_t> (s, so::version);
@@ -150,18 +143,18 @@ namespace upgradeDetail
 
         if (dst[so::machineType] < 8)
         {
-            setWord (dst, 26, overdriveCurve[tableIndex (word (dst, 26))] * 256);
+            setWord (dst, 26, overdriveCurve[upgradeTables::tableIndex (word (dst, 26))] * 256);
             const int filterType = valueOf (word (dst, 27));
             setWord (dst, 27, filterType == 0 ? 7 * 256 : (filterType - 1) * 256);
         }
         else
         {
-            const int a = tableIndex (word (dst, 39));
-            const int h = tableIndex (word (dst, 40));
+            const int a = upgradeTables::tableIndex (word (dst, 39));
+            const int h = upgradeTables::tableIndex (word (dst, 40));
             setWord (dst, 39, ampAttackTable[a][h] * 256);
             setWord (dst, 40, ampHoldTable[a][h] * 256);
-            setWord (dst, 41, ampDecayTable[tableIndex (word (dst, 41))] * 256);
-            setWord (dst, 43, ampDecayTable[tableIndex (word (dst, 43))] * 256);
+            setWord (dst, 41, ampDecayTable[upgradeTables::tableIndex (word (dst, 41))] * 256);
+            setWord (dst, 43, ampDecayTable[upgradeTables::tableIndex (word (dst, 43))] * 256);
         }
 
         for (int block = 0; block < kModSources; ++block)

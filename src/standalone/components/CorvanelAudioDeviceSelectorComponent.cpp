@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int labelRowHeight = 24;
+constexpr int selectorLabelHeight = 24;
 constexpr int topOffset = 15;
 constexpr int refreshIntervalMs = 1000;
 }   // namespace
@@ -130,7 +130,7 @@ void CorvanelAudioDeviceSelectorComponent::resized()
     const int space = controlRowHeight / 4;
     juce::Rectangle<int> column (juce::roundToInt (width * 0.05), topOffset, juce::roundToInt (width * 0.9), 3000);
 
-    deviceTypeLabel.setBounds (column.removeFromTop (labelRowHeight));
+    deviceTypeLabel.setBounds (column.removeFromTop (selectorLabelHeight));
     deviceTypeBox.setBounds (column.removeFromTop (controlRowHeight));
     column.removeFromTop (3 * space);
 
@@ -142,7 +142,7 @@ void CorvanelAudioDeviceSelectorComponent::resized()
         column.removeFromTop (space);
     }
 
-    midiInputsLabel.setBounds (column.removeFromTop (labelRowHeight));
+    midiInputsLabel.setBounds (column.removeFromTop (selectorLabelHeight));
     const int listHeight = midiInputsList->getPreferredHeight (
         juce::jmin (controlRowHeight * 8, getHeight() - column.getY() - space - controlRowHeight));
     midiInputsList->setBounds (column.removeFromTop (listHeight));

@@ -12,7 +12,7 @@ using storagetest::StdoutCapture;
 
 namespace
 {
-int word (const void* sound, int k)
+int soundWord (const void* sound, int k)
 {
     return bytes::load<std::int16_t> (sound, soundOffsets::word (k));
 }
@@ -135,8 +135,8 @@ TEST (SoundUpgrade, V0LfoAimedAtTheOldOverdrive)
     {
         SCOPED_TRACE (machineType);
         auto s = makeSound (0, machineType);
-        setWord (s.get(), 7, 44 * 256);   // LFO1 at the old extra word
-        setWord (s.get(), 8, 47 * 256);   // LFO2 at old Amp Volume... (word 46 now)
+        setWord (s.get(), 7, 44 * 256);   // LFO1 at the old extra soundWord
+        setWord (s.get(), 8, 47 * 256);   // LFO2 at old Amp Volume... (soundWord 46 now)
         setWord (s.get(), 44, 0x3300);    // old overdrive
         setWord (s.get(), 45, 0x1100);    // old Amp Delay Send
         setWord (s.get(), 26, 0x0500);
@@ -144,11 +144,11 @@ TEST (SoundUpgrade, V0LfoAimedAtTheOldOverdrive)
         std::memset (&v1, 0, sizeof (v1));
         ASSERT_TRUE (upgradeSoundStorageV0toV1 (&v1, s.get()));
         EXPECT_EQ (+v1.version, 1u);
-        EXPECT_EQ (word (&v1, 7), machineType < 8 ? 26 * 256 : 0);
-        EXPECT_EQ (word (&v1, 8), 46 * 256);
-        EXPECT_EQ (word (&v1, 26), machineType < 8 ? 0x3300 : 0x0500);
-        EXPECT_EQ (word (&v1, 44), 0x1100);
-        EXPECT_EQ (word (&v1, 51), 0);
+        EXPECT_EQ (soundWord (&v1, 7), machineType < 8 ? 26 * 256 : 0);
+        EXPECT_EQ (soundWord (&v1, 8), 46 * 256);
+        EXPECT_EQ (soundWord (&v1, 26), machineType < 8 ? 0x3300 : 0x0500);
+        EXPECT_EQ (soundWord (&v1, 44), 0x1100);
+        EXPECT_EQ (soundWord (&v1, 51), 0);
     }
 }
 
@@ -165,10 +165,10 @@ TEST (SoundUpgrade, V1toV2ConvertsDigitalAndAnalogPagesAndWidensModulation)
     bytes::store<std::uint32_t> (digital->raw, 220, 0xA5A5A5A5);
     soundStorage_v2_t v2 {};
     ASSERT_TRUE (upgradeSoundStorageV1toV2 (&v2, &digital->v1));
-    EXPECT_EQ (word (&v2, 26), upgradeTables::overdriveCurve[10] * 256);
-    EXPECT_EQ (word (&v2, 26), 7 * 256);
-    EXPECT_EQ (word (&v2, 27), 7 * 256);
-    EXPECT_EQ (word (&v2, 39), 5 * 256);   // analog envelope untouched
+    EXPECT_EQ (soundWord (&v2, 26), upgradeTables::overdriveCurve[10] * 256);
+    EXPECT_EQ (soundWord (&v2, 26), 7 * 256);
+    EXPECT_EQ (soundWord (&v2, 27), 7 * 256);
+    EXPECT_EQ (soundWord (&v2, 39), 5 * 256);   // analog envelope untouched
     EXPECT_EQ (+v2.modulation[0][0].depth, -512);
     EXPECT_EQ (v2.modulation[0][0].destination, 28);
     EXPECT_EQ (+v2.modulation[4][3].depth, 127 * 256);
@@ -177,7 +177,7 @@ TEST (SoundUpgrade, V1toV2ConvertsDigitalAndAnalogPagesAndWidensModulation)
 
     setWord (digital.get(), 27, 3 * 256);
     ASSERT_TRUE (upgradeSoundStorageV1toV2 (&v2, &digital->v1));
-    EXPECT_EQ (word (&v2, 27), 2 * 256);
+    EXPECT_EQ (soundWord (&v2, 27), 2 * 256);
 
     auto analog = makeSound (1, 9);
     setWord (analog.get(), 39, 32 * 256);
@@ -186,16 +186,16 @@ TEST (SoundUpgrade, V1toV2ConvertsDigitalAndAnalogPagesAndWidensModulation)
     setWord (analog.get(), 43, 127 * 256);
     setWord (analog.get(), 26, 10 * 256);
     ASSERT_TRUE (upgradeSoundStorageV1toV2 (&v2, &analog->v1));
-    EXPECT_EQ (word (&v2, 39), 50 * 256);
-    EXPECT_EQ (word (&v2, 40), 0);
-    EXPECT_EQ (word (&v2, 41), 3 * 256);
-    EXPECT_EQ (word (&v2, 43), 127 * 256);
-    EXPECT_EQ (word (&v2, 26), 10 * 256);
+    EXPECT_EQ (soundWord (&v2, 39), 50 * 256);
+    EXPECT_EQ (soundWord (&v2, 40), 0);
+    EXPECT_EQ (soundWord (&v2, 41), 3 * 256);
+    EXPECT_EQ (soundWord (&v2, 43), 127 * 256);
+    EXPECT_EQ (soundWord (&v2, 26), 10 * 256);
 
-    // A damaged word (device value above 127) is taken as 127, never past the table.
+    // A damaged soundWord (device value above 127) is taken as 127, never past the table.
     setWord (analog.get(), 41, -1);
     ASSERT_TRUE (upgradeSoundStorageV1toV2 (&v2, &analog->v1));
-    EXPECT_EQ (word (&v2, 41), 127 * 256);
+    EXPECT_EQ (soundWord (&v2, 41), 127 * 256);
 }
 
 TEST (SoundUpgrade, V3toV4RescalesTheDualVcoDetune)
@@ -207,9 +207,9 @@ TEST (SoundUpgrade, V3toV4RescalesTheDualVcoDetune)
     setWord (s.get(), 18, 0x4000);
     const auto v4 = stepV3toV4 (*s);
     EXPECT_EQ (+v4->version, 4u);
-    EXPECT_EQ (word (v4.get(), 20), 0x4FC0);
-    EXPECT_EQ (word (v4.get(), 15), 0x3000);   // (0 - 0x4000) / 4 + 0x4000
-    EXPECT_EQ (word (v4.get(), 18), 0x4000);
+    EXPECT_EQ (soundWord (v4.get(), 20), 0x4FC0);
+    EXPECT_EQ (soundWord (v4.get(), 15), 0x3000);   // (0 - 0x4000) / 4 + 0x4000
+    EXPECT_EQ (soundWord (v4.get(), 18), 0x4000);
 }
 
 TEST (SoundUpgrade, V3toV4HalvesAndFoldsTheAnalogTune)
@@ -231,7 +231,7 @@ TEST (SoundUpgrade, V3toV4HalvesAndFoldsTheAnalogTune)
         setWord (s.get(), 18, c.tune);
         s->raw[179] = 0x44;
         const auto v4 = stepV3toV4 (*s);
-        EXPECT_EQ (word (v4.get(), 18), c.expectedTune);
+        EXPECT_EQ (soundWord (v4.get(), 18), c.expectedTune);
         EXPECT_EQ (v4->setupParameters.transpose, c.expectedTranspose);
         EXPECT_EQ (v4->pad, 0);
     }
@@ -241,12 +241,12 @@ TEST (SoundUpgrade, V3toV4HalvesAndFoldsTheAnalogTune)
     setWord (rs.get(), 8, 21 * 256);   // LFO2 aims at Tune Osc2
     setWord (rs.get(), 16, 0x7FFE);
     const auto v4 = stepV3toV4 (*rs);
-    EXPECT_EQ (word (v4.get(), 21), 0x2000);
-    EXPECT_EQ (word (v4.get(), 16), 0x5FFF);
+    EXPECT_EQ (soundWord (v4.get(), 21), 0x2000);
+    EXPECT_EQ (soundWord (v4.get(), 16), 0x5FFF);
 
     auto noise = makeSound (3, 32);   // T9 bit, but excluded
     setWord (noise.get(), 18, 0x1000);
-    EXPECT_EQ (word (stepV3toV4 (*noise).get(), 18), 0x1000);
+    EXPECT_EQ (soundWord (stepV3toV4 (*noise).get(), 18), 0x1000);
 }
 
 TEST (SoundUpgrade, V3toV4FoldsDigitalTuneAndInvertsWord22)
@@ -257,20 +257,20 @@ TEST (SoundUpgrade, V3toV4FoldsDigitalTuneAndInvertsWord22)
     setWord (s.get(), 7, 22 * 256);
     setWord (s.get(), 15, 0x3000);
     auto v4 = stepV3toV4 (*s);
-    EXPECT_EQ (word (v4.get(), 18), 0x1000 + 2 * 0xC00);
+    EXPECT_EQ (soundWord (v4.get(), 18), 0x1000 + 2 * 0xC00);
     EXPECT_EQ (v4->setupParameters.transpose, -24);
-    EXPECT_EQ (word (v4.get(), 22), 0x7F00 - 0x1000);
-    EXPECT_EQ (word (v4.get(), 15), 0x8000 - 0x3000);
+    EXPECT_EQ (soundWord (v4.get(), 22), 0x7F00 - 0x1000);
+    EXPECT_EQ (soundWord (v4.get(), 15), 0x8000 - 0x3000);
 
-    s->raw[soundOffsets::machineType] = 37;   // SY BITS keeps word 22
+    s->raw[soundOffsets::machineType] = 37;   // SY BITS keeps soundWord 22
     v4 = stepV3toV4 (*s);
-    EXPECT_EQ (word (v4.get(), 22), 0x1000);
-    EXPECT_EQ (word (v4.get(), 15), 0x3000);
+    EXPECT_EQ (soundWord (v4.get(), 22), 0x1000);
+    EXPECT_EQ (soundWord (v4.get(), 15), 0x3000);
 
     s->raw[soundOffsets::machineType] = 200;   // no machine type: nothing rescaled
     v4 = stepV3toV4 (*s);
-    EXPECT_EQ (word (v4.get(), 18), 0x1000);
-    EXPECT_EQ (word (v4.get(), 22), 0x1000);
+    EXPECT_EQ (soundWord (v4.get(), 18), 0x1000);
+    EXPECT_EQ (soundWord (v4.get(), 22), 0x1000);
 }
 
 TEST (SoundUpgrade, WholeChainFromV0KeepsHeaderAndCarriedWords)
@@ -295,12 +295,12 @@ TEST (SoundUpgrade, WholeChainFromV0KeepsHeaderAndCarriedWords)
     EXPECT_EQ (+v5.trailingWord, 0x55667788u);
     EXPECT_EQ (+v5.tags, 0x80000002u);
     EXPECT_EQ (std::string (v5.name, 9), "HARD KICK");
-    EXPECT_EQ (word (&v5, 1), 0x7000);
-    EXPECT_EQ (word (&v5, 7), 0);   // aimed at nothing
-    EXPECT_EQ (word (&v5, 0), 0);
-    EXPECT_EQ (word (&v5, 51), 0x3F00);
-    EXPECT_EQ (word (&v5, 52), 0x2775);
-    EXPECT_EQ (word (&v5, 53), 0x0100);
+    EXPECT_EQ (soundWord (&v5, 1), 0x7000);
+    EXPECT_EQ (soundWord (&v5, 7), 0);   // aimed at nothing
+    EXPECT_EQ (soundWord (&v5, 0), 0);
+    EXPECT_EQ (soundWord (&v5, 51), 0x3F00);
+    EXPECT_EQ (soundWord (&v5, 52), 0x2775);
+    EXPECT_EQ (soundWord (&v5, 53), 0x0100);
     EXPECT_EQ (v5.setupParameters.velocityVolMode, 2);
     EXPECT_EQ (v5.setupParameters.pitchbend_depth, 0);
     EXPECT_EQ (+v5.modulation[0][0].depth, -256);
@@ -342,7 +342,7 @@ TEST (KitUpgrade, WholeChainFromV0)
     setFxWord (*k, 54, 8 * 256);
     setFxWord (*k, 55, 2 * 256);
     setFxWord (*k, 63, 256);
-    bytes::store<std::uint16_t> (k->raw, 2506 + 5 * 156 + 148, 0xBEEF);   // T6 MIDI extra word
+    bytes::store<std::uint16_t> (k->raw, 2506 + 5 * 156 + 148, 0xBEEF);   // T6 MIDI extra soundWord
     bytes::store<std::int16_t> (kitSound (*k, 4), soundOffsets::word (18), 0x4000);
     kitSound (*k, 4)[soundOffsets::machineType] = 9;
 

@@ -1,13 +1,14 @@
 #include "ui/editor/kiteditor/FxTab.h"
 
-#include "model/tables/ParameterIds.h"
-#include "ui/lookandfeel/ColourIds.h"
-#include "ui/panels/engine/ShownGate.h"
 #include "model/Kit.h"
+#include "model/tables/ParameterIds.h"
+#include "ui/editor/kiteditor/TabLayout.h"
+#include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/effects/DelayPanel.h"
 #include "ui/panels/effects/MasterInputPanel.h"
 #include "ui/panels/effects/MixerPanel.h"
 #include "ui/panels/effects/ReverbPanel.h"
+#include "ui/panels/engine/ShownGate.h"
 
 namespace
 {
@@ -15,8 +16,6 @@ constexpr int rowHeight = 246;
 constexpr int delayWidth = 522;
 constexpr int inputWidth = 216;
 constexpr int mixerWidth = 979;
-constexpr int switchRoom = 97;
-constexpr int effectsTrack = Vantu::Kit::numTracks;
 
 struct SectionSpec
 {
@@ -41,21 +40,21 @@ corvanel::Panel* makeContent (FxTab::Section section, PanelContextIfc& context, 
         case FxTab::mixer: return new MixerPanel (context, publisher);
         case FxTab::delay:
         {
-            auto* panel = new DelayPanel (context, effectsTrack);
+            auto* panel = new DelayPanel (context, tablayout::effectsTrack);
             panel->setParameterIds (FX_DelayTime, FX_DelayFeedback, FX_DelayHpFilter, FX_DelayLpFilter, FX_DelayWidth,
                                     FX_DelayPingPong, FX_DelayReverbSend, FX_DelayVolume, FX_None);
             return panel;
         }
         case FxTab::reverb:
         {
-            auto* panel = new ReverbPanel (context, effectsTrack);
+            auto* panel = new ReverbPanel (context, tablayout::effectsTrack);
             panel->setParameterIds (FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency,
                                     FX_ReverbShelvingGain, FX_ReverbLpFilter, FX_ReverbHpFilter, FX_ReverbVolume);
             return panel;
         }
         case FxTab::externalInput:
         {
-            auto* panel = new MasterInputPanel (context, effectsTrack);
+            auto* panel = new MasterInputPanel (context, tablayout::effectsTrack);
             panel->setParameterIds();
             return panel;
         }
@@ -64,12 +63,7 @@ corvanel::Panel* makeContent (FxTab::Section section, PanelContextIfc& context, 
     }
 }
 
-juce::Rectangle<int> reduced (juce::Rectangle<int> r)
-{
-    return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
-}
-
-std::vector<GlobalModeSwitches::Switch> switchSpecs()
+std::vector<GlobalModeSwitches::Switch> fxSwitchSpecs()
 {
     std::vector<GlobalModeSwitches::Switch> out;
     for (const auto& spec : sectionSpecs)
@@ -95,7 +89,7 @@ FxTab::FxTab (PanelContextIfc& context, SamplePublisher* publisher)
         content->setHue (spec.hue);
         section.setContent (content);
     }
-    switches.emplace (*this, context, switchSpecs());
+    switches.emplace (*this, context, fxSwitchSpecs());
     setOpaque (true);
 }
 
@@ -119,17 +113,18 @@ void FxTab::resized()
     const int inputW = juce::jmin (width, inputWidth);
 
     const juce::Rectangle<int> rects[sectionCount] = {
-        reduced ({ left + inputW, top + r1, juce::jmin (width - inputWidth, mixerWidth), r2 }),   // mixer
-        reduced ({ left, top, delayW, r1 }),                                                      // delay
-        reduced ({ left + delayW, top, width - delayW, r1 }),                                     // reverb
-        reduced ({ left, top + r1, inputW, r2 }),                                                 // external input
+        tablayout::sectionBounds (
+            { left + inputW, top + r1, juce::jmin (width - inputWidth, mixerWidth), r2 }),   // mixer
+        tablayout::sectionBounds ({ left, top, delayW, r1 }),                                // delay
+        tablayout::sectionBounds ({ left + delayW, top, width - delayW, r1 }),               // reverb
+        tablayout::sectionBounds ({ left, top + r1, inputW, r2 }),                           // external input
     };
 
     for (int s = 0; s < sectionCount; ++s)
     {
         const auto r = rects[s];
         sections[static_cast<size_t> (s)].setBounds (r);
-        const int b = juce::jmin (r.getWidth(), switchRoom);
+        const int b = juce::jmin (r.getWidth(), tablayout::switchRoom);
         switches->get (s).setBounds (r.getRight() - b, r.getY(), juce::jmax (0, b - 8), juce::jmin (r.getHeight(), 24));
     }
 }

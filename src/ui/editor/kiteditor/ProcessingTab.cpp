@@ -2,6 +2,7 @@
 
 #include "model/Kit.h"
 #include "model/tables/ParameterIds.h"
+#include "ui/editor/kiteditor/TabLayout.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/engine/ShownGate.h"
 #include "ui/panels/fxblock/MasterAnalogEnvelopePanel.h"
@@ -12,10 +13,6 @@
 
 namespace
 {
-constexpr int effectsTrack = Vantu::Kit::numTracks;
-constexpr int filterHue = 11;
-constexpr int ampHue = 13;
-constexpr int modulationHue = 12;
 constexpr int routingHue = 13;
 constexpr int driveHue = 14;
 
@@ -26,12 +23,11 @@ constexpr int modulationHeight = 150;
 constexpr int filterWidth = 280;
 constexpr int filterHeight = 496;
 constexpr int ampHeight = 496;
-constexpr int switchRoom = 97;
 constexpr int driveSwitchRoom = 54;
 constexpr int pageButtonsRoom = 80;
 
 // In the order of ProcessingTab::Switch.
-const GlobalModeSwitches::Switch switchSpecs[] = {
+const GlobalModeSwitches::Switch processingSwitchSpecs[] = {
     { "Global Mode", 4, "Switch between Pattern Fx Track Amp Settings or Global Fx Track Amp Settings Settings" },
     { "Global Mode", 5, "Switch between Pattern Fx Track LFO Settings Levels or Global Fx Track LFO Settings" },
     { "Global Mode", 3, "Switch between Pattern Fx Track Filter Settings or Global Fx Track Filter Settings" },
@@ -59,11 +55,6 @@ void showSection (juce::Component& tab, Corvanel::StaticPanel& section, const ch
     section.setContent (content);
 }
 
-juce::Rectangle<int> reduced (juce::Rectangle<int> r)
-{
-    return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
-}
-
 // A switch at the right end of a heading, `room` wide with 8 to spare, `offset` left of the end.
 juce::Rectangle<int> switchBounds (juce::Rectangle<int> section, int room, int offset = 0)
 {
@@ -75,28 +66,28 @@ juce::Rectangle<int> switchBounds (juce::Rectangle<int> section, int room, int o
 
 int ProcessingTab::maskBit (Switch which)
 {
-    return 1 << switchSpecs[static_cast<std::size_t> (which)].bit;
+    return 1 << processingSwitchSpecs[static_cast<std::size_t> (which)].bit;
 }
 
 ProcessingTab::ProcessingTab (PanelContextIfc& context)
 {
-    auto* filter = new MasterAnalogEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
+    auto* filter = new MasterAnalogEnvelopePanel (context, &context.getKit().getFx(), tablayout::effectsTrack);
     filter->setParameterIds ({ FX_FilterAttack, FX_FilterDecay, FX_FilterSustain, FX_FilterRelease, FX_FilterEnvRestart,
                                FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth, FX_FilterType,
                                FX_FilterEnvDelay });
-    showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (filter, filterHue));
-    auto* ampPanel = new ProcessingAmpEnvelopePanel (context, &context.getKit().getFx(), effectsTrack);
+    showSection (*this, filterSection, "ANALOG MULTI-MODE FILTER", withHue (filter, tablayout::filterHue));
+    auto* ampPanel = new ProcessingAmpEnvelopePanel (context, &context.getKit().getFx(), tablayout::effectsTrack);
     ampPanel->setParameterIds();
-    showSection (*this, ampSection, "AMP", withHue (ampPanel, ampHue));
+    showSection (*this, ampSection, "AMP", withHue (ampPanel, tablayout::ampHue));
     addAndMakeVisible (modulationSection);
     modulationSection.setHeading (juce::translate ("MODULATION"));
     for (int lfo = 0; lfo < 2; ++lfo)
     {
         const auto& ids = lfoIds[lfo];
-        auto* page = new LfoPanel (context, &context.getKit().getFx(), LfoPanel::lfoIndexFor (effectsTrack, lfo),
-                                   effectsTrack);
+        auto* page = new LfoPanel (context, &context.getKit().getFx(),
+                                   LfoPanel::lfoIndexFor (tablayout::effectsTrack, lfo), tablayout::effectsTrack);
         page->setParameterIds (*ids[0], *ids[1], *ids[2], *ids[3], *ids[4], *ids[5], *ids[6], *ids[7]);
-        page->setHue (modulationHue);
+        page->setHue (tablayout::modulationHue);
         page->enableGlobalMode();
         modulationSection.addTab (juce::translate (lfo == 0 ? "LFO1" : "LFO2"), page);
     }
@@ -104,8 +95,9 @@ ProcessingTab::ProcessingTab (PanelContextIfc& context)
     showSection (*this, routingSection, "GLOBAL TRACK ROUTING", withHue (new TrackRoutingPanel (context), routingHue));
     showSection (*this, driveSection, "DRIVE", withHue (new MasterOverdrivePanel (context), driveHue));
 
-    switches.emplace (*this, context,
-                      std::vector<GlobalModeSwitches::Switch> (std::begin (switchSpecs), std::end (switchSpecs)));
+    switches.emplace (
+        *this, context,
+        std::vector<GlobalModeSwitches::Switch> (std::begin (processingSwitchSpecs), std::end (processingSwitchSpecs)));
     setOpaque (true);
 }
 
@@ -142,11 +134,13 @@ void ProcessingTab::resized()
     const int d = juce::jmin (l, driveWidth);
     const int f = juce::jmin (width - l, filterWidth);
 
-    const auto routingArea = reduced ({ left, top, l - d, r1 });
-    const auto driveArea = reduced ({ left + l - d, top, d, r1 });
-    const auto modulationArea = reduced ({ left, top + r1, l, juce::jmin (height - r1, modulationHeight) });
-    const auto filterArea = reduced ({ left + l, top, f, filterHeight });
-    const auto ampArea = reduced ({ left + l + f, top, width - l - f, juce::jmin (height, ampHeight) });
+    const auto routingArea = tablayout::sectionBounds ({ left, top, l - d, r1 });
+    const auto driveArea = tablayout::sectionBounds ({ left + l - d, top, d, r1 });
+    const auto modulationArea = tablayout::sectionBounds (
+        { left, top + r1, l, juce::jmin (height - r1, modulationHeight) });
+    const auto filterArea = tablayout::sectionBounds ({ left + l, top, f, filterHeight });
+    const auto ampArea = tablayout::sectionBounds (
+        { left + l + f, top, width - l - f, juce::jmin (height, ampHeight) });
 
     routingSection.setBounds (routingArea);
     driveSection.setBounds (driveArea);
@@ -154,10 +148,10 @@ void ProcessingTab::resized()
     filterSection.setBounds (filterArea);
     ampSection.setBounds (ampArea);
 
-    switches->get (ampSwitch).setBounds (switchBounds (ampArea, switchRoom));
-    switches->get (filterSwitch).setBounds (switchBounds (filterArea, switchRoom));
+    switches->get (ampSwitch).setBounds (switchBounds (ampArea, tablayout::switchRoom));
+    switches->get (filterSwitch).setBounds (switchBounds (filterArea, tablayout::switchRoom));
     switches->get (driveSwitch).setBounds (switchBounds (driveArea, driveSwitchRoom));
-    switches->get (modulationSwitch).setBounds (switchBounds (modulationArea, switchRoom, pageButtonsRoom));
+    switches->get (modulationSwitch).setBounds (switchBounds (modulationArea, tablayout::switchRoom, pageButtonsRoom));
 }
 
 void ProcessingTab::visibilityChanged()

@@ -3,6 +3,7 @@
 #include "model/tables/MachineTables.h"
 #include "model/tables/ParameterIds.h"
 #include "processor/CommonAudioProcessor.h"
+#include "ui/editor/kiteditor/TabLayout.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/LfoPanel.h"
@@ -21,9 +22,6 @@
 namespace
 {
 constexpr int synthHue = 14;
-constexpr int filterHue = 11;
-constexpr int ampHue = 13;
-constexpr int modulationHue = 12;
 constexpr juce::uint32 selectorBackground = 0xFF323232;
 
 struct MachineItem
@@ -120,11 +118,6 @@ void showSection (juce::Component& parent, Corvanel::StaticPanel& section, const
     parent.addAndMakeVisible (section);
 }
 
-// A section's rectangle: 2 pixels in on every side, never below zero.
-juce::Rectangle<int> reduced (juce::Rectangle<int> r)
-{
-    return { r.getX() + 2, r.getY() + 2, juce::jmax (0, r.getWidth() - 4), juce::jmax (0, r.getHeight() - 4) };
-}
 }   // namespace
 
 TrackTab::TrackTab (PanelContextIfc& context, int trackIndexToUse, Vantu::Sound* soundToUse)
@@ -148,7 +141,7 @@ TrackTab::TrackTab (PanelContextIfc& context, int trackIndexToUse, Vantu::Sound*
     buildFilterSections (context);
     auto ampPanel = std::make_unique<AmpEnvelopePanel> (context, sound, trackIndex);
     ampPanel->setParameterIds();
-    ampPanel->setHue (ampHue);
+    ampPanel->setHue (tablayout::ampHue);
     showSection (*this, amp, "AMP", std::move (ampPanel));
     buildModulationPages (context);
 
@@ -200,19 +193,19 @@ void TrackTab::buildFilterSections (PanelContextIfc& context)
         panel->setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
                                   Sound_FilterResonance, Sound_FilterFrequency, Sound_FilterEnvDepth,
                                   Sound_AnalogFilterType, Sound_FilterEnvDelay, Sound_FilterEnvRestart });
-        panel->setHue (filterHue);
+        panel->setHue (tablayout::filterHue);
         showSection (*this, analogFilter, "ANALOG MULTI-MODE FILTER", std::move (panel));
         return;
     }
     auto baseWidth = std::make_unique<BaseWidthFilterPanel> (context, sound, trackIndex);
     baseWidth->setParameterIds (Sound_FilterBase, Sound_FilterWidth);
-    baseWidth->setHue (filterHue);
+    baseWidth->setHue (tablayout::filterHue);
     showSection (*this, baseWidthFilter, "1. BASE-WIDTH FILTER", std::move (baseWidth));
     auto multimode = std::make_unique<DigitalEnvelopePanel> (context, sound, trackIndex);
     multimode->setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
                                   Sound_FilterEnvRestart, Sound_FilterResonance, Sound_FilterFrequency,
                                   Sound_FilterEnvDepth, Sound_DigitalFilterType, Sound_FilterEnvDelay });
-    multimode->setHue (filterHue);
+    multimode->setHue (tablayout::filterHue);
     showSection (*this, multimodeFilter, "2. MULTIMODE FILTER", std::move (multimode));
 }
 
@@ -232,7 +225,7 @@ void TrackTab::buildModulationPages (PanelContextIfc& context)
         const auto& ids = lfoIds[lfo];
         auto page = std::make_unique<LfoPanel> (context, sound, LfoPanel::lfoIndexFor (trackIndex, lfo), trackIndex);
         page->setParameterIds (*ids[0], *ids[1], *ids[2], *ids[3], *ids[4], *ids[5], *ids[6], *ids[7]);
-        page->setHue (modulationHue);
+        page->setHue (tablayout::modulationHue);
         modulation.addTab (juce::translate (lfo == 0 ? "LFO1" : "LFO2"), page.release());
     }
 
@@ -240,7 +233,7 @@ void TrackTab::buildModulationPages (PanelContextIfc& context)
     {
         auto page = std::make_unique<ModulationTabContent> (context, sound, spec.destinationId, spec.depthId,
                                                             digitalTrack ? 0 : 1);
-        page->setHue (modulationHue);
+        page->setHue (tablayout::modulationHue);
         modulation.addTab (juce::translate (spec.title), page.release());
     }
     addAndMakeVisible (modulation);
@@ -297,10 +290,10 @@ void TrackTab::resized()
     area.removeFromTop (juce::jmin (area.getHeight(), 4));
 
     auto left = area.removeFromLeft (juce::jmin (area.getWidth(), 640));
-    soundSettings.setBounds (reduced (left.removeFromTop (juce::jmin (left.getHeight(), 120))));
-    const auto synthArea = reduced (left.removeFromTop (juce::jmin (left.getHeight(), 226)));
+    soundSettings.setBounds (tablayout::sectionBounds (left.removeFromTop (juce::jmin (left.getHeight(), 120))));
+    const auto synthArea = tablayout::sectionBounds (left.removeFromTop (juce::jmin (left.getHeight(), 226)));
     synth.setBounds (synthArea);
-    modulation.setBounds (reduced (left.removeFromTop (juce::jmin (left.getHeight(), 150))));
+    modulation.setBounds (tablayout::sectionBounds (left.removeFromTop (juce::jmin (left.getHeight(), 150))));
 
     auto strip = synthArea.withHeight (juce::jmin (synthArea.getHeight(), 24));
     const auto selectorArea = strip.removeFromRight (juce::jmin (strip.getWidth(), 140));
@@ -308,11 +301,11 @@ void TrackTab::resized()
     machineLabel.setBounds (strip.removeFromRight (juce::jmin (strip.getWidth(), 48)));
 
     auto middle = area.removeFromLeft (juce::jmin (area.getWidth(), 280));
-    analogFilter.setBounds (reduced (middle.withHeight (496)));
-    baseWidthFilter.setBounds (reduced (middle.removeFromTop (juce::jmin (middle.getHeight(), 156))));
-    multimodeFilter.setBounds (reduced (middle.removeFromTop (juce::jmin (middle.getHeight(), 340))));
+    analogFilter.setBounds (tablayout::sectionBounds (middle.withHeight (496)));
+    baseWidthFilter.setBounds (tablayout::sectionBounds (middle.removeFromTop (juce::jmin (middle.getHeight(), 156))));
+    multimodeFilter.setBounds (tablayout::sectionBounds (middle.removeFromTop (juce::jmin (middle.getHeight(), 340))));
 
-    amp.setBounds (reduced (area.removeFromTop (juce::jmin (area.getHeight(), 496))));
+    amp.setBounds (tablayout::sectionBounds (area.removeFromTop (juce::jmin (area.getHeight(), 496))));
 }
 
 void TrackTab::visibilityChanged()

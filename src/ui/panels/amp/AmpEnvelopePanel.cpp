@@ -10,7 +10,7 @@ namespace
 using Row = AmpEnvelopeRow;
 
 constexpr double sendMaximum = 32512.0;
-const char* const captionTexts[] = { "Volume", "Pan", "Delay Send", "Reverb Send", "Routing", "FX Block" };
+const char* const ampCaptionTexts[] = { "Volume", "Pan", "Delay Send", "Reverb Send", "Routing", "FX Block" };
 
 // One column of the envelope row: caption, value box and bar, and where the
 // column has one, a toggle with its caption and dash in its rightmost 28 pixels.
@@ -77,7 +77,7 @@ AmpEnvelopePanel::AmpEnvelopePanel (PanelContextIfc& context, MachineDataObject*
 {
     addAndMakeVisible (envelope);
 
-    addCaptions (captions, captionTexts);
+    addCaptions (captions, ampCaptionTexts);
 
     delaySend->setTooltip (juce::translate ("Sets the signal level that will be sent to the Delay effect."));
     reverbSend->setTooltip (juce::translate ("Sets the signal level that will be sent to the Reverb effect."));

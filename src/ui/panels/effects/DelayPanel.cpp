@@ -5,8 +5,8 @@
 
 namespace
 {
-const char* const captionTexts[] = { "Delay Time",   "Feedback", "HP Filter", "LP Filter",
-                                     "Stereo Width", "Pingpong", "Reverb",    "Mix Volume" };
+const char* const delayCaptionTexts[] = { "Delay Time",   "Feedback", "HP Filter", "LP Filter",
+                                          "Stereo Width", "Pingpong", "Reverb",    "Mix Volume" };
 
 constexpr int diagramSize = 147;
 constexpr int columnWidth = 82;
@@ -75,7 +75,7 @@ DelayPanel::DelayPanel (PanelContextIfc& context, int track)
 
     for (size_t i = 0; i < captions.size(); ++i)
     {
-        captions[i].setText (juce::translate (captionTexts[i]), juce::dontSendNotification);
+        captions[i].setText (juce::translate (delayCaptionTexts[i]), juce::dontSendNotification);
         captions[i].setJustificationType (juce::Justification::centredTop);
         addAndMakeVisible (captions[i]);
     }

@@ -18,8 +18,8 @@ enum
     hpCaption,
     volumeCaption
 };
-const char* const captionTexts[] = { "Pre-Delay", "Decay Time", "Frequency", "Gain",
-                                     "LP Filter", "HP Filter",  "Mix Volume" };
+const char* const reverbCaptionTexts[] = { "Pre-Delay", "Decay Time", "Frequency", "Gain",
+                                           "LP Filter", "HP Filter",  "Mix Volume" };
 
 constexpr int decayWidth = 148;
 constexpr int decayHeight = 121;
@@ -98,7 +98,7 @@ ReverbPanel::ReverbPanel (PanelContextIfc& context, int track)
     addAndMakeVisible (inputTitle);
     for (size_t i = 0; i < captions.size(); ++i)
     {
-        captions[i].setText (juce::translate (captionTexts[i]), juce::dontSendNotification);
+        captions[i].setText (juce::translate (reverbCaptionTexts[i]), juce::dontSendNotification);
         captions[i].setJustificationType (juce::Justification::centredTop);
         addAndMakeVisible (captions[i]);
     }

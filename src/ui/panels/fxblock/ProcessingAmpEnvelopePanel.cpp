@@ -11,7 +11,7 @@ namespace
 using Row = AmpEnvelopeRow;
 
 constexpr double sendMaximum = 32512.0;
-const char* const captionTexts[] = { "Volume", "Delay Send", "Balance", "Envelope Depth" };
+const char* const fxAmpCaptionTexts[] = { "Volume", "Delay Send", "Balance", "Envelope Depth" };
 constexpr const char* stereoHelp = "Positions the Sound in the stereo field.";
 
 std::vector<SmallLabel*> envelopeCaptions (Row& row, std::array<SmallLabel, 4>& own)
@@ -56,7 +56,7 @@ ProcessingAmpEnvelopePanel::ProcessingAmpEnvelopePanel (PanelContextIfc& context
 {
     addAndMakeVisible (envelope);
 
-    addCaptions (captions, captionTexts);
+    addCaptions (captions, fxAmpCaptionTexts);
 
     delaySend->setTooltip (juce::translate ("Sets the signal level that will be sent to the Delay effect."));
     delaySend->setRange (0.0, sendMaximum, 0.01);

@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* const captionTexts[] = { "Speed", "Multiplier", "Start Phase", "Fade", "Destination", "Depth" };
+const char* const lfoCaptionTexts[] = { "Speed", "Multiplier", "Start Phase", "Fade", "Destination", "Depth" };
 constexpr int waveformCount = 7;
 constexpr int leftColumnWidth = 162;
 }   // namespace
@@ -71,7 +71,7 @@ LfoPanel::LfoPanel (PanelContextIfc& contextToUse, MachineDataObject* object, in
     trigger.addChangeListener (this);
     addAndMakeVisible (trigger);
 
-    addCaptions (captions, captionTexts);
+    addCaptions (captions, lfoCaptionTexts);
 }
 
 LfoPanel::~LfoPanel()

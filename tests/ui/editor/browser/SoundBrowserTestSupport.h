@@ -13,6 +13,9 @@ namespace browsertest
 {
 using namespace std::chrono_literals;
 
+// The two storage areas, as the device numbers them.
+constexpr std::uint8_t library = 32, pool = 30;
+
 // A pool or library command as the device received it: 0x42 remove (argument =
 // position), 0x43 load, 0x44 save, 0x45 copy (two big-endian words each).
 struct StorageCommand

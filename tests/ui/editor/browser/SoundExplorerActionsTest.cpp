@@ -10,11 +10,12 @@
 
 using browsertest::SoundBrowserTest;
 using browsertest::StorageCommand;
+using browsertest::library;
+using browsertest::pool;
 using namespace std::chrono_literals;
 
 namespace
 {
-constexpr std::uint8_t library = 32, pool = 30;
 
 std::vector<int> itemIds (const juce::PopupMenu& menu)
 {

@@ -10,11 +10,12 @@
 
 using browsertest::SoundBrowserTest;
 using browsertest::StorageCommand;
+using browsertest::library;
+using browsertest::pool;
 using namespace std::chrono_literals;
 
 namespace
 {
-constexpr std::uint8_t library = 32, pool = 30;
 
 class SoundSlotsTest : public SoundBrowserTest
 {
@@ -133,21 +134,21 @@ TEST_F (SoundSlotsTest, DeleteKeyAndClearDoNothing)
     EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { sentinelCommand() }));
 }
 
-struct ActiveTrackCase
+struct SlotsActiveTrackCase
 {
     const char* name;
     std::optional<int> activeEditTrack;
     bool loads;
 };
 
-const ActiveTrackCase activeTrackCases[] = {
+const SlotsActiveTrackCase slotsActiveTrackCases[] = {
     { "Track1", 0, true },
     { "Track7", 6, true },
     { "Track12", 11, true },
     { "EffectsBlock", 12, false },
 };
 
-class SoundSlotsActiveTrack : public SoundSlotsTest, public ::testing::WithParamInterface<ActiveTrackCase>
+class SoundSlotsActiveTrack : public SoundSlotsTest, public ::testing::WithParamInterface<SlotsActiveTrackCase>
 {
 };
 
@@ -174,7 +175,7 @@ TEST_P (SoundSlotsActiveTrack, DoubleClickAndReturnLoadUsedPositionsIntoTheActiv
     EXPECT_EQ (commandsAfter (before, expected.size(), 1500ms), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, SoundSlotsActiveTrack, ::testing::ValuesIn (activeTrackCases),
+INSTANTIATE_TEST_SUITE_P (Values, SoundSlotsActiveTrack, ::testing::ValuesIn (slotsActiveTrackCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (SoundSlotsTest, MenuLoadsTheLowestSelectedPositionEvenWhenEmpty)

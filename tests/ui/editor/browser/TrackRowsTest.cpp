@@ -10,12 +10,13 @@
 
 using browsertest::SoundBrowserTest;
 using browsertest::StorageCommand;
+using browsertest::library;
+using browsertest::pool;
 using namespace std::chrono_literals;
-using Row = TrackComponent::TrackAndNameComponent;
+using TrackRow = TrackComponent::TrackAndNameComponent;
 
 namespace
 {
-constexpr std::uint8_t library = 32, pool = 30;
 
 struct SplitCase
 {
@@ -108,10 +109,10 @@ TEST_P (TrackRowDrops, ColourTheRowsTheSoundMayRunOn)
         row (track).itemDragEnter (details);
         const auto& accepting = GetParam().acceptingTracks;
         const bool accepted = std::find (accepting.begin(), accepting.end(), track) != accepting.end();
-        EXPECT_EQ (row (track).getNameComponent().dropState, accepted ? Row::accepted : Row::refused)
+        EXPECT_EQ (row (track).getNameComponent().dropState, accepted ? TrackRow::accepted : TrackRow::refused)
             << "T" << track + 1;
         row (track).itemDragExit (details);
-        EXPECT_EQ (row (track).getNameComponent().dropState, Row::noDrag);
+        EXPECT_EQ (row (track).getNameComponent().dropState, TrackRow::noDrag);
     }
 }
 
@@ -120,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P (Items, TrackRowDrops, ::testing::ValuesIn (dropCases),
 
 TEST_F (TrackRows, FillColoursFollowTheDropState)
 {
-    EXPECT_EQ (Row::fillFor (0), juce::Colour (0xff285765));
-    EXPECT_EQ (Row::fillFor (1), juce::Colour (0xff32b432));
-    EXPECT_EQ (Row::fillFor (2), juce::Colour (0xffb43232));
-    EXPECT_EQ (Row::fillFor (7), juce::Colour (0xffb43232));
+    EXPECT_EQ (TrackRow::fillFor (0), juce::Colour (0xff285765));
+    EXPECT_EQ (TrackRow::fillFor (1), juce::Colour (0xff32b432));
+    EXPECT_EQ (TrackRow::fillFor (2), juce::Colour (0xffb43232));
+    EXPECT_EQ (TrackRow::fillFor (7), juce::Colour (0xffb43232));
 }
 
 TEST_F (TrackRows, ShowTheTrackNameUntilTheSoundNameIsReported)
@@ -174,11 +175,11 @@ TEST_F (TrackRows, DropsLoadPoolAndLibraryItemsWhateverTheColour)
         SoundDragItem::libraryItem (9, processor->getDeviceInterface().getSoundLibrary().getEntry (9)) });
     juce::DragAndDropTarget::SourceDetails details (description, nullptr, {});
     row (1).itemDragEnter (details);
-    EXPECT_EQ (row (1).getNameComponent().dropState, Row::accepted);
+    EXPECT_EQ (row (1).getNameComponent().dropState, TrackRow::accepted);
 
     const auto before = storageCommands().size();
     row (1).itemDropped (details);
-    EXPECT_EQ (row (1).getNameComponent().dropState, Row::noDrag);
+    EXPECT_EQ (row (1).getNameComponent().dropState, TrackRow::noDrag);
     EXPECT_EQ (commandsAfter (before, 3),
                (std::vector<StorageCommand> {
                    { 0x43, pool, 0, { 3, 1 } }, { 0x43, library, 0, { 1, 1 } }, { 0x43, library, 0, { 9, 1 } } }));

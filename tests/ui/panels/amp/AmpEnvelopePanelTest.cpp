@@ -14,7 +14,7 @@
 
 using namespace paneltest;
 using R = juce::Rectangle<int>;
-using Row = AmpEnvelopeRow;
+using AmpRow = AmpEnvelopeRow;
 
 namespace
 {
@@ -41,7 +41,7 @@ protected:
     }
 
     AmpEnvelopePanel panel { context, &object, 2 };
-    Row& row = panel.getEnvelope();
+    AmpRow& row = panel.getEnvelope();
 };
 
 TEST_F (AmpPanelTest, DeviceValuesShowInEveryControlWithoutAWrite)
@@ -54,23 +54,23 @@ TEST_F (AmpPanelTest, DeviceValuesShowInEveryControlWithoutAWrite)
         double expected;
     };
     const Case cases[] = {
-        { Sound_AmpAttack, 0x2000, [&] { return row.getBox (Row::attack).getValue(); }, 32 },
-        { Sound_AmpAttack, 0x2000, [&] { return row.getBar (Row::attack).getValue(); }, 32 },
+        { Sound_AmpAttack, 0x2000, [&] { return row.getBox (AmpRow::attack).getValue(); }, 32 },
+        { Sound_AmpAttack, 0x2000, [&] { return row.getBar (AmpRow::attack).getValue(); }, 32 },
         { Sound_AmpAttack, 0x2000, [&] { return row.getHoldGraph().attack; }, 32 },
         { Sound_AmpAttack, 0x2000, [&] { return row.getSustainGraph().data.attack; }, 32 },
-        { Sound_AmpHold, 0x3000, [&] { return row.getBox (Row::hold).getValue(); }, 48 },
+        { Sound_AmpHold, 0x3000, [&] { return row.getBox (AmpRow::hold).getValue(); }, 48 },
         { Sound_AmpHold, 0x3000, [&] { return row.getHoldGraph().hold; }, 48 },
         { Sound_AmpHold, 0x3000, [&] { return row.getHoldToggle().getToggleState(); }, 0 },
         { Sound_AmpHold, 0x7F00, [&] { return row.getHoldToggle().getToggleState(); }, 1 },
-        { Sound_AmpHold, 0x7F00, [&] { return row.getBox (Row::hold).isEnabled(); }, 0 },
+        { Sound_AmpHold, 0x7F00, [&] { return row.getBox (AmpRow::hold).isEnabled(); }, 0 },
         { Sound_AmpDecay, 0x7F00, [&] { return row.getDecayToggle().getToggleState(); }, 1 },
         { Sound_AmpDecay, 0x7F00, [&] { return row.getSustainGraph().data.decay; }, 127 },
-        { Sound_AmpDecay, 0x2800, [&] { return row.getBox (Row::decay).getValue(); }, 40 },
-        { Sound_AmpDecay, 0x2800, [&] { return row.getBox (Row::decay).isEnabled(); }, 1 },
+        { Sound_AmpDecay, 0x2800, [&] { return row.getBox (AmpRow::decay).getValue(); }, 40 },
+        { Sound_AmpDecay, 0x2800, [&] { return row.getBox (AmpRow::decay).isEnabled(); }, 1 },
         { Sound_AmpDecay, 0x2800, [&] { return row.getHoldGraph().decay; }, 40 },
-        { Sound_AmpSustain, 0x5100, [&] { return row.getBox (Row::sustain).getValue(); }, 81 },
+        { Sound_AmpSustain, 0x5100, [&] { return row.getBox (AmpRow::sustain).getValue(); }, 81 },
         { Sound_AmpSustain, 0x5100, [&] { return row.getSustainGraph().data.sustain; }, 81 },
-        { Sound_AmpRelease, 0x0700, [&] { return row.getBar (Row::release).getValue(); }, 7 },
+        { Sound_AmpRelease, 0x0700, [&] { return row.getBar (AmpRow::release).getValue(); }, 7 },
         { Sound_AmpVolume, 20000, [&] { return panel.getVolumeKnob().getValue(); }, 20000 },
         { Sound_AmpDelaySend, 12000, [&] { return panel.getDelaySend().getValue(); }, 12000 },
         { Sound_AmpReverbSend, 9000, [&] { return panel.getReverbSend().getValue(); }, 9000 },
@@ -82,11 +82,11 @@ TEST_F (AmpPanelTest, DeviceValuesShowInEveryControlWithoutAWrite)
         { Sound_EnvReset, 256, [&] { return row.getResetToggle().getToggleState(); }, 1 },
         { Sound_EnvReset, 256, [&] { return row.getHoldGraph().reset && row.getSustainGraph().reset; }, 1 },
         { Sound_AmpMode, 0x100,
-          [&] { return row.getBox (Row::sustain).isVisible() && ! row.getBox (Row::hold).isVisible(); }, 1 },
+          [&] { return row.getBox (AmpRow::sustain).isVisible() && ! row.getBox (AmpRow::hold).isVisible(); }, 1 },
         { Sound_AmpMode, 0x100, [&] { return row.getSustainGraph().isVisible() && ! row.getHoldGraph().isVisible(); },
           1 },
-        { Sound_AmpMode, 0, [&] { return row.getHoldToggle().isVisible() && ! row.getBox (Row::release).isVisible(); },
-          1 },
+        { Sound_AmpMode, 0,
+          [&] { return row.getHoldToggle().isVisible() && ! row.getBox (AmpRow::release).isVisible(); }, 1 },
     };
     for (const auto& c : cases)
     {
@@ -101,7 +101,7 @@ TEST_F (AmpPanelTest, DeviceValuesShowInEveryControlWithoutAWrite)
 
     // Modes without a button: none lit; above 0 the sustain controls.
     panel.setValueFromDevice (Sound_AmpMode, 0x200);
-    EXPECT_TRUE (row.getBox (Row::sustain).isVisible());
+    EXPECT_TRUE (row.getBox (AmpRow::sustain).isVisible());
     for (auto* button : row.getModeGroup().buttons)
     {
         EXPECT_FALSE (button->getToggleState());
@@ -123,11 +123,13 @@ TEST_F (AmpPanelTest, UserEditsWriteTheirEncodings)
         Write expected;
     };
     const Case cases[] = {
-        { [&] { row.getBox (Row::attack).setValue (10, juce::sendNotificationSync); }, { Sound_AmpAttack, 0x0A00 } },
-        { [&] { row.getBox (Row::hold).setValue (30, juce::sendNotificationSync); }, { Sound_AmpHold, 0x1E00 } },
-        { [&] { row.getBox (Row::decay).setValue (127, juce::sendNotificationSync); }, { Sound_AmpDecay, 0x7E00 } },
-        { [&] { row.getBox (Row::sustain).setValue (64, juce::sendNotificationSync); }, { Sound_AmpSustain, 0x4000 } },
-        { [&] { row.getBox (Row::release).setValue (5, juce::sendNotificationSync); }, { Sound_AmpRelease, 0x0500 } },
+        { [&] { row.getBox (AmpRow::attack).setValue (10, juce::sendNotificationSync); }, { Sound_AmpAttack, 0x0A00 } },
+        { [&] { row.getBox (AmpRow::hold).setValue (30, juce::sendNotificationSync); }, { Sound_AmpHold, 0x1E00 } },
+        { [&] { row.getBox (AmpRow::decay).setValue (127, juce::sendNotificationSync); }, { Sound_AmpDecay, 0x7E00 } },
+        { [&] { row.getBox (AmpRow::sustain).setValue (64, juce::sendNotificationSync); },
+          { Sound_AmpSustain, 0x4000 } },
+        { [&] { row.getBox (AmpRow::release).setValue (5, juce::sendNotificationSync); },
+          { Sound_AmpRelease, 0x0500 } },
         { [&] { panel.getVolumeKnob().setValue (20000.75, juce::sendNotificationSync); }, { Sound_AmpVolume, 20000 } },
         { [&] { panel.getDelaySend().setValue (12800.75, juce::sendNotificationSync); },
           { Sound_AmpDelaySend, 12800 } },
@@ -147,7 +149,7 @@ TEST_F (AmpPanelTest, UserEditsWriteTheirEncodings)
         c.edit();
         EXPECT_EQ (recorder.writes(), (std::vector<Write> { c.expected })) << c.expected.id.toString();
     }
-    EXPECT_EQ (row.getBox (Row::decay).getValue(), 126.0) << "the decay box stops short of Inf";
+    EXPECT_EQ (row.getBox (AmpRow::decay).getValue(), 126.0) << "the decay box stops short of Inf";
     EXPECT_EQ (row.getHoldGraph().attack, 10.0f);
     EXPECT_EQ (row.getSustainGraph().data.sustain, 64);
     EXPECT_TRUE (panel.getFxToggle().getToggleState()) << "two clicks: back on";
@@ -158,17 +160,17 @@ TEST_F (AmpPanelTest, UserEditsWriteTheirEncodings)
 
 TEST_F (AmpPanelTest, AModeClickShowsAndLaysOutItsControlsBeforeTheEcho)
 {
-    auto& sustainBox = row.getBox (Row::sustain);
+    auto& sustainBox = row.getBox (AmpRow::sustain);
     ASSERT_FALSE (sustainBox.isVisible());
     edit::click (*row.getModeGroup().buttons[1]);
     pump();
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_AmpMode, 0x100 } }));
     EXPECT_TRUE (sustainBox.isVisible());
-    EXPECT_TRUE (row.getBox (Row::release).isVisible());
-    EXPECT_FALSE (row.getBox (Row::hold).isVisible());
+    EXPECT_TRUE (row.getBox (AmpRow::release).isVisible());
+    EXPECT_FALSE (row.getBox (AmpRow::hold).isVisible());
     EXPECT_FALSE (row.getHoldToggle().isVisible());
     EXPECT_EQ (sustainBox.getBounds(), R (169, 192, 26, 20)) << "laid out for the sustain mode";
-    EXPECT_EQ (row.getBox (Row::decay).getBounds(), R (97, 192, 26, 20));
+    EXPECT_EQ (row.getBox (AmpRow::decay).getBounds(), R (97, 192, 26, 20));
 
     poll();   // the echo keeps them
     EXPECT_TRUE (sustainBox.isVisible());
@@ -178,8 +180,8 @@ TEST_F (AmpPanelTest, AModeClickShowsAndLaysOutItsControlsBeforeTheEcho)
     edit::click (*row.getModeGroup().buttons[0]);
     pump();
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_AmpMode, 0 } }));
-    EXPECT_TRUE (row.getBox (Row::hold).isVisible());
-    EXPECT_EQ (row.getBox (Row::decay).getBounds(), R (183, 192, 29, 20));
+    EXPECT_TRUE (row.getBox (AmpRow::hold).isVisible());
+    EXPECT_EQ (row.getBox (AmpRow::decay).getBounds(), R (183, 192, 29, 20));
 }
 
 TEST_F (AmpPanelTest, NoteAndInfReturnToTheTimeHeldBefore)
@@ -203,8 +205,8 @@ TEST_F (AmpPanelTest, DraggingEitherDrawingsPointsWrites)
     const int attack = (int) holdGraph.attack;
     EXPECT_GT (attack, 20);
     EXPECT_EQ (recorder.writes()[0], (Write { Sound_AmpAttack, attack << 8 })) << "written at once";
-    EXPECT_EQ (row.getBox (Row::attack).getValue(), (double) attack);
-    EXPECT_EQ (row.getBar (Row::attack).getValue(), (double) attack);
+    EXPECT_EQ (row.getBox (AmpRow::attack).getValue(), (double) attack);
+    EXPECT_EQ (row.getBar (AmpRow::attack).getValue(), (double) attack);
     holdGraph.mouseUp (graphtest::at (holdGraph, attackPoint));
 
     showDevice (Sound_AmpMode, 0x100);
@@ -220,7 +222,7 @@ TEST_F (AmpPanelTest, DraggingEitherDrawingsPointsWrites)
     ASSERT_FALSE (recorder.writes().empty());
     const int sustain = sustainGraph.data.sustain;
     EXPECT_EQ (recorder.writes().back(), (Write { Sound_AmpSustain, sustain << 8 }));
-    EXPECT_EQ (row.getBox (Row::sustain).getValue(), (double) sustain);
+    EXPECT_EQ (row.getBox (AmpRow::sustain).getValue(), (double) sustain);
 }
 
 TEST_F (AmpPanelTest, RightClicksHitOnlyVisibleParameterControls)
@@ -244,9 +246,9 @@ TEST_F (AmpPanelTest, RightClicksHitOnlyVisibleParameterControls)
         const char* what;
     };
     const Case cases[] = {
-        { &row.getBox (Row::attack), Sound_AmpAttack, "attack" },
-        { &row.getBox (Row::hold), Sound_AmpHold, "hold" },
-        { &row.getBox (Row::decay), Sound_AmpDecay, "decay" },
+        { &row.getBox (AmpRow::attack), Sound_AmpAttack, "attack" },
+        { &row.getBox (AmpRow::hold), Sound_AmpHold, "hold" },
+        { &row.getBox (AmpRow::decay), Sound_AmpDecay, "decay" },
         { &panel.getDelaySend(), Sound_AmpDelaySend, "delay send" },
         { &panel.getReverbSend(), Sound_AmpReverbSend, "reverb send" },
         { &panel.getVolumeKnob(), Sound_AmpVolume, "volume" },
@@ -263,9 +265,9 @@ TEST_F (AmpPanelTest, RightClicksHitOnlyVisibleParameterControls)
     }
 
     // In the sustain mode the decay box lies partly where the hold box was.
-    const auto holdPlace = row.getBox (Row::hold).getBoundsInParent();
+    const auto holdPlace = row.getBox (AmpRow::hold).getBoundsInParent();
     showDevice (Sound_AmpMode, 0x100);
-    const auto decayPlace = row.getBox (Row::decay).getBoundsInParent();
+    const auto decayPlace = row.getBox (AmpRow::decay).getBoundsInParent();
     const auto shared = holdPlace.getIntersection (decayPlace);
     ASSERT_FALSE (shared.isEmpty());
     EXPECT_EQ (opened (window.getLocalPoint (&row, shared.getCentre())), Sound_AmpDecay);
@@ -273,8 +275,8 @@ TEST_F (AmpPanelTest, RightClicksHitOnlyVisibleParameterControls)
     ASSERT_FALSE (decayPlace.contains (holdOnly));
     EXPECT_EQ (opened (window.getLocalPoint (&row, holdOnly)), juce::Identifier())
         << "the hidden hold box is never hit";
-    EXPECT_EQ (opened (centre (row.getBox (Row::sustain))), Sound_AmpSustain);
-    EXPECT_EQ (opened (centre (row.getBox (Row::release))), Sound_AmpRelease);
+    EXPECT_EQ (opened (centre (row.getBox (AmpRow::sustain))), Sound_AmpSustain);
+    EXPECT_EQ (opened (centre (row.getBox (AmpRow::release))), Sound_AmpRelease);
     window.removeChildComponent (&panel);
 }
 
@@ -284,7 +286,7 @@ TEST_F (AmpPanelTest, DoubleClicksReturnToTheDefaults)
     expectDoubleClicksReturnToDefaults (
         recorder,
         {
-            { &row.getBox (Row::attack), Sound_AmpAttack, (double) (defaultOf (Sound_AmpAttack) >> 8),
+            { &row.getBox (AmpRow::attack), Sound_AmpAttack, (double) (defaultOf (Sound_AmpAttack) >> 8),
               (defaultOf (Sound_AmpAttack) >> 8) << 8 },
             { &panel.getDelaySend(), Sound_AmpDelaySend, (double) defaultOf (Sound_AmpDelaySend),
               defaultOf (Sound_AmpDelaySend) },
@@ -298,14 +300,14 @@ TEST_F (AmpPanelTest, LayoutFollowsTheRules)
 {
     // 269 x 465: upper half 232 high; envelope row at y 180; three columns of 79.
     EXPECT_EQ (row.getBounds(), R (0, 0, 269, 232));
-    EXPECT_EQ (row.getCaption (Row::attack).getBounds(), R (16, 180, 51, 12));
-    EXPECT_EQ (row.getBox (Row::attack).getBounds(), R (16, 192, 51, 20));
-    EXPECT_EQ (row.getBar (Row::attack).getBounds(), R (29, 210, 24, 8));
+    EXPECT_EQ (row.getCaption (AmpRow::attack).getBounds(), R (16, 180, 51, 12));
+    EXPECT_EQ (row.getBox (AmpRow::attack).getBounds(), R (16, 192, 51, 20));
+    EXPECT_EQ (row.getBar (AmpRow::attack).getBounds(), R (29, 210, 24, 8));
     EXPECT_EQ (row.getResetToggle().getBounds(), R (73, 198, 16, 8));
-    EXPECT_EQ (row.getDash (Row::resetDash).getBounds(), R (53, 202, 20, 1));
-    EXPECT_EQ (row.getBox (Row::hold).getBounds(), R (102, 192, 33, 20));
+    EXPECT_EQ (row.getDash (AmpRow::resetDash).getBounds(), R (53, 202, 20, 1));
+    EXPECT_EQ (row.getBox (AmpRow::hold).getBounds(), R (102, 192, 33, 20));
     EXPECT_EQ (row.getHoldToggle().getBounds(), R (148, 198, 16, 8));
-    EXPECT_EQ (row.getBox (Row::decay).getBounds(), R (183, 192, 29, 20));
+    EXPECT_EQ (row.getBox (AmpRow::decay).getBounds(), R (183, 192, 29, 20));
     EXPECT_EQ (row.getDecayToggle().getBounds(), R (227, 198, 16, 8));
     EXPECT_EQ (row.getTitle().getBounds(), R (8, 8, 253, 20));
     EXPECT_EQ (row.getModeGroup().getBounds(), R (108, 32, 52, 20));

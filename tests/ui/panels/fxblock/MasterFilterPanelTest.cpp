@@ -11,7 +11,7 @@
 
 using namespace paneltest;
 using R = juce::Rectangle<int>;
-using Row = FilterEnvelopeRow;
+using FilterRow = FilterEnvelopeRow;
 
 namespace
 {
@@ -34,7 +34,7 @@ protected:
     }
 
     MasterAnalogEnvelopePanel panel { context, &object, 12 };
-    Row& row = panel.getEnvelope();
+    FilterRow& row = panel.getEnvelope();
 };
 
 TEST_F (MasterFilterTest, FilterTypesMapBothWaysAndUnknownValuesShowOff)
@@ -67,8 +67,8 @@ TEST_F (MasterFilterTest, DeviceValuesShowAndEditsWriteTheirEncodings)
     poll();
     EXPECT_EQ (panel.getDepthBox().getValue(), -8192.0);
     EXPECT_EQ (panel.getDepthBar().getValue(), -32.0);
-    EXPECT_TRUE (row.getInfiniteToggle (Row::release).getToggleState());
-    EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "127");
+    EXPECT_TRUE (row.getInfiniteToggle (FilterRow::release).getToggleState());
+    EXPECT_EQ (row.getBox (FilterRow::release).getDisplayText(), "127");
     pump();
     EXPECT_TRUE (recorder.writes().empty());
 
@@ -82,8 +82,8 @@ TEST_F (MasterFilterTest, DeviceValuesShowAndEditsWriteTheirEncodings)
     const Case cases[] = {
         { &panel.getFrequencyBox(), 32512, FX_FilterFrequency, 32512 },
         { &panel.getDepthBox(), 0, FX_FilterEnvDepth, 0x4000 },
-        { &row.getBox (Row::decay), 127, FX_FilterDecay, 0x7F00 },
-        { &row.getBox (Row::delay), 3, FX_FilterEnvDelay, 0x300 },
+        { &row.getBox (FilterRow::decay), 127, FX_FilterDecay, 0x7F00 },
+        { &row.getBox (FilterRow::delay), 3, FX_FilterEnvDelay, 0x300 },
     };
     for (const auto& c : cases)
     {
@@ -149,9 +149,9 @@ TEST_F (MasterFilterTest, RightClicksAndLayout)
     filtertest::expectMenuTargets (window, panel,
                                    {
                                        { &row.getResetToggle(), FX_FilterEnvRestart, "reset" },
-                                       { &row.getBox (Row::delay), FX_FilterEnvDelay, "delay" },
+                                       { &row.getBox (FilterRow::delay), FX_FilterEnvDelay, "delay" },
                                        { &panel.getFrequencyBox(), FX_FilterFrequency, "frequency" },
-                                       { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
+                                       { &row.getInfiniteToggle (FilterRow::decay), {}, "decay Inf" },
                                        { &panel.getDisplay(), {}, "display" },
                                    });
     window.removeChildComponent (&panel);
@@ -160,10 +160,10 @@ TEST_F (MasterFilterTest, RightClicksAndLayout)
     EXPECT_EQ (panel.getFrequencyBox().getBounds(), R (36, 190, 68, 28));
     EXPECT_EQ (panel.getDepthBar().getBounds(), R (181, 214, 50, 8));
     const auto inPanel = [&] (juce::Component& c) { return c.getBounds().translated (0, row.getY()); };
-    EXPECT_EQ (inPanel (row.getCaption (Row::reset)), R (12, 416, 28, 12));
+    EXPECT_EQ (inPanel (row.getCaption (FilterRow::reset)), R (12, 416, 28, 12));
     EXPECT_EQ (inPanel (row.getResetToggle()), R (18, 434, 16, 8));
-    EXPECT_EQ (inPanel (row.getBox (Row::decay)), R (117, 428, 26, 20));
-    EXPECT_EQ (inPanel (row.getInfiniteToggle (Row::release)), R (242, 434, 16, 8));
+    EXPECT_EQ (inPanel (row.getBox (FilterRow::decay)), R (117, 428, 26, 20));
+    EXPECT_EQ (inPanel (row.getInfiniteToggle (FilterRow::release)), R (242, 434, 16, 8));
     EXPECT_EQ (inPanel (row.getDash (0)), R (142, 438, 16, 1));
     EXPECT_EQ (inPanel (row.getDash (1)), R (234, 438, 16, 1));
     EXPECT_FALSE (row.getDash (2).isVisible()) << "two dashes only";

@@ -17,12 +17,12 @@
 
 using namespace paneltest;
 using R = juce::Rectangle<int>;
-using Row = AmpEnvelopeRow;
+using AmpRow = AmpEnvelopeRow;
 using P = ProcessingAmpEnvelopePanel;
 
 namespace
 {
-constexpr int effectsBlock = Vantu::Kit::numTracks;
+constexpr int fxAmpBlock = Vantu::Kit::numTracks;
 const std::vector<juce::Identifier> ampIds { FX_AmpAttack,     FX_AmpHold,    FX_AmpDecay,         FX_AmpVolume,
                                              FX_AmpDelay2Send, FX_AmpBalance, FX_AmpEnvelopeDepth, FX_AmpSustain,
                                              FX_AmpRelease,    FX_AmpMode,    FX_AmpEnvReset };
@@ -30,7 +30,7 @@ const std::vector<juce::Identifier> ampIds { FX_AmpAttack,     FX_AmpHold,    FX
 class ProcessingAmpPanelTest : public PanelTest
 {
 protected:
-    ProcessingAmpPanelTest() : PanelTest (effectsBlock, ampIds)
+    ProcessingAmpPanelTest() : PanelTest (fxAmpBlock, ampIds)
     {
         panel.setParameterIds();
         panel.setHue (13);
@@ -51,8 +51,8 @@ protected:
         poll();
     }
 
-    P panel { context, &object, effectsBlock };
-    Row& row = panel.getEnvelope();
+    P panel { context, &object, fxAmpBlock };
+    AmpRow& row = panel.getEnvelope();
 };
 
 TEST_F (ProcessingAmpPanelTest, DeviceValuesShowWithoutAWriteAndModesSwitchTheDrawings)
@@ -65,10 +65,10 @@ TEST_F (ProcessingAmpPanelTest, DeviceValuesShowWithoutAWriteAndModesSwitchTheDr
         double expected;
     };
     const Case cases[] = {
-        { FX_AmpAttack, 0x2000, [&] { return row.getBox (Row::attack).getValue(); }, 32 },
+        { FX_AmpAttack, 0x2000, [&] { return row.getBox (AmpRow::attack).getValue(); }, 32 },
         { FX_AmpAttack, 0x2000, [&] { return row.getSustainGraph().data.attack; }, 32 },
         { FX_AmpHold, 0x7F00, [&] { return row.getHoldToggle().getToggleState(); }, 1 },
-        { FX_AmpHold, 0x7F00, [&] { return row.getBox (Row::hold).isEnabled(); }, 0 },
+        { FX_AmpHold, 0x7F00, [&] { return row.getBox (AmpRow::hold).isEnabled(); }, 0 },
         { FX_AmpDecay, 0x2800, [&] { return row.getHoldGraph().decay; }, 40 },
         { FX_AmpVolume, 20000, [&] { return panel.getVolumeKnob().getValue(); }, 20000 },
         { FX_AmpDelay2Send, 12000, [&] { return panel.getDelaySend().getValue(); }, 12000 },
@@ -78,11 +78,12 @@ TEST_F (ProcessingAmpPanelTest, DeviceValuesShowWithoutAWriteAndModesSwitchTheDr
         { FX_AmpEnvReset, 256, [&] { return row.getHoldGraph().reset && row.getSustainGraph().reset; }, 1 },
         { FX_AmpMode, 0, [&] { return row.getHoldGraph().flipped; }, 1 },
         { FX_AmpMode, 0x100, [&] { return row.getHoldGraph().flipped; }, 0 },
-        { FX_AmpMode, 0x100, [&] { return row.getHoldGraph().isVisible() && row.getBox (Row::hold).isVisible(); }, 1 },
+        { FX_AmpMode, 0x100, [&] { return row.getHoldGraph().isVisible() && row.getBox (AmpRow::hold).isVisible(); },
+          1 },
         { FX_AmpMode, 0x200,
           [&] {
               return row.getSustainGraph().isVisible() && ! row.getHoldGraph().isVisible()
-                  && row.getBox (Row::release).isVisible() && ! row.getHoldToggle().isVisible();
+                  && row.getBox (AmpRow::release).isVisible() && ! row.getHoldToggle().isVisible();
           },
           1 },
     };
@@ -104,8 +105,8 @@ TEST_F (ProcessingAmpPanelTest, UserEditsWriteTheirEncodings)
         Write expected;
     };
     const Case cases[] = {
-        { [&] { row.getBox (Row::attack).setValue (10, juce::sendNotificationSync); }, { FX_AmpAttack, 0x0A00 } },
-        { [&] { row.getBox (Row::decay).setValue (127, juce::sendNotificationSync); }, { FX_AmpDecay, 0x7E00 } },
+        { [&] { row.getBox (AmpRow::attack).setValue (10, juce::sendNotificationSync); }, { FX_AmpAttack, 0x0A00 } },
+        { [&] { row.getBox (AmpRow::decay).setValue (127, juce::sendNotificationSync); }, { FX_AmpDecay, 0x7E00 } },
         { [&] { panel.getVolumeKnob().setValue (20000.75, juce::sendNotificationSync); }, { FX_AmpVolume, 20000 } },
         { [&] { panel.getDelaySend().setValue (12800.75, juce::sendNotificationSync); }, { FX_AmpDelay2Send, 12800 } },
         { [&] { panel.getBalanceKnob().setValue (-64, juce::sendNotificationSync); }, { FX_AmpBalance, 0 } },
@@ -127,9 +128,9 @@ TEST_F (ProcessingAmpPanelTest, TheThirdModeButtonShowsItsControlsBeforeTheEcho)
     edit::click (*row.getModeGroup().buttons[2]);
     pump();
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { FX_AmpMode, 0x200 } }));
-    EXPECT_TRUE (row.getBox (Row::sustain).isVisible());
-    EXPECT_FALSE (row.getBox (Row::hold).isVisible());
-    EXPECT_EQ (row.getBox (Row::decay).getBounds(), R (81, 192, 26, 20)) << "laid out for the sustain mode";
+    EXPECT_TRUE (row.getBox (AmpRow::sustain).isVisible());
+    EXPECT_FALSE (row.getBox (AmpRow::hold).isVisible());
+    EXPECT_EQ (row.getBox (AmpRow::decay).getBounds(), R (81, 192, 26, 20)) << "laid out for the sustain mode";
 
     recorder.clear();
     edit::click (*row.getModeGroup().buttons[0]);
@@ -151,7 +152,7 @@ TEST_F (ProcessingAmpPanelTest, AHoldDrawingDragWritesThroughItsBoxOneMessageLat
     graph.mouseUp (graphtest::at (graph, point.translated (20.0f, 0.0f), point));
     const int attack = (int) graph.attack;
     ASSERT_GT (attack, 20);
-    EXPECT_EQ (row.getBox (Row::attack).getValue(), (double) attack);
+    EXPECT_EQ (row.getBox (AmpRow::attack).getValue(), (double) attack);
     EXPECT_TRUE (recorder.writes().empty()) << "the box's notification comes one message later";
     pump();
     ASSERT_FALSE (recorder.writes().empty());
@@ -164,7 +165,7 @@ TEST_F (ProcessingAmpPanelTest, AModePastTheButtonsShowsTheSustainControlsAndLig
     panel.setValueFromDevice (FX_AmpMode, 0x300);
     EXPECT_TRUE (row.getSustainGraph().isVisible());
     EXPECT_FALSE (row.getHoldGraph().isVisible());
-    EXPECT_TRUE (row.getBox (Row::release).isVisible());
+    EXPECT_TRUE (row.getBox (AmpRow::release).isVisible());
     for (int i = 0; i < row.getModeGroup().getModeCount(); ++i)
     {
         EXPECT_FALSE (row.getModeGroup().buttons[i]->getToggleState()) << i;
@@ -192,7 +193,7 @@ TEST_F (ProcessingAmpPanelTest, TheSustainDrawingWritesAtOnce)
     ASSERT_FALSE (recorder.writes().empty()) << "written before any message runs";
     const int sustain = graph.data.sustain;
     EXPECT_EQ (recorder.writes().back(), (Write { FX_AmpSustain, sustain << 8 }));
-    EXPECT_EQ (row.getBox (Row::sustain).getValue(), (double) sustain);
+    EXPECT_EQ (row.getBox (AmpRow::sustain).getValue(), (double) sustain);
     graph.mouseUp (graphtest::at (graph, point.translated (0.0f, 20.0f), point));
 }
 
@@ -203,11 +204,11 @@ TEST_F (ProcessingAmpPanelTest, BitZeroColoursVolumeAndBitFourTheOtherCaptions)
     showMask (0x01);
     EXPECT_TRUE (isDark (panel.getCaption (P::volumeCaption)));
     EXPECT_FALSE (isDark (panel.getCaption (P::balanceCaption)));
-    EXPECT_FALSE (isDark (row.getCaption (Row::attack)));
+    EXPECT_FALSE (isDark (row.getCaption (AmpRow::attack)));
     showMask (0x10);
     EXPECT_FALSE (isDark (panel.getCaption (P::volumeCaption)));
-    for (auto* caption : { &row.getCaption (Row::attack), &row.getCaption (Row::release), &row.getNoteCaption(),
-                           &row.getInfCaption(), &row.getCaption (Row::reset), &panel.getCaption (P::delayCaption),
+    for (auto* caption : { &row.getCaption (AmpRow::attack), &row.getCaption (AmpRow::release), &row.getNoteCaption(),
+                           &row.getInfCaption(), &row.getCaption (AmpRow::reset), &panel.getCaption (P::delayCaption),
                            &panel.getCaption (P::depthCaption), &panel.getCaption (P::balanceCaption) })
     {
         EXPECT_TRUE (isDark (*caption)) << caption->getText();
@@ -229,8 +230,8 @@ TEST_F (ProcessingAmpPanelTest, RightClicksHitTheVisibleParameterControls)
         edit::clickThroughPeer (window, window.getLocalPoint (&c, c.getLocalBounds().getCentre()), edit::right);
         return step.shown.empty() ? juce::Identifier() : panel.getModulationMenu().getParameterId();
     };
-    EXPECT_EQ (opened (row.getBox (Row::attack)), FX_AmpAttack);
-    EXPECT_EQ (opened (row.getBox (Row::hold)), FX_AmpHold);
+    EXPECT_EQ (opened (row.getBox (AmpRow::attack)), FX_AmpAttack);
+    EXPECT_EQ (opened (row.getBox (AmpRow::hold)), FX_AmpHold);
     EXPECT_EQ (opened (panel.getDelaySend()), FX_AmpDelay2Send);
     EXPECT_EQ (opened (panel.getVolumeKnob()), FX_AmpVolume);
     EXPECT_EQ (opened (panel.getBalanceKnob()), FX_AmpBalance);
@@ -247,15 +248,15 @@ TEST_F (ProcessingAmpPanelTest, LayoutFollowsTheRules)
     EXPECT_EQ (row.getTitle().getBounds(), R (8, 8, 211, 20));
     EXPECT_EQ (row.getModeGroup().getBounds(), R (73, 32, 80, 20));
     EXPECT_EQ (row.getHoldGraph().getBounds(), R (16, 64, 195, 108));
-    EXPECT_EQ (row.getBox (Row::attack).getBounds(), R (8, 192, 46, 20));
+    EXPECT_EQ (row.getBox (AmpRow::attack).getBounds(), R (8, 192, 46, 20));
     EXPECT_EQ (row.getResetToggle().getBounds(), R (58, 198, 16, 8));
-    EXPECT_EQ (row.getDash (Row::resetDash).getBounds(), R (42, 202, 16, 1));
-    EXPECT_EQ (row.getBox (Row::hold).getBounds(), R (85, 192, 32, 20));
+    EXPECT_EQ (row.getDash (AmpRow::resetDash).getBounds(), R (42, 202, 16, 1));
+    EXPECT_EQ (row.getBox (AmpRow::hold).getBounds(), R (85, 192, 32, 20));
     EXPECT_EQ (row.getHoldToggle().getBounds(), R (128, 198, 16, 8));
-    EXPECT_EQ (row.getDash (Row::holdDash).getBounds(), R (113, 202, 15, 1));
-    EXPECT_EQ (row.getBox (Row::decay).getBounds(), R (157, 192, 28, 20));
+    EXPECT_EQ (row.getDash (AmpRow::holdDash).getBounds(), R (113, 202, 15, 1));
+    EXPECT_EQ (row.getBox (AmpRow::decay).getBounds(), R (157, 192, 28, 20));
     EXPECT_EQ (row.getDecayToggle().getBounds(), R (198, 198, 16, 8));
-    EXPECT_EQ (row.getBar (Row::decay).getBounds(), R (159, 210, 24, 8));
+    EXPECT_EQ (row.getBar (AmpRow::decay).getBounds(), R (159, 210, 24, 8));
 
     EXPECT_EQ (panel.getCaption (P::balanceCaption).getBounds(), R (16, 361, 54, 12));
     EXPECT_EQ (panel.getBalanceKnob().getBounds(), R (8, 381, 70, 56));
@@ -264,9 +265,9 @@ TEST_F (ProcessingAmpPanelTest, LayoutFollowsTheRules)
     EXPECT_EQ (panel.getDelaySend().getBounds(), R (78, 285, 70, 59));
 
     showDevice (FX_AmpMode, 0x200);
-    EXPECT_EQ (row.getBox (Row::sustain).getBounds(), R (145, 192, 26, 20));
-    EXPECT_EQ (row.getBox (Row::release).getBounds(), R (189, 192, 26, 20));
-    EXPECT_EQ (row.getDash (Row::decayDash).getBounds(), R (107, 202, 11, 1));
+    EXPECT_EQ (row.getBox (AmpRow::sustain).getBounds(), R (145, 192, 26, 20));
+    EXPECT_EQ (row.getBox (AmpRow::release).getBounds(), R (189, 192, 26, 20));
+    EXPECT_EQ (row.getDash (AmpRow::decayDash).getBounds(), R (107, 202, 11, 1));
 
     panel.setBounds (0, 0, 10, 10);   // too small: nothing negative
     for (auto* c : panel.getChildren())

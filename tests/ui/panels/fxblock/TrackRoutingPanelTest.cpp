@@ -12,8 +12,8 @@ using namespace paneltest;
 
 namespace
 {
-constexpr int effectsBlock = Vantu::Kit::numTracks;
-constexpr int t3 = 2;
+constexpr int routingEffectsBlock = Vantu::Kit::numTracks;
+constexpr int routedTrack = 2;
 constexpr int emptyCell = 12;
 constexpr int del = 13;
 
@@ -29,13 +29,13 @@ int stateOf (juce::Button& b)
 class TrackRoutingPanelTest : public PanelTest
 {
 protected:
-    TrackRoutingPanelTest() : PanelTest (effectsBlock, { FX_DelayPrePost, FX_ReverbPrePost, FX_ExtInPrePost })
+    TrackRoutingPanelTest() : PanelTest (routingEffectsBlock, { FX_DelayPrePost, FX_ReverbPrePost, FX_ExtInPrePost })
     {
         window.addAndMakeVisible (panel);
         window.setSize (540, 300);
         panel.setBounds (window.getLocalBounds());
         // Every source through the block, T3 and T10 on a drum machine.
-        for (int t : { t3, 9 })
+        for (int t : { routedTrack, 9 })
         {
             sound (t).setValueFromMachine (Sound_MachineType, 0, false);
             sound (t).setValueFromMachine (Sound_AmpPrePost, 0, false);
@@ -56,7 +56,7 @@ protected:
 
     ShownWindow window;
     TrackRoutingPanel panel { context };
-    WriteRecorder soundWrites { sound (t3), { Sound_AmpPrePost } };
+    WriteRecorder soundWrites { sound (routedTrack), { Sound_AmpPrePost } };
 };
 
 TEST_F (TrackRoutingPanelTest, TheTableNamesEveryCell)
@@ -87,10 +87,11 @@ TEST_F (TrackRoutingPanelTest, StatesFollowTheDeviceWithoutWritingAnything)
     };
     for (const auto& c : cases)
     {
-        sound (t3).setValueFromMachine (Sound_MachineType, c.machine, false);
-        sound (t3).setValueFromMachine (Sound_AmpPrePost, c.routing, false);
+        sound (routedTrack).setValueFromMachine (Sound_MachineType, c.machine, false);
+        sound (routedTrack).setValueFromMachine (Sound_AmpPrePost, c.routing, false);
         poll();
-        EXPECT_EQ (stateOf (panel.getButton (t3)), c.state) << "routing " << c.routing << ", machine " << c.machine;
+        EXPECT_EQ (stateOf (panel.getButton (routedTrack)), c.state)
+            << "routing " << c.routing << ", machine " << c.machine;
     }
     recorder.showFromDevice (FX_ReverbPrePost, 256);
     poll();
@@ -104,14 +105,14 @@ TEST_F (TrackRoutingPanelTest, StatesFollowTheDeviceWithoutWritingAnything)
 TEST_F (TrackRoutingPanelTest, AClickAsksForTheOtherRoutingAndTheButtonWaitsForTheDevice)
 {
     poll();
-    clickOn (t3);
+    clickOn (routedTrack);
     EXPECT_EQ (soundWrites.writes(), (std::vector<Write> { { Sound_AmpPrePost, 256 } }));
-    EXPECT_EQ (stateOf (panel.getButton (t3)), 1) << "no change before the value comes back";
+    EXPECT_EQ (stateOf (panel.getButton (routedTrack)), 1) << "no change before the value comes back";
     poll();
-    EXPECT_EQ (stateOf (panel.getButton (t3)), 2);
+    EXPECT_EQ (stateOf (panel.getButton (routedTrack)), 2);
 
     soundWrites.clear();
-    clickOn (t3);
+    clickOn (routedTrack);
     EXPECT_EQ (soundWrites.writes(), (std::vector<Write> { { Sound_AmpPrePost, 0 } }));
 
     clickOn (del);
@@ -123,18 +124,18 @@ TEST_F (TrackRoutingPanelTest, AClickAsksForTheOtherRoutingAndTheButtonWaitsForT
 
 TEST_F (TrackRoutingPanelTest, TheMidiMachineAndTheEmptyCellTakeClicksWithoutEffect)
 {
-    sound (t3).setValueFromMachine (Sound_MachineType, TrackRouting::midiMachineType, false);
+    sound (routedTrack).setValueFromMachine (Sound_MachineType, TrackRouting::midiMachineType, false);
     poll();
-    clickOn (t3);
+    clickOn (routedTrack);
     clickOn (emptyCell);
     poll();
     EXPECT_TRUE (soundWrites.writes().empty());
     EXPECT_TRUE (recorder.writes().empty());
 
     // Another machine: the track can be routed again.
-    sound (t3).setValueFromMachine (Sound_MachineType, 3, false);
+    sound (routedTrack).setValueFromMachine (Sound_MachineType, 3, false);
     poll();
-    clickOn (t3);
+    clickOn (routedTrack);
     EXPECT_EQ (soundWrites.writes(), (std::vector<Write> { { Sound_AmpPrePost, 256 } }));
 }
 
@@ -155,12 +156,12 @@ TEST_F (TrackRoutingPanelTest, FacesShowTheConnectorOnlyThroughTheBlock)
         return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (x, y);
     };
     poll();
-    auto& top = panel.getButton (t3);
+    auto& top = panel.getButton (routedTrack);
     auto& bottom = panel.getButton (9);
     EXPECT_EQ (pixel (top, 17, 44), accent) << "the top row's connector points down to the block";
     EXPECT_EQ (pixel (bottom, 17, 8), accent) << "the bottom row's connector points up to the block";
 
-    sound (t3).setValueFromMachine (Sound_AmpPrePost, 256, false);
+    sound (routedTrack).setValueFromMachine (Sound_AmpPrePost, 256, false);
     poll();
     EXPECT_NE (pixel (top, 17, 44), accent);
     EXPECT_EQ (pixel (top, 2, 20), juce::Colour (0xff5b3939)) << "the dim square";

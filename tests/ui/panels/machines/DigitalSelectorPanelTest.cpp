@@ -14,8 +14,8 @@ using namespace paneltest;
 
 namespace
 {
-constexpr int rawTrack = 9;     // T10
-constexpr int swarmTrack = 3;   // T4
+constexpr int selectorRawTrack = 9;   // T10
+constexpr int swarmTrack = 3;         // T4
 constexpr size_t waveform1Column = 4, waveform2Column = 5, subColumn = 6;
 constexpr int none = -1;   // no button lit
 
@@ -35,7 +35,7 @@ int litButton (Selector& selector, int count)
 class RawPanel : public MachineTypeTest
 {
 protected:
-    RawPanel() : MachineTypeTest (rawTrack) {}
+    RawPanel() : MachineTypeTest (selectorRawTrack) {}
 
     void SetUp() override
     {
@@ -192,7 +192,7 @@ TEST_F (RawPanel, AfterAValueNamingNoButtonAClickWritesWhatTheDeviceOrUserChose)
 TEST_F (RawPanel, BeforeAnyDeviceValueNothingIsLitAndResetWritesIndexZero)
 {
     auto fresh = std::dynamic_pointer_cast<MachinePanel> (
-        createMachinePanel (39, context, rawTrack));   // before its first poll
+        createMachinePanel (39, context, selectorRawTrack));   // before its first poll
     ASSERT_NE (fresh, nullptr);
     fresh->setBounds (0, 0, 800, 200);
     auto& selector = partOf<WaveformSelector> (*fresh, waveform1Column, 0);

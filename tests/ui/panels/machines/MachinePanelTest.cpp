@@ -13,8 +13,8 @@ using namespace paneltest;
 
 namespace
 {
-constexpr int analogTrack = 8;    // T9
-constexpr int digitalTrack = 0;   // T1
+constexpr int analogTrack = 8;           // T9
+constexpr int machineDigitalTrack = 0;   // T1
 
 class AnalogPanelTest : public PanelTest
 {
@@ -25,7 +25,7 @@ protected:
 class DigitalPanelTest : public PanelTest
 {
 protected:
-    DigitalPanelTest() : PanelTest (digitalTrack) {}
+    DigitalPanelTest() : PanelTest (machineDigitalTrack) {}
 };
 
 juce::Slider& sliderOf (MachinePanel& panel, size_t column)
@@ -89,7 +89,7 @@ TEST_F (AnalogPanelTest, APanelMadeVisibleShowsCurrentValuesBeforeTheNextPoll)
 // benchmarks); one hidden inside a window is passed by until it is shown.
 TEST_F (DigitalPanelTest, OnlyAPanelHiddenInsideAWindowStopsFollowingTheDevice)
 {
-    DigitalKickPanel panel (context, digitalTrack);
+    DigitalKickPanel panel (context, machineDigitalTrack);
     panel.setVisible (false);
     recorder.showFromDevice (Sound_MCKickDecay, 0x3100);
     poll();
@@ -206,7 +206,7 @@ TEST_F (AnalogPanelTest, LayoutOfTheAnalogFamily)
 
 TEST_F (DigitalPanelTest, LayoutOfTheDigitalFamily)
 {
-    DigitalKickPanel panel (context, digitalTrack);
+    DigitalKickPanel panel (context, machineDigitalTrack);
 
     panel.setBounds (0, 0, 800, 200);   // colW = 100, top = 57
     EXPECT_EQ (panel.getCaption (2)->getBounds(), juce::Rectangle<int> (200, 57, 100, 16)) << "Punch caption";
@@ -257,8 +257,8 @@ TEST_F (AnalogPanelTest, AnAnalogSwitchStandsUprightAndCountsFrom256)
 
 TEST_F (DigitalPanelTest, FamilyParticulars)
 {
-    DigitalKickPanel digital (context, digitalTrack);
-    SnareDrumClassicPanel analog (context, digitalTrack);
+    DigitalKickPanel digital (context, machineDigitalTrack);
+    SnareDrumClassicPanel analog (context, machineDigitalTrack);
 
     EXPECT_EQ (digital.hue, 6);
     EXPECT_EQ (analog.hue, 9);
@@ -292,7 +292,7 @@ TEST_F (DigitalPanelTest, EachFamilyTranslatesItsOwnTexts)
 
     {
         SnareDrumClassicPanel analog (context, analogTrack);
-        DigitalKickPanel digital (context, digitalTrack);
+        DigitalKickPanel digital (context, machineDigitalTrack);
 
         EXPECT_EQ (analog.getCaption (0)->getText(), "TUNE");
         EXPECT_EQ (sliderOf (analog, 0).getTooltip(), "PITCH");
@@ -332,7 +332,7 @@ TEST_F (AnalogPanelTest, WithTheWheelPreferenceOffTheWheelWritesNothing)
 
 TEST_F (DigitalPanelTest, PixelsOfTheBackgroundAndOfAHighlightedKnob)
 {
-    DigitalKickPanel panel (context, digitalTrack);
+    DigitalKickPanel panel (context, machineDigitalTrack);
     panel.setBounds (0, 0, 800, 200);
     poll();
     auto& knob = dynamic_cast<BaseKnob&> (sliderOf (panel, 3));
@@ -359,7 +359,7 @@ TEST_F (DigitalPanelTest, PixelsOfTheBackgroundAndOfAHighlightedKnob)
 //==============================================================================
 TEST_F (DigitalPanelTest, RightClicksHitControlsNeverCaptionsOrEmptyArea)
 {
-    DigitalKickPanel panel (context, digitalTrack);
+    DigitalKickPanel panel (context, machineDigitalTrack);
     panel.setBounds (0, 0, 800, 200);
     const auto origin = panel.getScreenPosition();
 
@@ -546,8 +546,8 @@ TEST_F (AnalogPanelTest, IdentifiersTheDataObjectLacksAreSkipped)
 
 TEST_F (DigitalPanelTest, ZeroAndTinySizesLayOutWithoutHarm)
 {
-    DigitalKickPanel digital (context, digitalTrack);
-    SnareDrumClassicPanel analog (context, digitalTrack);
+    DigitalKickPanel digital (context, machineDigitalTrack);
+    SnareDrumClassicPanel analog (context, machineDigitalTrack);
 
     for (const auto size :
          { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (7, 85), juce::Point<int> (3, 400) })

@@ -15,13 +15,13 @@ using fhemu::VirtualProject;
 
 namespace
 {
-constexpr int track = 0;                   // T1
-constexpr int filterFrequencyIndex = 28;   // Sound_FilterFrequency's destination index
+constexpr int track = 0;                           // T1
+constexpr int endToEndFilterFrequencyIndex = 28;   // Sound_FilterFrequency's destination index
 
 // The byte a sound setup record stores for the filter frequency.
 int filterFrequencyByte()
 {
-    return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, filterFrequencyIndex);
+    return Vantu::indexTables::destinationOf (Vantu::indexTables::sound, endToEndFilterFrequencyIndex);
 }
 
 class ModulationEndToEnd : public paneltest::PanelOnProcessorTest
@@ -75,7 +75,7 @@ TEST_F (ModulationEndToEnd, ADestinationChangedAtTheDeviceIsSelectedAndNotWritte
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             poll();
-            return combo.getSelectedId() == filterFrequencyIndex + 1;
+            return combo.getSelectedId() == endToEndFilterFrequencyIndex + 1;
         },
         5s));
     EXPECT_EQ (combo.getText(), "Filter Frequency");
@@ -87,12 +87,13 @@ TEST_F (ModulationEndToEnd, ADestinationChangedAtTheDeviceIsSelectedAndNotWritte
 
 TEST_F (ModulationEndToEnd, APickedDestinationArrivesAsOneSetupWrite)
 {
-    page->getDestinationBox (2).getComboBox().setSelectedId (filterFrequencyIndex + 1, juce::sendNotificationSync);
+    page->getDestinationBox (2).getComboBox().setSelectedId (endToEndFilterFrequencyIndex + 1,
+                                                             juce::sendNotificationSync);
 
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return velocityDestinationAtDevice (2) == filterFrequencyByte(); }, 5s));
     fhtest::pumpFor (200ms);
     poll();
     EXPECT_EQ (setupWrites().size(), 1u);
-    EXPECT_EQ (page->getDestinationBox (2).getComboBox().getSelectedId(), filterFrequencyIndex + 1);
+    EXPECT_EQ (page->getDestinationBox (2).getComboBox().getSelectedId(), endToEndFilterFrequencyIndex + 1);
 }
 }   // namespace

@@ -21,14 +21,14 @@ using menutest::describeMenu;
 using menutest::KitValueRecorder;
 using menutest::ScopedModalStep;
 
-constexpr int t3 = 2;
-constexpr int fxTrack = 12;
+constexpr int menuTrack3 = 2;
+constexpr int menuFxTrack = 12;
 
 // Destination indices of the kit's parameters.
-constexpr int filterFrequencyIndex = 28;     // Sound_FilterFrequency "Filter Frequency"
-constexpr int ampAttackIndex = 40;           // Sound_AmpAttack "Amp Attack Time"
-constexpr int fxFilterFrequencyIndex = 45;   // FX_FilterFrequency
-constexpr int fxExtInLevelIndex = 35;        // FX_ExtInInputLevel, and FX_ExtInInputLevelMeta too
+constexpr int menuFilterFrequencyIndex = 28;   // Sound_FilterFrequency "Filter Frequency"
+constexpr int menuAmpAttackIndex = 40;         // Sound_AmpAttack "Amp Attack Time"
+constexpr int fxFilterFrequencyIndex = 45;     // FX_FilterFrequency
+constexpr int fxExtInLevelIndex = 35;          // FX_ExtInInputLevel, and FX_ExtInInputLevelMeta too
 
 class ModulationMenu : public fhtest::AppTest
 {
@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE (object.setValueFromGui (id, value)) << id.toString();
     }
 
-    Vantu::Sound& sound() { return *kit.getSound (t3); }
+    Vantu::Sound& sound() { return *kit.getSound (menuTrack3); }
     Vantu::Fx& fx() { return kit.getFx(); }
 
     Vantu::Kit kit { nullptr };
@@ -60,14 +60,14 @@ TEST_F (ModulationMenu, SoundParameterMenuNamesEachSlotsTargetForTheTracksMachin
     preset (sound(), Sound_MachineType, 0);       // BD MODERN
     preset (sound(), Sound_Lfo1Dest, 20 * 256);   // its third parameter
     preset (sound(), Sound_Lfo2Dest, 0);          // none
-    preset (sound(), Vantu::Sound::pitchBendDestinationId (0), ampAttackIndex * 256);
+    preset (sound(), Vantu::Sound::pitchBendDestinationId (0), menuAmpAttackIndex * 256);
     preset (sound(), Vantu::Sound::pitchBendDestinationId (1), 17 * 256);   // a parameter of other machines
     preset (sound(), Vantu::Sound::pitchBendDestinationId (2), 99 * 256);   // nothing has index 99
-    preset (sound(), Vantu::Sound::velocityDestinationId (3), filterFrequencyIndex * 256);
+    preset (sound(), Vantu::Sound::velocityDestinationId (3), menuFilterFrequencyIndex * 256);
     preset (sound(), Vantu::Sound::aftertouchDestinationId (1), 26 * 256);
     const KitValueRecorder recorder (kit);
 
-    ModulationPopupMenu menu (&kit, t3, true, true);
+    ModulationPopupMenu menu (&kit, menuTrack3, true, true);
     menu.setParameterId (Sound_FilterFrequency);
     MachineDataObject::Listener<int, Vantu::Sound> listener (nullptr, &sound(), {});
     ScopedModalStep step;
@@ -111,7 +111,7 @@ TEST_F (ModulationMenu, SoundParameterMenuNamesEachSlotsTargetForTheTracksMachin
                    "  163 Destination 4 (None)",
                }));
     EXPECT_EQ (describeMenu (menu.getMenu()), step.shown[0]);
-    EXPECT_EQ (menu.getDestinationValue(), filterFrequencyIndex * 256);
+    EXPECT_EQ (menu.getDestinationValue(), menuFilterFrequencyIndex * 256);
     EXPECT_TRUE (recorder.writes().empty());
 }
 
@@ -120,10 +120,10 @@ TEST_F (ModulationMenu, EffectsBlockMenuNamesEffectsParametersAndLeavesTheSource
     preset (fx(), FX_Lfo1Dest, fxExtInLevelIndex * 256);   // shared by two effects parameters
     preset (fx(), FX_Lfo2Dest, 20 * 256);                  // a machine index on a sound
     // The sound's own slots are never read for the effects block.
-    preset (*kit.getSound (11), Vantu::Sound::velocityDestinationId (0), ampAttackIndex * 256);
+    preset (*kit.getSound (11), Vantu::Sound::velocityDestinationId (0), menuAmpAttackIndex * 256);
     const KitValueRecorder recorder (kit);
 
-    ModulationPopupMenu menu (&kit, fxTrack, true, true);
+    ModulationPopupMenu menu (&kit, menuFxTrack, true, true);
     menu.setParameterId (FX_DelayTime);
     MachineDataObject::Listener<int, Vantu::Fx> listener (nullptr, &fx(), {});
     ScopedModalStep step;
@@ -172,7 +172,7 @@ TEST_F (ModulationMenu, FlagsChooseTheSubMenus)
     };
     for (const auto& c : cases)
     {
-        ModulationPopupMenu menu (&kit, t3, c.lfo, c.midi);
+        ModulationPopupMenu menu (&kit, menuTrack3, c.lfo, c.midi);
         menu.setParameterId (Sound_AmpAttack);
         menu.buildMenu();
         const auto lines = describeMenu (menu.getMenu());
@@ -184,7 +184,7 @@ TEST_F (ModulationMenu, FlagsChooseTheSubMenus)
 
 TEST_F (ModulationMenu, TitleOfAnUnregisteredParameterIsItsIdentifier)
 {
-    ModulationPopupMenu menu (&kit, t3, false, false);
+    ModulationPopupMenu menu (&kit, menuTrack3, false, false);
     menu.setParameterId (juce::Identifier ("Sound_NotAParameter"));
     menu.buildMenu();
     EXPECT_EQ (describeMenu (menu.getMenu()).front(), "99998 Sound_NotAParameter [disabled]");
@@ -192,10 +192,10 @@ TEST_F (ModulationMenu, TitleOfAnUnregisteredParameterIsItsIdentifier)
 
 TEST_F (ModulationMenu, MenuBuiltTwiceHoldsOnlyTheLatestItems)
 {
-    ModulationPopupMenu menu (&kit, t3, true, false);
+    ModulationPopupMenu menu (&kit, menuTrack3, true, false);
     menu.setParameterId (Sound_AmpAttack);
     menu.buildMenu();
-    preset (sound(), Sound_Lfo1Dest, filterFrequencyIndex * 256);
+    preset (sound(), Sound_Lfo1Dest, menuFilterFrequencyIndex * 256);
     menu.setParameterId (Sound_AmpHold);
     menu.buildMenu();
     const auto lines = describeMenu (menu.getMenu());
@@ -256,7 +256,7 @@ TEST_F (ModulationMenu, ChoiceWritesTheParametersIndexToTheItemsDestination)
         for (const bool onFx : { false, true })
         {
             Vantu::Kit freshKit { nullptr };
-            ModulationPopupMenu menu (&freshKit, onFx ? fxTrack : t3, true, true);
+            ModulationPopupMenu menu (&freshKit, onFx ? menuFxTrack : menuTrack3, true, true);
             menu.setParameterId (onFx ? FX_FilterFrequency : Sound_FilterFrequency);
             const KitValueRecorder recorder (freshKit);
             fhtest::ScopedLogCapture log;
@@ -285,7 +285,7 @@ TEST_F (ModulationMenu, ChoiceForAParameterWithoutDestinationIndexWritesNothing)
     };
     for (const auto& id : parameters)
     {
-        ModulationPopupMenu menu (&kit, t3, true, true);
+        ModulationPopupMenu menu (&kit, menuTrack3, true, true);
         menu.setParameterId (id);
         const KitValueRecorder recorder (kit);
         for (const int result : { 20, 30, 120, 163 })
@@ -307,40 +307,44 @@ TEST_F (ModulationMenu, DestinationNamesFollowTheTracksMachine)
         const char* expected;
     };
     const Case cases[] = {
-        { "the current machine's third parameter", t3, Sound_Lfo1Dest, 0, 20 * 256, "BDMD Triangle Mod+Fdbk" },
-        { "fraction bits ignored", t3, Sound_Lfo1Dest, 0, 20 * 256 + 255, "BDMD Triangle Mod+Fdbk" },
-        { "renamed for another machine", t3, Sound_Lfo1Dest, 8, 20 * 256, "BDHD Hold Time" },
-        { "renamed for a four-parameter machine", t3, Sound_Lfo1Dest, 22, 20 * 256, "CHCL Noise Color" },
-        { "a machine without that index", t3, Sound_Lfo1Dest, 22, 23 * 256, "" },
-        { "another machine's index", t3, Sound_Lfo1Dest, 0, 17 * 256, "" },
-        { "a machine without parameters", t3, Sound_Lfo1Dest, 34, 20 * 256, "" },
-        { "the MIDI machine", t3, Sound_Lfo1Dest, 35, 20 * 256, "" },
+        { "the current machine's third parameter", menuTrack3, Sound_Lfo1Dest, 0, 20 * 256, "BDMD Triangle Mod+Fdbk" },
+        { "fraction bits ignored", menuTrack3, Sound_Lfo1Dest, 0, 20 * 256 + 255, "BDMD Triangle Mod+Fdbk" },
+        { "renamed for another machine", menuTrack3, Sound_Lfo1Dest, 8, 20 * 256, "BDHD Hold Time" },
+        { "renamed for a four-parameter machine", menuTrack3, Sound_Lfo1Dest, 22, 20 * 256, "CHCL Noise Color" },
+        { "a machine without that index", menuTrack3, Sound_Lfo1Dest, 22, 23 * 256, "" },
+        { "another machine's index", menuTrack3, Sound_Lfo1Dest, 0, 17 * 256, "" },
+        { "a machine without parameters", menuTrack3, Sound_Lfo1Dest, 34, 20 * 256, "" },
+        { "the MIDI machine", menuTrack3, Sound_Lfo1Dest, 35, 20 * 256, "" },
         // A GUI write is clamped to the parameter's range: the last machine type of the table.
-        { "a machine type beyond the table, clamped", t3, Sound_Lfo1Dest, 77, 20 * 256, "SYN OSC Osc 2 Detune" },
-        { "a parameter outside the machines", t3, Sound_Lfo1Dest, 0, ampAttackIndex * 256, "Amp Attack Time" },
-        { "outside the machines after a change", t3, Sound_Lfo1Dest, 34, ampAttackIndex * 256, "Amp Attack Time" },
-        { "the no-destination value", t3, Sound_Lfo1Dest, 0, 0, "None" },
-        { "an index nothing has", t3, Sound_Lfo1Dest, 0, 99 * 256, "" },
-        { "a negative value, clamped to no destination", t3, Sound_Lfo1Dest, 0, -256, "None" },
-        { "a MIDI-source slot", t3, Vantu::Sound::breathDestinationId (2), 0, 19 * 256, "BDMD Square Modulation" },
-        { "unset: the effects block's destination on a sound", t3, FX_Lfo1Dest, 0, std::nullopt, "" },
-        { "unset: no identifier", t3, juce::Identifier(), 0, std::nullopt, "" },
-        { "effects block: shared index named as its group offers it", fxTrack, FX_Lfo1Dest, -1, fxExtInLevelIndex * 256,
-          "Ext-in In Left/Right" },
-        { "effects block: never a machine parameter", fxTrack, FX_Lfo1Dest, 0, 20 * 256, "Delay Feedback Gain" },
-        { "effects block: an index nothing has", fxTrack, FX_Lfo2Dest, -1, 26 * 256, "" },
-        { "effects block: the no-destination value", fxTrack, FX_Lfo2Dest, -1, 0, "None" },
-        { "effects block: a sound's slot is unset there", fxTrack, Vantu::Sound::velocityDestinationId (0), -1,
+        { "a machine type beyond the table, clamped", menuTrack3, Sound_Lfo1Dest, 77, 20 * 256,
+          "SYN OSC Osc 2 Detune" },
+        { "a parameter outside the machines", menuTrack3, Sound_Lfo1Dest, 0, menuAmpAttackIndex * 256,
+          "Amp Attack Time" },
+        { "outside the machines after a change", menuTrack3, Sound_Lfo1Dest, 34, menuAmpAttackIndex * 256,
+          "Amp Attack Time" },
+        { "the no-destination value", menuTrack3, Sound_Lfo1Dest, 0, 0, "None" },
+        { "an index nothing has", menuTrack3, Sound_Lfo1Dest, 0, 99 * 256, "" },
+        { "a negative value, clamped to no destination", menuTrack3, Sound_Lfo1Dest, 0, -256, "None" },
+        { "a MIDI-source slot", menuTrack3, Vantu::Sound::breathDestinationId (2), 0, 19 * 256,
+          "BDMD Square Modulation" },
+        { "unset: the effects block's destination on a sound", menuTrack3, FX_Lfo1Dest, 0, std::nullopt, "" },
+        { "unset: no identifier", menuTrack3, juce::Identifier(), 0, std::nullopt, "" },
+        { "effects block: shared index named as its group offers it", menuFxTrack, FX_Lfo1Dest, -1,
+          fxExtInLevelIndex * 256, "Ext-in In Left/Right" },
+        { "effects block: never a machine parameter", menuFxTrack, FX_Lfo1Dest, 0, 20 * 256, "Delay Feedback Gain" },
+        { "effects block: an index nothing has", menuFxTrack, FX_Lfo2Dest, -1, 26 * 256, "" },
+        { "effects block: the no-destination value", menuFxTrack, FX_Lfo2Dest, -1, 0, "None" },
+        { "effects block: a sound's slot is unset there", menuFxTrack, Vantu::Sound::velocityDestinationId (0), -1,
           std::nullopt, "" },
     };
 
     for (const auto& c : cases)
     {
         Vantu::Kit freshKit { nullptr };
-        auto& object = c.track == fxTrack ? static_cast<MachineDataObject&> (freshKit.getFx())
-                                          : static_cast<MachineDataObject&> (*freshKit.getSound (c.track));
+        auto& object = c.track == menuFxTrack ? static_cast<MachineDataObject&> (freshKit.getFx())
+                                              : static_cast<MachineDataObject&> (*freshKit.getSound (c.track));
         if (c.machineType >= 0)
-            freshKit.getSound (t3)->setValueFromGui (Sound_MachineType, c.machineType);
+            freshKit.getSound (menuTrack3)->setValueFromGui (Sound_MachineType, c.machineType);
         if (c.value.has_value())
         {
             ASSERT_TRUE (object.setValueFromGui (c.destination, *c.value)) << c.what;
@@ -388,7 +392,7 @@ TEST_F (ModulationMenu, ResetWritesTheDefaultOnlyThroughTheOpener)
     ScopedModalStep step ([] { return ModulationPopupMenu::resetItemId; });
 
     {
-        ModulationPopupMenu menu (&kit, t3, true, true);
+        ModulationPopupMenu menu (&kit, menuTrack3, true, true);
         menu.setParameterId (Sound_FilterFrequency);
         const KitValueRecorder recorder (kit);
         menu.handleMenuResult (ModulationPopupMenu::resetItemId);
@@ -402,7 +406,7 @@ TEST_F (ModulationMenu, ResetWritesTheDefaultOnlyThroughTheOpener)
     {
         // The effect panels' listeners watch the effects block; a listener of
         // the base class works alike.
-        ModulationPopupMenu menu (&kit, fxTrack, true, false);
+        ModulationPopupMenu menu (&kit, menuFxTrack, true, false);
         menu.setParameterId (FX_DelayTime);
         const KitValueRecorder recorder (kit);
         MachineDataObject::Listener<int, MachineDataObject> listener (nullptr, &fx(), {});
@@ -418,7 +422,7 @@ namespace
 class ObjectWithoutDefaults : public Vantu::VantuDataObject
 {
 public:
-    ObjectWithoutDefaults() { addParameter (Sound_FilterFrequency, 0, { 0, 32512 }, -1, filterFrequencyIndex, 0); }
+    ObjectWithoutDefaults() { addParameter (Sound_FilterFrequency, 0, { 0, 32512 }, -1, menuFilterFrequencyIndex, 0); }
     ~ObjectWithoutDefaults() override { stopTransmitThread(); }
 
     bool getDefaultValue (const juce::Identifier&, int&) const override { return false; }
@@ -454,7 +458,7 @@ TEST_F (ModulationMenu, ResetWithoutDefaultParameterInformationOrWatchedObjectWr
     for (const auto& c : cases)
     {
         ScopedModalStep step ([] { return ModulationPopupMenu::resetItemId; });
-        ModulationPopupMenu menu (&kit, t3, true, true);
+        ModulationPopupMenu menu (&kit, menuTrack3, true, true);
         menu.setParameterId (c.parameter);
         const KitValueRecorder recorder (kit);
         showModulationPopupMenu<Vantu::Sound> (*c.object, menu, *c.listener);
@@ -466,12 +470,13 @@ TEST_F (ModulationMenu, ResetWithoutDefaultParameterInformationOrWatchedObjectWr
 TEST_F (ModulationMenu, ChoiceThroughTheOpenerIsAppliedOnce)
 {
     ScopedModalStep step ([] { return 121; });
-    ModulationPopupMenu menu (&kit, t3, true, true);
+    ModulationPopupMenu menu (&kit, menuTrack3, true, true);
     menu.setParameterId (Sound_AmpAttack);
     MachineDataObject::Listener<int, Vantu::Sound> listener (nullptr, &sound(), {});
     const KitValueRecorder recorder (kit);
     showModulationPopupMenu<Vantu::Sound> (sound(), menu, listener);
-    EXPECT_EQ (recorder.writes(), Lines { "T3 Sound_VelocityBDestination=" + std::to_string (ampAttackIndex * 256) });
+    EXPECT_EQ (recorder.writes(),
+               Lines { "T3 Sound_VelocityBDestination=" + std::to_string (menuAmpAttackIndex * 256) });
 }
 
 //==============================================================================
@@ -499,7 +504,7 @@ TEST_F (ModulationMenu, OwnerDestroyedWhileTheMenuIsOpenIsNotTouchedAfterwards)
     {
         for (const bool throughOpener : { true, false })
         {
-            auto panel = std::make_unique<OwningPanel> (kit, t3);
+            auto panel = std::make_unique<OwningPanel> (kit, menuTrack3);
             ScopedModalStep step ([&panel, answer] {
                 panel.reset();
                 return answer;
@@ -540,7 +545,7 @@ public:
 
 TEST_F (ModulationMenu, RealMenuClosedWithoutChoiceIsDismissedAndWritesNothing)
 {
-    OwningPanel panel (kit, t3);
+    OwningPanel panel (kit, menuTrack3);
     const KitValueRecorder recorder (kit);
     MenuDismisser dismisser;
 

@@ -12,7 +12,7 @@
 
 using namespace paneltest;
 using R = juce::Rectangle<int>;
-using Row = FilterEnvelopeRow;
+using FilterRow = FilterEnvelopeRow;
 
 namespace
 {
@@ -41,7 +41,7 @@ protected:
     }
 
     DigitalEnvelopePanel panel { context, &object, 0 };
-    Row& row = panel.getEnvelope();
+    FilterRow& row = panel.getEnvelope();
 };
 
 TEST (DigitalFilterState, TypeValuesMapToTypeIdsAndBack)
@@ -173,9 +173,9 @@ TEST_F (DigitalFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
         double barValue;
     };
     const Case cases[] = {
-        { Sound_FilterAttack, 0x2000, &row.getBox (Row::attack), 32, &row.getBar (Row::attack), 32 },
-        { Sound_FilterEnvDelay, 0x0700, &row.getBox (Row::delay), 7, &row.getBar (Row::delay), 7 },
-        { Sound_FilterDecay, 0x7F00, &row.getBox (Row::decay), 126, &row.getBar (Row::decay), 127 },
+        { Sound_FilterAttack, 0x2000, &row.getBox (FilterRow::attack), 32, &row.getBar (FilterRow::attack), 32 },
+        { Sound_FilterEnvDelay, 0x0700, &row.getBox (FilterRow::delay), 7, &row.getBar (FilterRow::delay), 7 },
+        { Sound_FilterDecay, 0x7F00, &row.getBox (FilterRow::decay), 126, &row.getBar (FilterRow::decay), 127 },
         { Sound_FilterFrequency, 0x4080, &panel.getFrequencyBox(), 0x4080, &panel.getFrequencyBar(), 0x40 },
         { Sound_FilterResonance, 0x1234, &panel.getResonanceBox(), 0x1234, &panel.getResonanceBar(), 0x12 },
         { Sound_FilterEnvDepth, 0x2000, &panel.getDepthBox(), -8192, &panel.getDepthBar(), -32 },
@@ -187,10 +187,11 @@ TEST_F (DigitalFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
         EXPECT_EQ (c.box->getValue(), c.shown) << c.id.toString();
         EXPECT_EQ (c.bar->getValue(), c.barValue) << c.id.toString();
     }
-    EXPECT_EQ (row.getTimeState (Row::decay).value, 127);
-    EXPECT_TRUE (row.getInfiniteToggle (Row::decay).getToggleState());
-    EXPECT_FALSE (row.getBox (Row::decay).isEnabled());
-    EXPECT_EQ (row.getBox (Row::decay).getDisplayText(), "INF") << "the digital box hides its number while infinite";
+    EXPECT_EQ (row.getTimeState (FilterRow::decay).value, 127);
+    EXPECT_TRUE (row.getInfiniteToggle (FilterRow::decay).getToggleState());
+    EXPECT_FALSE (row.getBox (FilterRow::decay).isEnabled());
+    EXPECT_EQ (row.getBox (FilterRow::decay).getDisplayText(), "INF")
+        << "the digital box hides its number while infinite";
     EXPECT_EQ (row.getGraph().data.decay, 127);
     EXPECT_EQ (panel.getDisplay().cutoff, 0x4080 / 256.0f);
     EXPECT_EQ (panel.getDepthBox().getDisplayText(), "-32.00");
@@ -219,8 +220,8 @@ TEST_F (DigitalFilterTest, UserEditsWriteTheirEncodingsAndMoveTheBarsAtOnce)
         double barValue;
     };
     const Case cases[] = {
-        { 0, &row.getBox (Row::sustain), 64, Sound_FilterSustain, 0x4000, &row.getBar (Row::sustain), 64 },
-        { 0, &row.getBox (Row::decay), 126, Sound_FilterDecay, 0x7E00, &row.getBar (Row::decay), 126 },
+        { 0, &row.getBox (FilterRow::sustain), 64, Sound_FilterSustain, 0x4000, &row.getBar (FilterRow::sustain), 64 },
+        { 0, &row.getBox (FilterRow::decay), 126, Sound_FilterDecay, 0x7E00, &row.getBar (FilterRow::decay), 126 },
         { 0, &panel.getFrequencyBox(), 16512, Sound_FilterFrequency, 16512, &panel.getFrequencyBar(), 64.5 },
         { 0, &panel.getResonanceBox(), 2560, Sound_FilterResonance, 2560, &panel.getResonanceBar(), 10 },
         { 0, &panel.getDepthBox(), 0, Sound_FilterEnvDepth, 0x4000, &panel.getDepthBar(), 0 },
@@ -239,7 +240,8 @@ TEST_F (DigitalFilterTest, UserEditsWriteTheirEncodingsAndMoveTheBarsAtOnce)
             << c.id.toString() << " " << c.value;
         EXPECT_EQ (c.bar->getValue(), c.barValue) << c.id.toString() << " " << c.value;
     }
-    EXPECT_EQ (row.getBox (Row::decay).getMaximum(), 126.0) << "only the Inf toggle or the device makes decay infinite";
+    EXPECT_EQ (row.getBox (FilterRow::decay).getMaximum(), 126.0)
+        << "only the Inf toggle or the device makes decay infinite";
     EXPECT_EQ (panel.getDisplay().resonance, 1.0f) << "the Q box moves the display's Q step";
 }
 
@@ -318,16 +320,16 @@ TEST_F (DigitalFilterTest, DisplayMovesWriteFrequencyAndResonanceOrGain)
 
 TEST_F (DigitalFilterTest, InfiniteTogglesShowInfAndReturnToTheFiniteTime)
 {
-    auto& toggle = row.getInfiniteToggle (Row::release);
+    auto& toggle = row.getInfiniteToggle (FilterRow::release);
     recorder.showFromDevice (Sound_FilterRelease, 30 << 8);
     poll();
     recorder.clear();
     edit::click (toggle);
-    EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "INF");
+    EXPECT_EQ (row.getBox (FilterRow::release).getDisplayText(), "INF");
     edit::click (toggle);
     EXPECT_EQ (recorder.writes(),
                (std::vector<Write> { { Sound_FilterRelease, 0x7F00 }, { Sound_FilterRelease, 30 << 8 } }));
-    EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "30");
+    EXPECT_EQ (row.getBox (FilterRow::release).getDisplayText(), "30");
     EXPECT_EQ (row.getGraph().data.release, 30);
 }
 
@@ -336,7 +338,7 @@ TEST_F (DigitalFilterTest, DoubleClicksReturnToTheDefaults)
     filtertest::expectDoubleClickDefaults (
         recorder,
         {
-            { &row.getBox (Row::delay), Sound_FilterEnvDelay, (double) (defaultOf (Sound_FilterEnvDelay) >> 8),
+            { &row.getBox (FilterRow::delay), Sound_FilterEnvDelay, (double) (defaultOf (Sound_FilterEnvDelay) >> 8),
               (defaultOf (Sound_FilterEnvDelay) >> 8) << 8 },
             { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
               defaultOf (Sound_FilterFrequency) },
@@ -368,7 +370,7 @@ TEST_F (DigitalFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
     showType (3);   // the Q box enabled
     filtertest::expectMenuTargets (window, panel,
                                    {
-                                       { &row.getBox (Row::sustain), Sound_FilterSustain, "sustain" },
+                                       { &row.getBox (FilterRow::sustain), Sound_FilterSustain, "sustain" },
                                        { &panel.getResonanceBox(), Sound_FilterResonance, "gain" },
                                        { &panel.getFrequencyBox(), Sound_FilterFrequency, "frequency" },
                                        { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
@@ -376,7 +378,7 @@ TEST_F (DigitalFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
                                        { &panel.getQBox(), {}, "Q" },
                                        { &panel.getOffButton(), {}, "OFF" },
                                        { &panel.getTypeSelector(), {}, "selector" },
-                                       { &row.getInfiniteToggle (Row::release), {}, "release Inf" },
+                                       { &row.getInfiniteToggle (FilterRow::release), {}, "release Inf" },
                                        { &panel.getDisplay(), {}, "display" },
                                    });
     pump();
@@ -398,9 +400,9 @@ TEST_F (DigitalFilterTest, LayoutAtTheWorkedSize)
     EXPECT_EQ (row.getBounds(), R (0, 156, 276, 156));
     EXPECT_EQ (row.getTitle().getBounds().translated (0, 156), R (8, 164, 260, 20));
     EXPECT_EQ (row.getGraph().getBounds().translated (0, 156), R (16, 184, 244, 72));
-    EXPECT_EQ (row.getCaption (Row::delay).getBounds().translated (0, 156), R (12, 262, 36, 12));
-    EXPECT_EQ (row.getBox (Row::attack).getBounds().translated (0, 156), R (48, 274, 30, 20));
-    EXPECT_EQ (row.getBar (Row::sustain).getBounds().translated (0, 156), R (170, 294, 24, 8));
-    EXPECT_EQ (row.getInfiniteToggle (Row::decay).getBounds().translated (0, 156), R (146, 280, 16, 8));
+    EXPECT_EQ (row.getCaption (FilterRow::delay).getBounds().translated (0, 156), R (12, 262, 36, 12));
+    EXPECT_EQ (row.getBox (FilterRow::attack).getBounds().translated (0, 156), R (48, 274, 30, 20));
+    EXPECT_EQ (row.getBar (FilterRow::sustain).getBounds().translated (0, 156), R (170, 294, 24, 8));
+    EXPECT_EQ (row.getInfiniteToggle (FilterRow::decay).getBounds().translated (0, 156), R (146, 280, 16, 8));
 }
 }   // namespace

@@ -10,7 +10,7 @@
 #include "ui/panels/track/DigitalEnvelopePanel.h"
 
 using namespace paneltest;
-using Row = FilterEnvelopeRow;
+using FilterRow = FilterEnvelopeRow;
 
 namespace
 {
@@ -99,11 +99,12 @@ protected:
                 EXPECT_LE (w.value, c.lastWritten) << c.id.toString();
             }
             EXPECT_EQ (written.back().value, c.lastWritten) << c.id.toString();
-            EXPECT_EQ (row.getBox (static_cast<Row::Field> (c.handle)).getValue(), c.lastWritten >> 8)
+            EXPECT_EQ (row.getBox (static_cast<FilterRow::Field> (c.handle)).getValue(), c.lastWritten >> 8)
                 << c.id.toString();
         }
-        EXPECT_FALSE (row.getInfiniteToggle (Row::decay).getToggleState()) << "a drag never makes a time infinite";
-        EXPECT_FALSE (row.getInfiniteToggle (Row::release).getToggleState());
+        EXPECT_FALSE (row.getInfiniteToggle (FilterRow::decay).getToggleState())
+            << "a drag never makes a time infinite";
+        EXPECT_FALSE (row.getInfiniteToggle (FilterRow::release).getToggleState());
     }
 
     // Frequency and resonance written after every move, each the display's own value.

@@ -12,7 +12,7 @@
 
 using namespace paneltest;
 using R = juce::Rectangle<int>;
-using Row = FilterEnvelopeRow;
+using FilterRow = FilterEnvelopeRow;
 
 namespace
 {
@@ -35,7 +35,7 @@ protected:
     }
 
     AnalogEnvelopePanel panel { context, &object, 9 };
-    Row& row = panel.getEnvelope();
+    FilterRow& row = panel.getEnvelope();
 };
 
 TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
@@ -50,11 +50,11 @@ TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
         double barValue;
     };
     const Case cases[] = {
-        { Sound_FilterAttack, 0x2000, &row.getBox (Row::attack), 32, &row.getBar (Row::attack), 32 },
-        { Sound_FilterSustain, 0x5100, &row.getBox (Row::sustain), 81, &row.getBar (Row::sustain), 81 },
-        { Sound_FilterEnvDelay, 0x0700, &row.getBox (Row::delay), 7, &row.getBar (Row::delay), 7 },
-        { Sound_FilterDecay, 0x3000, &row.getBox (Row::decay), 48, &row.getBar (Row::decay), 48 },
-        { Sound_FilterRelease, 0x7F00, &row.getBox (Row::release), 127, &row.getBar (Row::release), 127 },
+        { Sound_FilterAttack, 0x2000, &row.getBox (FilterRow::attack), 32, &row.getBar (FilterRow::attack), 32 },
+        { Sound_FilterSustain, 0x5100, &row.getBox (FilterRow::sustain), 81, &row.getBar (FilterRow::sustain), 81 },
+        { Sound_FilterEnvDelay, 0x0700, &row.getBox (FilterRow::delay), 7, &row.getBar (FilterRow::delay), 7 },
+        { Sound_FilterDecay, 0x3000, &row.getBox (FilterRow::decay), 48, &row.getBar (FilterRow::decay), 48 },
+        { Sound_FilterRelease, 0x7F00, &row.getBox (FilterRow::release), 127, &row.getBar (FilterRow::release), 127 },
         { Sound_FilterFrequency, 0x4080, &panel.getFrequencyBox(), 0x4080, &panel.getFrequencyBar(), 0x40 },
         { Sound_FilterResonance, 0x1234, &panel.getResonanceBox(), 0x1234, &panel.getResonanceBar(), 0x12 },
         { Sound_FilterEnvDepth, 0x2000, &panel.getDepthBox(), -8192, &panel.getDepthBar(), -32 },
@@ -72,9 +72,9 @@ TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
     EXPECT_EQ (row.getGraph().data.delay, 7);
     EXPECT_EQ (row.getGraph().data.decay, 48);
     EXPECT_EQ (row.getGraph().data.release, 127);
-    EXPECT_TRUE (row.getInfiniteToggle (Row::release).getToggleState());
-    EXPECT_FALSE (row.getBox (Row::release).isEnabled()) << "an infinite release disables its box";
-    EXPECT_EQ (row.getBox (Row::release).getDisplayText(), "127") << "the analog box keeps its number";
+    EXPECT_TRUE (row.getInfiniteToggle (FilterRow::release).getToggleState());
+    EXPECT_FALSE (row.getBox (FilterRow::release).isEnabled()) << "an infinite release disables its box";
+    EXPECT_EQ (row.getBox (FilterRow::release).getDisplayText(), "127") << "the analog box keeps its number";
     EXPECT_EQ (panel.getDepthBox().getDisplayText(), "+0.00");
     EXPECT_EQ (panel.getDisplay().cutoff, 0x4080 / 256.0f);
 
@@ -84,12 +84,12 @@ TEST_F (AnalogFilterTest, DeviceValuesShowInEveryControlWithoutAWrite)
     EXPECT_TRUE (row.getGraph().reset);
 
     // While the user drags a box, a device value still moves it (filter boxes follow the device).
-    edit::pressAndDrag (row.getBox (Row::attack), 20.0f);
+    edit::pressAndDrag (row.getBox (FilterRow::attack), 20.0f);
     recorder.clear();
     recorder.showFromDevice (Sound_FilterAttack, 0x0900);
     poll();
-    EXPECT_EQ (row.getBox (Row::attack).getValue(), 9.0);
-    edit::release (row.getBox (Row::attack));
+    EXPECT_EQ (row.getBox (FilterRow::attack).getValue(), 9.0);
+    edit::release (row.getBox (FilterRow::attack));
     pump();
     EXPECT_TRUE (recorder.writes().empty());
 }
@@ -104,11 +104,11 @@ TEST_F (AnalogFilterTest, UserEditsWriteTheirEncodings)
         int written;
     };
     const Case cases[] = {
-        { &row.getBox (Row::attack), 10, Sound_FilterAttack, 0x0A00 },
-        { &row.getBox (Row::decay), 127, Sound_FilterDecay, 0x7F00 },
-        { &row.getBox (Row::sustain), 64, Sound_FilterSustain, 0x4000 },
-        { &row.getBox (Row::release), 5, Sound_FilterRelease, 0x0500 },
-        { &row.getBox (Row::delay), 3, Sound_FilterEnvDelay, 0x0300 },
+        { &row.getBox (FilterRow::attack), 10, Sound_FilterAttack, 0x0A00 },
+        { &row.getBox (FilterRow::decay), 127, Sound_FilterDecay, 0x7F00 },
+        { &row.getBox (FilterRow::sustain), 64, Sound_FilterSustain, 0x4000 },
+        { &row.getBox (FilterRow::release), 5, Sound_FilterRelease, 0x0500 },
+        { &row.getBox (FilterRow::delay), 3, Sound_FilterEnvDelay, 0x0300 },
         { &panel.getFrequencyBox(), 16512, Sound_FilterFrequency, 16512 },
         { &panel.getResonanceBox(), 2560, Sound_FilterResonance, 2560 },
         { &panel.getDepthBox(), -8192, Sound_FilterEnvDepth, 0x2000 },
@@ -170,7 +170,7 @@ TEST_F (AnalogFilterTest, FilterTypesMapBothWays)
 
 TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
 {
-    auto& toggle = row.getInfiniteToggle (Row::release);
+    auto& toggle = row.getInfiniteToggle (FilterRow::release);
     recorder.showFromDevice (Sound_FilterRelease, 0x7F00);   // infinite from the start
     poll();
     ASSERT_TRUE (toggle.getToggleState());
@@ -178,7 +178,7 @@ TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
     edit::click (toggle);
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterRelease, 126 << 8 } }))
         << "lastFiniteValue starts at 126";
-    EXPECT_TRUE (row.getBox (Row::release).isEnabled());
+    EXPECT_TRUE (row.getBox (FilterRow::release).isEnabled());
 
     recorder.showFromDevice (Sound_FilterRelease, 40 << 8);
     poll();
@@ -187,12 +187,12 @@ TEST_F (AnalogFilterTest, InfiniteTogglesRememberTheFiniteTime)
     edit::click (toggle);
     EXPECT_EQ (recorder.writes(),
                (std::vector<Write> { { Sound_FilterRelease, 0x7F00 }, { Sound_FilterRelease, 40 << 8 } }));
-    EXPECT_EQ (row.getTimeState (Row::release).value, 40);
+    EXPECT_EQ (row.getTimeState (FilterRow::release).value, 40);
 
     recorder.clear();
-    edit::click (row.getInfiniteToggle (Row::decay));
+    edit::click (row.getInfiniteToggle (FilterRow::decay));
     EXPECT_EQ (recorder.writes(), (std::vector<Write> { { Sound_FilterDecay, 0x7F00 } }));
-    EXPECT_FALSE (row.getBox (Row::decay).isEnabled());
+    EXPECT_FALSE (row.getBox (FilterRow::decay).isEnabled());
 
     recorder.clear();
     edit::click (row.getResetToggle());
@@ -206,7 +206,7 @@ TEST_F (AnalogFilterTest, DoubleClicksReturnToTheDefaults)
     filtertest::expectDoubleClickDefaults (
         recorder,
         {
-            { &row.getBox (Row::attack), Sound_FilterAttack, (double) (defaultOf (Sound_FilterAttack) >> 8),
+            { &row.getBox (FilterRow::attack), Sound_FilterAttack, (double) (defaultOf (Sound_FilterAttack) >> 8),
               (defaultOf (Sound_FilterAttack) >> 8) << 8 },
             { &panel.getFrequencyBox(), Sound_FilterFrequency, (double) defaultOf (Sound_FilterFrequency),
               defaultOf (Sound_FilterFrequency) },
@@ -222,19 +222,19 @@ TEST_F (AnalogFilterTest, RightClicksOpenTheMenuOnlyOnParameterBoxesAndReset)
     window.addAndMakeVisible (panel);
     filtertest::expectMenuTargets (window, panel,
                                    {
-                                       { &row.getBox (Row::attack), Sound_FilterAttack, "attack" },
-                                       { &row.getBox (Row::release), Sound_FilterRelease, "release" },
+                                       { &row.getBox (FilterRow::attack), Sound_FilterAttack, "attack" },
+                                       { &row.getBox (FilterRow::release), Sound_FilterRelease, "release" },
                                        { &panel.getResonanceBox(), Sound_FilterResonance, "resonance" },
                                        { &panel.getDepthBox(), Sound_FilterEnvDepth, "depth" },
-                                       { &row.getBox (Row::delay), Sound_FilterEnvDelay, "delay" },
+                                       { &row.getBox (FilterRow::delay), Sound_FilterEnvDelay, "delay" },
                                        { &row.getResetToggle(), Sound_FilterEnvRestart, "reset" },
-                                       { &row.getInfiniteToggle (Row::decay), {}, "decay Inf" },
+                                       { &row.getInfiniteToggle (FilterRow::decay), {}, "decay Inf" },
                                        { &row.getGraph(), {}, "graph" },
                                        { &panel.getDisplay(), {}, "display" },
                                        { &panel.getTypeSelector(), {}, "selector" },
                                    });
     menutest::ScopedModalStep step;
-    auto& attack = row.getBox (Row::attack);
+    auto& attack = row.getBox (FilterRow::attack);
     edit::clickThroughPeer (window, window.getLocalPoint (&attack, attack.getLocalBounds().getCentre()), edit::left);
     EXPECT_TRUE (step.shown.empty()) << "a left click opens nothing";
     window.removeChildComponent (&panel);
@@ -249,9 +249,9 @@ TEST_F (AnalogFilterTest, LayoutAtTheTrackTabsSize)
     EXPECT_EQ (panel.getTypeSelector().getBounds(), R (8, 36, 260, 12));
     EXPECT_EQ (row.getBounds(), R (0, 234, 276, 234));
     EXPECT_EQ (row.getGraph().getBounds().translated (0, 234), R (16, 270, 244, 138));
-    EXPECT_EQ (row.getCaption (Row::delay).getBounds().translated (0, 234), R (12, 416, 36, 12));
-    EXPECT_EQ (row.getBox (Row::release).getBounds().translated (0, 234), R (205, 428, 28, 20));
-    EXPECT_EQ (row.getInfiniteToggle (Row::release).getBounds().translated (0, 234), R (240, 434, 16, 8));
+    EXPECT_EQ (row.getCaption (FilterRow::delay).getBounds().translated (0, 234), R (12, 416, 36, 12));
+    EXPECT_EQ (row.getBox (FilterRow::release).getBounds().translated (0, 234), R (205, 428, 28, 20));
+    EXPECT_EQ (row.getInfiniteToggle (FilterRow::release).getBounds().translated (0, 234), R (240, 434, 16, 8));
     EXPECT_EQ (row.getDash (2).getBounds().translated (0, 234), R (75, 438, 16, 1));
     EXPECT_EQ (FilterEnvelopeRow::upperHalfHeight (467), 234);
     EXPECT_EQ (FilterEnvelopeRow::upperHalfHeight (469), 234);
