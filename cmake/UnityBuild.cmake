@@ -11,9 +11,11 @@
 #
 # Included after the framework's libraries are defined: their module sources are
 # already one file per module and stay as they are.
+# A fuzz build compiles each file alone: a fuzzer compiles the sources under test
+# into itself, and takes only the other files' objects from the libraries.
 option(FH_UNITY_BUILD "Compile the project's own sources in batches" ON)
 set(FH_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch in a batched build")
-if(FH_UNITY_BUILD)
+if(FH_UNITY_BUILD AND NOT FH_BUILD_FUZZERS)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${FH_UNITY_BATCH_SIZE})
   # GCC takes every file of a batch but the batch's own for a header, and warns
