@@ -564,7 +564,9 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
     }
     recorders.startRecording();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return recorders.isCaptureStateApplied(); }, 2000ms));
-    fhtest::pumpFor (1500ms);
+    // A second and a half of device audio, however long the device takes to deliver it.
+    const auto samplesBefore = marking.samples.load();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return marking.samples.load() - samplesBefore >= 72000; }, 10000ms));
     recorders.stopRecording();
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {

@@ -24,6 +24,7 @@ public:
         const ScopedAudioThread mark;
         processor.audioBlockReceived (device, numDevice, host, numHost, numSamples, timeStampMs);
         note (mark.calls());
+        samples += static_cast<std::uint64_t> (numSamples);
     }
     void engineDataReceived (const std::uint8_t* data, int length) override
     {
@@ -43,6 +44,8 @@ public:
     // Heap and blocking calls counted on the marked calls, and how many calls were marked.
     std::atomic<std::uint64_t> calls { 0 };
     std::atomic<std::uint64_t> blocks { 0 };
+    // Device samples handed to the processor.
+    std::atomic<std::uint64_t> samples { 0 };
 
 private:
     void note (const AudioThreadCalls& c)
