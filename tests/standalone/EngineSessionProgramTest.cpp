@@ -60,6 +60,9 @@ public:
             session->addDevice (kolvane, true);
     }
 
+    // The session's threads end first: its open hook writes the stream's name.
+    ~Engine() { session.reset(); }
+
     // The name of the audio stream the latest open made; empty before the first.
     std::string latestStream() const
     {
