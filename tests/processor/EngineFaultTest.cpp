@@ -8,9 +8,9 @@
 #include "engine/IpcSocket.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "model/storage/RecordReadTraits.h"
+#include "support/ForwardingDeviceListener.h"
 
 #include "EmuWire.h"
-#include "ForwardingDeviceListener.h"
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
@@ -21,6 +21,8 @@
 namespace
 {
 using namespace processortest;
+using fhtest::ForwardingDeviceListener;
+using fhtest::InClientsPlace;
 using Behaviour = fhemu::EmulatorReadResponder::Behaviour;
 
 // Prints the captured log lines when the test has failed, to show what the program did.

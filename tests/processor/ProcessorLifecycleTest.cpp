@@ -1,9 +1,9 @@
-#include "ForwardingDeviceListener.h"
 #include "ProcessorFixture.h"
 
 #include "foundation/GlobalPreferences.h"
 #include "foundation/Logger.h"
 #include "processor/PluginLog.h"
+#include "support/ForwardingDeviceListener.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,8 @@
 #include <thread>
 
 using namespace processortest;
+using fhtest::ForwardingDeviceListener;
+using fhtest::InClientsPlace;
 
 namespace
 {

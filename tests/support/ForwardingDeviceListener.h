@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace processortest
+namespace fhtest
 {
 class ForwardingDeviceListener : public RemoteDeviceClient::DeviceListener
 {
@@ -63,4 +63,4 @@ public:
 private:
     RemoteDeviceClient& client;
 };
-}   // namespace processortest
+}   // namespace fhtest
