@@ -5,6 +5,32 @@
 #include "platform/CrashDumpWriter.h"
 #include "platform/DebuggerProbe.h"
 
+#include <cstdlib>
+#include <exception>
+
+namespace
+{
+// The terminate handler that was there before ours: the crash dump's.
+std::terminate_handler crashHandlersDumpTerminate = nullptr;
+
+// Runs on the thread that called std::terminate, in ordinary context (not a
+// signal handler): the summaries the log still holds back go out when nobody
+// is writing the log, then the dump is written and the process ends.
+[[noreturn]] void crashHandlersTerminate()
+{
+    try
+    {
+        CorvanelLogger::tryWritePendingSummaries();
+    }
+    catch (...)
+    {
+    }
+    if (crashHandlersDumpTerminate != nullptr)
+        crashHandlersDumpTerminate();
+    std::abort();
+}
+}   // namespace
+
 CrashHandlers::CrashHandlers (DebuggerCheck isDebuggerAttached)
     : debuggerAttached (isDebuggerAttached ? std::move (isDebuggerAttached)
                                            : DebuggerCheck (&DebuggerProbe::isDebuggerAttached))
@@ -30,6 +56,8 @@ void CrashHandlers::install()
 
     const auto file = dumpFile();
     installed = CrashDumpWriter::install (file);
+    if (installed)
+        crashHandlersDumpTerminate = std::set_terminate (&crashHandlersTerminate);
 
     if (installed)
         FH_LOG (spdlog::level::info, "Crash handlers installed, dump file {}", file.getFullPathName().toStdString());
@@ -43,6 +71,8 @@ void CrashHandlers::restore()
     if (! installed || debuggerAttached())
         return;
 
+    std::set_terminate (crashHandlersDumpTerminate);
+    crashHandlersDumpTerminate = nullptr;
     CrashDumpWriter::restore();
     installed = false;
 }

@@ -10,6 +10,13 @@
 // program's application-data folder, replacing the previous dump, and the
 // process then ends as it would have. Nothing is installed while a debugger is
 // attached, so that the debugger sees the crash first.
+//
+// A std::terminate first writes the summaries of repeated log lines still held
+// back, when nobody is writing the log at that moment (it never waits). A fatal
+// signal does not: the summary would be formatted and written with allocations,
+// the time zone's lock and the file's stream lock, any of which the failed thread
+// may hold, so the handler could hang instead of ending the process. What a fatal
+// signal loses is what the summary timer had not yet written: the last second.
 class CrashHandlers
 {
 public:

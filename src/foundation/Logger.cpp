@@ -11,6 +11,7 @@
 
 #include <sys/file.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -28,6 +29,20 @@ namespace
     {
         const std::lock_guard<std::mutex> lock (currentFileMutex);
         currentFile = f;
+    }
+
+    // The flood summaries in front of the program logger's sink; empty without one.
+    std::shared_ptr<RepeatedLogLines> currentSummaries;
+
+    // Due summaries are written by the sink's own timer, at most this long after their interval.
+    constexpr std::chrono::milliseconds summaryTimerTick { 200 };
+
+    std::shared_ptr<RepeatedLogLines> makeSummaries (std::shared_ptr<spdlog::sinks::sink> target)
+    {
+        auto summaries = std::make_shared<RepeatedLogLines> (std::move (target), std::chrono::seconds (1), 256, 3,
+                                                             summaryTimerTick);
+        std::atomic_store (&currentSummaries, summaries);
+        return summaries;
     }
 
     // The logger that holds lines until the program's own logger starts, and its sink.
@@ -106,6 +121,7 @@ void createNullLogger()
     if (hasProgramLogger())
         return;
 
+    std::atomic_store (&currentSummaries, std::shared_ptr<RepeatedLogLines>());
     auto logger = std::make_shared<spdlog::logger> (loggerName, std::make_shared<spdlog::sinks::null_sink_mt>());
     spdlog::drop (loggerName);
     spdlog::register_logger (logger);
@@ -129,7 +145,7 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
     if (! makeFolder (folder))
     {
         auto logger = std::make_shared<spdlog::logger> (
-            loggerName, std::make_shared<RepeatedLogLines> (std::make_shared<spdlog::sinks::stdout_sink_mt>()));
+            loggerName, makeSummaries (std::make_shared<spdlog::sinks::stdout_sink_mt>()));
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
         std::atomic_store (&gLogger, logger);
@@ -150,8 +166,7 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
             static_cast<std::size_t> (juce::jmax (0, settings.maxFiles)), false, exclusiveFileHandlers());
 
         auto logger = std::make_shared<spdlog::async_logger> (
-            loggerName, std::make_shared<RepeatedLogLines> (std::move (sink)), spdlog::thread_pool(),
-            spdlog::async_overflow_policy::block);
+            loggerName, makeSummaries (std::move (sink)), spdlog::thread_pool(), spdlog::async_overflow_policy::block);
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
 
@@ -224,7 +239,21 @@ void shutdown()
     // the logger (and its file) go on this thread, once the worker is gone.
     spdlog::shutdown();
     logger.reset();
+    // The last summaries go out as the sink goes, once its timer has ended.
+    std::atomic_store (&currentSummaries, std::shared_ptr<RepeatedLogLines>());
     setCurrentFile ({});
+}
+
+void writePendingSummaries()
+{
+    if (const auto summaries = std::atomic_load (&currentSummaries))
+        summaries->writePending();
+}
+
+bool tryWritePendingSummaries()
+{
+    const auto summaries = std::atomic_load (&currentSummaries);
+    return summaries == nullptr || summaries->tryWritePending();
 }
 
 juce::File currentLogFile()

@@ -61,8 +61,20 @@ void writeHeldLines();
 inline constexpr std::size_t earlyLineCapacity = 256;
 void holdEarlyLines();
 
-// Flushes, resets gLogger and drops the registry entry. Does nothing without a logger.
+// Flushes, resets gLogger and drops the registry entry; the summaries of repeated
+// lines still held back are written last. Does nothing without a logger.
 void shutdown();
+
+// Writes the summaries of repeated lines still held back (RepeatedLogLines) at
+// once, on the calling thread, and flushes the file: for a program that is
+// ending (a termination signal taken), whose last lines must not wait for the
+// summary timer. Lines still queued for the log's worker are summarised as usual.
+void writePendingSummaries();
+
+// As writePendingSummaries, but only when nobody is writing the log at this
+// moment; it never waits (for a crash, where the thread writing may be the one
+// that failed). False when the log was busy.
+bool tryWritePendingSummaries();
 
 // "trace", "debug", "info", "warn", "err", "critical", "off" -> 0..6; anything else 0.
 int levelFromName (const juce::String& name);

@@ -3,10 +3,12 @@
 #include <spdlog/sinks/base_sink.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -18,19 +20,40 @@
 // the group within the summary interval is held back and counted, and once the
 // interval has passed one summary line gives the count after the group's first
 // line: "<line> [repeated N times in the last S s]" when every line held back was
-// that line again, else "<line> [and N more like it in the last S s]". A group
-// that came back only after a whole quiet interval is said again. Summaries are
-// written when the next line arrives or the log is flushed after the interval,
-// and every count still open when the sink goes.
+// that line again, else "<line> [and N more like it in the last S s]". The
+// summary carries the time and the thread of the last line held back, and S is
+// the span from the first line held back to the last, so that a burst at one
+// instant reads "in the last 0.0 s" at the burst's own time. A group that came
+// back only after a whole quiet interval is said again.
+//
+// Summaries are written when a line arrives or the log is flushed after the
+// interval, by the sink's own timer thread (when it has one) at most one tick
+// after the interval, by writePending at once (an ending program), and every
+// count still open when the sink goes.
 class RepeatedLogLines final : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
     using Clock = spdlog::log_clock;
 
+    // A timerTick of zero: no timer thread; due summaries wait for a line, a
+    // flush or writeDue.
     explicit RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> target,
                                std::chrono::milliseconds interval = std::chrono::seconds (1),
-                               std::size_t maxDistinctLines = 256, std::size_t linesSaidPerPlace = 3);
+                               std::size_t maxDistinctLines = 256, std::size_t linesSaidPerPlace = 3,
+                               std::chrono::milliseconds timerTick = std::chrono::milliseconds (0));
     ~RepeatedLogLines() override;
+
+    // Writes the summaries whose interval has ended by `now` (and flushes the
+    // target when it wrote one). The timer thread calls it every tick.
+    void writeDue (Clock::time_point now);
+
+    // Writes every summary still open and flushes the target, on the calling
+    // thread: for an ending program, whose last lines must not wait for a timer.
+    void writePending();
+
+    // As writePending, but only when the sink is free at once (nobody is writing
+    // through it); false when it was busy. Never waits for the sink.
+    bool tryWritePending();
 
 protected:
     void sink_it_ (const spdlog::details::log_msg& message) override;
@@ -46,17 +69,23 @@ private:
         spdlog::level::level_enum level;
         std::vector<std::string> said;   // the different lines passed on, the first first
         std::string loggerName;
-        Clock::time_point since;      // start of the current interval
-        long repeats = 0;             // held back in it
-        bool onlyFirstAgain = true;   // every line held back in it was the first line
+        Clock::time_point since;          // start of the current interval
+        long repeats = 0;                 // held back in it
+        bool onlyFirstAgain = true;       // every line held back in it was the first line
+        Clock::time_point firstHeld {};   // the times of the first and the last line held back
+        Clock::time_point lastHeld {};
+        std::size_t heldThread = 0;   // the thread of the last line held back
     };
     using Entries = std::list<Entry>;
 
     // Writes the summaries of the intervals that ended by `now` and forgets lines
-    // that stayed quiet through one; all of them when `everything`.
-    void summarise (Clock::time_point now, bool everything);
-    void writeSummary (const Entry& entry, Clock::time_point now);
-    void forget (Entries::iterator entry, Clock::time_point now);
+    // that stayed quiet through one; all of them when `everything`. True when it
+    // wrote a summary.
+    bool summarise (Clock::time_point now, bool everything);
+    void writeSummary (const Entry& entry);
+    void forget (Entries::iterator entry);
+    void writeEverything();   // with the sink's mutex held
+    void runTimer (std::chrono::milliseconds tick);
 
     const std::shared_ptr<spdlog::sinks::sink> target;
     const std::chrono::milliseconds interval;
@@ -65,4 +94,10 @@ private:
     Entries entries;   // the most recently said first
     std::unordered_map<std::string, Entries::iterator> byKey;
     Clock::time_point latest {};   // the time of the latest line
+
+    // The timer thread sleeps on its own mutex, never on the sink's.
+    std::mutex timerMutex;
+    std::condition_variable timerWake;
+    bool timerStopping = false;
+    std::thread timer;
 };

@@ -128,6 +128,8 @@ void StandaloneFilterApp::quitOnSignal (int signal)
     if (std::exchange (quittingOnSignal, true))
         return;
     FH_LOG (spdlog::level::info, "Signal {} ({}) received: the program quits", signal, ::strsignal (signal));
+    // A second signal ends the program at once: what the log holds back goes out first.
+    CorvanelLogger::writePendingSummaries();
     if (mainWindow != nullptr)
         mainWindow->storeProcessorState();
     systemRequestedQuit();

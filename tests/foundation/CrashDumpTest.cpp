@@ -134,6 +134,15 @@ TEST_F (CrashDumpTest, EveryCrashKindIsDumpedAndEndsTheProcessAsBefore)
     }
 }
 
+// The summary of a burst the log still held back goes out before the dump.
+TEST_F (CrashDumpTest, TerminateWritesTheSummaryTheLogHeldBack)
+{
+    expectDiedOf (runCrashHelper ("logged-terminate"), SIGABRT, "logged-terminate");
+    EXPECT_TRUE (dump().loadFileAsString().contains ("Reason: uncaught exception: helper gave up after its burst"));
+    const auto log = tempHome.appDataRoot().getChildFile ("crash_helper_1.log").loadFileAsString();
+    EXPECT_TRUE (log.contains ("Burst before the failure [repeated 6 times in the last 0.0 s]")) << log;
+}
+
 TEST_F (CrashDumpTest, CrashOnAnotherThreadNamesThatThread)
 {
     expectDiedOf (runCrashHelper ("thread-segv"), SIGSEGV, "thread-segv");

@@ -5,11 +5,10 @@
 // panel has started the capture.
 #include "processor/AudioRecorderCollection.h"
 #include "processor/CommonAudioProcessor.h"
+#include "StandaloneHelperMain.h"
 #include "standalone/StandaloneFilterApp.h"
-#include "standalone/StandalonePluginHolder.h"
 #include "ui/capture/AudioCaptureControlPanel.h"
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -60,11 +59,5 @@ private:
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (juce::String (argv[i]) == "--port")
-            corvanel::StandalonePluginHolder::engineClientOptions().messagePort
-                = juce::String (argv[i + 1]).getIntValue();
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new CapturingApp(); };
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return runStandaloneHelper<CapturingApp> (argc, argv);
 }

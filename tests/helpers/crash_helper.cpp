@@ -1,12 +1,17 @@
 // Installs the crash handlers and then dies the way its argument says:
-//   segv | abort | fpe | overflow | terminate | thread-segv | restored-segv | none
+//   segv | abort | fpe | overflow | terminate | thread-segv | restored-segv | logged-terminate | none
+// logged-terminate opens the program logger (crash_helper_1.log), logs a burst of
+// one repeated warning, waits until the log's worker has written a later line and
+// then ends through std::terminate.
 // Exit code 3: the handlers were not installed (a debugger is attached); 2: unknown mode.
 #include "foundation/CrashHandlers.h"
+#include "foundation/Logger.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -24,6 +29,21 @@ volatile bool keepRecursing = true;
     volatile char frame[1024];
     frame[0] = static_cast<char> (depth);
     return (keepRecursing ? recurseForever (depth + 1) : 0) + frame[0];
+}
+
+// Logs the burst and returns once the worker has written the line after it.
+void logBurstAndWait()
+{
+    LoggerSettings settings;
+    settings.level = spdlog::level::info;
+    CorvanelLogger::initialise (settings, "crash_helper.log");
+    for (int i = 0; i < 7; ++i)
+        FH_LOG (spdlog::level::warn, "Burst before the failure");
+    FH_LOG (spdlog::level::warn, "The helper fails now");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! CorvanelLogger::currentLogFile().loadFileAsString().contains ("The helper fails now")
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
 }
 
 [[gnu::noinline]] int divideByZero()
@@ -54,6 +74,11 @@ int main (int argc, char** argv)
         return recurseForever (0);
     else if (is ("terminate"))
         throw std::runtime_error ("helper gave up");
+    else if (is ("logged-terminate"))
+    {
+        logBurstAndWait();
+        throw std::runtime_error ("helper gave up after its burst");
+    }
     else if (is ("thread-segv"))
         std::thread (writeThroughNull).join();
     else if (is ("restored-segv"))

@@ -1,0 +1,19 @@
+#pragma once
+
+// The entry of a helper that runs the standalone program with a step of its own:
+// "--port N" names the engine's message port, and the application is App.
+#include "standalone/StandalonePluginHolder.h"
+
+#include <csignal>
+
+template <typename App>
+int runStandaloneHelper (int argc, char** argv)
+{
+    std::signal (SIGPIPE, SIG_IGN);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--port")
+            corvanel::StandalonePluginHolder::engineClientOptions().messagePort
+                = juce::String (argv[i + 1]).getIntValue();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new App(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}
