@@ -250,8 +250,9 @@ bool RemoteDeviceClient::waitBeforeReopen()
 
 void RemoteDeviceClient::reopenAfterWait()
 {
-    // The framework's timer may end a wait early: the rest is waited out.
-    if (waitBeforeReopen())
+    // The framework's timer may end a wait early: the rest is waited out. A client
+    // that stops has closed the device itself.
+    if (stopRequested.load() || waitBeforeReopen())
         return;
     const auto due = openWithoutModel.exchange (0);
     if (due != 0 && due == opensDone.load() && isDeviceOpen())
