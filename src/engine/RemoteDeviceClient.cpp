@@ -108,9 +108,12 @@ void RemoteDeviceClient::connectionLost (IpcConnection* connection)
         {
             FH_LOG (spdlog::level::info, "Device disconnected");
             closeDevice (true);
+            // The device may still be there (only a connection went): open it again,
+            // at the end of its wait when it waits (its stream stopped, or its model
+            // was not read).
             noteStreamEnd (connection);
-            // The device may still be there (only a connection went): open it again.
-            retryDeviceUpdate();
+            if (! waitBeforeReopen())
+                retryDeviceUpdate();
         }
     });
 }
@@ -211,29 +214,62 @@ void RemoteDeviceClient::noteStreamEnd (IpcConnection* lostConnection)
     }
 
     const auto uid = selectedUid.load();
-    const auto wait = reopenBackoff.streamStopped (uid, streamed, Clock::system().nowMs());
+    const auto wait = reopenBackoff.openFailed (uid, streamed, Clock::system().nowMs());
     FH_LOG (wait.inARow > 1 ? spdlog::level::warn : spdlog::level::info,
             "The audio stream of device {:x} stopped ({} in a row); it is opened again in {} ms", uid, wait.inARow,
             wait.delayMs);
 }
 
+void RemoteDeviceClient::modelNotRead (bool afresh)
+{
+    postJob ("ModelNotRead", [this, afresh] {
+        if (! isDeviceOpen())
+            return;   // closed meanwhile: its next open reads the model anyway
+        const auto uid = selectedUid.load();
+        const auto wait = reopenBackoff.openFailed (uid, afresh, Clock::system().nowMs());
+        openWithoutModel = opensDone.load();
+        FH_LOG (wait.inARow > 1 ? spdlog::level::warn : spdlog::level::info,
+                "The model of device {:x} was not read ({} in a row); it is opened again in {} ms", uid, wait.inARow,
+                wait.delayMs);
+        if (! stopRequested.load())
+            reopenTimer.startTimer (wait.delayMs);
+    });
+}
+
 bool RemoteDeviceClient::waitBeforeReopen()
 {
+    // The wait was announced when it was decided: nothing is logged here, however
+    // often the device is asked for meanwhile.
     const auto remaining = reopenBackoff.remainingMs (selectedUid.load(), Clock::system().nowMs());
     if (remaining <= 0.0)
         return false;
     if (! stopRequested.load())
         reopenTimer.startTimer (static_cast<int> (std::ceil (remaining)));
-    FH_LOG (spdlog::level::debug, "Device {:x} waits {:.0f} ms more before it is opened again", selectedUid.load(),
-            remaining);
     return true;
+}
+
+void RemoteDeviceClient::reopenAfterWait()
+{
+    // The framework's timer may end a wait early: the rest is waited out. A client
+    // that stops has closed the device itself.
+    if (stopRequested.load() || waitBeforeReopen())
+        return;
+    const auto due = openWithoutModel.exchange (0);
+    if (due != 0 && due == opensDone.load() && isDeviceOpen())
+    {
+        FH_LOG (spdlog::level::info, "Device {:x} is opened again to read its model", selectedUid.load());
+        closeDevice (true);
+    }
+    updateSelectedDevice();
+    if (! isDeviceOpen() && reopenBackoff.remainingMs (selectedUid.load(), Clock::system().nowMs()) <= 0.0)
+        retryDeviceUpdate();
 }
 
 void RemoteDeviceClient::ReopenTimer::timerCallback()
 {
     stopTimer();
     if (! client.stopRequested.load())
-        client.postJob ("UpdateSelectedDevice", [c = &client] { c->updateSelectedDevice(); });
+        client.postJob ("ReopenAfterWait", [c = &client] { c->reopenAfterWait(); });
 }
 
 //==============================================================================
@@ -406,6 +442,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
     }
 
     audio->startAudioThread();
+    ++opensDone;
 
     if (auto* listener = deviceListener.load())
         listener->deviceOpened();

@@ -30,7 +30,9 @@
 // engine refuses or loses it, and closes it again. A device whose audio stream
 // stopped is opened again after a wait that doubles with each open that ends the
 // same way (ReopenBackoff), up to a minute; a stream that comes back, a new engine
-// or the device's detach start the waits afresh. Every decision that may block
+// or the device's detach start the waits afresh. A device whose model could not
+// be read stays open for such a wait and is then closed and opened again, so that
+// its whole model is read anew. Every decision that may block
 // runs as a job on the client's own pool of one thread, so decisions never overlap.
 //
 // The session runs on the job thread, the message thread and the connections'
@@ -104,8 +106,14 @@ public:
     bool isDeviceOpen() const;
     bool isSelectedDeviceListed() const;
 
-    // The waits before a device whose stream stopped is opened again (before start;
-    // tests use shorter ones).
+    // Any thread: a read of the open device's model failed for good. The device
+    // stays open for the reopen back-off's wait (the first delay when afresh: the
+    // model had been read since the last such failure), then is closed and opened
+    // again. One log line says how long it waits.
+    void modelNotRead (bool afresh);
+
+    // The waits before a device whose stream stopped or whose model was not read
+    // is opened again (before start; tests use shorter ones).
     void setReopenDelays (int firstMs, int longestMs) { reopenBackoff.setDelays (firstMs, longestMs); }
 
     // Work posted on the client's job thread (tests wait for it to drain).
@@ -136,12 +144,16 @@ private:
     // Any thread: the device update is tried again every kDeviceRetryIntervalMs.
     void retryDeviceUpdate();
     void retryTimerCallback();   // message thread
-    // Job thread: a device closed after its audio connection went; the back-off
+    // Job thread: a device closed after one of its connections went; the back-off
     // learns whether its stream had stopped or had delivered blocks.
     void noteStreamEnd (IpcConnection* lostConnection);
-    // Job thread: true when the selected device still waits after its stream
-    // stopped; its open is then posted once the wait is over.
+    // Job thread: true when the selected device still waits (its stream stopped,
+    // or its model was not read); its open is then posted once the wait is over.
     bool waitBeforeReopen();
+    // Job thread, at the end of a wait: closes the device whose model was not
+    // read when it is still the open that waited, then opens the selected device
+    // (tried again every kDeviceRetryIntervalMs until it opens).
+    void reopenAfterWait();
     void updateSelectedDevice();
     std::optional<std::uint64_t> autoSelectDevice();
     // Under deviceMutex.
@@ -178,6 +190,10 @@ private:
     std::atomic<bool> retryJobQueued { false };
 
     ReopenBackoff reopenBackoff;
+    // Opens done so far, and the one to close at the end of the wait because its
+    // model was not read (0: none).
+    std::atomic<std::uint32_t> opensDone { 0 };
+    std::atomic<std::uint32_t> openWithoutModel { 0 };
     // One shot at the end of a device's wait (started from the job thread, whose
     // starts and stops the framework serialises; runs on the message thread).
     struct ReopenTimer : public juce::Timer

@@ -9,10 +9,10 @@ void ReopenBackoff::setDelays (int first, int longest)
     longestMs = std::max (longest, firstMs);
 }
 
-ReopenBackoff::Wait ReopenBackoff::streamStopped (std::uint64_t uid, bool streamed, double nowMs)
+ReopenBackoff::Wait ReopenBackoff::openFailed (std::uint64_t uid, bool afresh, double nowMs)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    if (streamed || uid != waitingUid || last.inARow == 0)
+    if (afresh || uid != waitingUid || last.inARow == 0)
         last = { firstMs, 1 };
     else
         last = { static_cast<int> (std::min<long long> (2LL * last.delayMs, longestMs)), last.inARow + 1 };

@@ -303,6 +303,9 @@ void CommonAudioProcessor::deviceOpened()
 
 void CommonAudioProcessor::deviceClosed()
 {
+    // An open that read its whole model counts as such even when nobody asked
+    // before it closed: the model is then no longer missing.
+    getDeviceOpenPhase();
     openState.closed();
     stopStream();
     // Reads of the closed device can no longer be answered: the update jobs not
@@ -387,9 +390,19 @@ bool CommonAudioProcessor::openWorkOutstanding() const
 
 void CommonAudioProcessor::readFailed (std::uint8_t dataType, int index)
 {
-    if (openState.readFailed (dataType, index))
-        FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed",
-                describeAsyncRead (dataType, index));
+    const auto failure = openState.readFailed (dataType, index);
+    if (failure == DeviceOpenState::Failure::none)
+        return;
+    FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed",
+            describeAsyncRead (dataType, index));
+    // The engine may answer well again: the device is opened again to read it all.
+    client->modelNotRead (failure == DeviceOpenState::Failure::first);
+}
+
+bool CommonAudioProcessor::isDeviceModelMissing() const
+{
+    getDeviceOpenPhase();   // an open that has read the model ends the missing model
+    return openState.isModelMissing();
 }
 
 std::string CommonAudioProcessor::describeFailedModelRead() const

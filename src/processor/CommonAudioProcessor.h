@@ -208,8 +208,13 @@ public:
     DeviceOpenState::Phase getDeviceOpenPhase() const;
     bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
     // Any thread: the read that failed for good while the open read the model
-    // (meaningful while the phase is readFailed), as "the kit", "the sound of T3".
+    // (meaningful while the phase is readFailed or the model is missing), as
+    // "the kit", "the sound of T3".
     std::string describeFailedModelRead() const;
+    // Any thread: a read of an open failed for good and no open has read the whole
+    // model since; the model shown is then not the device's. The device is opened
+    // again under the reopen back-off until an open reads it.
+    bool isDeviceModelMissing() const;
     // A job of this processor's pool (jobs waiting here count as no work of the open):
     // waits until the open has read the whole model, the device closes, shouldStop
     // says so or the timeout passes, and returns the phase it ended in (opening
@@ -278,7 +283,8 @@ private:
     // Jobs waiting in waitForDeviceModelRead: no work of the open.
     std::atomic<int> modelWaiters { 0 };
     bool openWorkOutstanding() const;
-    // The worker's thread: a read failed for good.
+    // The worker's thread: a read failed for good; the first failure of an open
+    // has the engine client open the device again after its wait.
     void readFailed (std::uint8_t dataType, int index);
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;

@@ -17,17 +17,17 @@ void DeviceOpenState::closed() noexcept
     state.store (pack (generationOf (state.load()), Step::closed));
 }
 
-bool DeviceOpenState::readFailed (std::uint8_t dataType, int index) noexcept
+DeviceOpenState::Failure DeviceOpenState::readFailed (std::uint8_t dataType, int index) noexcept
 {
     auto value = state.load();
     for (;;)
     {
         const auto step = stepOf (value);
         if (step != Step::posting && step != Step::reading)
-            return false;
+            return Failure::none;
         failure.store ((static_cast<std::uint32_t> (dataType) << 16) | (static_cast<std::uint32_t> (index) & 0xFFFFu));
         if (state.compare_exchange_weak (value, pack (generationOf (value), Step::readFailed)))
-            return true;
+            return modelMissing.exchange (true) ? Failure::again : Failure::first;
     }
 }
 

@@ -10,6 +10,8 @@
 // the open never counts as model read). "No device jobs and no pending reads" alone
 // is also true between the connections coming up and the open's reads being
 // posted, so whoever shows or uses the device's model waits for modelRead.
+// Once an open's read failed, the model stays missing across the opens that
+// follow until one of them is model read.
 //
 // The open's own steps run on the client's job thread; phase() may be asked from
 // any thread.
@@ -37,13 +39,29 @@ public:
     void readsPosted() noexcept;
     // Client job thread, or the thread that stops the client.
     void closed() noexcept;
-    // The worker's thread: a read failed for good. An open still reading its model
-    // becomes read failed (true then, for the first failure only); an open already
-    // model read, or no open, stays as it is.
-    bool readFailed (std::uint8_t dataType, int index) noexcept;
+    // What a read that failed for good did to the open: nothing (an open already
+    // model read, no open, or not its first failure); made it the first open that
+    // failed since the model was last read (or ever); or made another open fail
+    // while the model is still missing after an earlier failure.
+    enum class Failure
+    {
+        none,
+        first,
+        again
+    };
 
-    // Any thread: the open's failed read, meaningful while phase() is readFailed.
+    // The worker's thread: a read failed for good. An open still reading its model
+    // becomes read failed and the model missing; an open already model read, or no
+    // open, stays as it is.
+    Failure readFailed (std::uint8_t dataType, int index) noexcept;
+
+    // Any thread: the latest open's failed read, meaningful while phase() is
+    // readFailed or the model is missing.
     FailedRead failedRead() const noexcept;
+
+    // Any thread: a read of an open failed and no open has read the whole model
+    // since (as of the latest phase() asked).
+    bool isModelMissing() const noexcept { return modelMissing.load(); }
 
     // Any thread. An open whose reads were all posted becomes model read when
     // nothing of it is outstanding any more (`workOutstanding` is asked only then,
@@ -57,7 +75,10 @@ public:
         {
             const auto read = pack (generationOf (value), Step::modelRead);
             if (state.compare_exchange_strong (value, read))
+            {
                 value = read;
+                modelMissing.store (false);
+            }
         }
         return phaseOf (value);
     }
@@ -95,4 +116,5 @@ private:
     // The failed read's data type (high 16 bits) and index (low 16 bits), written
     // before the step that makes it meaningful.
     std::atomic<std::uint32_t> failure { 0 };
+    mutable std::atomic<bool> modelMissing { false };
 };

@@ -132,6 +132,13 @@ int ProcessorNotificationSource::getOutstandingDeviceReads() const
     return processor.getDeviceOpenPhase() == DeviceOpenState::Phase::opening ? std::max (pending, 1) : pending;
 }
 
+std::optional<juce::String> ProcessorNotificationSource::getFailedModelRead() const
+{
+    if (! processor.isDeviceModelMissing())
+        return std::nullopt;
+    return juce::String (processor.describeFailedModelRead());
+}
+
 std::uint64_t ProcessorNotificationSource::getSelectedDeviceUid() const
 {
     return static_cast<std::uint64_t> (processor.getPluginState()->getSelectedDeviceUid());

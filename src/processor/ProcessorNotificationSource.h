@@ -43,6 +43,7 @@ public:
     std::optional<juce::String> getDeviceName (std::uint64_t uid) const override;
     int getDeviceProtocolVersion (std::uint64_t uid) const override;
     int getOutstandingDeviceReads() const override;
+    std::optional<juce::String> getFailedModelRead() const override;
     std::uint64_t getSelectedDeviceUid() const override;
     bool isAutoSelectDeviceEnabled() const override;
 

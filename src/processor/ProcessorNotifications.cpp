@@ -87,6 +87,13 @@ juce::String incompatibleDeviceText (const Inputs& in)
     return text;
 }
 
+juce::String modelNotReadText (const Inputs& in)
+{
+    const auto failed = in.getFailedModelRead();
+    return "The device's model could not be read: the read of " + failed.value_or ("the model")
+        + " failed. The values shown are not the device's. The device is opened again to read it.";
+}
+
 bool synchronizingShows (const Inputs& in, SynchronizingFlags& flags)
 {
     if (! in.isDeviceOpen())
@@ -211,6 +218,11 @@ std::vector<Entry> makeEntries()
               return fixedText ("Synchronizing with the device. Please wait, this may take a short while.");
           },
           synchronizingShows,
+          {} },
+        { N::Error,
+          none,
+          modelNotReadText,
+          [] (const Inputs& in, SynchronizingFlags&) { return in.getFailedModelRead().has_value(); },
           {} },
     };
 }

@@ -44,6 +44,9 @@ public:
     virtual std::optional<juce::String> getDeviceName (std::uint64_t uid) const = 0;
     virtual int getDeviceProtocolVersion (std::uint64_t uid) const = 0;
     virtual int getOutstandingDeviceReads() const = 0;
+    // While a read of an open failed for good and no open has read the whole model
+    // since: the read that failed ("the kit"); nothing otherwise.
+    virtual std::optional<juce::String> getFailedModelRead() const = 0;
 
     // The plug-in state's device choice.
     virtual std::uint64_t getSelectedDeviceUid() const = 0;
@@ -70,9 +73,9 @@ struct SynchronizingFlags
     static SynchronizingFlags& processWide();
 };
 
-// The processor's ten notifications in creation order: buffer size, power plan,
+// The processor's eleven notifications in creation order: buffer size, power plan,
 // engine problem, no engine, engine protocol, device disconnected, incompatible
-// device, no device selected, auto-select, synchronizing. All are kept while hidden;
+// device, no device selected, auto-select, synchronizing, model not read. All are kept while hidden;
 // their timer functions decide when they show. They hold the inputs weakly: once the
 // inputs are gone a text reads "ERROR" and a timer function hides its notification.
 std::vector<std::shared_ptr<Notification>> makeProcessorNotifications (

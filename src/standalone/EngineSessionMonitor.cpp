@@ -23,7 +23,7 @@ namespace
 constexpr double audioReportIntervalMs = 10000.0;
 constexpr double readingReportIntervalMs = 10000.0;
 
-void printLine (const juce::String& line)
+void printToConsole (const juce::String& line)
 {
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);
@@ -141,8 +141,9 @@ public:
 class SessionPrinter
 {
 public:
-    SessionPrinter (CommonAudioProcessor& h, MonitoringListener& l, EngineWatcher& w, int p)
-        : client (h.getEngineClient()), listener (l), engine (w), host (h), port (p)
+    SessionPrinter (CommonAudioProcessor& h, MonitoringListener& l, EngineWatcher& w, int p,
+                    EngineSessionConsole::PrintLine print)
+        : client (h.getEngineClient()), listener (l), engine (w), host (h), port (p), printLine (std::move (print))
     {
     }
 
@@ -235,7 +236,7 @@ private:
         // read, so a change arriving meanwhile is printed rather than lost.
         summarisedOpens = opens;
         follower = std::make_unique<ModelChangeFollower> (host.getDeviceInterface(), &host,
-                                                          [] (const juce::String& line) { printLine (line); });
+                                                          [this] (const juce::String& line) { printLine (line); });
         printLine (formatDeviceSummary (takeDeviceModelSnapshot (host.getDeviceInterface())).trimEnd());
         printLine ("Following changes (Ctrl+C stops)");
     }
@@ -247,15 +248,13 @@ private:
         nextAudioReport = now + audioReportIntervalMs;
         const auto blocks = listener.blocks.load();
         if (blocks != lastBlocks)
-        {
-            std::printf ("audio: %.0f blocks/s, block size %d, device channels %d, host channels %d, device peak %.3f, "
-                         "largest time-stamp step %.2f ms; %s\n",
-                         static_cast<double> (blocks - lastBlocks) * 1000.0 / audioReportIntervalMs,
-                         client.getBlockSize(), listener.deviceChannels.load(), listener.hostChannels.load(),
-                         static_cast<double> (listener.devicePeak.load()), listener.maxGapMs.load(),
-                         host.getAudioExchange().describeRestarts().c_str());
-            std::fflush (stdout);
-        }
+            printLine (juce::String::formatted (
+                           "audio: %.0f blocks/s, block size %d, device channels %d, host channels %d, device peak "
+                           "%.3f, largest time-stamp step %.2f ms; ",
+                           static_cast<double> (blocks - lastBlocks) * 1000.0 / audioReportIntervalMs,
+                           client.getBlockSize(), listener.deviceChannels.load(), listener.hostChannels.load(),
+                           static_cast<double> (listener.devicePeak.load()), listener.maxGapMs.load())
+                       + juce::String (host.getAudioExchange().describeRestarts()));
         lastBlocks = blocks;
         listener.devicePeak = 0.0f;
         listener.maxGapMs = 0.0;
@@ -266,6 +265,7 @@ private:
     EngineWatcher& engine;
     CommonAudioProcessor& host;
     const int port;
+    const EngineSessionConsole::PrintLine printLine;
 
     bool engineConnected = false, everConnected = false, deviceShown = false;
     int closedSeen = 0, summarisedOpens = 0;
@@ -276,6 +276,50 @@ private:
     std::unique_ptr<ModelChangeFollower> follower;
 };
 }   // namespace
+
+struct EngineSessionConsole::Parts
+{
+    Parts (CommonAudioProcessor& processor, int port, PrintLine print)
+        : host (processor),
+          client (processor.getEngineClient()),
+          listener (processor),
+          printer (processor, listener, engine, port, std::move (print))
+    {
+        client.getMessageConnection()->addListener (&engine);
+        // The processor connects from its construction on: a handshake done before the
+        // watcher listened is taken from the connection itself.
+        if (client.getMessageConnection()->getProtocolVersion() != 0)
+            engine.connected = true;
+        listener.install (client);
+    }
+
+    CommonAudioProcessor& host;
+    RemoteDeviceClient& client;
+    MonitoringListener listener;
+    EngineWatcher engine;
+    SessionPrinter printer;
+};
+
+EngineSessionConsole::EngineSessionConsole (CommonAudioProcessor& processor, int port, PrintLine printLine)
+    : parts (std::make_unique<Parts> (processor, port, std::move (printLine)))
+{
+}
+
+EngineSessionConsole::~EngineSessionConsole()
+{
+    // The follower goes before the model it watches; the client stops while the
+    // listener still hands its last calls to the processor.
+    parts->printer.stop();
+    parts->client.getMessageConnection()->removeListener (&parts->engine);
+    if (parts->client.isStarted())
+        parts->client.stop();
+    parts->client.setDeviceListener (&parts->host);
+}
+
+void EngineSessionConsole::tick()
+{
+    parts->printer.tick();
+}
 
 int runEngineSessionMonitor (int argc, char** argv)
 {
@@ -299,32 +343,22 @@ int runEngineSessionMonitor (int argc, char** argv)
 
     auto processor = createPluginProcessor (options);
     auto& vantu = dynamic_cast<VantuAudioProcessor&> (*processor);
-    auto& client = vantu.getEngineClient();
-    MonitoringListener listener (vantu);
-    EngineWatcher engine;
-    client.getMessageConnection()->addListener (&engine);
-    // The processor connects from its construction on: a handshake done before the
-    // watcher listened is taken from the connection itself.
-    if (client.getMessageConnection()->getProtocolVersion() != 0)
-        engine.connected = true;
-    listener.install (client);
+    auto console = std::make_unique<EngineSessionConsole> (vantu, options.messagePort, printToConsole);
 
-    SessionPrinter printer (vantu, listener, engine, options.messagePort);
     if (! signalsTaken)
         FH_LOG (spdlog::level::warn, "The termination signals could not be taken; one ends the session at once");
     int endingSignal = 0;
     while ((endingSignal = TerminationSignals::takeSignal()) == 0)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        printer.tick();
+        console->tick();
     }
 
     FH_LOG (spdlog::level::info, "Signal {} ({}) received: the session ends", endingSignal, ::strsignal (endingSignal));
     std::printf ("Stopping\n");
     std::fflush (stdout);
-    printer.stop();
-    client.getMessageConnection()->removeListener (&engine);
-    processor.reset();   // stops the client, which still reports through the listener
+    console.reset();   // stops the client, which still reports through the console's listener
+    processor.reset();
 
     CorvanelLogger::shutdown();
     return 0;

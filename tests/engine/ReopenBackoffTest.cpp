@@ -31,7 +31,7 @@ TEST (ReopenBackoff, WaitsDoubleUpToTheLongestAndStartAfreshWhenTheStreamCameBac
     for (const auto& stop : stops)
     {
         SCOPED_TRACE (stop.inARow);
-        const auto wait = backoff.streamStopped (kUid, stop.streamed, now);
+        const auto wait = backoff.openFailed (kUid, stop.streamed, now);
         EXPECT_EQ (wait.delayMs, stop.delayMs);
         EXPECT_EQ (wait.inARow, stop.inARow);
         EXPECT_EQ (backoff.remainingMs (kUid, now), stop.delayMs);
@@ -55,7 +55,7 @@ TEST (ReopenBackoff, AnotherDeviceResetAndForgetStartAfresh)
         double remainingAfter;   // of the waiting device, right after the interruption
     };
     const Case cases[] {
-        { "another device stopped", [] (ReopenBackoff& b, double now) { b.streamStopped (kOtherUid, false, now); }, 100,
+        { "another device stopped", [] (ReopenBackoff& b, double now) { b.openFailed (kOtherUid, false, now); }, 100,
           0.0 },
         { "reset", [] (ReopenBackoff& b, double) { b.reset(); }, 100, 0.0 },
         { "forgotten", [] (ReopenBackoff& b, double) { b.forget (kUid); }, 100, 0.0 },
@@ -69,12 +69,12 @@ TEST (ReopenBackoff, AnotherDeviceResetAndForgetStartAfresh)
         backoff.setDelays (100, 1000);
         double now = 0.0;
         for (int i = 0; i < 3; ++i)
-            now += backoff.streamStopped (kUid, false, now).delayMs + 10.0;
-        backoff.streamStopped (kUid, false, now);   // waits 800 ms
+            now += backoff.openFailed (kUid, false, now).delayMs + 10.0;
+        backoff.openFailed (kUid, false, now);   // waits 800 ms
         now += 400.0;
         c.interrupt (backoff, now);
         EXPECT_EQ (backoff.remainingMs (kUid, now), c.remainingAfter);
-        EXPECT_EQ (backoff.streamStopped (kUid, false, now).delayMs, c.nextDelayMs);
+        EXPECT_EQ (backoff.openFailed (kUid, false, now).delayMs, c.nextDelayMs);
     }
 }
 }   // namespace

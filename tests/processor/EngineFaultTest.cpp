@@ -15,7 +15,9 @@
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -323,6 +325,7 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
     });
     startProcessor();
     worker().setResponseTimeout (0.3);
+    client().setReopenDelays (60000, 60000);   // the failed open stays as it is here
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
     using Phase = DeviceOpenState::Phase;
@@ -356,6 +359,63 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
     EXPECT_FALSE (differs ("library ")) << comparison.summary();
     fhtest::pumpFor (500ms);
     EXPECT_EQ (processor->getDeviceOpenPhase(), Phase::readFailed);
+}
+
+// The engine answers every read of an open unusably until they have failed, then
+// well. The open never counts as model read, and from its first failed read the
+// model counts as missing (the editor's notice) until an open has read it: the
+// device stays open for the reopen back-off's first wait, is then opened again,
+// and reads the whole model, which equals the engine's.
+TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell)
+{
+    constexpr auto firstWait = std::chrono::milliseconds (ReopenBackoff::kFirstDelayMs);
+    // Reading the whole model once the engine answers well, on a loaded machine.
+    constexpr auto wholeModel = 6s;
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    engine->removeDevice (kUid, false);
+    project().renameKit ("ENGINE KIT");
+    auto faultyOpens = std::make_shared<std::atomic<int>> (1);
+    engine->setOpenHook ([faultyOpens] (fhemu::EmulatorSession::OpenDevice& open) {
+        if (faultyOpens->fetch_sub (1) > 0)
+            open.device->getResponder().answerUnusably (
+                { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
+    });
+    startProcessor();
+    worker().setResponseTimeout (0.3);
+    const int requestsBefore = engine->numConnectionRequests();
+    engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
+
+    bool everModelRead = false;
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            everModelRead = everModelRead || processor->isDeviceModelRead();
+            return processor->isDeviceModelMissing();
+        },
+        20s));
+    const auto failedAt = std::chrono::steady_clock::now();
+    EXPECT_FALSE (everModelRead);
+    EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
+
+    // Until the reopen has read the model, it is never read and not missing at once.
+    bool neitherReadNorMissing = false;
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            const bool read = processor->isDeviceModelRead();
+            neitherReadNorMissing = neitherReadNorMissing || (! read && ! processor->isDeviceModelMissing());
+            return read && compare().matches();
+        },
+        firstWait + wholeModel + 20s))
+        << compare().summary();
+    const auto readAfter = std::chrono::steady_clock::now() - failedAt;
+    EXPECT_FALSE (neitherReadNorMissing);
+    EXPECT_LT (readAfter, firstWait + wholeModel);
+    EXPECT_FALSE (processor->isDeviceModelMissing());
+    EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), "ENGINE KIT");
+    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 2);
+    EXPECT_EQ (log.count ("The device's model was not read: the read of"), 1);
+    EXPECT_EQ (log.count ("was not read (1 in a row); it is opened again in 1000 ms"), 1);
+    EXPECT_EQ (log.count ("is opened again to read its model"), 1);
 }
 
 TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)

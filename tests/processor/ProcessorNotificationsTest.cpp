@@ -1,4 +1,4 @@
-// The processor's ten notifications: each one's text and when it shows, read from
+// The processor's eleven notifications: each one's text and when it shows, read from
 // inputs that a test sets, with the clock driven by hand.
 #include "processor/ProcessorNotifications.h"
 
@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -28,6 +29,7 @@ struct InputValues
     std::map<std::uint64_t, juce::String> names;
     std::map<std::uint64_t, int> protocols;
     int reads = 0;
+    std::optional<juce::String> failedModelRead;
 };
 
 struct FakeInputs final : ProcessorNotificationInputs, InputValues
@@ -62,6 +64,7 @@ struct FakeInputs final : ProcessorNotificationInputs, InputValues
         return it != protocols.end() ? it->second : 0;
     }
     int getOutstandingDeviceReads() const override { return reads; }
+    std::optional<juce::String> getFailedModelRead() const override { return failedModelRead; }
     std::uint64_t getSelectedDeviceUid() const override { return selected; }
     bool isAutoSelectDeviceEnabled() const override { return autoSelect; }
 };
@@ -77,7 +80,8 @@ enum Index
     incompatibleDevice,
     noDevice,
     autoSelecting,
-    synchronizing
+    synchronizing,
+    modelNotRead
 };
 
 class ProcessorNotificationsTest : public fhtest::AppTest
@@ -263,6 +267,19 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
               in.sinceStart = 7000;
           },
           { { noDevice, noDeviceText } } },
+        { "a model read failed, the device open",
+          [] (InputValues& in) { in.failedModelRead = "the sound of T3"; },
+          { { modelNotRead,
+              "The device's model could not be read: the read of the sound of T3 failed. The values shown are not "
+              "the device's. The device is opened again to read it." } } },
+        { "a model read failed, the device closed for its reopen",
+          [] (InputValues& in) {
+              in.failedModelRead = "the kit";
+              in.open = false;
+          },
+          { { modelNotRead,
+              "The device's model could not be read: the read of the kit failed. The values shown are not the "
+              "device's. The device is opened again to read it." } } },
     };
     for (const auto& c : cases)
     {
@@ -275,8 +292,8 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
 
 TEST_F (ProcessorNotificationsTest, SeveritiesButtonsAndDismissal)
 {
-    ASSERT_EQ (notifications.size(), 10u);
-    const int severities[] = { 2, 2, 0, 0, 0, 2, 0, 3, 3, 3 };
+    ASSERT_EQ (notifications.size(), 11u);
+    const int severities[] = { 2, 2, 0, 0, 0, 2, 0, 3, 3, 3, 0 };
     for (size_t i = 0; i < notifications.size(); ++i)
     {
         EXPECT_EQ (notifications[i]->severity, severities[i]) << i;
