@@ -41,8 +41,10 @@
 namespace
 {
 // How long the worker may take to send the reads of an input or to dispatch
-// what an input sent: a correct worker takes milliseconds, also in this
-// sanitizer build on a loaded machine; one that sleeps with work queued never does.
+// what an input sent. A correct worker takes under 10 ms for all but a few in
+// ten thousand inputs, in this sanitizer build too; the longest of over three million
+// inputs took 0.42 s, two fuzzers running beside other builds at a load of 7 to
+// 14 on eight cores. One that sleeps with work queued never finishes.
 constexpr std::chrono::seconds dispatchDeadline { 2 };
 
 [[noreturn]] void fail (const char* what)
