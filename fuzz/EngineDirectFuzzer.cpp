@@ -40,6 +40,13 @@
 
 namespace
 {
+// How long the worker may take to send the reads of an input or to dispatch
+// what an input sent. A correct worker takes under 10 ms for all but a few in
+// ten thousand inputs, in this sanitizer build too; the longest of over three million
+// inputs took 0.42 s, two fuzzers running beside other builds at a load of 7 to
+// 14 on eight cores. One that sleeps with work queued never finishes.
+constexpr std::chrono::seconds dispatchDeadline { 2 };
+
 [[noreturn]] void fail (const char* what)
 {
     std::fprintf (stderr, "engine direct fuzzer: %s\n", what);
@@ -102,8 +109,8 @@ public:
     std::uint32_t waitForReads (std::size_t count)
     {
         std::unique_lock lock (mutex);
-        if (! condition.wait_for (lock, std::chrono::seconds (60), [&] { return readsSent.size() >= count; }))
-            fail ("the worker never sent its reads after the engine said it was ready");
+        if (! condition.wait_for (lock, dispatchDeadline, [&] { return readsSent.size() >= count; }))
+            fail ("the worker did not send its reads within two seconds of the engine saying it was ready");
         return count > 0 ? readsSent.front() : 0;
     }
 
@@ -154,24 +161,15 @@ public:
         condition.notify_all();
     }
 
-    // The worker takes at most maxRequestsPerPass transactions a pass; with no
-    // read pending it then sleeps until the next arrival, and the wakes of a
-    // burst's arrivals count as one. What a burst leaves queued is dispatched
-    // when the engine next sends something: here, when the worker is woken
-    // after a tenth of a second (said once on stderr). Without that it fails.
-    void waitForArrival (juce::Thread& worker)
+    // The worker takes at most maxRequestsPerPass transactions a pass; what a
+    // burst leaves queued it must take in the following passes on its own,
+    // although the wakes of the burst's arrivals were spent while it was busy.
+    // Nothing here wakes it: an input that is not dispatched by the deadline fails.
+    void waitForArrival()
     {
         std::unique_lock lock (mutex);
-        for (int tenths = 0; ! condition.wait_for (lock, std::chrono::milliseconds (100), [this] { return arrived; });)
-        {
-            if (++tenths == 600)
-                fail ("the worker never dispatched what was received");
-            static std::once_flag said;
-            std::call_once (said, [] {
-                std::fprintf (stderr, "engine direct fuzzer: a burst was left queued; waking the worker\n");
-            });
-            worker.notify();
-        }
+        if (! condition.wait_for (lock, dispatchDeadline, [this] { return arrived; }))
+            fail ("the worker left received transactions undispatched for two seconds");
     }
 
 private:
@@ -309,7 +307,7 @@ public:
         // the notification after it comes once everything before it was dispatched.
         transport.startNewConnection();
         receive (marker.nextTransaction());
-        marker.waitForArrival (worker);
+        marker.waitForArrival();
 
         for (auto& read : reads)
             checkFinishedRead (read);

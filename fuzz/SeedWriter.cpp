@@ -1,22 +1,29 @@
-// Writes the engine fuzzers' seed inputs (fuzz/seeds/): well-formed streams,
-// device lists and frames in each fuzzer's input layout, so that a run starts
+// Writes the fuzzers' seed inputs (fuzz/seeds/): well-formed streams, device
+// lists and frames in each engine fuzzer's input layout, so that a run starts
 // past the framing and the checks a blind mutation rarely gets through (sequence
-// numbers of sent reads, byte sums of long transactions, LZ4 frames).
+// numbers of sent reads, byte sums of long transactions, LZ4 frames), and device
+// records of every type and stored version for the storage fuzzer, so that a run
+// starts on records that pass the version checks and go up the upgrade chains.
 //   fh_fuzz_seed_writer fuzz/seeds
-// writes engine_direct/ and engine_receive/ below the given folder.
+// writes engine_direct/, engine_receive/ and storage/ below the given folder.
 
 #include "engine/AsyncDataType.h"
 #include "engine/EngineMessages.h"
 #include "engine/FhAsyncDataHeader.h"
 #include "engine/IpcSocket.h"
 #include "engine/Lz4Frame.h"
+#include "model/storage/RecordWriters.h"
+#include "model/storage/Serializer.h"
+#include "model/storage/StorageUpgrade.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +156,174 @@ void write (const std::filesystem::path& file, const Bytes& bytes)
         std::exit (1);
     }
 }
+
+//==============================================================================
+// Storage records. The storage fuzzer's first byte picks the record type.
+namespace storageSeed
+{
+    enum Type : std::uint8_t
+    {
+        kit,
+        sound,
+        settings,
+        midiBlock,
+        soundSetup,
+        soundPool,
+        soundBank,
+        sessionId,
+        patternSettings
+    };
+
+    template <typename T>
+    void put (std::uint8_t* record, std::size_t at, T value)
+    {
+        std::memcpy (record + at, &value, sizeof (T));
+    }
+
+    // A version-0 sound (host order) at `s`: named, tagged, on a machine, its
+    // parameter words' high bytes spread over 0..127 and every ninth at 127.
+    void fillSoundV0 (std::uint8_t* s, int machineType, std::uint32_t seed)
+    {
+        namespace so = Vantu::soundOffsets;
+        put<std::uint32_t> (s, so::version, 0);
+        put<std::uint32_t> (s, so::tags, 0x0101u << (seed % 8));
+        const std::string name = "SEED " + std::to_string (seed);
+        std::memcpy (s + so::name, name.data(), name.size());
+        const auto words = pattern (2 * Vantu::kSoundParamWords, seed);
+        for (int k = 0; k < Vantu::kSoundParamWords; ++k)
+            put<std::int16_t> (s, so::word (k),
+                               static_cast<std::int16_t> (k % 9 == 8 ? 0x7F00 + words[2u * unsigned (k)]
+                                                                     : (words[2u * unsigned (k)] % 128) << 8));
+        s[so::machineType] = static_cast<std::uint8_t> (machineType);
+        s[so::transposable] = 1;
+        s[so::pitchbendDepth] = 2;
+    }
+
+    Bytes withType (Type type, const std::vector<std::uint8_t>& record)
+    {
+        return Bytes { type } + record;
+    }
+
+    // One step of an upgrade chain, in place on the container, as the program's chain takes it.
+    template <typename Container, typename Target, typename Source>
+    void upgradeStep (Container& container, const Source& source, bool (*step) (Target*, const Source*))
+    {
+        auto target = std::make_unique<Target>();
+        std::memset (static_cast<void*> (target.get()), 0, sizeof (Target));
+        if (! step (target.get(), &source))
+        {
+            std::fprintf (stderr, "a seed record did not upgrade\n");
+            std::exit (1);
+        }
+        std::memset (static_cast<void*> (&container), 0, sizeof (Container));
+        std::memcpy (static_cast<void*> (&container), target.get(), sizeof (Target));
+    }
+
+    // A kit of every stored version: version 0 built here, the others its upgrades.
+    std::vector<Bytes> kitsOfEveryVersion()
+    {
+        auto record = std::make_unique<Vantu::kitStorageContainer_t>();
+        std::memset (record.get(), 0, sizeof (*record));
+        std::memcpy (record->raw + Vantu::kitOffsets::name, "SEED KIT", 8);
+        for (int t = 0; t < Vantu::kKitTrackLevels; ++t)
+            put<std::int16_t> (record->raw, Vantu::kitOffsets::trackLevel + 2 * std::size_t (t),
+                               static_cast<std::int16_t> ((100 + t) << 8));
+        for (int t = 0; t < Vantu::kKitTracks; ++t)
+            fillSoundV0 (record->raw + Vantu::kitOffsets::sounds + std::size_t (t) * Vantu::kSoundSizeV0,
+                         Vantu::kDefaultTrackMachineTypes[t], std::uint32_t (t));
+
+        std::vector<Bytes> kits { withType (storageSeed::kit, Vantu::writeKitStorage (*record)) };
+        const auto next = [&] (auto step, const auto& source) {
+            upgradeStep (*record, source, step);
+            kits.push_back (withType (storageSeed::kit, Vantu::writeKitStorage (*record)));
+        };
+        next (Vantu::upgradeKitStorageV0toV1, *record);
+        next (Vantu::upgradeKitStorageV1toV2, record->v1);
+        next (Vantu::upgradeKitStorageV2toV3, record->v2);
+        next (Vantu::upgradeKitStorageV3toV4, record->v3);
+        next (Vantu::upgradeKitStorageV4toV5, record->v4);
+        next (Vantu::upgradeKitStorageV5toV6, record->v5);
+        next (Vantu::upgradeKitStorageV6toV7, record->v6);
+        return kits;
+    }
+
+    // A sound of every stored version, the same way.
+    std::vector<Bytes> soundsOfEveryVersion()
+    {
+        Vantu::soundStorageContainer_t sound;
+        std::memset (&sound, 0, sizeof (sound));
+        fillSoundV0 (sound.raw, 6, 21);
+        std::vector<Bytes> sounds { withType (storageSeed::sound, Vantu::writeSoundStorage (sound)) };
+        const auto next = [&] (auto step, const auto& source) {
+            upgradeStep (sound, source, step);
+            sounds.push_back (withType (storageSeed::sound, Vantu::writeSoundStorage (sound)));
+        };
+        next (Vantu::upgradeSoundStorageV0toV1, sound);
+        next (Vantu::upgradeSoundStorageV1toV2, sound.v1);
+        next (Vantu::upgradeSoundStorageV2toV3, sound.v2);
+        next (Vantu::upgradeSoundStorageV3toV4, sound.v3);
+        next (Vantu::upgradeSoundStorageV4toV5, sound.v4);
+        return sounds;
+    }
+
+    Bytes projectSettings()
+    {
+        Vantu::projectSettingsStorage_v2_t s {};
+        s.version = 2;
+        s.globalTempo = 12000;
+        s.activeEditTrack = 2;
+        s.activeBank = 1;
+        s.activePattern = 5;
+        s.trackMuteMask = 0x0A05;
+        s.clickNumerator = 4;
+        s.clickDenominator = 4;
+        s.clickVolume = 90;
+        for (int t = 0; t < 13; ++t)
+        {
+            s.midiChannel[t] = static_cast<std::int8_t> (t);
+            s.trackLevel[t] = static_cast<std::int16_t> ((100 + t) << 8);
+        }
+        s.midiChannel[12] = 99;   // out of range: replaced by its default
+        s.midiAutoChannel = 15;
+        return withType (settings, Vantu::writeProjectSettings (s));
+    }
+
+    Bytes soundSetupRecord()
+    {
+        FhAsyncSoundSetupData s {};
+        s.trackIndex = 3;
+        s.tags = 0x0003;
+        std::memcpy (s.name, "GLASS PERC", 10);
+        s.machineType = 2;
+        s.transposable = 1;
+        s.pitchbendDepth = 2;
+        s.transpose = -12;
+        s.portamentoAmount = 40;
+        for (int source = 0; source < 5; ++source)
+            for (int entry = 0; entry < 4; ++entry)
+                s.modulation[source][entry] = { static_cast<std::uint16_t> (0x4000 + 0x800 * entry),
+                                                static_cast<std::uint8_t> (source * 4 + entry) };
+        return withType (soundSetup, Vantu::writeSoundSetup (s));
+    }
+
+    // Listing entries: named and tagged sounds, empty entries (machine 255) and a flagged one.
+    template <typename Listing>
+    Listing listing (int used)
+    {
+        Listing l {};
+        for (std::size_t i = 0; i < std::size (l.entries); ++i)
+        {
+            auto& e = l.entries[i];
+            e.machineType = static_cast<int> (i) < used ? static_cast<std::uint8_t> (i % 40) : 255;
+            e.flags = i % 7 == 3 ? 1 : 0;
+            e.number = static_cast<std::uint16_t> (i & 0xFFF);
+            e.tags = 1u << (i % 24);
+            const auto name = "SOUND " + std::to_string (i);
+            std::memcpy (e.name, name.data(), name.size());
+        }
+        return l;
+    }
+}   // namespace storageSeed
 }   // namespace
 
 int main (int argc, char** argv)
@@ -161,8 +336,9 @@ int main (int argc, char** argv)
     const std::filesystem::path root (argv[1]);
     const auto direct = root / "engine_direct";
     const auto receive = root / "engine_receive";
-    std::filesystem::create_directories (direct);
-    std::filesystem::create_directories (receive);
+    const auto storage = root / "storage";
+    for (const auto& folder : { direct, receive, storage })
+        std::filesystem::create_directories (folder);
 
     // Every read answered in order, one of them compressed.
     Bytes answers;
@@ -227,5 +403,23 @@ int main (int argc, char** argv)
     write (receive / "message-frames", Bytes { 5 } + frame (kMessageChannelMagic, listed) + Bytes { 0 });
     write (receive / "data-socket-frames",
            Bytes { 6 } + frame (IpcSocket::frameMagic, stream) + frame (IpcSocket::frameMagic, stream) + Bytes { 0 });
+
+    // The storage fuzzer: records of every type, kits and sounds of every stored version.
+    namespace ss = storageSeed;
+    const auto kits = ss::kitsOfEveryVersion();
+    for (std::size_t v = 0; v < kits.size(); ++v)
+        write (storage / ("kit-v" + std::to_string (v)), kits[v]);
+    const auto sounds = ss::soundsOfEveryVersion();
+    for (std::size_t v = 0; v < sounds.size(); ++v)
+        write (storage / ("sound-v" + std::to_string (v)), sounds[v]);
+    write (storage / "settings", ss::projectSettings());
+    write (storage / "midi-block", Bytes { ss::midiBlock } + pattern (sizeof (Vantu::kitMidiParams_t), 31));
+    write (storage / "sound-setup", ss::soundSetupRecord());
+    write (storage / "sound-pool", ss::withType (ss::soundPool, Vantu::writeSoundPoolListing (
+                                                                    ss::listing<FhAsyncSoundPoolListing> (90))));
+    write (storage / "sound-bank", ss::withType (ss::soundBank, Vantu::writeSoundBankListing (
+                                                                    ss::listing<FhAsyncSoundBankListing> (200))));
+    write (storage / "session-id", ss::withType (ss::sessionId, Vantu::writeSessionId (0x5EED0001u)));
+    write (storage / "pattern-settings", ss::withType (ss::patternSettings, Vantu::writePatternSettings ({ 0x0813 })));
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
 #include "ui/widgets/StaticPanel.h"
 
+#include <stdexcept>
+
 namespace editorsnap
 {
 namespace
@@ -119,11 +121,13 @@ namespace
     // The kit editor's "EFFECTS" tab with the device's global-mode mask.
     void showEffectsTab (fhtest::EditorHarness& h, int mask)
     {
-        clickSection (h, "EFFECTS");
+        clickKitEditorTab (h, VantuKitSoundEditor::effectsTab);
         if (h.hasEngine())
             h.announce (h.project().setGlobalModeMask (mask));
         h.pumpFor (300ms);
         h.tick();
+        if (kitEditor (h).getCurrentTabIndex() != VantuKitSoundEditor::effectsTab)
+            throw std::runtime_error ("the kit editor left its \"EFFECTS\" tab when the global-mode mask arrived");
     }
 }   // namespace
 
