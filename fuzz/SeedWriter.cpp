@@ -415,10 +415,10 @@ int main (int argc, char** argv)
     write (storage / "settings", ss::projectSettings());
     write (storage / "midi-block", Bytes { ss::midiBlock } + pattern (sizeof (Vantu::kitMidiParams_t), 31));
     write (storage / "sound-setup", ss::soundSetupRecord());
-    write (storage / "sound-pool", ss::withType (ss::soundPool, Vantu::writeSoundPoolListing (
-                                                                    ss::listing<FhAsyncSoundPoolListing> (90))));
-    write (storage / "sound-bank", ss::withType (ss::soundBank, Vantu::writeSoundBankListing (
-                                                                    ss::listing<FhAsyncSoundBankListing> (200))));
+    write (storage / "sound-pool",
+           ss::withType (ss::soundPool, Vantu::writeSoundPoolListing (ss::listing<FhAsyncSoundPoolListing> (90))));
+    write (storage / "sound-bank",
+           ss::withType (ss::soundBank, Vantu::writeSoundBankListing (ss::listing<FhAsyncSoundBankListing> (200))));
     write (storage / "session-id", ss::withType (ss::sessionId, Vantu::writeSessionId (0x5EED0001u)));
     write (storage / "pattern-settings", ss::withType (ss::patternSettings, Vantu::writePatternSettings ({ 0x0813 })));
     return 0;
