@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -87,8 +88,8 @@ SettingsFileContents refuseUnsafeValues (SettingsFileContents contents)
 {
     for (int i = 0; i < contents.values.size(); ++i)
     {
-        const auto verdict =
-            XmlNestingCheck::of (contents.values.getAllValues()[i], SettingsFileContents::maxValueDepth);
+        const auto verdict = XmlNestingCheck::of (contents.values.getAllValues()[i],
+                                                  SettingsFileContents::maxValueDepth);
         if (verdict != XmlNestingCheck::Verdict::readable)
             return refusal ("the value of \"" + contents.values.getAllKeys()[i] + "\" holds "
                             + XmlNestingCheck::describe (verdict, SettingsFileContents::maxValueDepth));
@@ -98,6 +99,19 @@ SettingsFileContents refuseUnsafeValues (SettingsFileContents contents)
                 return refusal ("the value of \"" + contents.values.getAllKeys()[i] + "\" holds " + mixedContent());
     }
     return contents;
+}
+
+// A text of the framework's binary layout, up to its zero byte or the end; false,
+// and nothing made of it, when its bytes are no well-formed UTF-8.
+bool readSettingsBinaryText (juce::MemoryInputStream& in, juce::String& text)
+{
+    const auto* start = static_cast<const char*> (in.getData()) + in.getPosition();
+    const auto length = ::strnlen (start, (std::size_t) in.getNumBytesRemaining());
+    in.setPosition (in.getPosition() + (juce::int64) length + 1);
+    if (! XmlNestingCheck::isWellFormedUtf8 (start, length))
+        return false;
+    text = juce::String::fromUTF8 (start, (int) length);
+    return true;
 }
 
 // The framework's binary layout: an entry count, then key and value texts.
@@ -111,8 +125,9 @@ SettingsFileContents parseBinary (const void* data, size_t size)
     SettingsFileContents contents;
     while (--count >= 0 && ! in.isExhausted())
     {
-        const auto key = in.readString();
-        const auto value = in.readString();
+        juce::String key, value;
+        if (! readSettingsBinaryText (in, key) || ! readSettingsBinaryText (in, value))
+            return refusal ("it holds " + XmlNestingCheck::describe (XmlNestingCheck::Verdict::notUtf8));
         if (key.isNotEmpty())
             contents.values.set (key, value);
     }
@@ -124,13 +139,6 @@ SettingsFileContents parseBinary (const void* data, size_t size)
 SettingsFileContents parseXml (const juce::MemoryBlock& bytes)
 {
     const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-
-    int count = 0;
-    for (int at = text.indexOf ("<VALUE"); at >= 0 && count <= SettingsFileContents::maxEntries;
-         at = text.indexOf (at + 6, "<VALUE"))
-        ++count;
-    if (count > SettingsFileContents::maxEntries)
-        return refusal (tooManyEntries());
 
     // The framework's reader takes a call per nested element: a deep file would
     // overflow the stack.
@@ -146,6 +154,14 @@ SettingsFileContents parseXml (const juce::MemoryBlock& bytes)
     }
     if (hasTextBeforeNestedElement (*doc))
         return refusal ("it holds " + mixedContent());
+
+    // The entries the framework's load takes, counted as it takes them (the
+    // properties' own VALUE elements, not those inside a value's XML): the
+    // parse itself takes time in proportion to the bytes.
+    int count = 0;
+    for (auto* e = doc->getFirstChildElement(); e != nullptr; e = e->getNextElement())
+        if (e->hasTagName ("VALUE") && ++count > SettingsFileContents::maxEntries)
+            return refusal (tooManyEntries());
 
     for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
     {
@@ -271,8 +287,8 @@ SettingsFileContents::Kept keepUnderAFreeName (const juce::File& file, Place&& p
             return kept;
         }
     }
-    kept.problem = "the names up to " + SettingsFileContents::keptCopyName (file, SettingsFileContents::maxKeptCopies - 1)
-                                            .getFileName()
+    kept.problem = "the names up to "
+        + SettingsFileContents::keptCopyName (file, SettingsFileContents::maxKeptCopies - 1).getFileName()
         + " are all taken";
     return kept;
 }

@@ -16,7 +16,7 @@ struct SettingsFileContents
 
     // The framework loads a settings file in time that grows with the square of its
     // entries (50,000 took over a minute). A file larger than the reader's limit, or
-    // holding more entries than this, is refused before it is parsed; the program's
+    // holding more entries than this, is refused before its entries are taken; the program's
     // own files hold a few dozen. Global.settings may be this large:
     static constexpr juce::int64 maxFileBytes = 256 * 1024;
     static constexpr int maxEntries = 2000;

@@ -7,18 +7,13 @@ namespace
 {
 using Verdict = XmlNestingCheck::Verdict;
 
-// The bytes the framework's UTF-8 reader steps over after a lead byte: one for
-// each set bit below the top one, at most three, whatever they hold.
-int xmlNestingFollowers (unsigned char lead)
-{
-    int n = 0;
-    for (unsigned bit = 0x40; (lead & bit) != 0 && bit > 0x8; bit >>= 1)
-        ++n;
-    return n;
-}
-
-// Every byte the reader steps over is one of a sequence (0x80 to 0xbf): the
-// reader then sees the same ASCII characters as this check.
+// Well-formed UTF-8 only (no stray continuation byte, no overlong form, no
+// surrogate, nothing past U+10FFFF). The framework's reader decodes any byte
+// sequence without a complaint, taking a stray continuation byte or an overlong
+// form for the ASCII character its low bits spell (0xbc is read as '<', 0xa6 as
+// '&', 0xc0 0xbc as '<' too): the reader would then see markup where this check
+// sees none, and a save would write such a byte as the character it decodes to.
+// In well-formed text the reader sees the same ASCII characters as this check.
 bool xmlNestingIsUtf8 (std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -26,9 +21,33 @@ bool xmlNestingIsUtf8 (std::string_view text)
         const auto lead = static_cast<unsigned char> (text[i]);
         if (lead < 0x80)
             continue;
-        for (int n = xmlNestingFollowers (lead); n > 0; --n)
+
+        int followers = 0;
+        unsigned char low = 0x80, high = 0xbf;   // the range of the byte after the lead
+        if (lead >= 0xc2 && lead <= 0xdf)
+            followers = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            followers = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            followers = 3;
+        else
+            return false;
+
+        if (lead == 0xe0)
+            low = 0xa0;   // else overlong
+        else if (lead == 0xed)
+            high = 0x9f;   // else a surrogate
+        else if (lead == 0xf0)
+            low = 0x90;   // else overlong
+        else if (lead == 0xf4)
+            high = 0x8f;   // else past U+10FFFF
+
+        for (int n = 0; n < followers; ++n)
         {
-            if (++i >= text.size() || (static_cast<unsigned char> (text[i]) & 0xc0) != 0x80)
+            if (++i >= text.size())
+                return false;
+            const auto next = static_cast<unsigned char> (text[i]);
+            if (n == 0 ? (next < low || next > high) : (next & 0xc0) != 0x80)
                 return false;
         }
     }
@@ -315,9 +334,17 @@ XmlNestingCheck::Verdict XmlNestingCheck::of (const char* utf8, std::size_t numB
     return XmlNestingScan (text, maxDepth).run();
 }
 
+bool XmlNestingCheck::isWellFormedUtf8 (const char* bytes, std::size_t numBytes)
+{
+    return bytes == nullptr || xmlNestingIsUtf8 (std::string_view (bytes, numBytes));
+}
+
 XmlNestingCheck::Verdict XmlNestingCheck::of (const juce::String& text, int maxDepth)
 {
-    return of (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
+    // The bytes as they are: the framework counts those of a malformed sequence as
+    // the character it decodes them to.
+    const auto* bytes = text.toRawUTF8();
+    return of (bytes, std::strlen (bytes), maxDepth);
 }
 
 juce::String XmlNestingCheck::describe (Verdict verdict, int maxDepth)

@@ -13,7 +13,8 @@
 // otherwise than this pass does is refused too: a document type declaration
 // (its entities would expand into markup), a '&' that is none of the five
 // named references or a numeric one, markup inside a tag, bytes that are not
-// UTF-8. A text holding no element at all passes.
+// well-formed UTF-8 (the reader takes a stray byte for an ASCII character). A
+// text holding no element at all passes.
 //
 // Any thread.
 struct XmlNestingCheck
@@ -21,8 +22,8 @@ struct XmlNestingCheck
     enum class Verdict
     {
         readable,
-        tooDeep,          // an element more than maxDepth deep
-        unsupported,      // a declaration, a reference or markup the settings never hold
+        tooDeep,       // an element more than maxDepth deep
+        unsupported,   // a declaration, a reference or markup the settings never hold
         notUtf8,
     };
 
@@ -31,6 +32,11 @@ struct XmlNestingCheck
 
     static Verdict of (const char* utf8, std::size_t numBytes, int maxDepth = XmlNestingCheck::maxDepth);
     static Verdict of (const juce::String& text, int maxDepth = XmlNestingCheck::maxDepth);
+
+    // Whether the bytes are well-formed UTF-8. The framework decodes malformed bytes
+    // without a complaint, but some of its copies of such text count its bytes as
+    // decoded and write past their end: text from outside is checked first.
+    static bool isWellFormedUtf8 (const char* bytes, std::size_t numBytes);
 
     // What the text holds, for the log ("elements nested more than 32 deep", ...); empty for readable.
     static juce::String describe (Verdict verdict, int maxDepth = XmlNestingCheck::maxDepth);

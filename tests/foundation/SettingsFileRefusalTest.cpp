@@ -17,7 +17,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -475,7 +478,11 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
         { "NotSettings", Kind::notSettings, "" },
     };
     const std::vector<std::vector<Earlier>> earlierSets {
-        { Earlier::file }, { Earlier::folder }, { Earlier::fifo }, { Earlier::link }, { Earlier::folder, Earlier::file },
+        { Earlier::file },
+        { Earlier::folder },
+        { Earlier::fifo },
+        { Earlier::link },
+        { Earlier::folder, Earlier::file },
     };
 
     int round = 0;
@@ -521,4 +528,108 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                 EXPECT_TRUE (isRegularFile (file));
                 EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "info");
             }
+}
+
+namespace
+{
+// The framework's binary layout, as a file of it.
+juce::MemoryBlock binarySettings (const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    juce::MemoryOutputStream out;
+    out.write ("PROP", 4);
+    out.writeInt ((int) entries.size());
+    for (const auto& [key, value] : entries)
+        for (const auto* text : { &key, &value })
+            out.write (text->c_str(), text->size() + 1);
+    return out.getMemoryBlock();
+}
+
+// Bytes as they are, not as text: some of them are no UTF-8.
+juce::MemoryBlock xmlSettings (const std::string& inside)
+{
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + inside + "</PROPERTIES>\n";
+    return { text.data(), text.size() };
+}
+
+std::string repeatedBytes (const std::string& bytes, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += bytes;
+    return text;
+}
+
+std::string settingsEntries (int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "  <VALUE name=\"k" + std::to_string (i) + "\" val=\"v\"/>\n";
+    return text;
+}
+}   // namespace
+
+// Whatever is read is written by a save so that it reads back with the same
+// values; what a save could not write so is refused when read. Bytes the XML
+// reader takes for markup (a stray continuation byte is read as '&' or '<') are
+// not UTF-8, and no text is made of them (the framework's copies of such text
+// write past their end); VALUE elements inside a value's own XML are no entries.
+TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
+{
+    const auto manyValueElements = "<r>" + repeatedBytes ("<VALUE/>", 2500) + "</r>";
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* problem;   // nullptr: read, and read again after a save
+    } cases[] = {
+        { "a binary value with a stray byte read as '&'",
+          binarySettings ({ { "LogLevel", "info" }, { "x", "<a><b/>F-8\"?>\n<V:LUE name=\"audioS\xa6qK" } }),
+          "it holds bytes that are not UTF-8" },
+        { "a binary value with stray bytes read as '<' and '>'",
+          binarySettings ({ { "x",
+                              "<r>"
+                                  + repeatedBytes ("\xbc"
+                                                   "a\xbe",
+                                                   100) } }),
+          "it holds bytes that are not UTF-8" },
+        { "a binary key with an overlong form", binarySettings ({ { "LogLevel", "info" }, { "k\xc0\xbc", "v" } }),
+          "it holds bytes that are not UTF-8" },
+        { "an XML file with overlong forms read as '<' and '>'",
+          xmlSettings ("  <VALUE name=\"x\">"
+                       + repeatedBytes ("\xc0\xbc"
+                                        "a\xc0\xbe",
+                                        100)
+                       + "</VALUE>\n"),
+          "it holds bytes that are not UTF-8" },
+        { "an XML file with a stray byte (read as Windows-1252 text)",
+          xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr },
+        { "a binary value holding more VALUE elements than a file holds entries",
+          binarySettings ({ { "x", manyValueElements } }), nullptr },
+        { "a value holding more VALUE elements than a file holds entries",
+          xmlSettings ("  <VALUE name=\"x\">" + manyValueElements + "</VALUE>\n"), nullptr },
+        { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileContents::maxEntries)),
+          nullptr },
+        { "one entry more", xmlSettings (settingsEntries (SettingsFileContents::maxEntries + 1)),
+          "it holds more than the 2000 entries a settings file may hold" },
+        { "a value with non-ASCII text and references",
+          binarySettings ({ { "x", "caf\xc3\xa9 &amp; <b> \xe2\x82\xac\r\n\t" } }), nullptr },
+    };
+
+    const auto file = tempHome.appDataRoot().getChildFile ("Global.settings");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = SettingsFileContents::parse (c.bytes.getData(), c.bytes.getSize());
+        if (c.problem != nullptr)
+        {
+            EXPECT_TRUE (read.refused);
+            EXPECT_EQ (read.problem, c.problem);
+            continue;
+        }
+        ASSERT_TRUE (read.readable) << read.problem;
+        ASSERT_TRUE (SettingsFileContents::write (file, read.values));
+        const auto again = SettingsFileContents::read (file);
+        ASSERT_TRUE (again.readable) << again.problem;
+        EXPECT_EQ (again.values, read.values);
+    }
 }

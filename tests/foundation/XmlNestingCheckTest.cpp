@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -80,7 +81,10 @@ std::vector<XmlNestingCase> xmlNestingCases()
         { "an unquoted value", "<a b=1>" + deep + "</a>", XmlVerdict::unsupported },
         { "a declaration inside", "<r><!x></r>", XmlVerdict::unsupported },
         { "a '<' without a name", "<r>< a></r>", XmlVerdict::unsupported },
-        { "a name the locale decides", juce::String::fromUTF8 ("<a b\xe3\x80\x80" "c=\"") + deep + "\">",
+        { "a name the locale decides",
+          juce::String::fromUTF8 ("<a b\xe3\x80\x80"
+                                  "c=\"")
+              + deep + "\">",
           XmlVerdict::unsupported },
     };
 }
@@ -99,7 +103,56 @@ TEST (XmlNestingCheck, CountsNestingAsTheReaderDoesAndRefusesWhatCouldHideIt)
     }
     // A lead byte makes the reader step over the bytes after it, '<' or not.
     EXPECT_EQ (XmlNestingCheck::of ("\xe0<a<r>", std::size_t { 6 }), XmlVerdict::notUtf8);
-    EXPECT_EQ (XmlNestingCheck::of ("<r>\xc3\xa9</r>", std::size_t { 9 }), XmlVerdict::readable);
+    EXPECT_EQ (XmlNestingCheck::of ("<r>\xc3\xa9\xe2\x82\xac\xf4\x8f\xbf\xbf</r>", std::size_t { 16 }),
+               XmlVerdict::readable);
+}
+
+// The reader decodes any bytes: a stray continuation byte or an overlong form is
+// read as the ASCII character of its low bits, markup this check would not see.
+TEST (XmlNestingCheck, RefusesBytesTheReaderWouldReadAsMarkup)
+{
+    const struct
+    {
+        const char* what;
+        std::string open;   // the reader reads "<a>"
+    } cases[] = {
+        { "stray continuation bytes",
+          "\xbc"
+          "a\xbe" },
+        { "an overlong form of two bytes",
+          "\xc0\xbc"
+          "a\xc0\xbe" },
+        { "an overlong form of three bytes",
+          "\xe0\x80\xbc"
+          "a>" },
+        { "an overlong form of four bytes",
+          "\xf0\x80\x80\xbc"
+          "a>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::string text = "<r>";
+        for (int i = 0; i < 100; ++i)
+            text += c.open;
+        for (int i = 0; i < 100; ++i)
+            text += "</a>";
+        text += "</r>";
+        EXPECT_GT (xmlReaderDepth (juce::String (juce::CharPointer_UTF8 (text.data()),
+                                                 juce::CharPointer_UTF8 (text.data() + text.size()))),
+                   XmlNestingCheck::maxDepth);
+        EXPECT_EQ (XmlNestingCheck::of (text.c_str(), text.size()), XmlVerdict::notUtf8);
+    }
+    for (const std::string bytes : { "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xff" })
+    {
+        SCOPED_TRACE (bytes);
+        const auto text = "<r>" + bytes + "</r>";
+        EXPECT_EQ (XmlNestingCheck::of (text.c_str(), text.size()), XmlVerdict::notUtf8);
+    }
+}
+
+TEST (XmlNestingCheck, TakesItsLimitAndDescribesItsVerdict)
+{
     EXPECT_EQ (XmlNestingCheck::of (xmlNest (10), 9), XmlVerdict::tooDeep);
     EXPECT_EQ (XmlNestingCheck::of (xmlNest (10), 10), XmlVerdict::readable);
     EXPECT_EQ (XmlNestingCheck::describe (XmlVerdict::tooDeep, 30), "elements nested more than 30 deep");
