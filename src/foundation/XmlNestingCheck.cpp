@@ -134,6 +134,10 @@ public:
                     continue;
                 }
 
+                // The reader steps back over a processing instruction inside an
+                // element when text follows it, and then over it again, for ever.
+                if (text.compare (at, 2, "<?") == 0)
+                    return Verdict::unsupported;
                 const auto skipped = skipCommentOrInstruction();
                 if (skipped == Skip::toTheEnd)
                     return Verdict::readable;
@@ -354,7 +358,8 @@ juce::String XmlNestingCheck::describe (Verdict verdict, int maxDepth)
         case Verdict::readable: return {};
         case Verdict::tooDeep: return "elements nested more than " + juce::String (maxDepth) + " deep";
         case Verdict::unsupported:
-            return "XML that settings never hold (a declaration, an unknown reference or a malformed tag)";
+            return "XML that settings never hold (a declaration, an unknown reference, an instruction inside an "
+                   "element or a malformed tag)";
         case Verdict::notUtf8: return "bytes that are not UTF-8";
     }
     return {};

@@ -12,7 +12,9 @@
 // the program never writes and that could make the reader see the text
 // otherwise than this pass does is refused too: a document type declaration
 // (its entities would expand into markup), a '&' that is none of the five
-// named references or a numeric one, markup inside a tag, bytes that are not
+// named references or a numeric one, markup inside a tag, a processing
+// instruction inside an element (the reader loops for ever on one followed by
+// text), bytes that are not
 // well-formed UTF-8 (the reader takes a stray byte for an ASCII character). A
 // text holding no element at all passes.
 //

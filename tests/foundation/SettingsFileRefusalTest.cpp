@@ -601,6 +601,10 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
                                         100)
                        + "</VALUE>\n"),
           "it holds bytes that are not UTF-8" },
+        { "an XML file with an instruction followed by text in a value (the reader would loop for ever)",
+          xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"),
+          "it holds XML that settings never hold (a declaration, an unknown reference, an instruction inside an "
+          "element or a malformed tag)" },
         { "an XML file with a stray byte (read as Windows-1252 text)",
           xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr },
         { "a binary value holding more VALUE elements than a file holds entries",

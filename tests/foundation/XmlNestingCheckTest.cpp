@@ -67,7 +67,10 @@ std::vector<XmlNestingCase> xmlNestingCases()
         { "after the first element", "<r/>" + deep, XmlVerdict::readable },
         { "in a comment", "<!-- " + deep + " --><r><!--" + deep + "--></r>", XmlVerdict::readable },
         { "in CDATA", "<r><![CDATA[" + deep + "]]></r>", XmlVerdict::readable },
-        { "in a processing instruction", "<?x " + deep + " ?><r><?y " + deep + "?></r>", XmlVerdict::readable },
+        { "in a processing instruction before the element", "<?x " + deep + " ?><r/>", XmlVerdict::readable },
+        // The reader would loop for ever on the first of these.
+        { "a processing instruction followed by text", "<r><?y?>x</r>", XmlVerdict::unsupported },
+        { "a processing instruction inside", "<r><?y " + deep + "?></r>", XmlVerdict::unsupported },
         { "in quoted values", "<r a=\"" + deep + "\" b='" + deep + "'/>", XmlVerdict::readable },
         { "after a comment", "<r><!-- x -->" + deep + "</r>", XmlVerdict::tooDeep },
         { "after references", "<r>&lt;&AMP;&#60;&#x3C;" + deep + "</r>", XmlVerdict::tooDeep },
