@@ -14,6 +14,7 @@
 
 namespace
 {
+// The deepest element (text is no level: the reader makes it without a call of its own).
 int treeDepth (const juce::XmlElement* root)
 {
     int deepest = 0;
@@ -24,7 +25,8 @@ int treeDepth (const juce::XmlElement* root)
         pending.pop_back();
         deepest = std::max (deepest, depth);
         for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            pending.emplace_back (child, depth + 1);
+            if (! child->isTextElement())
+                pending.emplace_back (child, depth + 1);
     }
     return deepest;
 }

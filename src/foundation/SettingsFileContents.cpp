@@ -121,6 +121,8 @@ SettingsFileContents parseBinary (const void* data, size_t size)
     int count = in.readInt();
     if (count > SettingsFileContents::maxEntries)
         return refusal (tooManyEntries());
+    if (count < 0)   // the framework's count down from the lowest would overflow and read on without end
+        return refusal ("it gives a negative number of entries");
 
     SettingsFileContents contents;
     while (--count >= 0 && ! in.isExhausted())

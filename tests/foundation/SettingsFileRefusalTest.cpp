@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -544,6 +545,16 @@ juce::MemoryBlock binarySettings (const std::vector<std::pair<std::string, std::
     return out.getMemoryBlock();
 }
 
+// A binary file of one entry that says it holds `count`.
+juce::MemoryBlock binaryWithCount (int count)
+{
+    auto bytes = binarySettings ({ { "LogLevel", "info" } });
+    juce::MemoryOutputStream countBytes;
+    countBytes.writeInt (count);
+    bytes.copyFrom (countBytes.getData(), 4, 4);
+    return bytes;
+}
+
 // Bytes as they are, not as text: some of them are no UTF-8.
 juce::MemoryBlock xmlSettings (const std::string& inside)
 {
@@ -592,6 +603,8 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
                                                    "a\xbe",
                                                    100) } }),
           "it holds bytes that are not UTF-8" },
+        { "a binary file with the lowest count", binaryWithCount (std::numeric_limits<int>::min()),
+          "it gives a negative number of entries" },
         { "a binary key with an overlong form", binarySettings ({ { "LogLevel", "info" }, { "k\xc0\xbc", "v" } }),
           "it holds bytes that are not UTF-8" },
         { "an XML file with overlong forms read as '<' and '>'",
