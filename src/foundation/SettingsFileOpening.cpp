@@ -32,8 +32,8 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file,
         // on deeply nested XML.
         if (options.doNotSave)
         {
-            FH_LOG (spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings.", path,
-                    contents.problem.toStdString());
+            FH_LOG (spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings.",
+                    path, contents.problem.toStdString());
             return std::make_unique<juce::PropertiesFile> (juce::File(), options);
         }
 

@@ -19,7 +19,8 @@ ExclusiveEntry::Result exclusiveEntryFailure (const char* what)
 {
     if (errno == EEXIST || errno == ENOTEMPTY)
         return exclusiveEntryResult (ExclusiveEntry::Outcome::taken);
-    return exclusiveEntryResult (ExclusiveEntry::Outcome::failed, juce::String (what) + ": " + juce::String (std::strerror (errno)));
+    return exclusiveEntryResult (ExclusiveEntry::Outcome::failed,
+                                 juce::String (what) + ": " + juce::String (std::strerror (errno)));
 }
 
 // For a file system without renames that refuse a target.
@@ -97,7 +98,8 @@ ExclusiveEntry::Result ExclusiveEntry::create (const juce::File& to, const void*
     if (written == numBytes && closed)
         return exclusiveEntryResult (Outcome::done);
 
-    const auto problem = juce::String ("it cannot be written: ") + juce::String (std::strerror (writeError != 0 ? writeError : errno));
+    const auto problem = juce::String ("it cannot be written: ")
+        + juce::String (std::strerror (writeError != 0 ? writeError : errno));
     ::unlink (target.toRawUTF8());
     return exclusiveEntryResult (Outcome::failed, problem);
 }
