@@ -26,7 +26,7 @@ SettingsFileContents refusal (const juce::String& problem)
 
 juce::String mixedContent()
 {
-    return "an element of elements after text";
+    return "an element holding elements or attributes after text";
 }
 
 juce::String tooManyEntries()
@@ -44,8 +44,10 @@ bool hasElementChild (const juce::XmlElement& element)
 }
 
 // The framework writes an element on one line (as its reader hands a value over,
-// its own property file too) through a path that crashes on an element holding
-// elements that follows text inside its parent. The settings never hold such mixed
+// its own property file too) through a path that writes an element following text
+// inside its parent as if it were laid out on lines of its own, with no line end:
+// it crashes where it would end a line there, before a child element or between
+// attributes once they pass the line's width. The settings never hold such mixed
 // content; a document that does is not read.
 bool hasTextBeforeNestedElement (const juce::XmlElement& root)
 {
@@ -62,7 +64,7 @@ bool hasTextBeforeNestedElement (const juce::XmlElement& root)
                 afterText = true;
                 continue;
             }
-            if (afterText && hasElementChild (*child))
+            if (afterText && (hasElementChild (*child) || child->getNumAttributes() > 1))
                 return true;
             pending.push_back (child);
         }

@@ -618,6 +618,9 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"),
           "it holds XML that settings never hold (a declaration, an unknown reference, an instruction inside an "
           "element or a malformed tag)" },
+        { "a value holding text, then an element of long attributes (the framework's writer would crash)",
+          xmlSettings ("  <VALUE name=\"x\"><r>t<b a=\"" + repeatedBytes ("x", 70) + "\" c=\"1\"/></r></VALUE>\n"),
+          "it holds an element holding elements or attributes after text" },
         { "an XML file with a stray byte (read as Windows-1252 text)",
           xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr },
         { "a binary value holding more VALUE elements than a file holds entries",
