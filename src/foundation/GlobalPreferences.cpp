@@ -2,7 +2,9 @@
 
 #include "foundation/SettingsFileContents.h"
 
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace keys = GlobalPreferenceKeys;
 
@@ -14,6 +16,17 @@ const juce::StringArray initialSnapshot { "128", "100", "100", "1", "0", "1", "1
 std::string pathOf (const juce::File& file)
 {
     return file.getFullPathName().toStdString();
+}
+
+// Whether a problem is met for the first time in this process. Every instance
+// reads the same files (the one made for the log settings at the start, then
+// the shared one), and each problem is one decision: it is logged once.
+bool globalPreferencesFirstReport (const juce::String& problem)
+{
+    static std::mutex mutex;
+    static std::set<juce::String> reported;
+    const std::lock_guard<std::mutex> lock (mutex);
+    return reported.insert (problem).second;
 }
 }   // namespace
 
@@ -92,8 +105,7 @@ void GlobalPreferences::removeListener (GlobalPreferencesIfc::Listener* listener
 //==============================================================================
 void GlobalPreferences::reportOnce (const juce::String& problem, const juce::String& text) const
 {
-    const juce::ScopedLock sl (preferencesLock);
-    if (reported.insert (problem).second)
+    if (globalPreferencesFirstReport (problem))
         FH_LOG (spdlog::level::warn, "{}", text.toStdString());
 }
 
@@ -148,29 +160,33 @@ void GlobalPreferences::readCommonFileOnce()
 
 void GlobalPreferences::keepCopyOfUnreadableFile (bool refused)
 {
-    const auto copy = SettingsFileContents::keptCopyOf (files.user);
-
-    // What was refused unread (a folder, a FIFO, a device, a file over the limits)
-    // is moved aside whole: copying it could block or take long, and a folder
-    // would fail every save.
+    // What was refused unread (a folder, a FIFO, a device, a file over the limits,
+    // deeply nested XML) is moved aside whole: copying it could block or take long,
+    // and a folder would fail every save.
     if (refused)
     {
-        if (SettingsFileContents::moveAside (files.user))
+        if (! files.user.exists() && ! files.user.isSymbolicLink())
+            return;
+        const auto kept = SettingsFileContents::moveAside (files.user);
+        if (kept.wasKept())
             FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
-                    pathOf (copy));
-        else if (files.user.exists() || files.user.isSymbolicLink())
-            FH_LOG (spdlog::level::err, "Failed to move the unreadable {} aside.", pathOf (files.user));
+                    pathOf (kept.keptAs));
+        else
+            FH_LOG (spdlog::level::err, "Failed to move the unreadable {} aside ({}).", pathOf (files.user),
+                    kept.problem.toStdString());
         return;
     }
 
     if (! files.user.existsAsFile() || files.user.getSize() == 0)
         return;
 
-    if (files.user.copyFileTo (copy))
+    const auto kept = SettingsFileContents::keepCopy (files.user);
+    if (kept.wasKept())
         FH_LOG (spdlog::level::warn, "Kept a copy of the unreadable {} as {} before saving over it.",
-                pathOf (files.user), pathOf (copy));
+                pathOf (files.user), pathOf (kept.keptAs));
     else
-        FH_LOG (spdlog::level::err, "Failed to keep a copy of the unreadable {}.", pathOf (files.user));
+        FH_LOG (spdlog::level::err, "Failed to keep a copy of the unreadable {} ({}).", pathOf (files.user),
+                kept.problem.toStdString());
 }
 
 bool GlobalPreferences::synchronise (int waitMs, bool waitForOtherPass)

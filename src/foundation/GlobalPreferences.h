@@ -156,6 +156,8 @@ private:
     // Under the preferences lock.
     void updateSnapshot();
     void setSliderMouseWheelValue (bool value);
+
+    // Logs the text the first time any instance of the process meets the problem.
     void reportOnce (const juce::String& problem, const juce::String& text) const;
 
     const GlobalPreferencesFiles files;
@@ -167,7 +169,6 @@ private:
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
     bool userFileUnreadable = false;
     bool userFileRefused = false;   // not read at all (see SettingsFileContents::read)
-    mutable std::set<juce::String> reported;
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.

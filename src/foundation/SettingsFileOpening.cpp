@@ -28,22 +28,28 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file,
     if (const auto contents = SettingsFileContents::read (file, maxBytes); contents.refused)
     {
         // The framework's own load would wait for a FIFO's writer for ever, read a
-        // device without end or take minutes over a huge file.
-        const auto aside = SettingsFileContents::keptCopyOf (file);
-        if (! options.doNotSave && SettingsFileContents::moveAside (file))
+        // device without end, take minutes over a huge file or overflow the stack
+        // on deeply nested XML.
+        if (options.doNotSave)
+        {
+            FH_LOG (spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings.",
+                    path, contents.problem.toStdString());
+            return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+        }
+
+        const auto kept = SettingsFileContents::moveAside (file);
+        if (kept.wasKept())
         {
             FH_LOG (spdlog::level::warn,
                     "The settings file {} cannot be read ({}); starting from empty settings (it is kept as {}).", path,
-                    contents.problem.toStdString(), aside.getFullPathName().toStdString());
+                    contents.problem.toStdString(), kept.keptAs.getFullPathName().toStdString());
             return std::make_unique<juce::PropertiesFile> (file, options);
         }
 
-        FH_LOG (options.doNotSave ? spdlog::level::warn : spdlog::level::err,
-                "The settings file {} cannot be read ({}); starting from empty settings{}.", path,
-                contents.problem.toStdString(),
-                options.doNotSave
-                    ? std::string()
-                    : ", which are not saved: it cannot be moved to " + aside.getFullPathName().toStdString());
+        FH_LOG (spdlog::level::err,
+                "The settings file {} cannot be read ({}); starting from empty settings, which are not saved: it "
+                "cannot be moved aside ({}).",
+                path, contents.problem.toStdString(), kept.problem.toStdString());
         return std::make_unique<juce::PropertiesFile> (juce::File(), options);
     }
 
@@ -54,11 +60,16 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::File& file,
         // Nothing read from it is trusted, and the first save would replace it.
         properties->getAllProperties().clear();
 
-        const auto copy = SettingsFileContents::keptCopyOf (file);
-        const bool kept = ! options.doNotSave && file.existsAsFile() && file.getSize() > 0 && file.copyFileTo (copy);
+        std::string copy;
+        if (! options.doNotSave && file.existsAsFile() && file.getSize() > 0)
+        {
+            const auto kept = SettingsFileContents::keepCopy (file, maxBytes);
+            copy = kept.wasKept() ? " (a copy is kept as " + kept.keptAs.getFullPathName().toStdString() + ")"
+                                  : " (no copy could be kept: " + kept.problem.toStdString() + ")";
+        }
 
         FH_LOG (spdlog::level::warn, "The settings file {} cannot be read; starting from empty settings{}.", path,
-                kept ? " (a copy is kept as " + copy.getFullPathName().toStdString() + ")" : std::string());
+                copy);
     }
 
     return properties;

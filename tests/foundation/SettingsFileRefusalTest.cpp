@@ -16,7 +16,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -28,6 +33,10 @@ enum class Kind
     linkToDevice,
     folder,
     hugeFile,
+    nestedOpen,        // <a><a><a>... inside a value, never closed
+    nestedClosed,      // <a><a>...</a></a> inside a value
+    nestedValueText,   // &lt;a&gt;... as a value's text, which a save parses
+    notSettings,       // a regular file that is no settings file: copied, not refused
 };
 
 struct Refused
@@ -35,13 +44,23 @@ struct Refused
     const char* name;
     Kind kind;
     const char* reason;   // as the log gives it
+    int depth = 0;        // of the nested kinds; 0: as deep as the file's size limit allows
 };
+
+const char* const tooDeep = "(it holds elements nested more than 32 deep)";
 
 const Refused refusedCases[] = {
     { "Fifo", Kind::fifo, "(it is a FIFO, not a regular file)" },
     { "LinkToDevZero", Kind::linkToDevice, "(it is a character device, not a regular file)" },
     { "Folder", Kind::folder, "(it is a folder, not a regular file)" },
     { "FiftyMegabytes", Kind::hugeFile, "bytes long, more than the" },
+    { "NestedOpen300", Kind::nestedOpen, tooDeep, 300 },
+    { "NestedClosed300", Kind::nestedClosed, tooDeep, 300 },
+    { "NestedOpen30000", Kind::nestedOpen, tooDeep, 30000 },
+    { "NestedOpenToTheSizeLimit", Kind::nestedOpen, tooDeep },
+    { "NestedClosedToTheSizeLimit", Kind::nestedClosed, tooDeep },
+    { "NestedAsAValuesText", Kind::nestedValueText, "(the value of \"deep\" holds elements nested more than 30 deep)",
+      20000 },
 };
 
 // A start, however slow the machine, takes far less; the faults took for ever or 39 s.
@@ -59,7 +78,28 @@ void writeHugeSettings (const juce::File& file)
     out << "</PROPERTIES>\n";
 }
 
-void place (Kind kind, const juce::File& file)
+// A settings file holding one value nested `depth` deep (0: as deep as maxBytes allows).
+void writeNestedSettings (Kind kind, const juce::File& file, int depth, juce::int64 maxBytes)
+{
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"LogLevel\" val=\"info\"/>\n  <VALUE name=\"deep\"";
+    const juce::String tail = kind == Kind::nestedValueText ? "\"/>\n</PROPERTIES>\n" : "</VALUE>\n</PROPERTIES>\n";
+    const juce::String open = kind == Kind::nestedValueText ? "&lt;a&gt;" : "<a>";
+    const juce::String close = kind == Kind::nestedClosed ? "</a>" : "";
+    if (depth == 0)
+        depth = (int) ((maxBytes - head.length() - tail.length() - 8) / (open.length() + close.length()));
+    juce::MemoryOutputStream text;
+    text << head << (kind == Kind::nestedValueText ? " val=\"" : ">");
+    for (int i = 0; i < depth; ++i)
+        text << open;
+    for (int i = 0; i < depth; ++i)
+        text << close;
+    text << tail;
+    ASSERT_LE ((juce::int64) text.getDataSize(), maxBytes);
+    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
+}
+
+void place (Kind kind, const juce::File& file, int depth = 0, juce::int64 maxBytes = SettingsFileContents::maxFileBytes)
 {
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     const auto path = file.getFullPathName().toStdString();
@@ -72,6 +112,10 @@ void place (Kind kind, const juce::File& file)
             ASSERT_TRUE (file.getChildFile ("inside.txt").replaceWithText ("kept"));
             break;
         case Kind::hugeFile: writeHugeSettings (file); break;
+        case Kind::nestedOpen:
+        case Kind::nestedClosed:
+        case Kind::nestedValueText: writeNestedSettings (kind, file, depth, maxBytes); break;
+        case Kind::notSettings: ASSERT_TRUE (file.replaceWithText ("this is no settings file")); break;
     }
 }
 
@@ -94,15 +138,24 @@ void expectKept (Kind kind, const juce::File& at, juce::int64 hugeSize)
             EXPECT_EQ (at.getChildFile ("inside.txt").loadFileAsString(), "kept");
             break;
         case Kind::hugeFile:
+        case Kind::nestedOpen:
+        case Kind::nestedClosed:
+        case Kind::nestedValueText:
+        case Kind::notSettings:
             EXPECT_TRUE (S_ISREG (info.st_mode));
             EXPECT_EQ ((juce::int64) info.st_size, hugeSize);
             break;
     }
 }
 
+bool isRegularKind (Kind kind)
+{
+    return kind != Kind::fifo && kind != Kind::linkToDevice && kind != Kind::folder;
+}
+
 juce::int64 sizeOf (Kind kind, const juce::File& file)
 {
-    return kind == Kind::hugeFile ? file.getSize() : 0;
+    return isRegularKind (kind) ? file.getSize() : 0;
 }
 
 bool isRegularFile (const juce::File& file)
@@ -138,7 +191,7 @@ protected:
     {
         EXPECT_TRUE (isRegularFile (file));
         EXPECT_EQ (SettingsFileContents::read (file).values.getValue (key, {}), value);
-        expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (file), hugeSize);
+        expectKept (GetParam().kind, SettingsFileContents::keptCopyName (file, 0), hugeSize);
         EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
     }
 };
@@ -147,7 +200,7 @@ protected:
 TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirstSave)
 {
     const auto user = tempHome.appDataRoot().getChildFile ("Global.settings");
-    place (GetParam().kind, user);
+    place (GetParam().kind, user, GetParam().depth);
     const auto hugeSize = sizeOf (GetParam().kind, user);
 
     fhtest::ScopedLogCapture log;
@@ -170,7 +223,7 @@ TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirs
 TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAtOnce)
 {
     const auto file = tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
-    place (GetParam().kind, file);
+    place (GetParam().kind, file, GetParam().depth, StandaloneSettingsFile::maxFileBytes);
     const auto hugeSize = sizeOf (GetParam().kind, file);
 
     fhtest::ScopedLogCapture log;
@@ -180,7 +233,7 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAt
         EXPECT_LT (steady_clock::now() - start, startLimit);
         EXPECT_EQ (settings.getSettings().getAllProperties().size(), 0);
         expectRefusalLogged (log, file);
-        expectKept (GetParam().kind, SettingsFileContents::keptCopyOf (file), hugeSize);
+        expectKept (GetParam().kind, SettingsFileContents::keptCopyName (file, 0), hugeSize);
 
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::windowX, 40);
         const auto saveStart = steady_clock::now();
@@ -189,6 +242,39 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAt
     }
 
     expectSavedAndKept (file, "windowX", "40", hugeSize);
+}
+
+// A running instance (its reload thread looking every 50 ms) whose file is
+// replaced: the next pass refuses it, the values in memory stay, and the next
+// save moves it aside and writes a fresh file.
+TEST_P (SettingsFileRefusal, GlobalSettingsReplacedWhileRunningIsRefusedByTheReloadPass)
+{
+    const auto user = tempHome.appDataRoot().getChildFile ("Global.settings");
+    {
+        juce::StringPairArray values (false);
+        values.set ("FernhollowBufferSize", "256");
+        ASSERT_TRUE (SettingsFileContents::write (user, values));
+    }
+
+    fhtest::ScopedLogCapture log;
+    GlobalPreferences prefs (true, true, 50, { user, tempHome.home().getChildFile ("common/Global.settings") });
+    ASSERT_EQ (prefs.getBufferSize(), 256);
+
+    // Put in place whole, so that no pass meets half a file.
+    const auto incoming = user.getSiblingFile ("incoming");
+    place (GetParam().kind, incoming, GetParam().depth);
+    const auto hugeSize = sizeOf (GetParam().kind, incoming);
+    ASSERT_TRUE (user.deleteFile());
+    ASSERT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), user.getFullPathName().toRawUTF8()), 0);
+    const auto deadline = steady_clock::now() + startLimit;
+    while (! log.contains (GetParam().reason) && steady_clock::now() < deadline)
+        std::this_thread::sleep_for (milliseconds (10));
+    expectRefusalLogged (log, user);
+    EXPECT_EQ (prefs.getBufferSize(), 128);   // the file's values: none
+
+    prefs.setLogLevel ("info");
+    prefs.reload();
+    expectSavedAndKept (user, "LogLevel", "info", hugeSize);
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, SettingsFileRefusal, ::testing::ValuesIn (refusedCases),
@@ -219,7 +305,7 @@ TEST_F (SettingsFiles, AStandaloneFileWithAPluginStateIsRead)
     StandaloneSettingsFile settings ("Kolvane", file);
     EXPECT_EQ (settings.getSettings().getValue (StandaloneSettingsFile::Keys::filterState), text);
     EXPECT_FALSE (log.contains ("cannot be read"));
-    EXPECT_FALSE (SettingsFileContents::keptCopyOf (file).exists());
+    EXPECT_FALSE (SettingsFileContents::keptCopyName (file, 0).exists());
 }
 
 // Saves replace the file with a rename: a reader at any moment gets one whole
@@ -328,5 +414,242 @@ TEST_F (SettingsFiles, TheStartsLoggingSettingsAreReadWithoutTheLockWhenItCannot
         }
         if (c.unreadableFile)
             expectKept (Kind::fifo, user, 0);   // only read, never written
+    }
+}
+
+namespace
+{
+enum class Earlier
+{
+    file,
+    folder,
+    fifo,
+    link,
+};
+
+void placeEarlier (Earlier kind, const juce::File& at)
+{
+    const auto path = at.getFullPathName().toStdString();
+    switch (kind)
+    {
+        case Earlier::file: ASSERT_TRUE (at.replaceWithText ("earlier")); break;
+        case Earlier::folder:
+            ASSERT_TRUE (at.createDirectory().wasOk());
+            ASSERT_TRUE (at.getChildFile ("inside.txt").replaceWithText ("earlier"));
+            break;
+        case Earlier::fifo: ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); break;
+        case Earlier::link: ASSERT_EQ (::symlink ("/nowhere/earlier", path.c_str()), 0); break;
+    }
+}
+
+void expectEarlierUntouched (Earlier kind, const juce::File& at)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::lstat (at.getFullPathName().toRawUTF8(), &info), 0) << at.getFullPathName();
+    switch (kind)
+    {
+        case Earlier::file: EXPECT_EQ (at.loadFileAsString(), "earlier"); break;
+        case Earlier::folder:
+            EXPECT_TRUE (S_ISDIR (info.st_mode));
+            EXPECT_EQ (at.getChildFile ("inside.txt").loadFileAsString(), "earlier");
+            break;
+        case Earlier::fifo: EXPECT_TRUE (S_ISFIFO (info.st_mode)); break;
+        case Earlier::link:
+            ASSERT_TRUE (S_ISLNK (info.st_mode));
+            char target[64] = {};
+            EXPECT_EQ (::readlink (at.getFullPathName().toRawUTF8(), target, sizeof (target) - 1), 16);
+            EXPECT_STREQ (target, "/nowhere/earlier");
+            break;
+    }
+}
+}   // namespace
+
+// What is refused (or copied, for a file that is no settings file) meets earlier
+// kept copies of every kind: they stay as they are, the new entry is kept under
+// the next free name, which the log gives, and the save writes a regular file.
+TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWritesAFile)
+{
+    const Refused entries[] = {
+        refusedCases[0],   // FIFO
+        refusedCases[1],   // link to a device
+        refusedCases[2],   // folder
+        refusedCases[4],   // nested 300 deep
+        { "NotSettings", Kind::notSettings, "" },
+    };
+    const std::vector<std::vector<Earlier>> earlierSets {
+        { Earlier::file },
+        { Earlier::folder },
+        { Earlier::fifo },
+        { Earlier::link },
+        { Earlier::folder, Earlier::file },
+    };
+
+    int round = 0;
+    for (const auto& entry : entries)
+        for (const auto& earlier : earlierSets)
+            for (const bool global : { true, false })
+            {
+                SCOPED_TRACE (juce::String (entry.name) + (global ? " as Global.settings" : " as Kolvane.settings")
+                              + " after " + juce::String ((int) earlier.size()) + " earlier, first "
+                              + juce::String ((int) earlier[0]));
+                const auto folder = tempHome.home().getChildFile ("round" + juce::String (++round));
+                const auto file = folder.getChildFile (global ? "Global.settings" : "Kolvane.settings");
+                place (entry.kind, file, entry.depth);
+                const auto size = sizeOf (entry.kind, file);
+                for (int n = 0; n < (int) earlier.size(); ++n)
+                    placeEarlier (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
+
+                fhtest::ScopedLogCapture log;
+                if (global)
+                {
+                    GlobalPreferences prefs (true, false, GlobalPreferences::defaultReloadIntervalMs,
+                                             { file, folder.getChildFile ("common.settings"),
+                                               folder.getChildFile ("Global.settings.lock") });
+                    prefs.setLogLevel ("info");
+                }
+                else
+                {
+                    StandaloneSettingsFile settings ("Kolvane", file);
+                    settings.getSettings().setValue ("LogLevel", "info");
+                    EXPECT_TRUE (settings.saveIfNeeded());
+                }
+
+                for (int n = 0; n < (int) earlier.size(); ++n)
+                    expectEarlierUntouched (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
+                const auto kept = SettingsFileContents::keptCopyName (file, (int) earlier.size());
+                expectKept (entry.kind, kept, size);
+                if (entry.kind == Kind::notSettings)
+                {
+                    EXPECT_EQ (kept.loadFileAsString(), "this is no settings file");
+                }
+                EXPECT_TRUE (log.contains (kept.getFullPathName().toStdString()));
+                EXPECT_FALSE (SettingsFileContents::keptCopyName (file, (int) earlier.size() + 1).exists());
+                EXPECT_TRUE (isRegularFile (file));
+                EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "info");
+            }
+}
+
+namespace
+{
+// The framework's binary layout, as a file of it.
+juce::MemoryBlock binarySettings (const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    juce::MemoryOutputStream out;
+    out.write ("PROP", 4);
+    out.writeInt ((int) entries.size());
+    for (const auto& [key, value] : entries)
+        for (const auto* text : { &key, &value })
+            out.write (text->c_str(), text->size() + 1);
+    return out.getMemoryBlock();
+}
+
+// A binary file of one entry that says it holds `count`.
+juce::MemoryBlock binaryWithCount (int count)
+{
+    auto bytes = binarySettings ({ { "LogLevel", "info" } });
+    juce::MemoryOutputStream countBytes;
+    countBytes.writeInt (count);
+    bytes.copyFrom (countBytes.getData(), 4, 4);
+    return bytes;
+}
+
+// Bytes as they are, not as text: some of them are no UTF-8.
+juce::MemoryBlock xmlSettings (const std::string& inside)
+{
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + inside + "</PROPERTIES>\n";
+    return { text.data(), text.size() };
+}
+
+std::string repeatedBytes (const std::string& bytes, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += bytes;
+    return text;
+}
+
+std::string settingsEntries (int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "  <VALUE name=\"k" + std::to_string (i) + "\" val=\"v\"/>\n";
+    return text;
+}
+}   // namespace
+
+// Whatever is read is written by a save so that it reads back with the same
+// values; what a save could not write so is refused when read. Bytes the XML
+// reader takes for markup (a stray continuation byte is read as '&' or '<') are
+// not UTF-8, and no text is made of them (the framework's copies of such text
+// write past their end); VALUE elements inside a value's own XML are no entries.
+TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
+{
+    const auto manyValueElements = "<r>" + repeatedBytes ("<VALUE/>", 2500) + "</r>";
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* problem;   // nullptr: read, and read again after a save
+    } cases[] = {
+        { "a binary value with a stray byte read as '&'",
+          binarySettings ({ { "LogLevel", "info" }, { "x", "<a><b/>F-8\"?>\n<V:LUE name=\"audioS\xa6qK" } }),
+          "it holds bytes that are not UTF-8" },
+        { "a binary value with stray bytes read as '<' and '>'",
+          binarySettings ({ { "x",
+                              "<r>"
+                                  + repeatedBytes ("\xbc"
+                                                   "a\xbe",
+                                                   100) } }),
+          "it holds bytes that are not UTF-8" },
+        { "a binary file with the lowest count", binaryWithCount (std::numeric_limits<int>::min()),
+          "it gives a negative number of entries" },
+        { "a binary key with an overlong form", binarySettings ({ { "LogLevel", "info" }, { "k\xc0\xbc", "v" } }),
+          "it holds bytes that are not UTF-8" },
+        { "an XML file with overlong forms read as '<' and '>'",
+          xmlSettings ("  <VALUE name=\"x\">"
+                       + repeatedBytes ("\xc0\xbc"
+                                        "a\xc0\xbe",
+                                        100)
+                       + "</VALUE>\n"),
+          "it holds bytes that are not UTF-8" },
+        { "an XML file with an instruction followed by text in a value (the reader would loop for ever)",
+          xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"),
+          "it holds XML that settings never hold (a declaration, an unknown reference, an instruction inside an "
+          "element or a malformed tag)" },
+        { "a value holding text, then an element of long attributes (the framework's writer would crash)",
+          xmlSettings ("  <VALUE name=\"x\"><r>t<b a=\"" + repeatedBytes ("x", 70) + "\" c=\"1\"/></r></VALUE>\n"),
+          "it holds an element holding elements or attributes after text" },
+        { "an XML file with a stray byte (read as Windows-1252 text)",
+          xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr },
+        { "a binary value holding more VALUE elements than a file holds entries",
+          binarySettings ({ { "x", manyValueElements } }), nullptr },
+        { "a value holding more VALUE elements than a file holds entries",
+          xmlSettings ("  <VALUE name=\"x\">" + manyValueElements + "</VALUE>\n"), nullptr },
+        { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileContents::maxEntries)),
+          nullptr },
+        { "one entry more", xmlSettings (settingsEntries (SettingsFileContents::maxEntries + 1)),
+          "it holds more than the 2000 entries a settings file may hold" },
+        { "a value with non-ASCII text and references",
+          binarySettings ({ { "x", "caf\xc3\xa9 &amp; <b> \xe2\x82\xac\r\n\t" } }), nullptr },
+    };
+
+    const auto file = tempHome.appDataRoot().getChildFile ("Global.settings");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = SettingsFileContents::parse (c.bytes.getData(), c.bytes.getSize());
+        if (c.problem != nullptr)
+        {
+            EXPECT_TRUE (read.refused);
+            EXPECT_EQ (read.problem, c.problem);
+            continue;
+        }
+        ASSERT_TRUE (read.readable) << read.problem;
+        ASSERT_TRUE (SettingsFileContents::write (file, read.values));
+        const auto again = SettingsFileContents::read (file);
+        ASSERT_TRUE (again.readable) << again.problem;
+        EXPECT_EQ (again.values, read.values);
     }
 }

@@ -6,10 +6,16 @@
 #include "ShellFixture.h"
 
 #include "foundation/GlobalPreferences.h"
+#include "foundation/SettingsFileContents.h"
+#include "foundation/StandaloneSettingsFile.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 using namespace standalonetest;
 
@@ -28,6 +34,28 @@ protected:
         EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
     }
 
+    // The program on the virtual audio device, left running.
+    std::unique_ptr<ProgramProcess> startProgram()
+    {
+        const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+        return std::make_unique<ProgramProcess> (
+            std::vector<std::string> { FH_PROGRAM_PATH, "--port", std::to_string (engine->getMessagePort()) });
+    }
+
+    // Whether the program came as far as asking the engine for its device (its
+    // window is up then) while it kept running.
+    bool waitUntilConnected (ProgramProcess& program)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (engine->numConnectionRequests() == 0)
+        {
+            if (! program.isRunning() || std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        return program.isRunning();
+    }
+
     // The one log the program wrote.
     juce::String programLog() const
     {
@@ -36,6 +64,48 @@ protected:
         EXPECT_EQ (logs.size(), 1);
         return logs.isEmpty() ? juce::String() : logs[0].loadFileAsString();
     }
+
+    static int occurrences (const juce::String& text, const juce::String& part)
+    {
+        int n = 0;
+        for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
+            ++n;
+        return n;
+    }
+};
+
+// A settings file holding one value whose elements nest `depth` deep (0: as deep
+// as `maxBytes` allows), each closed or never; its bytes.
+juce::MemoryBlock writeNestedSettingsFile (const juce::File& file, bool closed, int depth, juce::int64 maxBytes)
+{
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"deep\">";
+    const juce::String tail = "</VALUE>\n</PROPERTIES>\n";
+    const int elementBytes = closed ? 7 : 3;
+    if (depth == 0)
+        depth = (int) ((maxBytes - head.length() - tail.length()) / elementBytes);
+    juce::MemoryOutputStream text;
+    text << head << juce::String::repeatedString ("<a>", depth);
+    if (closed)
+        text << juce::String::repeatedString ("</a>", depth);
+    text << tail;
+    EXPECT_LE ((juce::int64) text.getDataSize(), maxBytes);
+    EXPECT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    EXPECT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
+    return text.getMemoryBlock();
+}
+
+const char* const nestedRefusal = " cannot be read (it holds elements nested more than 32 deep)";
+
+struct NestedSettings
+{
+    const char* name;
+    bool global;   // Global.settings, else Standalone/Kolvane.settings
+    bool closed;
+    int depth;   // 0: as deep as the file's size limit allows
+};
+
+class NestedSettingsProgram : public StandaloneProgram, public ::testing::WithParamInterface<NestedSettings>
+{
 };
 }   // namespace
 
@@ -154,6 +224,79 @@ TEST_F (StandaloneProgram, SettingsFilesThatAreFifosAreRefusedAndTheProgramRuns)
                0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
     EXPECT_TRUE (juce::parseXMLIfTagMatches (standalone, "PROPERTIES") != nullptr) << "a fresh file was saved";
+}
+
+// A settings file nested far deeper than any the program writes (the framework's
+// reader would overflow the stack on it): the program starts and runs, logs the
+// refusal once and keeps the file whole aside; a termination signal ends it
+// cleanly, and a fresh file is written in its place.
+TEST_P (NestedSettingsProgram, StartsRunsAndKeepsTheFileAside)
+{
+    const auto& c = GetParam();
+    if (! c.global)
+    {
+        // (Without a level of the user's the log holds only why Global.settings was not read.)
+        GlobalPreferences preferences (true, false);
+        preferences.setLogLevel ("info");
+    }
+    const auto root = tempHome.appDataRoot();
+    const auto file = c.global ? root.getChildFile ("Global.settings")
+                               : root.getChildFile ("Standalone/Kolvane.settings");
+    const auto nested = writeNestedSettingsFile (
+        file, c.closed, c.depth, c.global ? SettingsFileContents::maxFileBytes : StandaloneSettingsFile::maxFileBytes);
+
+    auto program = startProgram();
+    ASSERT_TRUE (program->isStarted());
+    ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
+    EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+
+    const auto log = programLog();
+    EXPECT_EQ (occurrences (log, "The settings file " + file.getFullPathName() + nestedRefusal), 1) << log;
+    const auto kept = SettingsFileContents::keptCopyName (file, 0);
+    EXPECT_TRUE (log.contains (kept.getFullPathName())) << log;
+    juce::MemoryBlock keptBytes;
+    EXPECT_TRUE (kept.loadFileAsData (keptBytes));
+    EXPECT_TRUE (keptBytes == nested) << "the refused file is kept whole";
+    EXPECT_TRUE (juce::parseXMLIfTagMatches (file, "PROPERTIES") != nullptr) << "a fresh file was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, NestedSettingsProgram,
+                          ::testing::Values (NestedSettings { "GlobalOpen30000", true, false, 30000 },
+                                             NestedSettings { "GlobalClosed300", true, true, 300 },
+                                             NestedSettings { "GlobalOpenToTheSizeLimit", true, false, 0 },
+                                             NestedSettings { "StandaloneOpen30000", false, false, 30000 },
+                                             NestedSettings { "StandaloneClosedToTheSizeLimit", false, true, 0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A running program whose Global.settings is replaced by one nested 30,000 deep:
+// its reload pass (every 5 s) refuses it, once, and the program runs on.
+TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByANestedOneRunsOn)
+{
+    {
+        GlobalPreferences preferences (true, false);
+        preferences.setLogLevel ("info");
+    }
+    auto program = startProgram();
+    ASSERT_TRUE (program->isStarted());
+    ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
+
+    // Put in place whole, so that no pass meets half a file.
+    const auto file = AppDataPaths::globalSettingsFile();
+    const auto incoming = file.getSiblingFile ("incoming");
+    writeNestedSettingsFile (incoming, false, 30000, SettingsFileContents::maxFileBytes);
+    ASSERT_TRUE (incoming.moveFileTo (file));
+
+    const auto refusal = "The settings file " + file.getFullPathName() + nestedRefusal;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! programLog().contains (refusal) && program->isRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    ASSERT_TRUE (programLog().contains (refusal)) << programLog();
+
+    // A pass or two more: the program runs on and says it no more.
+    std::this_thread::sleep_for (std::chrono::milliseconds (GlobalPreferences::defaultReloadIntervalMs + 1500));
+    EXPECT_TRUE (program->isRunning());
+    EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+    EXPECT_EQ (occurrences (programLog(), refusal), 1) << programLog();
 }
 
 // Another instance holds the preferences' lock all through the start: the log
