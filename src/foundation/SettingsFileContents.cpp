@@ -84,12 +84,33 @@ std::unique_ptr<juce::XmlElement> valueAsXml (const juce::String& value)
     return xml;
 }
 
+// Whether the framework's XML reader would go into the value as markup: it
+// skips white space and reads on only from a '<'. Text with a visible ASCII
+// character before its first '<' (a name, a path, "a <b & c" as a user typed
+// it) is never read so; a character that some locale may call white space
+// (a control or a non-ASCII one) is not taken for such a character.
+bool readAsMarkup (const juce::String& value)
+{
+    for (auto c = value.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        const auto ch = *c;
+        if (ch == '<')
+            return true;
+        if (ch > ' ' && ch < 0x7f)
+            return false;
+    }
+    return false;
+}
+
 // A save hands every value to the framework's XML reader (the framework's own
 // save too): a file holding a value it must not be given is refused whole.
+// Plain text is never read as markup, whatever characters it holds.
 SettingsFileContents refuseUnsafeValues (SettingsFileContents contents)
 {
     for (int i = 0; i < contents.values.size(); ++i)
     {
+        if (! readAsMarkup (contents.values.getAllValues()[i]))
+            continue;
         const auto verdict = XmlNestingCheck::of (contents.values.getAllValues()[i],
                                                   SettingsFileContents::maxValueDepth);
         if (verdict != XmlNestingCheck::Verdict::readable)

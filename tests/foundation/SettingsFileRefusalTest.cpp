@@ -633,6 +633,14 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           "it holds more than the 2000 entries a settings file may hold" },
         { "a value with non-ASCII text and references",
           binarySettings ({ { "x", "caf\xc3\xa9 &amp; <b> \xe2\x82\xac\r\n\t" } }), nullptr },
+        { "a value a user typed, with markup characters after its first letter",
+          xmlSettings ("  <VALUE name=\"x\" val=\"a &lt;b &amp; c &lt;?y?&gt; &lt;!DOCTYPE\"/>\n"), nullptr },
+        { "a binary path with markup characters", binarySettings ({ { "x", "/home/u/<new> & <?old?> &foo;" } }),
+          nullptr },
+        { "a value that is markup after white space, holding an unknown reference",
+          xmlSettings ("  <VALUE name=\"x\" val=\" \t&lt;b &amp;c;\"/>\n"),
+          "the value of \"x\" holds XML that settings never hold (a declaration, an unknown reference, an "
+          "instruction inside an element or a malformed tag)" },
     };
 
     const auto file = tempHome.appDataRoot().getChildFile ("Global.settings");
