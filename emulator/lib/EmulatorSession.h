@@ -77,7 +77,9 @@ public:
     // The payload of a device-list answer for the current table.
     std::vector<std::uint8_t> makeDeviceList() const;
 
-    // The open device of a uid, or null. Valid until the device is closed or removed.
+    // The latest open of a uid, or null. The session does not see a client let go of
+    // a device: an open stays here, its stream as it was, until the next open of the
+    // uid replaces it or the device is removed. Valid for the session's life.
     OpenDevice* openDevice (std::uint64_t uid);
     // Opens a listed device as a client's connection request does (its data and
     // signalling ports listen, its audio stream runs); null for an unknown uid or
