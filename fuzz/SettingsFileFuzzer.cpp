@@ -1,42 +1,31 @@
 // Feeds arbitrary bytes to the settings-file reader as the bytes of a file.
-// Besides "no crash": whatever the nesting check passes, the framework's XML
-// reader builds no tree deeper than the limit (measured without recursion), and
-// what a save writes of settings that were read is read again, not refused.
+// Besides "no crash, no hang": whatever is read, a save writes a file within the
+// size limit that is read again to the same values, and every value that is read
+// as XML (as the stored audio set-up is) is read without a crash.
 
+#include "foundation/BoundedXmlElement.h"
 #include "foundation/SettingsFileContents.h"
-#include "foundation/XmlNestingCheck.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
-// The deepest element (text is no level: the reader makes it without a call of its own).
-int treeDepth (const juce::XmlElement* root)
+// Every entry of `read` is in `again` with the same value, but for those whose
+// characters XML cannot hold (the binary layouts can hold them): those are written
+// with U+FFFD in their place, under a name that may change too.
+bool sameValues (const juce::StringPairArray& read, const juce::StringPairArray& again,
+                 const juce::StringArray& altered)
 {
-    int deepest = 0;
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { root, 1 } };
-    while (! pending.empty())
+    if (again.size() > read.size() || (altered.isEmpty() && again.size() != read.size()))
+        return false;
+    for (int i = 0; i < read.size(); ++i)
     {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max (deepest, depth);
-        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            if (! child->isTextElement())
-                pending.emplace_back (child, depth + 1);
+        const auto& key = read.getAllKeys()[i];
+        if (! altered.contains (key) && (! again.containsKey (key) || again[key] != read.getAllValues()[i]))
+            return false;
     }
-    return deepest;
-}
-
-void expectShallowInTheReader (const juce::String& text, int maxDepth)
-{
-    if (XmlNestingCheck::of (text, maxDepth) != XmlNestingCheck::Verdict::readable)
-        return;
-    if (const auto doc = juce::parseXML (text); doc != nullptr && treeDepth (doc.get()) > maxDepth)
-        std::abort();
+    return true;
 }
 }   // namespace
 
@@ -44,17 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     const auto contents = SettingsFileContents::parse (data, size);
 
-    expectShallowInTheReader (juce::String::createStringFromData (data, (int) size), XmlNestingCheck::maxDepth);
     for (const auto& value : contents.values.getAllValues())
-        expectShallowInTheReader (value, SettingsFileContents::maxValueDepth);
+    {
+        juce::String problem;
+        BoundedXmlElement::parse (value, problem);
+    }
 
-    if (contents.refused || ! contents.readable)
+    if (! contents.readable)
         return 0;
 
-    // What a save writes of it is read again: the program never refuses its own file.
-    const auto text = SettingsFileContents::document (contents.values)->toString();
-    const auto again = SettingsFileContents::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (again.refused || ! again.readable)
+    // What a save writes of it is within the limits and read again, equal.
+    const auto written = SettingsFileContents::layout (contents.values);
+    if (written.problem.isNotEmpty() || (juce::int64) written.text.size() > SettingsFileContents::maxFileBytes)
+        std::abort();
+    const auto again = SettingsFileContents::parse (written.text.data(), written.text.size());
+    if (! again.readable || ! sameValues (contents.values, again.values, written.alteredKeys))
         std::abort();
     return 0;
 }

@@ -15,6 +15,7 @@ packages=(
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   # libraries of the program
   libspdlog-dev libfmt-dev libboost-dev libconcurrentqueue-dev liblz4-dev
+  libexpat1-dev              # the strict XML reader of the settings files
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libzita-resampler-dev      # the resampler benchmark's comparison only; the program never links it

@@ -1,12 +1,12 @@
 #include "foundation/ApplicationPreferences.h"
 
-#include "foundation/SettingsFileOpening.h"
-
 namespace
 {
-std::unique_ptr<juce::PropertiesFile> open (const juce::File& file, const juce::String& applicationName, bool readOnly)
+std::unique_ptr<SettingsFile> open (const juce::File& file, bool readOnly)
 {
-    return openSettingsFile (file, settingsFileOptions (applicationName, AppDataPaths::familyFolderName, readOnly));
+    SettingsFile::Options options;
+    options.readOnly = readOnly;
+    return std::make_unique<SettingsFile> (file, options);
 }
 }   // namespace
 
@@ -16,9 +16,8 @@ ApplicationPreferences::ApplicationPreferences (const juce::String& applicationN
 {
 }
 
-ApplicationPreferences::ApplicationPreferences (const juce::String& applicationName, const juce::File& user,
-                                                const juce::File& common)
-    : commonFile (open (common, applicationName, true)), userFile (open (user, applicationName, false))
+ApplicationPreferences::ApplicationPreferences (const juce::String&, const juce::File& user, const juce::File& common)
+    : commonFile (open (common, true)), userFile (open (user, false))
 {
     userFile->setFallbackPropertySet (commonFile.get());
     userFile->addChangeListener (this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/SafeChangeBroadcaster.h"
+#include "foundation/SettingsFile.h"
 #include "platform/AppDataPaths.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -14,10 +15,8 @@
 // only). After every change of the user file's values the change message
 // "ApplicationPreferences" is posted to this broadcaster's listeners.
 //
-// A file that cannot be read as settings gives empty settings and is logged; a
-// copy of it ("<name>.settings.corrupt") is kept, since the first save replaces it.
-// Anything but a regular file in its place, or a file over the limits of
-// SettingsFileContents, is not read but moved there whole (openSettingsFile).
+// A file that cannot be read as settings gives empty settings and is logged, and
+// it is moved aside whole ("<name>.settings.corrupt", see SettingsFile).
 //
 // Created and destroyed on the message thread (the delayed save runs on a timer).
 class ApplicationPreferences : public SafeChangeBroadcaster, public juce::ChangeListener
@@ -32,14 +31,14 @@ public:
     ~ApplicationPreferences() override;
 
     // The user's file (never null); falls back to the common file for missing keys.
-    juce::PropertiesFile* getUserSettings() { return userFile.get(); }
-    juce::PropertiesFile* getCommonSettings() { return commonFile.get(); }
+    SettingsFile* getUserSettings() { return userFile.get(); }
+    SettingsFile* getCommonSettings() { return commonFile.get(); }
 
     // Message thread: a value of the user file changed.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
-    std::unique_ptr<juce::PropertiesFile> commonFile, userFile;
+    std::unique_ptr<SettingsFile> commonFile, userFile;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationPreferences)
 };

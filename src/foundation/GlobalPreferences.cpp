@@ -158,35 +158,22 @@ void GlobalPreferences::readCommonFileOnce()
     commonValues = contents.values;
 }
 
-void GlobalPreferences::keepCopyOfUnreadableFile (bool refused)
+bool GlobalPreferences::keepUnreadableFile (juce::String& problem)
 {
-    // What was refused unread (a folder, a FIFO, a device, a file over the limits,
-    // deeply nested XML) is moved aside whole: copying it could block or take long,
-    // and a folder would fail every save.
-    if (refused)
+    // Moved aside whole, as it is (a copy would read it again, could block or take
+    // long, and a folder would fail every save). Until it can be, it is not written over.
+    if (! files.user.exists() && ! files.user.isSymbolicLink())
+        return true;
+    const auto kept = SettingsFileContents::keepUnread (files.user);
+    if (! SettingsFileContents::mayWriteOver (kept))
     {
-        if (! files.user.exists() && ! files.user.isSymbolicLink())
-            return;
-        const auto kept = SettingsFileContents::moveAside (files.user);
-        if (kept.wasKept())
-            FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
-                    pathOf (kept.keptAs));
-        else
-            FH_LOG (spdlog::level::err, "Failed to move the unreadable {} aside ({}).", pathOf (files.user),
-                    kept.problem.toStdString());
-        return;
+        problem = "the unreadable file there cannot be moved aside (" + kept.problem + "), so it is not written over";
+        return false;
     }
-
-    if (! files.user.existsAsFile() || files.user.getSize() == 0)
-        return;
-
-    const auto kept = SettingsFileContents::keepCopy (files.user);
     if (kept.wasKept())
-        FH_LOG (spdlog::level::warn, "Kept a copy of the unreadable {} as {} before saving over it.",
-                pathOf (files.user), pathOf (kept.keptAs));
-    else
-        FH_LOG (spdlog::level::err, "Failed to keep a copy of the unreadable {} ({}).", pathOf (files.user),
-                kept.problem.toStdString());
+        FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
+                pathOf (kept.keptAs));
+    return true;
 }
 
 bool GlobalPreferences::synchronise (int waitMs, bool waitForOtherPass)
@@ -246,7 +233,6 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     std::optional<juce::StringPairArray> toSave;
     std::map<juce::String, juce::String> saving;
     bool unreadable = false;
-    bool refused = false;
     {
         const juce::ScopedLock sl (preferencesLock);
         if (loaded)
@@ -257,22 +243,22 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
             toSave = userValues;
             saving = unsaved;
             unreadable = userFileUnreadable;
-            refused = userFileRefused;
         }
     }
 
+    juce::String saveProblem;
     if (toSave)
     {
+        SettingsFileContents::Keeping keeping;
         if (unreadable)
-            keepCopyOfUnreadableFile (refused);
-
-        if (SettingsFileContents::write (files.user, *toSave))
+            keeping = [this] (juce::String& why) { return keepUnreadableFile (why); };
+        if (SettingsFileContents::write (files.user, *toSave, SettingsFileContents::maxContentBytes, &saveProblem,
+                                         keeping))
         {
             lastSeen = FileStamp::of (files.user);
 
             const juce::ScopedLock sl (preferencesLock);
             userFileUnreadable = false;
-            userFileRefused = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
@@ -280,13 +266,14 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
             if (saveFailed)
                 FH_LOG (spdlog::level::info, "Saved {} after all.", pathOf (files.user));
             saveFailed = false;
+            lastSaveProblem.clear();
         }
         else
         {
             const juce::ScopedLock sl (preferencesLock);
-            if (! saveFailed)
-                FH_LOG (spdlog::level::err, "Failed to save {}; the changes are kept and saved on a later try.",
-                        pathOf (files.user));
+            if (saveProblem != std::exchange (lastSaveProblem, saveProblem))
+                FH_LOG (spdlog::level::err, "Failed to save {} ({}); the changes are kept and saved on a later try.",
+                        pathOf (files.user), saveProblem.toStdString());
             saveFailed = true;
         }
     }
@@ -307,7 +294,6 @@ void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
     userFileUnreadable = ! contents.readable;
-    userFileRefused = contents.refused;
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
 }

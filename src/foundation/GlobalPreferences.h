@@ -43,9 +43,11 @@ struct GlobalPreferencesFiles
 // Bad input: a file that cannot be read as settings (not XML, truncated, empty)
 // gives the defaults, and a stored value that cannot be used (wrong type, out of
 // range) gives the common file's value or the default; each is logged once. Such
-// a file is left as it is until a value is set; the first save over an unreadable
-// file keeps a copy of it next to it ("Global.settings.corrupt"). What is refused
-// unread (anything but a regular file, a file over the limits) is moved there whole.
+// a file is left as it is until a value is set; the first save writes a fresh
+// file beside it, moves it aside whole ("Global.settings.corrupt",
+// "Global.settings.corrupt.1", ...) and puts the fresh file in its place. While
+// either cannot be done (a full disk, every kept name taken), it is not written
+// over: the values stay in memory, the log says so once, and each pass tries again.
 class GlobalPreferences : public juce::Thread, public GlobalPreferencesIfc
 {
 public:
@@ -149,7 +151,7 @@ private:
     void reportLock (FileLock::Outcome outcome);
     void reportUnreadableUserFile (const FileStamp& stamp, const SettingsFileContents& contents) const;
     void takeIn (const SettingsFileContents& contents);   // under the preferences lock
-    void keepCopyOfUnreadableFile (bool refused);
+    bool keepUnreadableFile (juce::String& problem);      // false: it cannot be moved aside, so it is not written over
     void saveSoon();
     void lookAtTheFileOnce() const;   // the first access of an instance made without a load
 
@@ -168,7 +170,6 @@ private:
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
     bool userFileUnreadable = false;
-    bool userFileRefused = false;   // not read at all (see SettingsFileContents::read)
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.
@@ -179,7 +180,8 @@ private:
     bool userRead = false;
     FileStamp lastSeen;
     FileLock::Outcome lastLockOutcome = FileLock::Outcome::taken;
-    bool saveFailed = false;   // written under the preferences lock too
+    bool saveFailed = false;        // written under the preferences lock too
+    juce::String lastSaveProblem;   // why the last save failed, as logged
 
     juce::Value sliderMouseWheelValue { juce::var (false) };
 

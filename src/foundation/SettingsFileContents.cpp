@@ -1,19 +1,27 @@
 #include "foundation/SettingsFileContents.h"
 
-#include "foundation/XmlNestingCheck.h"
+#include "foundation/Logger.h"
+#include "foundation/SingleLineXml.h"
+#include "foundation/StrictXmlReader.h"
+#include "foundation/Utf8Text.h"
 #include "platform/ExclusiveEntry.h"
 #include "platform/RegularFileRead.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
-#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <map>
+
+#include <sys/stat.h>
+#include <optional>
+#include <string_view>
 
 namespace
 {
 constexpr int binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 constexpr int compressedBinaryMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+
+// A value stored as an element is written as one only this shallow: the
+// framework's own load of a file shared with other programs reads it per level.
+constexpr int maxElementValueDepth = 32;
 
 SettingsFileContents refusal (const juce::String& problem)
 {
@@ -24,9 +32,12 @@ SettingsFileContents refusal (const juce::String& problem)
     return refused;
 }
 
-juce::String mixedContent()
+SettingsFileContents unreadable (const juce::String& problem)
 {
-    return "an element holding elements or attributes after text";
+    SettingsFileContents contents;
+    contents.readable = false;
+    contents.problem = problem;
+    return contents;
 }
 
 juce::String tooManyEntries()
@@ -35,110 +46,166 @@ juce::String tooManyEntries()
         + " entries a settings file may hold";
 }
 
-bool hasElementChild (const juce::XmlElement& element)
+juce::String tooMuchContent (juce::int64 maxContent)
 {
-    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        if (! child->isTextElement())
-            return true;
-    return false;
+    return "its names and values hold more than the " + juce::String (maxContent) + " bytes a settings file may hold";
 }
 
-// The framework writes an element on one line (as its reader hands a value over,
-// its own property file too) through a path that writes an element following text
-// inside its parent as if it were laid out on lines of its own, with no line end:
-// it crashes where it would end a line there, before a child element or between
-// attributes once they pass the line's width. The settings never hold such mixed
-// content; a document that does is not read.
-bool hasTextBeforeNestedElement (const juce::XmlElement& root)
+juce::String tooLarge (juce::int64 size, juce::int64 maxBytes)
 {
-    std::vector<const juce::XmlElement*> pending { &root };
-    while (! pending.empty())
+    return "it is " + juce::String (size) + " bytes long, more than the " + juce::String (maxBytes)
+        + " a settings file may be";
+}
+
+std::string_view attribute (const char* const* attributes, std::string_view name)
+{
+    for (auto* a = attributes; a[0] != nullptr; a += 2)
+        if (name == a[0])
+            return a[1];
+    return {};
+}
+
+// The framework's XML layout, as its load takes it: the outer element is
+// <PROPERTIES>; each of its <VALUE> elements with a name is an entry, whose value is
+// its first child (an element as its one-line text, or text as the framework writes
+// it) or else its val attribute. Everything else is read past.
+class PropertiesDocument : public StrictXmlReader::Events
+{
+public:
+    explicit PropertiesDocument (juce::int64 maxContentBytes) : maxContent (maxContentBytes) {}
+
+    bool startElement (std::string_view name, const char* const* attributes) override
     {
-        const auto* element = pending.back();
-        pending.pop_back();
-        bool afterText = false;
-        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (++depth > SettingsFileContents::maxNesting)
+            return refuse ("it holds elements nested more than " + juce::String (SettingsFileContents::maxNesting)
+                           + " deep");
+        if (child)
+            return child->startElement (name, attributes) || refuse (tooMuchContent (maxContent));
+        if (depth == 1 && name != "PROPERTIES")
         {
-            if (child->isTextElement())
-            {
-                afterText = true;
-                continue;
-            }
-            if (afterText && (hasElementChild (*child) || child->getNumAttributes() > 1))
-                return true;
-            pending.push_back (child);
-        }
-    }
-    return false;
-}
-
-// The value's own XML as a save hands it to the framework's reader, when it is XML
-// that may be written as such; else nothing (the value is written as text).
-std::unique_ptr<juce::XmlElement> valueAsXml (const juce::String& value)
-{
-    if (XmlNestingCheck::of (value, SettingsFileContents::maxValueDepth) != XmlNestingCheck::Verdict::readable)
-        return nullptr;
-    auto xml = juce::parseXML (value);
-    if (xml != nullptr && hasTextBeforeNestedElement (*xml))
-        return nullptr;
-    return xml;
-}
-
-// Whether the framework's XML reader would go into the value as markup: it
-// skips white space and reads on only from a '<'. Text with a visible ASCII
-// character before its first '<' (a name, a path, "a <b & c" as a user typed
-// it) is never read so; a character that some locale may call white space
-// (a control or a non-ASCII one) is not taken for such a character.
-bool readAsMarkup (const juce::String& value)
-{
-    for (auto c = value.getCharPointer(); ! c.isEmpty(); ++c)
-    {
-        const auto ch = *c;
-        if (ch == '<')
-            return true;
-        if (ch > ' ' && ch < 0x7f)
+            stopReason = "its outer element is <" + StrictXmlReader::toString (name) + ">, not <PROPERTIES>";
+            notSettings = true;
             return false;
+        }
+        if (depth == 2 && name == "VALUE")
+        {
+            if (++entries > SettingsFileContents::maxEntries)
+                return refuse (tooManyEntries());
+            entryName = attribute (attributes, "name");
+            entryValue = attribute (attributes, "val");
+            inEntry = true;
+            entryHasChild = false;
+        }
+        if (depth == 3 && inEntry && ! std::exchange (entryHasChild, true))
+        {
+            child.emplace (remaining());
+            return child->startElement (name, attributes) || refuse (tooMuchContent (maxContent));
+        }
+        return true;
     }
-    return false;
-}
 
-// A save hands every value to the framework's XML reader (the framework's own
-// save too): a file holding a value it must not be given is refused whole.
-// Plain text is never read as markup, whatever characters it holds.
-SettingsFileContents refuseUnsafeValues (SettingsFileContents contents)
-{
-    for (int i = 0; i < contents.values.size(); ++i)
+    bool endElement (std::string_view name) override
     {
-        if (! readAsMarkup (contents.values.getAllValues()[i]))
-            continue;
-        const auto verdict = XmlNestingCheck::of (contents.values.getAllValues()[i],
-                                                  SettingsFileContents::maxValueDepth);
-        if (verdict != XmlNestingCheck::Verdict::readable)
-            return refusal ("the value of \"" + contents.values.getAllKeys()[i] + "\" holds "
-                            + XmlNestingCheck::describe (verdict, SettingsFileContents::maxValueDepth));
-        if (contents.values.getAllValues()[i].trimStart().startsWithChar ('<'))
-            if (const auto xml = juce::parseXML (contents.values.getAllValues()[i]);
-                xml != nullptr && hasTextBeforeNestedElement (*xml))
-                return refusal ("the value of \"" + contents.values.getAllKeys()[i] + "\" holds " + mixedContent());
+        --depth;
+        if (child)
+        {
+            if (! child->endElement (name))
+                return refuse (tooMuchContent (maxContent));
+            if (depth == 2)
+            {
+                entryValue = child->take();
+                child.reset();
+            }
+            return true;
+        }
+        if (depth == 1 && inEntry)
+        {
+            inEntry = false;
+            return takeEntry();
+        }
+        return true;
     }
-    return contents;
+
+    bool text (std::string_view run) override
+    {
+        if (child)
+            return child->text (run) || refuse (tooMuchContent (maxContent));
+        if (depth == 2 && inEntry && ! std::exchange (entryHasChild, true))
+        {
+            entryValue.clear();
+            XmlEscaping::appendAsFrameworkWrites (entryValue, run, false);
+            if ((juce::int64) entryValue.size() > remaining())
+                return refuse (tooMuchContent (maxContent));
+        }
+        return true;
+    }
+
+    std::map<juce::String, juce::String> entriesRead;
+    bool notSettings = false;
+    bool overLimits = false;
+
+private:
+    juce::int64 remaining() const { return std::max<juce::int64> (0, maxContent - content); }
+
+    bool refuse (const juce::String& why)
+    {
+        stopReason = why;
+        overLimits = true;
+        return false;
+    }
+
+    bool takeEntry()
+    {
+        if (entryName.empty())
+            return true;
+        content += (juce::int64) (entryName.size() + entryValue.size());
+        if (content > maxContent)
+            return refuse (tooMuchContent (maxContent));
+        entriesRead[StrictXmlReader::toString (entryName)] = StrictXmlReader::toString (entryValue);   // the last wins
+        return true;
+    }
+
+    const juce::int64 maxContent;
+    juce::int64 content = 0;
+    int depth = 0;
+    int entries = 0;
+    bool inEntry = false, entryHasChild = false;
+    std::string entryName, entryValue;
+    std::optional<SingleLineXml> child;   // the entry's value being read as an element
+};
+
+SettingsFileContents parseXml (const char* data, std::size_t size, juce::int64 maxContent)
+{
+    PropertiesDocument document (maxContent);
+    const auto result = StrictXmlReader::read (data, size, document);
+    if (result.ok)
+    {
+        // One step: a set per entry would look through every entry before it.
+        SettingsFileContents contents;
+        contents.values.addMap (document.entriesRead);
+        return contents;
+    }
+    if (document.overLimits)
+        return refusal (result.problem);
+    return unreadable (result.problem);
 }
 
 // A text of the framework's binary layout, up to its zero byte or the end; false,
 // and nothing made of it, when its bytes are no well-formed UTF-8.
-bool readSettingsBinaryText (juce::MemoryInputStream& in, juce::String& text)
+bool readBinaryText (juce::MemoryInputStream& in, juce::String& text, juce::int64& content)
 {
     const auto* start = static_cast<const char*> (in.getData()) + in.getPosition();
     const auto length = ::strnlen (start, (std::size_t) in.getNumBytesRemaining());
     in.setPosition (in.getPosition() + (juce::int64) length + 1);
-    if (! XmlNestingCheck::isWellFormedUtf8 (start, length))
+    if (! Utf8Text::isWellFormed ({ start, length }))
         return false;
     text = juce::String::fromUTF8 (start, (int) length);
+    content += (juce::int64) length;
     return true;
 }
 
 // The framework's binary layout: an entry count, then key and value texts.
-SettingsFileContents parseBinary (const void* data, size_t size)
+SettingsFileContents parseBinary (const void* data, size_t size, juce::int64 maxContent)
 {
     juce::MemoryInputStream in (data, size, false);
     int count = in.readInt();
@@ -147,96 +214,65 @@ SettingsFileContents parseBinary (const void* data, size_t size)
     if (count < 0)   // the framework's count down from the lowest would overflow and read on without end
         return refusal ("it gives a negative number of entries");
 
-    SettingsFileContents contents;
+    std::map<juce::String, juce::String> entries;
+    juce::int64 content = 0;
     while (--count >= 0 && ! in.isExhausted())
     {
         juce::String key, value;
-        if (! readSettingsBinaryText (in, key) || ! readSettingsBinaryText (in, value))
-            return refusal ("it holds " + XmlNestingCheck::describe (XmlNestingCheck::Verdict::notUtf8));
+        if (! readBinaryText (in, key, content) || ! readBinaryText (in, value, content))
+            return unreadable ("it holds bytes that are not well-formed UTF-8");
+        if (content > maxContent)
+            return refusal (tooMuchContent (maxContent));
         if (key.isNotEmpty())
-            contents.values.set (key, value);
+            entries[key] = value;
     }
-    return refuseUnsafeValues (std::move (contents));
+    SettingsFileContents contents;
+    contents.values.addMap (entries);
+    return contents;
 }
 
-// The framework's XML layout: <PROPERTIES> with one <VALUE name= val=> per entry, or
-// an element inside the VALUE for a value that is XML itself.
-SettingsFileContents parseXml (const juce::MemoryBlock& bytes)
+// Whether a value is an element in the very form the framework's settings file
+// hands over, and shallow and free of text, so that writing it as an element gives
+// the same string back to any reader of the file.
+bool writesAsElement (const juce::String& value)
 {
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-
-    // The framework's reader takes a call per nested element: a deep file would
-    // overflow the stack.
-    if (const auto verdict = XmlNestingCheck::of (text); verdict != XmlNestingCheck::Verdict::readable)
-        return refusal ("it holds " + XmlNestingCheck::describe (verdict));
-
-    SettingsFileContents contents;
-    const auto doc = juce::parseXMLIfTagMatches (text, "PROPERTIES");
-    if (doc == nullptr)
-    {
-        contents.readable = false;
-        return contents;
-    }
-    if (hasTextBeforeNestedElement (*doc))
-        return refusal ("it holds " + mixedContent());
-
-    // The entries the framework's load takes, counted as it takes them (the
-    // properties' own VALUE elements, not those inside a value's XML): the
-    // parse itself takes time in proportion to the bytes.
-    int count = 0;
-    for (auto* e = doc->getFirstChildElement(); e != nullptr; e = e->getNextElement())
-        if (e->hasTagName ("VALUE") && ++count > SettingsFileContents::maxEntries)
-            return refusal (tooManyEntries());
-
-    for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
-    {
-        const auto name = e->getStringAttribute ("name");
-        if (name.isNotEmpty())
-            contents.values.set (name,
-                                 e->getFirstChildElement() != nullptr ? e->getFirstChildElement()->toString (
-                                     juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                                      : e->getStringAttribute ("val"));
-    }
-    return refuseUnsafeValues (std::move (contents));
+    if (! value.startsWithChar ('<'))
+        return false;
+    const std::string_view text (value.toRawUTF8(), value.getNumBytesAsUTF8());
+    SingleLineXml again (text.size());
+    return StrictXmlReader::read (text.data(), text.size(), again).ok && again.written() == text
+        && again.deepest() <= maxElementValueDepth && ! again.holdsText();
 }
 }   // namespace
 
-SettingsFileContents SettingsFileContents::read (const juce::File& file, juce::int64 maxBytes)
+SettingsFileContents SettingsFileContents::read (const juce::File& file, juce::int64 maxContent)
 {
+    const auto maxBytes = fileBytesFor (maxContent);
     auto got = RegularFileRead::of (file, maxBytes);
     switch (got.outcome)
     {
         case RegularFileRead::Outcome::missing: return {};
         case RegularFileRead::Outcome::notRegular: return refusal (got.problem);
-        case RegularFileRead::Outcome::tooLarge:
-            return refusal ("it is " + juce::String (got.reportedSize) + " bytes long, more than the "
-                            + juce::String (maxBytes) + " a settings file may be");
-        case RegularFileRead::Outcome::failed:
-        {
-            SettingsFileContents unreadable;
-            unreadable.readable = false;
-            unreadable.problem = got.problem;
-            return unreadable;
-        }
+        case RegularFileRead::Outcome::tooLarge: return refusal (tooLarge (got.reportedSize, maxBytes));
+        case RegularFileRead::Outcome::failed: return unreadable (got.problem);
         case RegularFileRead::Outcome::read: break;
     }
-    return parse (got.bytes.getData(), got.bytes.getSize(), maxBytes);
+    return parse (got.bytes.getData(), got.bytes.getSize(), maxContent);
 }
 
-SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t size, juce::int64 maxBytes)
+SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t size, juce::int64 maxContent)
 {
+    const auto maxBytes = fileBytesFor (maxContent);
     if ((juce::int64) size > maxBytes)
-        return refusal ("it is " + juce::String ((juce::int64) size) + " bytes long, more than the "
-                        + juce::String (maxBytes) + " a settings file may be");
+        return refusal (tooLarge ((juce::int64) size, maxBytes));
     if (data == nullptr || size == 0)
-        return parseXml ({});
+        return unreadable ("it is empty");
 
     const auto* bytes = static_cast<const char*> (data);
-    juce::MemoryInputStream in (data, size, false);
-    const int magic = in.readInt();
+    const int magic = size >= 4 ? (int) juce::ByteOrder::littleEndianInt (bytes) : 0;
 
     if (magic == binaryMagic)
-        return parseBinary (bytes + 4, size - 4);
+        return parseBinary (bytes + 4, size - 4, maxContent);
 
     if (magic == compressedBinaryMagic)
     {
@@ -249,35 +285,107 @@ SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t 
         if ((juce::int64) out.getDataSize() > maxBytes)
             return refusal ("unpacked it is more than the " + juce::String (maxBytes)
                             + " bytes a settings file may be");
-        return parseBinary (out.getData(), out.getDataSize());
+        return parseBinary (out.getData(), out.getDataSize(), maxContent);
     }
 
-    return parseXml (juce::MemoryBlock (data, size));
+    return parseXml (bytes, size, maxContent);
 }
 
-std::unique_ptr<juce::XmlElement> SettingsFileContents::document (const juce::StringPairArray& values)
+SettingsFileContents::Layout SettingsFileContents::layout (const juce::StringPairArray& values, juce::int64 maxContent)
 {
-    // The layout the framework's property file writes and reads back.
-    auto doc = std::make_unique<juce::XmlElement> ("PROPERTIES");
+    Layout layout;
+    juce::int64 content = 0;
+    int entries = 0;
+    for (int i = 0; i < values.size(); ++i)
+        if (values.getAllKeys()[i].isNotEmpty())
+        {
+            ++entries;
+            content += (juce::int64) (values.getAllKeys()[i].getNumBytesAsUTF8()
+                                      + values.getAllValues()[i].getNumBytesAsUTF8());
+        }
+    if (entries > maxEntries)
+    {
+        layout.problem = "the settings hold " + juce::String (entries) + " entries, more than the "
+            + juce::String (maxEntries) + " a settings file may hold";
+        return layout;
+    }
+    if (content > maxContent)
+    {
+        layout.problem = "the settings' names and values hold " + juce::String (content) + " bytes, more than the "
+            + juce::String (maxContent) + " a settings file may hold";
+        return layout;
+    }
+
+    auto& out = layout.text;
+    out.reserve ((std::size_t) (content + entries * entryLayoutBytes + documentLayoutBytes));
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
     for (int i = 0; i < values.size(); ++i)
     {
-        auto* e = doc->createNewChildElement ("VALUE");
-        e->setAttribute ("name", values.getAllKeys()[i]);
-
+        const auto& key = values.getAllKeys()[i];
         const auto& value = values.getAllValues()[i];
-        if (auto child = valueAsXml (value))
-            e->addChildElement (child.release());
+        if (key.isEmpty())
+            continue;
+        out += "  <VALUE name=\"";
+        auto altered = XmlEscaping::appendAttributeValue (out, key.toRawUTF8());
+        if (writesAsElement (value))
+        {
+            out += "\">";
+            out += value.toRawUTF8();
+            out += "</VALUE>\n";
+        }
         else
-            e->setAttribute ("val", value);
+        {
+            out += "\" val=\"";
+            altered += XmlEscaping::appendAttributeValue (out, value.toRawUTF8());
+            out += "\"/>\n";
+        }
+        if (altered > 0)
+            layout.alteredKeys.add (key);
     }
-    return doc;
+    out += "</PROPERTIES>\n";
+    jassert ((juce::int64) out.size() <= fileBytesFor (maxContent));
+    return layout;
 }
 
-bool SettingsFileContents::write (const juce::File& file, const juce::StringPairArray& values)
+bool SettingsFileContents::write (const juce::File& file, const juce::StringPairArray& values, juce::int64 maxContent,
+                                  juce::String* problem, const Keeping& keepWhatIsThere)
 {
-    // The framework writes a temporary beside the file and renames it over the file.
-    return file != juce::File() && ! file.isDirectory() && file.getParentDirectory().createDirectory().wasOk()
-        && document (values)->writeTo (file, {});
+    const auto fail = [problem] (const juce::String& why) {
+        if (problem != nullptr)
+            *problem = why;
+        return false;
+    };
+    if (file == juce::File())
+        return fail ("no file");
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        return fail ("its folder cannot be made (" + made.getErrorMessage() + ")");
+
+    const auto text = layout (values, maxContent);
+    if (text.problem.isNotEmpty())
+        return fail (text.problem);
+    for (const auto& key : text.alteredKeys)
+        FH_LOG (
+            spdlog::level::warn,
+            "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their place.",
+            key.toStdString(), file.getFullPathName().toStdString());
+
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return fail ("a file beside it cannot be made (" + out.getStatus().getErrorMessage() + ")");
+        out.write (text.text.data(), text.text.size());
+        out.flush();   // with an fsync
+        if (out.getStatus().failed())
+            return fail ("writing failed (" + out.getStatus().getErrorMessage() + ")");
+    }
+    if (juce::String why; keepWhatIsThere && ! keepWhatIsThere (why))
+        return fail (why);
+    if (file.isDirectory())
+        return fail ("a folder stands in its place");
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return fail ("it cannot be replaced");
+    return true;
 }
 
 juce::File SettingsFileContents::keptCopyName (const juce::File& file, int number)
@@ -285,22 +393,19 @@ juce::File SettingsFileContents::keptCopyName (const juce::File& file, int numbe
     return file.getSiblingFile (file.getFileName() + ".corrupt" + (number > 0 ? "." + juce::String (number) : ""));
 }
 
-namespace
+SettingsFileContents::Kept SettingsFileContents::moveAside (const juce::File& file)
 {
-// Tries the kept names in turn, from the first, until `place` takes one.
-template <typename Place>
-SettingsFileContents::Kept keepUnderAFreeName (const juce::File& file, Place&& place)
-{
-    SettingsFileContents::Kept kept;
+    Kept kept;
     if (file == juce::File())
     {
         kept.problem = "no file";
         return kept;
     }
-    for (int number = 0; number < SettingsFileContents::maxKeptCopies; ++number)
+    // The kept names in turn, from the first, until one is free.
+    for (int number = 0; number < maxKeptCopies; ++number)
     {
-        const auto name = SettingsFileContents::keptCopyName (file, number);
-        const auto result = place (name);
+        const auto name = keptCopyName (file, number);
+        const auto result = ExclusiveEntry::move (file, name);
         if (result.outcome == ExclusiveEntry::Outcome::done)
         {
             kept.keptAs = name;
@@ -312,28 +417,16 @@ SettingsFileContents::Kept keepUnderAFreeName (const juce::File& file, Place&& p
             return kept;
         }
     }
-    kept.problem = "the names up to "
-        + SettingsFileContents::keptCopyName (file, SettingsFileContents::maxKeptCopies - 1).getFileName()
-        + " are all taken";
+    kept.problem = "the names up to " + keptCopyName (file, maxKeptCopies - 1).getFileName() + " are all taken";
     return kept;
 }
-}   // namespace
 
-SettingsFileContents::Kept SettingsFileContents::moveAside (const juce::File& file)
+SettingsFileContents::Kept SettingsFileContents::keepUnread (const juce::File& file)
 {
-    return keepUnderAFreeName (file, [&] (const juce::File& name) { return ExclusiveEntry::move (file, name); });
-}
-
-SettingsFileContents::Kept SettingsFileContents::keepCopy (const juce::File& file, juce::int64 maxBytes)
-{
-    const auto got = RegularFileRead::of (file, maxBytes);
-    if (got.outcome != RegularFileRead::Outcome::read)
+    struct stat info
     {
-        Kept kept;
-        kept.problem = got.outcome == RegularFileRead::Outcome::missing ? juce::String ("it is gone") : got.problem;
-        return kept;
-    }
-    return keepUnderAFreeName (file, [&] (const juce::File& name) {
-        return ExclusiveEntry::create (name, got.bytes.getData(), got.bytes.getSize());
-    });
+    };
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0)
+        return {};
+    return moveAside (file);
 }

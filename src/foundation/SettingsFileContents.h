@@ -1,51 +1,84 @@
 #pragma once
 
+#include "foundation/XmlEscaping.h"
+
 #include <juce_core/juce_core.h>
 
-#include <memory>
+#include <functional>
+#include <string>
 
-// The values of a settings file (the framework's property-file formats) as a
-// copy of their own: what a load hands over and what a save writes. The copy
-// is read and written without any lock of the caller's objects held.
+// The values of a settings file (the framework's property-file layouts) as a copy
+// of their own: what a load hands over and what a save writes. A file is read
+// once, into memory, and its bytes are parsed by the strict XML reader
+// (StrictXmlReader) or, in the framework's binary layouts, by a reader of their
+// own; the framework's XML reader never sees them. The copy is read and written
+// without any lock of the caller's objects held.
 struct SettingsFileContents
 {
     juce::StringPairArray values { false };   // key names are case-sensitive
-    bool readable = true;                     // false: the file exists but is no settings file
-    bool refused = false;                     // not read at all: not a regular file, or over the limits
+    bool readable = true;                     // false: the file exists but was not read as settings
+    bool refused = false;                     // not parsed at all: not a regular file, or over the limits
     juce::String problem;                     // why it was not read, when readable is false
 
-    // The framework loads a settings file in time that grows with the square of its
-    // entries (50,000 took over a minute). A file larger than the reader's limit, or
-    // holding more entries than this, is refused before its entries are taken; the program's
-    // own files hold a few dozen. Global.settings may be this large:
-    static constexpr juce::int64 maxFileBytes = 256 * 1024;
+    // What a settings file may hold: its entries' names and values, counted in UTF-8
+    // bytes (a value stored as an element counts as its text, see SingleLineXml), and
+    // its entries. The program's own files hold a few dozen entries and a few kB;
+    // Global.settings and a program's preferences may hold maxContentBytes. A file is
+    // refused whole when it holds more; a save writes no more than it reads back.
+    static constexpr juce::int64 maxContentBytes = 256 * 1024;
     static constexpr int maxEntries = 2000;
+    // The reader holds an entry per open element: a file of open tags up to its size
+    // limit would take gigabytes. Nothing the program writes nests more than a few levels.
+    static constexpr int maxNesting = 100000;
+
+    // The largest file a save writes of contents within the limits (each byte of a
+    // name or value at most XmlEscaping::maxGrowth bytes in the file, and the layout
+    // around each entry): the reader takes files up to this size.
+    static constexpr juce::int64 entryLayoutBytes = 32;
+    static constexpr juce::int64 documentLayoutBytes = 128;
+    static constexpr juce::int64 fileBytesFor (juce::int64 contentBytes)
+    {
+        return (juce::int64) XmlEscaping::maxGrowth * contentBytes + maxEntries * entryLayoutBytes
+            + documentLayoutBytes;
+    }
+    static constexpr juce::int64 maxFileBytes = (juce::int64) XmlEscaping::maxGrowth * maxContentBytes
+        + maxEntries * entryLayoutBytes + documentLayoutBytes;
 
     // Reads the file through one descriptor opened without blocking. A missing file
     // gives no values and counts as readable; anything but a regular file (a folder,
-    // a FIFO, a device), and a file over the limits, is refused unread; at most
-    // maxBytes + 1 bytes are ever read. A file whose XML the framework's reader
-    // must not be given (XmlNestingCheck: nested too deep, or markup the settings
-    // never hold) is refused before it is parsed, and so is one holding a value
-    // whose own XML fails that check at maxValueDepth (a save parses every value).
-    static SettingsFileContents read (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
+    // a FIFO, a device), and a file over the limits, is refused unparsed; at most
+    // fileBytesFor (maxContent) + 1 bytes are ever read. A file that is no settings
+    // file (not well-formed UTF-8 XML, another outer element, a document type, cut
+    // short, empty) is not readable. What one value holds never refuses a file.
+    static SettingsFileContents read (const juce::File& file, juce::int64 maxContent = maxContentBytes);
 
     // What read() makes of a file's bytes.
-    static SettingsFileContents parse (const void* data, std::size_t size, juce::int64 maxBytes = maxFileBytes);
+    static SettingsFileContents parse (const void* data, std::size_t size, juce::int64 maxContent = maxContentBytes);
+
+    // The text write() writes: the framework's XML layout, <PROPERTIES> with one
+    // <VALUE name= val=> per entry. A value that is an element in the very form the
+    // framework's settings file hands over (shallow, no text) is written as that
+    // element inside its VALUE, else as the val attribute; either way the
+    // framework's own load and read() give back the same string. `problem` is set,
+    // and nothing written, when the values are over the limits.
+    struct Layout
+    {
+        std::string text;
+        juce::String problem;
+        juce::StringArray alteredKeys;   // values holding characters XML cannot hold (written as U+FFFD)
+    };
+    static Layout layout (const juce::StringPairArray& values, juce::int64 maxContent = maxContentBytes);
 
     // Replaces the file in one step (a temporary beside it, then a rename over it, so
-    // that a reader sees the old file or the new one, never part of one) in the
-    // framework's XML format, creating its folder; false when it cannot be written.
-    // A value is written as an element when it is XML that the check of read()
-    // passes inside the file, else as text.
-    static bool write (const juce::File& file, const juce::StringPairArray& values);
-
-    // The document write() writes.
-    static std::unique_ptr<juce::XmlElement> document (const juce::StringPairArray& values);
-
-    // The deepest nesting of a value's own XML: inside <PROPERTIES> and its <VALUE>
-    // it still passes the file's check (XmlNestingCheck::maxDepth).
-    static constexpr int maxValueDepth = 30;
+    // that a reader sees the old file or the new one, never part of one), creating its
+    // folder; false, with `problem` saying why, when it cannot be written.
+    // `keepWhatIsThere`, when given, runs once the new file is written whole beside
+    // the old one and before it takes its place: when it returns false (its problem
+    // set), nothing is replaced.
+    using Keeping = std::function<bool (juce::String& problem)>;
+    static bool write (const juce::File& file, const juce::StringPairArray& values,
+                       juce::int64 maxContent = maxContentBytes, juce::String* problem = nullptr,
+                       const Keeping& keepWhatIsThere = {});
 
     // Where refused and unreadable entries are kept beside the file: number 0 is
     // "<name>.corrupt", then "<name>.corrupt.1", "<name>.corrupt.2" and on.
@@ -62,11 +95,13 @@ struct SettingsFileContents
     };
 
     // Renames whatever stands at the file's place (a file, a link, a FIFO, a folder)
-    // to the first kept name that nothing holds. An earlier copy of any kind is never
-    // replaced, and two processes never take the same name.
+    // to the first kept name that nothing holds, so it is kept byte for byte. An
+    // earlier copy of any kind is never replaced, and two processes never take the
+    // same name.
     static Kept moveAside (const juce::File& file);
 
-    // Copies a regular file of at most maxBytes to the first kept name that nothing
-    // holds, in the same way.
-    static Kept keepCopy (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
+    // moveAside() for a file that was not read, but an empty regular file, which
+    // holds nothing to keep: it is left to be written over (keptAs and problem empty).
+    static Kept keepUnread (const juce::File& file);
+    static bool mayWriteOver (const Kept& kept) { return kept.wasKept() || kept.problem.isEmpty(); }
 };

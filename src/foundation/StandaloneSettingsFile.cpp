@@ -1,18 +1,24 @@
 #include "foundation/StandaloneSettingsFile.h"
 
-#include "foundation/SettingsFileOpening.h"
 #include "platform/AppDataPaths.h"
+
+namespace
+{
+SettingsFile::Options standaloneOptions()
+{
+    SettingsFile::Options options;
+    options.maxContentBytes = StandaloneSettingsFile::maxContentBytes;
+    return options;
+}
+}   // namespace
 
 StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName)
     : StandaloneSettingsFile (applicationName, AppDataPaths::standaloneSettingsFile (applicationName))
 {
 }
 
-StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file)
-    : settings (openSettingsFile (
-        file,
-        settingsFileOptions (applicationName, juce::String (AppDataPaths::familyFolderName) + "/Standalone", false),
-        maxFileBytes))
+StandaloneSettingsFile::StandaloneSettingsFile (const juce::String&, const juce::File& file)
+    : settings (std::make_unique<SettingsFile> (file, standaloneOptions()))
 {
 }
 

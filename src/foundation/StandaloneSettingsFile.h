@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "foundation/SettingsFile.h"
 
 #include <memory>
 
@@ -9,9 +9,7 @@
 // every key of the file, so the window, the plug-in holder and the capture panel
 // share it and no save drops another's keys. Changes are saved 3000 ms after the
 // last one and when the object is destroyed. A file that cannot be read gives
-// empty settings, is logged and kept as "<name>.settings.corrupt"; so is anything
-// but a regular file in its place, and a file over maxFileBytes or the entry limit
-// of SettingsFileContents, neither of which is read.
+// empty settings, is logged and kept as "<name>.settings.corrupt" (SettingsFile).
 //
 // Message thread.
 class StandaloneSettingsFile
@@ -30,22 +28,23 @@ public:
         static inline const juce::String mainBusGain { "MainBusGain" };
     };
 
-    // The largest file read: a plug-in state with a total-recall image of 1 MiB is
-    // about 1.4 MB as the base64 text of "filterState", the audio setup a few kB.
-    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+    // The most its names and values may hold: a plug-in state with a total-recall
+    // image of 1 MiB is about 1.4 MB as the base64 text of "filterState", the audio
+    // setup a few kB.
+    static constexpr juce::int64 maxContentBytes = 4 * 1024 * 1024;
 
     explicit StandaloneSettingsFile (const juce::String& applicationName);
     StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file);
     ~StandaloneSettingsFile();
 
-    juce::PropertiesFile& getSettings() noexcept { return *settings; }
+    SettingsFile& getSettings() noexcept { return *settings; }
     const juce::File& getFile() const noexcept { return settings->getFile(); }
 
     // Writes the file now when anything changed since the last save; false when that failed.
     bool saveIfNeeded();
 
 private:
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsFile> settings;
 
     JUCE_DECLARE_NON_COPYABLE (StandaloneSettingsFile)
 };

@@ -70,36 +70,3 @@ ExclusiveEntry::Result ExclusiveEntry::move (const juce::File& from, const juce:
         return exclusiveEntryMoveWithoutNoReplace (source.toRawUTF8(), target.toRawUTF8());
     return exclusiveEntryFailure ("it cannot be renamed");
 }
-
-ExclusiveEntry::Result ExclusiveEntry::create (const juce::File& to, const void* data, std::size_t numBytes)
-{
-    const auto target = to.getFullPathName();
-    if (target.isEmpty())
-        return exclusiveEntryResult (Outcome::failed, "no path");
-
-    // O_EXCL: fails on anything there, a dangling link included.
-    const int fd = ::open (target.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
-        return exclusiveEntryFailure ("it cannot be created");
-
-    const auto* bytes = static_cast<const char*> (data);
-    std::size_t written = 0;
-    while (written < numBytes)
-    {
-        const auto n = ::write (fd, bytes + written, numBytes - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t> (n);
-    }
-    const int writeError = written == numBytes ? 0 : errno;
-    const bool closed = ::close (fd) == 0;
-    if (written == numBytes && closed)
-        return exclusiveEntryResult (Outcome::done);
-
-    const auto problem = juce::String ("it cannot be written: ")
-        + juce::String (std::strerror (writeError != 0 ? writeError : errno));
-    ::unlink (target.toRawUTF8());
-    return exclusiveEntryResult (Outcome::failed, problem);
-}

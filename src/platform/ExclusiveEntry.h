@@ -4,8 +4,7 @@
 
 // Puts an entry under a name that nothing holds, never replacing what is there
 // (a file, a folder, a link or a FIFO of that name): a rename that refuses an
-// existing target, and a new file that is created only where nothing is. Two
-// processes after the same name never both get it.
+// existing target. Two processes after the same name never both get it.
 //
 // Any thread.
 struct ExclusiveEntry
@@ -26,8 +25,4 @@ struct ExclusiveEntry
     // Renames whatever is at `from` (the entry itself: a link is moved, not what
     // it points to; a FIFO is never opened) to `to`.
     static Result move (const juce::File& from, const juce::File& to);
-
-    // A new regular file at `to` (mode 0600) holding the bytes; a file that could
-    // not be written whole is removed again.
-    static Result create (const juce::File& to, const void* data, std::size_t numBytes);
 };

@@ -1,6 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
 #include "foundation/Logger.h"
+#include "foundation/BoundedXmlElement.h"
 #include "foundation/StandaloneSettingsFile.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/SynthPluginState.h"
@@ -113,9 +114,11 @@ void StandalonePluginHolder::reloadAudioDeviceState (const juce::String& preferr
     const auto stored = settings->getValue (StandaloneSettingsFile::Keys::audioSetup);
     if (stored.isNotEmpty())
     {
-        savedState = juce::parseXML (stored);
+        juce::String problem;
+        savedState = BoundedXmlElement::parse (stored, problem);
         if (savedState == nullptr)
-            FH_LOG (spdlog::level::warn, "The stored audio setup cannot be read; the default devices are used");
+            FH_LOG (spdlog::level::warn, "The stored audio setup cannot be read ({}); the default devices are used",
+                    problem.toStdString());
     }
     shouldMuteInput = settings->getBoolValue (StandaloneSettingsFile::Keys::shouldMuteInput, false);
     const auto error = deviceManager.initialise (0, 2, savedState.get(), true, preferredDefaultDeviceName,

@@ -93,7 +93,7 @@ TEST_F (ApplicationPreferencesTest, MissingKeysComeFromTheCommonFileWhichIsNever
     EXPECT_EQ (commonFile().loadFileAsString(), commonBefore);
 }
 
-TEST_F (ApplicationPreferencesTest, AnUnreadableFileIsLoggedAndACopyKeptBeforeItIsReplaced)
+TEST_F (ApplicationPreferencesTest, AnUnreadableFileIsLoggedAndKeptAsideBeforeItIsReplaced)
 {
     ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (userFile().replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=", false, false, nullptr));

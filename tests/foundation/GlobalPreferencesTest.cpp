@@ -216,15 +216,15 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
         juce::MemoryBlock content;
         const char* reason;
     } cases[] = {
-        { "not XML", text ("this is not a settings file \x01\x02"), "not a settings file, or cut short" },
-        { "cut short", text (valid.substring (0, valid.indexOf ("TooltipsEnabled"))),
-          "not a settings file, or cut short" },
-        { "empty", {}, "not a settings file, or cut short" },
+        { "not XML", text ("this is not a settings file \x01\x02"),
+          "it is not well-formed XML (syntax error at line 1, column 0)" },
+        { "cut short", text (valid.substring (0, valid.indexOf ("TooltipsEnabled"))), "it is not well-formed XML (" },
+        { "empty", {}, "(it is empty)" },
         { "other root",
           text ("<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"TooltipsEnabled\" val=\"1\"/></SETTINGS>"),
-          "not a settings file, or cut short" },
+          "its outer element is <SETTINGS>, not <PROPERTIES>" },
         { "too many entries", text (tooMany), "it holds more than the 2000 entries a settings file may hold" },
-        { "too large", text (tooLarge), "more than the 262144 a settings file may be" },
+        { "holding too much", text (tooLarge), "its names and values hold more than the 262144 bytes" },
         { "binary claiming too many", binary.getMemoryBlock(), "it holds more than the 2000 entries" },
     };
 

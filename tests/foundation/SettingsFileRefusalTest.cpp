@@ -1,8 +1,9 @@
 // Settings files that the program must not read: a FIFO (a read would wait for a
 // writer for ever), a link to a device (it never ends), a folder, a file far over
-// the size limit. Each is refused quickly without being read, logged, and kept
-// whole aside when the file is next written; no other file of the user's changes.
-// Also: a save replaces the file in one step, so a reader never sees half of one.
+// the size limit, one holding more than a settings file may. Each is refused
+// quickly without being parsed, logged, and kept whole aside before the file is
+// next written; no other file of the user's changes. Also: a save replaces the
+// file in one step, so a reader never sees half of one.
 #include "foundation/GlobalPreferences.h"
 #include "foundation/SettingsFileContents.h"
 #include "foundation/StandaloneSettingsFile.h"
@@ -33,10 +34,8 @@ enum class Kind
     linkToDevice,
     folder,
     hugeFile,
-    nestedOpen,        // <a><a><a>... inside a value, never closed
-    nestedClosed,      // <a><a>...</a></a> inside a value
-    nestedValueText,   // &lt;a&gt;... as a value's text, which a save parses
-    notSettings,       // a regular file that is no settings file: copied, not refused
+    overContent,   // within the file size limit, holding more than a settings file may
+    notSettings,   // a regular file that is no settings file: not refused, but kept all the same
 };
 
 struct Refused
@@ -44,23 +43,14 @@ struct Refused
     const char* name;
     Kind kind;
     const char* reason;   // as the log gives it
-    int depth = 0;        // of the nested kinds; 0: as deep as the file's size limit allows
 };
-
-const char* const tooDeep = "(it holds elements nested more than 32 deep)";
 
 const Refused refusedCases[] = {
     { "Fifo", Kind::fifo, "(it is a FIFO, not a regular file)" },
     { "LinkToDevZero", Kind::linkToDevice, "(it is a character device, not a regular file)" },
     { "Folder", Kind::folder, "(it is a folder, not a regular file)" },
     { "FiftyMegabytes", Kind::hugeFile, "bytes long, more than the" },
-    { "NestedOpen300", Kind::nestedOpen, tooDeep, 300 },
-    { "NestedClosed300", Kind::nestedClosed, tooDeep, 300 },
-    { "NestedOpen30000", Kind::nestedOpen, tooDeep, 30000 },
-    { "NestedOpenToTheSizeLimit", Kind::nestedOpen, tooDeep },
-    { "NestedClosedToTheSizeLimit", Kind::nestedClosed, tooDeep },
-    { "NestedAsAValuesText", Kind::nestedValueText, "(the value of \"deep\" holds elements nested more than 30 deep)",
-      20000 },
+    { "OverTheContentLimit", Kind::overContent, "(its names and values hold more than the " },
 };
 
 // A start, however slow the machine, takes far less; the faults took for ever or 39 s.
@@ -78,28 +68,18 @@ void writeHugeSettings (const juce::File& file)
     out << "</PROPERTIES>\n";
 }
 
-// A settings file holding one value nested `depth` deep (0: as deep as maxBytes allows).
-void writeNestedSettings (Kind kind, const juce::File& file, int depth, juce::int64 maxBytes)
+// A file within the size limit whose value, each '"' written as a reference, holds
+// more than the contents may.
+void writeOverContentSettings (const juce::File& file, juce::int64 maxContent)
 {
-    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                              "  <VALUE name=\"LogLevel\" val=\"info\"/>\n  <VALUE name=\"deep\"";
-    const juce::String tail = kind == Kind::nestedValueText ? "\"/>\n</PROPERTIES>\n" : "</VALUE>\n</PROPERTIES>\n";
-    const juce::String open = kind == Kind::nestedValueText ? "&lt;a&gt;" : "<a>";
-    const juce::String close = kind == Kind::nestedClosed ? "</a>" : "";
-    if (depth == 0)
-        depth = (int) ((maxBytes - head.length() - tail.length() - 8) / (open.length() + close.length()));
     juce::MemoryOutputStream text;
-    text << head << (kind == Kind::nestedValueText ? " val=\"" : ">");
-    for (int i = 0; i < depth; ++i)
-        text << open;
-    for (int i = 0; i < depth; ++i)
-        text << close;
-    text << tail;
-    ASSERT_LE ((juce::int64) text.getDataSize(), maxBytes);
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"q\" val=\""
+         << juce::String::repeatedString ("&quot;", (int) maxContent + 1) << "\"/>\n</PROPERTIES>\n";
+    ASSERT_LE ((juce::int64) text.getDataSize(), SettingsFileContents::fileBytesFor (maxContent));
     ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
 }
 
-void place (Kind kind, const juce::File& file, int depth = 0, juce::int64 maxBytes = SettingsFileContents::maxFileBytes)
+void place (Kind kind, const juce::File& file, juce::int64 maxContent = SettingsFileContents::maxContentBytes)
 {
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     const auto path = file.getFullPathName().toStdString();
@@ -112,9 +92,7 @@ void place (Kind kind, const juce::File& file, int depth = 0, juce::int64 maxByt
             ASSERT_TRUE (file.getChildFile ("inside.txt").replaceWithText ("kept"));
             break;
         case Kind::hugeFile: writeHugeSettings (file); break;
-        case Kind::nestedOpen:
-        case Kind::nestedClosed:
-        case Kind::nestedValueText: writeNestedSettings (kind, file, depth, maxBytes); break;
+        case Kind::overContent: writeOverContentSettings (file, maxContent); break;
         case Kind::notSettings: ASSERT_TRUE (file.replaceWithText ("this is no settings file")); break;
     }
 }
@@ -138,9 +116,7 @@ void expectKept (Kind kind, const juce::File& at, juce::int64 hugeSize)
             EXPECT_EQ (at.getChildFile ("inside.txt").loadFileAsString(), "kept");
             break;
         case Kind::hugeFile:
-        case Kind::nestedOpen:
-        case Kind::nestedClosed:
-        case Kind::nestedValueText:
+        case Kind::overContent:
         case Kind::notSettings:
             EXPECT_TRUE (S_ISREG (info.st_mode));
             EXPECT_EQ ((juce::int64) info.st_size, hugeSize);
@@ -200,7 +176,7 @@ protected:
 TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirstSave)
 {
     const auto user = tempHome.appDataRoot().getChildFile ("Global.settings");
-    place (GetParam().kind, user, GetParam().depth);
+    place (GetParam().kind, user);
     const auto hugeSize = sizeOf (GetParam().kind, user);
 
     fhtest::ScopedLogCapture log;
@@ -220,10 +196,10 @@ TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirs
     expectSavedAndKept (user, "LogLevel", "info", hugeSize);
 }
 
-TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAtOnce)
+TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndMovedAsideByTheFirstSave)
 {
     const auto file = tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
-    place (GetParam().kind, file, GetParam().depth, StandaloneSettingsFile::maxFileBytes);
+    place (GetParam().kind, file, StandaloneSettingsFile::maxContentBytes);
     const auto hugeSize = sizeOf (GetParam().kind, file);
 
     fhtest::ScopedLogCapture log;
@@ -233,7 +209,7 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndKeptAsideAt
         EXPECT_LT (steady_clock::now() - start, startLimit);
         EXPECT_EQ (settings.getSettings().getAllProperties().size(), 0);
         expectRefusalLogged (log, file);
-        expectKept (GetParam().kind, SettingsFileContents::keptCopyName (file, 0), hugeSize);
+        expectKept (GetParam().kind, file, hugeSize);   // left as it is until the file is written
 
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::windowX, 40);
         const auto saveStart = steady_clock::now();
@@ -262,7 +238,7 @@ TEST_P (SettingsFileRefusal, GlobalSettingsReplacedWhileRunningIsRefusedByTheRel
 
     // Put in place whole, so that no pass meets half a file.
     const auto incoming = user.getSiblingFile ("incoming");
-    place (GetParam().kind, incoming, GetParam().depth);
+    place (GetParam().kind, incoming);
     const auto hugeSize = sizeOf (GetParam().kind, incoming);
     ASSERT_TRUE (user.deleteFile());
     ASSERT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), user.getFullPathName().toRawUTF8()), 0);
@@ -299,7 +275,7 @@ TEST_F (SettingsFiles, AStandaloneFileWithAPluginStateIsRead)
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::filterState, text);
         ASSERT_TRUE (settings.saveIfNeeded());
     }
-    ASSERT_GT (file.getSize(), SettingsFileContents::maxFileBytes);
+    ASSERT_GT (file.getSize(), SettingsFileContents::maxContentBytes);
 
     fhtest::ScopedLogCapture log;
     StandaloneSettingsFile settings ("Kolvane", file);
@@ -475,7 +451,7 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
         refusedCases[0],   // FIFO
         refusedCases[1],   // link to a device
         refusedCases[2],   // folder
-        refusedCases[4],   // nested 300 deep
+        refusedCases[4],   // over the content limit
         { "NotSettings", Kind::notSettings, "" },
     };
     const std::vector<std::vector<Earlier>> earlierSets {
@@ -496,7 +472,8 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                               + juce::String ((int) earlier[0]));
                 const auto folder = tempHome.home().getChildFile ("round" + juce::String (++round));
                 const auto file = folder.getChildFile (global ? "Global.settings" : "Kolvane.settings");
-                place (entry.kind, file, entry.depth);
+                place (entry.kind, file,
+                       global ? SettingsFileContents::maxContentBytes : StandaloneSettingsFile::maxContentBytes);
                 const auto size = sizeOf (entry.kind, file);
                 for (int n = 0; n < (int) earlier.size(); ++n)
                     placeEarlier (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
@@ -580,57 +557,56 @@ std::string settingsEntries (int count)
 }   // namespace
 
 // Whatever is read is written by a save so that it reads back with the same
-// values; what a save could not write so is refused when read. Bytes the XML
-// reader takes for markup (a stray continuation byte is read as '&' or '<') are
-// not UTF-8, and no text is made of them (the framework's copies of such text
-// write past their end); VALUE elements inside a value's own XML are no entries.
+// values; what is not read is refused or unreadable whole, with the reason. Bytes
+// that are no UTF-8 are never taken for characters (a stray continuation byte was
+// read as '&' or '<'), and no text is made of them (the framework's copies of such
+// text write past their end); VALUE elements inside a value's own XML are no
+// entries; what a value holds never refuses a file.
 TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
 {
     const auto manyValueElements = "<r>" + repeatedBytes ("<VALUE/>", 2500) + "</r>";
+    const char* const notUtf8 = "it holds bytes that are not well-formed UTF-8";
+    const char* const notWellFormed = "it is not well-formed XML (not well-formed (invalid token)";
     const struct
     {
         const char* what;
         juce::MemoryBlock bytes;
-        const char* problem;   // nullptr: read, and read again after a save
+        const char* problem;   // the start of why it is not read; nullptr: read, and read again after a save
     } cases[] = {
-        { "a binary value with a stray byte read as '&'",
-          binarySettings ({ { "LogLevel", "info" }, { "x", "<a><b/>F-8\"?>\n<V:LUE name=\"audioS\xa6qK" } }),
-          "it holds bytes that are not UTF-8" },
-        { "a binary value with stray bytes read as '<' and '>'",
+        { "a binary value with a stray byte",
+          binarySettings ({ { "LogLevel", "info" }, { "x", "<a><b/>F-8\"?>\n<V:LUE name=\"audioS\xa6qK" } }), notUtf8 },
+        { "a binary value with stray bytes that stood for '<' and '>'",
           binarySettings ({ { "x",
                               "<r>"
                                   + repeatedBytes ("\xbc"
                                                    "a\xbe",
                                                    100) } }),
-          "it holds bytes that are not UTF-8" },
+          notUtf8 },
         { "a binary file with the lowest count", binaryWithCount (std::numeric_limits<int>::min()),
           "it gives a negative number of entries" },
         { "a binary key with an overlong form", binarySettings ({ { "LogLevel", "info" }, { "k\xc0\xbc", "v" } }),
-          "it holds bytes that are not UTF-8" },
-        { "an XML file with overlong forms read as '<' and '>'",
+          notUtf8 },
+        { "an XML file with overlong forms of '<' and '>'",
           xmlSettings ("  <VALUE name=\"x\">"
                        + repeatedBytes ("\xc0\xbc"
                                         "a\xc0\xbe",
                                         100)
                        + "</VALUE>\n"),
-          "it holds bytes that are not UTF-8" },
-        { "an XML file with an instruction followed by text in a value (the reader would loop for ever)",
-          xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"),
-          "it holds XML that settings never hold (a declaration, an unknown reference, an instruction inside an "
-          "element or a malformed tag)" },
-        { "a value holding text, then an element of long attributes (the framework's writer would crash)",
-          xmlSettings ("  <VALUE name=\"x\"><r>t<b a=\"" + repeatedBytes ("x", 70) + "\" c=\"1\"/></r></VALUE>\n"),
-          "it holds an element holding elements or attributes after text" },
-        { "an XML file with a stray byte (read as Windows-1252 text)",
-          xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr },
-        { "a binary value holding more VALUE elements than a file holds entries",
-          binarySettings ({ { "x", manyValueElements } }), nullptr },
-        { "a value holding more VALUE elements than a file holds entries",
-          xmlSettings ("  <VALUE name=\"x\">" + manyValueElements + "</VALUE>\n"), nullptr },
+          notWellFormed },
+        { "an XML file with a stray byte", xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), notWellFormed },
         { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileContents::maxEntries)),
           nullptr },
         { "one entry more", xmlSettings (settingsEntries (SettingsFileContents::maxEntries + 1)),
           "it holds more than the 2000 entries a settings file may hold" },
+        { "an instruction followed by text in a value (the framework's reader loops for ever on it)",
+          xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"), nullptr },
+        { "a value holding text, then an element of long attributes (the framework's writer crashes on it)",
+          xmlSettings ("  <VALUE name=\"x\"><r>t<b a=\"" + repeatedBytes ("x", 70) + "\" c=\"1\"/></r></VALUE>\n"),
+          nullptr },
+        { "a binary value holding more VALUE elements than a file holds entries",
+          binarySettings ({ { "x", manyValueElements } }), nullptr },
+        { "a value holding more VALUE elements than a file holds entries",
+          xmlSettings ("  <VALUE name=\"x\">" + manyValueElements + "</VALUE>\n"), nullptr },
         { "a value with non-ASCII text and references",
           binarySettings ({ { "x", "caf\xc3\xa9 &amp; <b> \xe2\x82\xac\r\n\t" } }), nullptr },
         { "a value a user typed, with markup characters after its first letter",
@@ -638,9 +614,16 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
         { "a binary path with markup characters", binarySettings ({ { "x", "/home/u/<new> & <?old?> &foo;" } }),
           nullptr },
         { "a value that is markup after white space, holding an unknown reference",
-          xmlSettings ("  <VALUE name=\"x\" val=\" \t&lt;b &amp;c;\"/>\n"),
-          "the value of \"x\" holds XML that settings never hold (a declaration, an unknown reference, an "
-          "instruction inside an element or a malformed tag)" },
+          xmlSettings ("  <VALUE name=\"x\" val=\" \t&lt;b &amp;c;\"/>\n"), nullptr },
+        { "a value nested 30,000 deep",
+          xmlSettings ("  <VALUE name=\"x\">" + repeatedBytes ("<a>", 30000) + repeatedBytes ("</a>", 30000)
+                       + "</VALUE>\n"),
+          nullptr },
+        { "a value of 60,000 sibling elements",
+          xmlSettings ("  <VALUE name=\"x\"><r>" + repeatedBytes ("<a/>", 60000) + "</r></VALUE>\n"), nullptr },
+        { "a value of 100,000 sibling elements, more than the contents may hold",
+          xmlSettings ("  <VALUE name=\"x\"><r>" + repeatedBytes ("<a/>", 100000) + "</r></VALUE>\n"),
+          "its names and values hold more than the 262144 bytes a settings file may hold" },
     };
 
     const auto file = tempHome.appDataRoot().getChildFile ("Global.settings");
@@ -650,12 +633,15 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
         const auto read = SettingsFileContents::parse (c.bytes.getData(), c.bytes.getSize());
         if (c.problem != nullptr)
         {
-            EXPECT_TRUE (read.refused);
-            EXPECT_EQ (read.problem, c.problem);
+            EXPECT_FALSE (read.readable);
+            EXPECT_TRUE (read.problem.startsWith (c.problem)) << read.problem;
             continue;
         }
         ASSERT_TRUE (read.readable) << read.problem;
-        ASSERT_TRUE (SettingsFileContents::write (file, read.values));
+        juce::String problem;
+        ASSERT_TRUE (SettingsFileContents::write (file, read.values, SettingsFileContents::maxContentBytes, &problem))
+            << problem;
+        EXPECT_LE (file.getSize(), SettingsFileContents::maxFileBytes);
         const auto again = SettingsFileContents::read (file);
         ASSERT_TRUE (again.readable) << again.problem;
         EXPECT_EQ (again.values, read.values);

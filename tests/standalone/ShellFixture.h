@@ -92,7 +92,7 @@ protected:
 
     void closeWindow() { window.reset(); }
 
-    juce::PropertiesFile& settings() { return settingsFile->getSettings(); }
+    SettingsFile& settings() { return settingsFile->getSettings(); }
     corvanel::StandalonePluginHolder& holder() { return window->getPluginHolder(); }
     juce::AudioDeviceManager& deviceManager() { return holder().getDeviceManager(); }
     CommonAudioProcessor& processor() { return *dynamic_cast<CommonAudioProcessor*> (holder().getProcessor()); }

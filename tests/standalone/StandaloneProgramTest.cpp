@@ -10,10 +10,14 @@
 #include "foundation/StandaloneSettingsFile.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
+#include "support/HostileSettingsFiles.h"
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <stdexcept>
 #include <csignal>
 #include <thread>
 
@@ -74,37 +78,68 @@ protected:
     }
 };
 
-// A settings file holding one value whose elements nest `depth` deep (0: as deep
-// as `maxBytes` allows), each closed or never; its bytes.
-juce::MemoryBlock writeNestedSettingsFile (const juce::File& file, bool closed, int depth, juce::int64 maxBytes)
+enum class SettingsTarget
 {
-    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"deep\">";
-    const juce::String tail = "</VALUE>\n</PROPERTIES>\n";
-    const int elementBytes = closed ? 7 : 3;
-    if (depth == 0)
-        depth = (int) ((maxBytes - head.length() - tail.length()) / elementBytes);
-    juce::MemoryOutputStream text;
-    text << head << juce::String::repeatedString ("<a>", depth);
-    if (closed)
-        text << juce::String::repeatedString ("</a>", depth);
-    text << tail;
-    EXPECT_LE ((juce::int64) text.getDataSize(), maxBytes);
-    EXPECT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    EXPECT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
-    return text.getMemoryBlock();
-}
-
-const char* const nestedRefusal = " cannot be read (it holds elements nested more than 32 deep)";
-
-struct NestedSettings
-{
-    const char* name;
-    bool global;   // Global.settings, else Standalone/Kolvane.settings
-    bool closed;
-    int depth;   // 0: as deep as the file's size limit allows
+    global,
+    program,
+    standalone,
 };
 
-class NestedSettingsProgram : public StandaloneProgram, public ::testing::WithParamInterface<NestedSettings>
+juce::File settingsFileOf (SettingsTarget target)
+{
+    switch (target)
+    {
+        case SettingsTarget::global: return AppDataPaths::globalSettingsFile();
+        case SettingsTarget::program: return AppDataPaths::applicationSettingsFile ("Kolvane");
+        case SettingsTarget::standalone: break;
+    }
+    return AppDataPaths::standaloneSettingsFile ("Kolvane");
+}
+
+juce::int64 maxContentOf (SettingsTarget target)
+{
+    return target == SettingsTarget::standalone ? StandaloneSettingsFile::maxContentBytes
+                                                : SettingsFileContents::maxContentBytes;
+}
+
+// Puts the hostile file in place whole; its bytes and whether it is read.
+fhtest::HostileSettings::Made placeHostile (const fhtest::HostileSettings& hostile, SettingsTarget target,
+                                            const juce::File& at)
+{
+    auto made = hostile.make (maxContentOf (target));
+    const auto incoming = at.getSiblingFile ("incoming");
+    EXPECT_TRUE (at.getParentDirectory().createDirectory().wasOk());
+    EXPECT_TRUE (incoming.replaceWithData (made.bytes.data(), made.bytes.size()));
+    EXPECT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+    return made;
+}
+
+struct HostileProgramRow
+{
+    const char* name;
+    SettingsTarget target;
+};
+
+std::vector<HostileProgramRow> hostileProgramRows()
+{
+    std::vector<HostileProgramRow> rows;
+    for (const auto target : { SettingsTarget::global, SettingsTarget::program, SettingsTarget::standalone })
+        for (const auto* name : { "StrayBytesAsNesting", "OverlongBytesAsNesting", "Closed30000", "OpenToTheSizeLimit",
+                                  "AttributeOfReferences4MB", "DocumentTypeWithEntities", "Utf16", "CutMidTag",
+                                  "HundredThousandSiblings" })
+            rows.push_back ({ name, target });
+    return rows;
+}
+
+const fhtest::HostileSettings& hostileNamed (const char* name)
+{
+    for (const auto& hostile : fhtest::hostileSettings)
+        if (std::string (hostile.name) == name)
+            return hostile;
+    throw std::runtime_error (name);
+}
+
+class HostileSettingsProgram : public StandaloneProgram, public ::testing::WithParamInterface<HostileProgramRow>
 {
 };
 }   // namespace
@@ -226,24 +261,25 @@ TEST_F (StandaloneProgram, SettingsFilesThatAreFifosAreRefusedAndTheProgramRuns)
     EXPECT_TRUE (juce::parseXMLIfTagMatches (standalone, "PROPERTIES") != nullptr) << "a fresh file was saved";
 }
 
-// A settings file nested far deeper than any the program writes (the framework's
-// reader would overflow the stack on it): the program starts and runs, logs the
-// refusal once and keeps the file whole aside; a termination signal ends it
-// cleanly, and a fresh file is written in its place.
-TEST_P (NestedSettingsProgram, StartsRunsAndKeepsTheFileAside)
+// A settings file made to break a reader, in each of the program's settings files:
+// the program starts and reaches the engine in a few seconds, logs a file it does
+// not read once and keeps it byte for byte (aside, before its file is written
+// again), or keeps the values of one it reads; a termination signal ends it
+// cleanly; the user's other settings files are untouched.
+TEST_P (HostileSettingsProgram, StartsRunsAndKeepsWhatItDoesNotRead)
 {
-    const auto& c = GetParam();
-    if (! c.global)
+    const auto& row = GetParam();
+    if (row.target != SettingsTarget::global)
     {
         // (Without a level of the user's the log holds only why Global.settings was not read.)
         GlobalPreferences preferences (true, false);
         preferences.setLogLevel ("info");
     }
-    const auto root = tempHome.appDataRoot();
-    const auto file = c.global ? root.getChildFile ("Global.settings")
-                               : root.getChildFile ("Standalone/Kolvane.settings");
-    const auto nested = writeNestedSettingsFile (
-        file, c.closed, c.depth, c.global ? SettingsFileContents::maxFileBytes : StandaloneSettingsFile::maxFileBytes);
+    const auto file = settingsFileOf (row.target);
+    const auto made = placeHostile (hostileNamed (row.name), row.target, file);
+    // A file of the user's beside it, which nothing may touch.
+    const auto neighbour = file.getSiblingFile ("Other.settings");
+    ASSERT_TRUE (neighbour.replaceWithText ("<PROPERTIES/>"));
 
     auto program = startProgram();
     ASSERT_TRUE (program->isStarted());
@@ -251,26 +287,43 @@ TEST_P (NestedSettingsProgram, StartsRunsAndKeepsTheFileAside)
     EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
 
     const auto log = programLog();
-    EXPECT_EQ (occurrences (log, "The settings file " + file.getFullPathName() + nestedRefusal), 1) << log;
-    const auto kept = SettingsFileContents::keptCopyName (file, 0);
-    EXPECT_TRUE (log.contains (kept.getFullPathName())) << log;
+    const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
+    EXPECT_EQ (occurrences (log, refusal), made.read ? 0 : 1) << log;
+    EXPECT_EQ (neighbour.loadFileAsString(), "<PROPERTIES/>");
+
+    const auto saved = SettingsFileContents::read (file, maxContentOf (row.target));
+    const juce::MemoryBlock hostileBytes (made.bytes.data(), made.bytes.size());
+    juce::MemoryBlock inPlace;
+    if (! made.read && file.loadFileAsData (inPlace) && inPlace == hostileBytes)
+        return;   // never written (the program changed nothing in it), so never moved
+    EXPECT_TRUE (saved.readable) << saved.problem;
+    if (made.read)
+    {
+        const auto read = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), maxContentOf (row.target));
+        for (const auto& key : read.values.getAllKeys())
+            EXPECT_EQ (saved.values.getValue (key, "(missing)"), read.values[key]) << key;
+        return;
+    }
     juce::MemoryBlock keptBytes;
-    EXPECT_TRUE (kept.loadFileAsData (keptBytes));
-    EXPECT_TRUE (keptBytes == nested) << "the refused file is kept whole";
-    EXPECT_TRUE (juce::parseXMLIfTagMatches (file, "PROPERTIES") != nullptr) << "a fresh file was saved";
+    ASSERT_TRUE (SettingsFileContents::keptCopyName (file, 0).loadFileAsData (keptBytes)) << log;
+    EXPECT_TRUE (keptBytes == hostileBytes) << "kept byte for byte";
 }
 
-INSTANTIATE_TEST_SUITE_P (Files, NestedSettingsProgram,
-                          ::testing::Values (NestedSettings { "GlobalOpen30000", true, false, 30000 },
-                                             NestedSettings { "GlobalClosed300", true, true, 300 },
-                                             NestedSettings { "GlobalOpenToTheSizeLimit", true, false, 0 },
-                                             NestedSettings { "StandaloneOpen30000", false, false, 30000 },
-                                             NestedSettings { "StandaloneClosedToTheSizeLimit", false, true, 0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+namespace
+{
+std::string hostileProgramRowName (const ::testing::TestParamInfo<HostileProgramRow>& info)
+{
+    const char* const targets[] = { "Global", "Program", "Standalone" };
+    return std::string (targets[(int) info.param.target]) + info.param.name;
+}
+}   // namespace
 
-// A running program whose Global.settings is replaced by one nested 30,000 deep:
-// its reload pass (every 5 s) refuses it, once, and the program runs on.
-TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByANestedOneRunsOn)
+INSTANTIATE_TEST_SUITE_P (Files, HostileSettingsProgram, ::testing::ValuesIn (hostileProgramRows()),
+                          hostileProgramRowName);
+
+// A running program whose Global.settings is replaced by one it cannot read: its
+// reload pass (every 5 s) says so, once, and the program runs on.
+TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnreadableOneRunsOn)
 {
     {
         GlobalPreferences preferences (true, false);
@@ -280,13 +333,10 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByANested
     ASSERT_TRUE (program->isStarted());
     ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
 
-    // Put in place whole, so that no pass meets half a file.
     const auto file = AppDataPaths::globalSettingsFile();
-    const auto incoming = file.getSiblingFile ("incoming");
-    writeNestedSettingsFile (incoming, false, 30000, SettingsFileContents::maxFileBytes);
-    ASSERT_TRUE (incoming.moveFileTo (file));
+    placeHostile (hostileNamed ("StrayBytesAsNesting"), SettingsTarget::global, file);
 
-    const auto refusal = "The settings file " + file.getFullPathName() + nestedRefusal;
+    const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     while (! programLog().contains (refusal) && program->isRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
@@ -297,6 +347,47 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByANested
     EXPECT_TRUE (program->isRunning());
     EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
     EXPECT_EQ (occurrences (programLog(), refusal), 1) << programLog();
+}
+
+// While the program starts again and again, its settings files are swapped between
+// good ones and ones it cannot read (each read once, so a swap cannot slip a file
+// past the check): every start reaches the engine and every end is clean.
+TEST_F (StandaloneProgram, ThirtyStartsWhileTheSettingsFilesAreSwappedBetweenGoodAndHostile)
+{
+    const auto good = std::string (fhtest::hostile::head + fhtest::hostile::tail);
+    std::vector<std::pair<juce::File, std::string>> hostile;
+    for (const auto target : { SettingsTarget::global, SettingsTarget::standalone })
+        hostile.emplace_back (settingsFileOf (target),
+                              hostileNamed ("StrayBytesAsNesting").make (maxContentOf (target)).bytes);
+
+    std::atomic<bool> swapping { true };
+    std::thread swapper ([&] {
+        for (int n = 0; swapping; ++n)
+            for (const auto& [file, bytes] : hostile)
+            {
+                const auto incoming = file.getSiblingFile ("incoming");
+                const auto& text = n % 2 == 0 ? good : bytes;
+                file.getParentDirectory().createDirectory();
+                incoming.replaceWithData (text.data(), text.size());
+                std::rename (incoming.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+    });
+    for (int start = 0; start < 30; ++start)
+    {
+        SCOPED_TRACE ("start " + std::to_string (start));
+        const auto requestsBefore = engine->numConnectionRequests();
+        auto program = startProgram();
+        ASSERT_TRUE (program->isStarted());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (engine->numConnectionRequests() == requestsBefore && program->isRunning()
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        EXPECT_TRUE (program->isRunning()) << program->output();
+        EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+    }
+    swapping = false;
+    swapper.join();
 }
 
 // Another instance holds the preferences' lock all through the start: the log

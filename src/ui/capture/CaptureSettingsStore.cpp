@@ -33,7 +33,7 @@ bool CaptureSettingsStore::save (const CaptureSelection& selection)
         settings->setValue (Keys::captureBus + juce::String (static_cast<int> (i)),
                             static_cast<bool> (selection.capture[i]));
     settings->setValue (Keys::mainBusGain, selection.gain);
-    if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings))
+    if (auto* file = dynamic_cast<SettingsFile*> (settings))
         return file->saveIfNeeded();
     return true;
 }

@@ -1,0 +1,58 @@
+#include "foundation/SingleLineXml.h"
+
+#include "foundation/XmlEscaping.h"
+
+#include <algorithm>
+
+SingleLineXml::SingleLineXml (std::size_t max) : maxBytes (max)
+{
+}
+
+bool SingleLineXml::fits()
+{
+    if (out.size() <= maxBytes)
+        return true;
+    stopReason = "it holds an element whose text is longer than " + juce::String ((juce::int64) maxBytes) + " bytes";
+    return false;
+}
+
+bool SingleLineXml::startElement (std::string_view name, const char* const* attributes)
+{
+    if (std::exchange (tagOpen, true))
+        out += '>';
+    deepestLevel = std::max (deepestLevel, ++level);
+    out += '<';
+    out += name;
+    for (auto* a = attributes; a[0] != nullptr; a += 2)
+    {
+        out += ' ';
+        out += a[0];
+        out += "=\"";
+        XmlEscaping::appendAsFrameworkWrites (out, a[1], true);
+        out += '"';
+    }
+    return fits();
+}
+
+bool SingleLineXml::endElement (std::string_view name)
+{
+    --level;
+    if (std::exchange (tagOpen, false))
+    {
+        out += "/>";
+        return fits();
+    }
+    out += "</";
+    out += name;
+    out += '>';
+    return fits();
+}
+
+bool SingleLineXml::text (std::string_view run)
+{
+    if (std::exchange (tagOpen, false))
+        out += '>';
+    textSeen = true;
+    XmlEscaping::appendAsFrameworkWrites (out, run, false);
+    return fits();
+}

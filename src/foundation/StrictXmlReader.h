@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <string_view>
+
+// Reads XML from bytes with a strict, streaming reader that never recurses per
+// level and takes time in proportion to the bytes: the bytes must be well-formed
+// UTF-8 (whatever the document declares), and a document type declaration, and so
+// any entity of its own, is refused. What the document holds comes to `Events` in
+// document order, its text in runs as the framework's own reader forms them (so
+// that a value read here means what the framework makes of it): a run ends at an
+// element's start or end, a processing instruction or a CDATA section, and goes on
+// over a comment; a CDATA section is a run of its own; a run of white space alone
+// is dropped unless it is CDATA. An element's name and attributes are UTF-8.
+//
+// Any thread; one read at a time per Events object.
+struct StrictXmlReader
+{
+    struct Events
+    {
+        virtual ~Events() = default;
+
+        // Each returns false to stop the read; `stopReason` then says why.
+        virtual bool startElement (std::string_view name, const char* const* attributes)
+            = 0;   // name, value, ..., null
+        virtual bool endElement (std::string_view name) = 0;
+        virtual bool text (std::string_view run) = 0;
+
+        juce::String stopReason;
+    };
+
+    struct Result
+    {
+        bool ok = false;
+        juce::String problem;   // why not, for a log line: "it is not well-formed XML (...)"
+    };
+
+    static Result read (const char* data, std::size_t size, Events& events);
+
+    // A name or text that the reader handed on (well-formed UTF-8) as a string.
+    static juce::String toString (std::string_view utf8);
+};

@@ -1,0 +1,199 @@
+// Settings files made to break a reader, in each of the program's settings files:
+// Global.settings, a program's preferences and the standalone program's file, at
+// the start and (Global.settings, the one file read again while running) swapped
+// in while an instance runs. Nothing crashes or hangs; a file that is read gives
+// its values and a save writes them back; one that is not is kept aside byte for
+// byte and a fresh file is written; the user's other files are untouched.
+#include "foundation/ApplicationPreferences.h"
+#include "foundation/GlobalPreferences.h"
+#include "foundation/StandaloneSettingsFile.h"
+#include "support/HostileSettingsFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+enum class Target
+{
+    global,
+    program,
+    standalone,
+};
+
+struct Row
+{
+    fhtest::HostileSettings file;
+    Target target;
+};
+
+// Far more than any start takes: a guard against a hang, not a measure of speed (bench/ has that).
+constexpr auto hangLimit = std::chrono::seconds (20);
+
+std::vector<Row> rows()
+{
+    std::vector<Row> all;
+    for (const auto target : { Target::global, Target::program, Target::standalone })
+        for (const auto& file : fhtest::hostileSettings)
+            all.push_back ({ file, target });
+    return all;
+}
+
+class HostileSettingsFiles : public fhtest::AppTest, public ::testing::WithParamInterface<Row>
+{
+protected:
+    HostileSettingsFiles()
+    {
+        EXPECT_TRUE (tempHome.appDataRoot().createDirectory().wasOk());
+        EXPECT_TRUE (neighbour().replaceWithText ("<PROPERTIES/>"));
+    }
+
+    juce::File neighbour() const { return tempHome.appDataRoot().getChildFile ("Other.settings"); }
+
+    juce::File file() const
+    {
+        switch (GetParam().target)
+        {
+            case Target::global: return tempHome.appDataRoot().getChildFile ("Global.settings");
+            case Target::program: return tempHome.appDataRoot().getChildFile ("Kolvane.settings");
+            case Target::standalone: break;
+        }
+        return tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
+    }
+
+    juce::int64 maxContent() const
+    {
+        return GetParam().target == Target::standalone ? StandaloneSettingsFile::maxContentBytes
+                                                       : SettingsFileContents::maxContentBytes;
+    }
+
+    fhtest::HostileSettings::Made place (const juce::File& at) const
+    {
+        auto made = GetParam().file.make (maxContent());
+        EXPECT_TRUE (at.getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (at.replaceWithData (made.bytes.data(), made.bytes.size()));
+        return made;
+    }
+
+    // After a save of LogLevel = "warn": what was read is written back with it, or
+    // what was not read is kept whole beside a fresh file.
+    void expectSaved (const fhtest::HostileSettings::Made& made) const
+    {
+        const auto saved = SettingsFileContents::read (file(), maxContent());
+        ASSERT_TRUE (saved.readable) << saved.problem;
+        EXPECT_EQ (saved.values.getValue ("LogLevel", {}), "warn");
+        const auto kept = SettingsFileContents::keptCopyName (file(), 0);
+        if (made.read)
+        {
+            auto expected = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), maxContent()).values;
+            expected.set ("LogLevel", "warn");
+            EXPECT_EQ (saved.values, expected);
+            EXPECT_FALSE (kept.exists());
+        }
+        else
+        {
+            juce::MemoryBlock keptBytes;
+            ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+            EXPECT_TRUE (keptBytes == juce::MemoryBlock (made.bytes.data(), made.bytes.size())) << "kept byte for byte";
+        }
+        EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
+    }
+};
+}   // namespace
+
+TEST_P (HostileSettingsFiles, AtTheStart)
+{
+    const auto made = place (file());
+    fhtest::ScopedLogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    switch (GetParam().target)
+    {
+        case Target::global:
+        {
+            GlobalPreferences prefs (true, false, GlobalPreferences::defaultReloadIntervalMs,
+                                     { file(), tempHome.home().getChildFile ("common/Global.settings"),
+                                       tempHome.appDataRoot().getChildFile ("Global.settings.lock") });
+            EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
+            EXPECT_EQ (prefs.getLogLevel(), made.read ? "info" : "off");
+            prefs.setLogLevel ("warn");
+            break;
+        }
+        case Target::program:
+        {
+            ApplicationPreferences prefs ("Kolvane", file(), tempHome.home().getChildFile ("common/Kolvane.settings"));
+            EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
+            EXPECT_EQ (prefs.getUserSettings()->getValue ("LogLevel"), made.read ? "info" : "");
+            prefs.getUserSettings()->setValue ("LogLevel", "warn");
+            break;
+        }
+        case Target::standalone:
+        {
+            StandaloneSettingsFile settings ("Kolvane", file());
+            EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
+            EXPECT_EQ (settings.getSettings().getValue ("LogLevel"), made.read ? "info" : "");
+            settings.getSettings().setValue ("LogLevel", "warn");
+            break;
+        }
+    }
+    EXPECT_EQ (log.count ("cannot be read"), made.read ? 0 : 1);
+    expectSaved (made);
+}
+
+namespace
+{
+class HostileGlobalSettingsWhileRunning : public HostileSettingsFiles
+{
+};
+
+std::vector<Row> globalRows()
+{
+    auto all = rows();
+    all.erase (std::remove_if (all.begin(), all.end(), [] (const Row& row) { return row.target != Target::global; }),
+               all.end());
+    return all;
+}
+}   // namespace
+
+// A running instance (its reload thread looking every 50 ms) whose Global.settings,
+// the one file read again while a program runs, is replaced whole.
+TEST_P (HostileGlobalSettingsWhileRunning, SwappedIn)
+{
+    fhtest::ScopedLogCapture log;
+    GlobalPreferences prefs (true, true, 50,
+                             { file(), tempHome.home().getChildFile ("common/Global.settings"),
+                               tempHome.appDataRoot().getChildFile ("Global.settings.lock") });
+    prefs.setLogLevel ("err");
+    prefs.reload();   // saved: nothing of this instance's waits to be written over what comes
+    ASSERT_EQ (SettingsFileContents::read (file()).values.getValue ("LogLevel", {}), "err");
+
+    const auto incoming = file().getSiblingFile ("incoming");
+    const auto made = place (incoming);
+    ASSERT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), file().getFullPathName().toRawUTF8()), 0);
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit;
+    const auto expected = made.read ? "info" : "off";
+    while (prefs.getLogLevel() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_EQ (prefs.getLogLevel(), expected);
+    EXPECT_EQ (log.count ("cannot be read"), made.read ? 0 : 1);
+
+    prefs.setLogLevel ("warn");
+    prefs.reload();
+    expectSaved (made);
+}
+
+namespace
+{
+std::string rowName (const ::testing::TestParamInfo<Row>& info)
+{
+    const char* const targets[] = { "Global", "Program", "Standalone" };
+    return std::string (targets[(int) info.param.target]) + info.param.file.name;
+}
+}   // namespace
+
+INSTANTIATE_TEST_SUITE_P (Files, HostileSettingsFiles, ::testing::ValuesIn (rows()), rowName);
+INSTANTIATE_TEST_SUITE_P (Files, HostileGlobalSettingsWhileRunning, ::testing::ValuesIn (globalRows()), rowName);

@@ -1,0 +1,158 @@
+// A settings file that could not be read is kept before anything takes its place.
+// When it cannot be kept (every kept name taken) or the new file cannot be written
+// (a small file system that is full), the file stays where it is, byte for byte:
+// the program runs on its defaults, says so once, and saves once it can.
+#include "foundation/ApplicationPreferences.h"
+#include "foundation/GlobalPreferences.h"
+#include "foundation/StandaloneSettingsFile.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+enum class KeptFileOwner
+{
+    global,
+    program,
+    standalone,
+};
+
+enum class Obstacle
+{
+    everyKeptNameTaken,
+    fullFileSystem,
+};
+
+const char* const unreadableText = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" va";
+
+// A small file system of its own, mounted for the test's lifetime (as root only).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem (const juce::File& at) : folder (at)
+    {
+        folder.createDirectory();
+        mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") == 0;
+        if (! mounted)
+            problem = std::strerror (errno);
+    }
+
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+
+    // Writes a file until the file system has no room left.
+    void fill() const
+    {
+        juce::FileOutputStream out (folder.getChildFile ("filler"));
+        const juce::MemoryBlock block (4096, true);
+        while (out.write (block.getData(), block.getSize()) && out.getStatus().wasOk())
+            out.flush();
+    }
+
+    void makeRoom() const { folder.getChildFile ("filler").deleteFile(); }
+
+    bool mounted = false;
+    std::string problem;
+
+private:
+    juce::File folder;
+};
+
+// Makes the program's object for the file, sets LogLevel = "warn" and destroys it (a save).
+void runAndQuit (KeptFileOwner target, const juce::File& file, const juce::File& folder)
+{
+    switch (target)
+    {
+        case KeptFileOwner::global:
+        {
+            GlobalPreferences prefs (
+                true, false, GlobalPreferences::defaultReloadIntervalMs,
+                { file, folder.getChildFile ("common.settings"), folder.getChildFile ("Global.settings.lock") });
+            prefs.setLogLevel ("warn");
+            prefs.reload();   // a second try, said no more than once
+            break;
+        }
+        case KeptFileOwner::program:
+        {
+            ApplicationPreferences prefs ("Kolvane", file, folder.getChildFile ("common.settings"));
+            prefs.getUserSettings()->setValue ("LogLevel", "warn");
+            prefs.getUserSettings()->saveIfNeeded();
+            break;
+        }
+        case KeptFileOwner::standalone:
+        {
+            StandaloneSettingsFile settings ("Kolvane", file);
+            settings.getSettings().setValue ("LogLevel", "warn");
+            settings.saveIfNeeded();
+            break;
+        }
+    }
+}
+
+const char* fileName (KeptFileOwner target)
+{
+    switch (target)
+    {
+        case KeptFileOwner::global: return "Global.settings";
+        case KeptFileOwner::program: return "Kolvane.settings";
+        case KeptFileOwner::standalone: break;
+    }
+    return "Standalone/Kolvane.settings";
+}
+
+using SettingsFileKeeping = fhtest::AppTest;
+}   // namespace
+
+TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnceItCanBe)
+{
+    for (const auto obstacle : { Obstacle::everyKeptNameTaken, Obstacle::fullFileSystem })
+        for (const auto target : { KeptFileOwner::global, KeptFileOwner::program, KeptFileOwner::standalone })
+        {
+            const bool full = obstacle == Obstacle::fullFileSystem;
+            SCOPED_TRACE (juce::String (fileName (target))
+                          + (full ? " on a full file system" : " with every name taken"));
+            const auto folder = tempHome.home().getChildFile (juce::String (full ? "full" : "taken")
+                                                              + juce::String ((int) target));
+            const SmallFileSystem fileSystem (full ? folder : juce::File());
+            if (full && ! fileSystem.mounted)
+                GTEST_SKIP() << "a small file system cannot be mounted here (" << fileSystem.problem << ")";
+
+            const auto file = folder.getChildFile (fileName (target));
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (file.replaceWithData (unreadableText, std::strlen (unreadableText)));
+            if (full)
+                fileSystem.fill();
+            else
+                for (int n = 0; n < SettingsFileContents::maxKeptCopies; ++n)
+                    ASSERT_TRUE (SettingsFileContents::keptCopyName (file, n).create().wasOk());
+
+            {
+                fhtest::ScopedLogCapture log;
+                runAndQuit (target, file, folder);
+                EXPECT_EQ (file.loadFileAsString(), unreadableText) << "left as it was";
+                EXPECT_EQ (log.count ("cannot be read"), 1);
+                EXPECT_EQ (log.count (full ? "writing failed" : "cannot be moved aside"), 1);
+            }
+            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+
+            // Once there is room (a name, the space), the next run saves.
+            if (full)
+                fileSystem.makeRoom();
+            else
+                SettingsFileContents::keptCopyName (file, 1234).deleteFile();
+            runAndQuit (target, file, folder);
+            const auto kept = SettingsFileContents::keptCopyName (file, full ? 0 : 1234);
+            EXPECT_EQ (kept.loadFileAsString(), unreadableText);
+            EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "warn");
+        }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// Settings files made to break a reader, each as big as the file it stands for
+// allows: stray and overlong UTF-8 bytes alone and as nesting, deep nesting open
+// and closed, an attribute of references, a document type with entities, UTF-16, a
+// byte-order mark, a file cut mid-tag, many sibling elements. Each begins with the
+// entry LogLevel = info, so a file that is read shows it.
+
+#include "foundation/SettingsFileContents.h"
+
+#include <string>
+
+namespace fhtest
+{
+struct HostileSettings
+{
+    const char* name;
+    // The file's bytes for a settings file that may hold maxContent, and whether it
+    // is read (else it is refused or unreadable, and kept aside whole).
+    struct Made
+    {
+        std::string bytes;
+        bool read;
+    };
+    Made (*make) (juce::int64 maxContent);
+};
+
+namespace hostile
+{
+    inline std::string times (const std::string& part, juce::int64 count)
+    {
+        std::string text;
+        text.reserve (part.size() * (std::size_t) std::max<juce::int64> (count, 0));
+        for (juce::int64 i = 0; i < count; ++i)
+            text += part;
+        return text;
+    }
+
+    inline const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"LogLevel\" val=\"info\"/>\n";
+    inline const std::string tail = "</PROPERTIES>\n";
+
+    // A value's element `inside`, in a whole file.
+    inline std::string withValue (const std::string& inside)
+    {
+        return head + "  <VALUE name=\"x\">" + inside + "</VALUE>\n" + tail;
+    }
+
+    // How many copies of a part of `bytes` fill a file up to its size limit.
+    inline juce::int64 toTheSizeLimit (juce::int64 maxContent, std::size_t bytes)
+    {
+        return (SettingsFileContents::fileBytesFor (maxContent) - 200) / (juce::int64) bytes;
+    }
+
+    inline std::string utf16 (const std::string& ascii)
+    {
+        std::string text = "\xff\xfe";
+        for (const char c : ascii)
+            text += std::string { c, '\0' };
+        return text;
+    }
+}   // namespace hostile
+
+inline const HostileSettings hostileSettings[] = {
+    { "StrayBytes",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" val=\"" + hostile::times ("\xbc", 1000)
+                                             + "\"/>\n" + hostile::tail,
+                                         false };
+      } },
+    { "StrayBytesAsNesting",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("\xbc", 200000)), false };
+      } },
+    { "OverlongBytesAsNesting",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("\xc0\xbc", 100000)), false };
+      } },
+    { "Open30000",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", 30000)), false };
+      } },
+    { "Closed30000",
+      [] (juce::int64) {
+          return HostileSettings::Made {
+              hostile::withValue (hostile::times ("<a>", 30000) + hostile::times ("</a>", 30000)), true
+          };
+      } },
+    { "OpenToTheSizeLimit",
+      [] (juce::int64 maxContent) {
+          return HostileSettings::Made {
+              hostile::withValue (hostile::times ("<a>", hostile::toTheSizeLimit (maxContent, 3))), false
+          };
+      } },
+    { "ClosedToTheSizeLimit",
+      [] (juce::int64 maxContent) {
+          const auto n = hostile::toTheSizeLimit (maxContent, 7);
+          return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", n) + hostile::times ("</a>", n)),
+                                         false };
+      } },
+    { "AttributeOfReferences4MB",
+      [] (juce::int64 maxContent) {
+          const juce::int64 references = 4 * 1024 * 1024 / 5;
+          const auto bytes = hostile::head + "  <VALUE name=\"x\" val=\"" + hostile::times ("&amp;", references)
+              + "\"/>\n" + hostile::tail;
+          return HostileSettings::Made { bytes,
+                                         (juce::int64) bytes.size() <= SettingsFileContents::fileBytesFor (maxContent)
+                                             && references <= maxContent };
+      } },
+    { "DocumentTypeWithEntities",
+      [] (juce::int64) {
+          std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [\n  <!ENTITY a0 \"<a>\">\n";
+          for (int i = 1; i < 10; ++i)
+              doctype += "  <!ENTITY a" + std::to_string (i) + " \""
+                  + hostile::times ("&a" + std::to_string (i - 1) + ";", 10) + "\">\n";
+          doctype += "]>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n  <VALUE name=\"x\">&a9;</VALUE>\n"
+              + hostile::tail;
+          return HostileSettings::Made { doctype, false };
+      } },
+    { "Utf16",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::utf16 (hostile::head + hostile::tail), false };
+      } },
+    { "ByteOrderMark",
+      [] (juce::int64) {
+          return HostileSettings::Made { "\xef\xbb\xbf" + hostile::head + hostile::tail, true };
+      } },
+    { "CutMidTag",
+      [] (juce::int64) {
+          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", false };
+      } },
+    { "HundredThousandSiblings",
+      [] (juce::int64 maxContent) {
+          return HostileSettings::Made { hostile::withValue ("<r>" + hostile::times ("<a/>", 100000) + "</r>"),
+                                         100000 * 4 + 7 + 1 + 8 + 4 <= maxContent };
+      } },
+};
+}   // namespace fhtest
