@@ -126,12 +126,20 @@ bool TotalRecallManager::startRecallSession (JobExecutor& jobs, RecallGate gate)
 
 void TotalRecallManager::runRecallSession()
 {
-    const auto current = state.load();
-    if (current == State::RECALL_SESSION_REQUEST || current == State::RECALL_SESSION_WAITING_USER_INPUT)
+    // The check and the claim are one step: recall jobs that wake together (an open
+    // and a state loaded during it) must not both send the request, or the device
+    // asks the user twice. The device-side state follows; its listener call then
+    // enters the state claimed here.
+    auto current = state.load();
+    do
     {
-        FH_LOG (spdlog::level::info, "Recall session already in progress({})", totalRecallStateName (current));
-        return;
-    }
+        if (current == State::RECALL_SESSION_REQUEST || current == State::RECALL_SESSION_WAITING_USER_INPUT)
+        {
+            FH_LOG (spdlog::level::info, "Recall session already in progress({})", totalRecallStateName (current));
+            return;
+        }
+    } while (! state.compare_exchange_weak (current, State::RECALL_SESSION_REQUEST));
+
     const int id = storedSessionId();
     FH_LOG (spdlog::level::debug, "sessionId={}", id);
     device.getTotalRecallState().setState (static_cast<std::uint8_t> (State::RECALL_SESSION_REQUEST));

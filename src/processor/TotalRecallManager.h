@@ -65,9 +65,10 @@ public:
     using RecallGate = std::function<bool (const std::function<bool()>& shouldExit)>;
 
     // Queues the job "TotalRecallRecallSession" when an image is stored: once the gate
-    // (if any) lets it go, and unless a recall is already pending, it puts the
-    // device-side state to RECALL_SESSION_REQUEST and sends the recall command with
-    // the stored session id. False when nothing was queued. Any thread.
+    // (if any) lets it go, and unless a recall is already pending (of jobs that run
+    // at once, one claims it), it puts the device-side state to RECALL_SESSION_REQUEST
+    // and sends the recall command with the stored session id. False when nothing was
+    // queued. Any thread.
     bool startRecallSession (JobExecutor& jobs, RecallGate gate = {});
 
     // Shows the question (unless it is showing or still listed) and queues the job

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace processortest
 {
 namespace
@@ -102,6 +105,57 @@ namespace
 
     const fhemu::Bytes recallCommand { 7, 1, 2, 3, 4 };
     const fhemu::Bytes newSessionCommand { 4, 1, 2, 3, 4 };
+
+    const std::string recallInProgress = "Recall session already in progress";
+    // Logged by a recall that goes ahead.
+    const std::string recallSessionIdLine = "sessionId=" + std::to_string (kStoredId);
+
+    // Registered after the manager, so told of the device-side state before it. When
+    // the first recall sets RECALL_SESSION_REQUEST, starts a second recall and holds
+    // the first there until the second has checked: found a recall pending, or gone
+    // ahead with its own. Runs on the thread of the job that set the state, under the
+    // state's lock.
+    class SecondRecallWhileTheFirstSetsTheState : public TotalRecallState::Listener
+    {
+    public:
+        SecondRecallWhileTheFirstSetsTheState (VantuAudioProcessor& processorToUse,
+                                               const fhtest::ScopedLogCapture& logToRead)
+            : processor (processorToUse), log (logToRead)
+        {
+            deviceState().addListener (this);
+        }
+
+        ~SecondRecallWhileTheFirstSetsTheState() override { deviceState().removeListener (this); }
+
+        void stateChanged() override
+        {
+            if (deviceState().getState() != static_cast<std::uint8_t> (State::RECALL_SESSION_REQUEST)
+                || started.exchange (true))
+                return;
+            processor.getTotalRecallManager().startRecallSession (processor);
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while (! secondHasChecked() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (1ms);
+            checked = secondHasChecked();
+        }
+
+        void sessionIdChanged() override {}
+        void imageChanged() override {}
+
+        std::atomic<bool> checked { false };
+
+    private:
+        TotalRecallState& deviceState() { return processor.getDeviceInterface().getTotalRecallState(); }
+
+        bool secondHasChecked() const
+        {
+            return log.contains (recallInProgress) || log.count (recallSessionIdLine) >= 2;
+        }
+
+        VantuAudioProcessor& processor;
+        const fhtest::ScopedLogCapture& log;
+        std::atomic<bool> started { false };
+    };
 }   // namespace
 
 TEST_F (TotalRecallEndToEnd, OpeningWithoutAStoredImageStartsNoRecall)
@@ -118,6 +172,7 @@ TEST_F (TotalRecallEndToEnd, OpeningWithoutAStoredImageStartsNoRecall)
 // during the open) waits beside it without either holding the other back.
 TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
 {
+    fhtest::ScopedLogCapture log;
     ASSERT_TRUE (engine->start());
     makeProcessor();
     state().setIntProperty (PluginStateIds::totalRecallSessionId, kStoredId);
@@ -146,7 +201,27 @@ TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
     EXPECT_FALSE (sentBeforeTheModelWasRead);
     EXPECT_EQ (commands().front(), recallCommand);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
-    EXPECT_EQ (commands().size(), 1u);   // the second found the first pending
+    // Both recalls have run once the second has found the first pending, or has sent its own.
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return log.contains (recallInProgress) || commands().size() > 1; }, 5s));
+    EXPECT_EQ (commands().size(), 1u);
+}
+
+// Two recalls at once: the second checks while the first is setting the device-side
+// state. One of them claims the recall; the device gets one request.
+TEST_F (TotalRecallEndToEnd, OfTwoRecallsAtOnceOnlyOneSendsTheRequest)
+{
+    openDevice ({});
+    state().setIntProperty (PluginStateIds::totalRecallSessionId, kStoredId);
+    state().setTotalRecallData (pluginImage);
+    fhtest::ScopedLogCapture log;
+    SecondRecallWhileTheFirstSetsTheState second (*processor, log);
+
+    ASSERT_TRUE (manager().startRecallSession (*processor));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return second.checked.load(); }, 10s));
+    EXPECT_EQ (log.count (recallInProgress + "(RECALL_SESSION_REQUEST)"), 1);
+    EXPECT_EQ (log.count (recallSessionIdLine), 1);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+    EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand }));
 }
 
 TEST_F (TotalRecallEndToEnd, DeviceStateAnswerFetchesTheDeviceImageIntoThePluginState)
