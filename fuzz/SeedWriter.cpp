@@ -370,6 +370,8 @@ int main (int argc, char** argv)
                                  + notification (10, AsyncDataType::fxParameter, pattern (3, 5))));
 
     // More notifications in one frame than the worker takes in one pass, with no read pending.
+    // Keep this seed: it is the only input from which the direct fuzzer finds a data worker
+    // that goes to sleep with work still queued (the rest of the burst is never dispatched).
     Bytes burst;
     for (std::uint32_t i = 1; i <= 40; ++i)
         burst = burst + notification (i, AsyncDataType::soundParameter, pattern (6, i));

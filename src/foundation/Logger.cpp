@@ -34,13 +34,11 @@ namespace
     // The flood summaries in front of the program logger's sink; empty without one.
     std::shared_ptr<RepeatedLogLines> currentSummaries;
 
-    // Due summaries are written by the sink's own timer, at most this long after their interval.
-    constexpr std::chrono::milliseconds summaryTimerTick { 200 };
-
+    // Due summaries are written by the sink's own timer, which sleeps while no line is held back.
     std::shared_ptr<RepeatedLogLines> makeSummaries (std::shared_ptr<spdlog::sinks::sink> target)
     {
         auto summaries = std::make_shared<RepeatedLogLines> (std::move (target), std::chrono::seconds (1), 256, 3,
-                                                             summaryTimerTick);
+                                                             RepeatedLogLines::Timer::own);
         std::atomic_store (&currentSummaries, summaries);
         return summaries;
     }
@@ -246,8 +244,15 @@ void shutdown()
 
 void writePendingSummaries()
 {
-    if (const auto summaries = std::atomic_load (&currentSummaries))
-        summaries->writePending();
+    try
+    {
+        if (const auto summaries = std::atomic_load (&currentSummaries))
+            summaries->writePending();
+    }
+    catch (...)
+    {
+        // An ending program goes on to store its state whatever became of its log.
+    }
 }
 
 bool tryWritePendingSummaries()

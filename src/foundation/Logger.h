@@ -69,6 +69,7 @@ void shutdown();
 // once, on the calling thread, and flushes the file: for a program that is
 // ending (a termination signal taken), whose last lines must not wait for the
 // summary timer. Lines still queued for the log's worker are summarised as usual.
+// Never throws: what the log file does not take is lost.
 void writePendingSummaries();
 
 // As writePendingSummaries, but only when nobody is writing the log at this

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <pthread.h>
 
@@ -21,49 +22,85 @@ std::string repeatedLogLinesKeyOf (const spdlog::details::log_msg& message)
 }   // namespace
 
 RepeatedLogLines::RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> t, std::chrono::milliseconds i, std::size_t m,
-                                    std::size_t perPlace, std::chrono::milliseconds timerTick)
+                                    std::size_t perPlace, Timer timerKind)
     : target (std::move (t)),
       interval (i),
       maxDistinctLines (m),
       linesSaidPerPlace (std::max<std::size_t> (1, perPlace))
 {
-    if (timerTick > std::chrono::milliseconds (0))
-        timer = std::thread ([this, timerTick] { runTimer (timerTick); });
+    if (timerKind == Timer::own)
+    {
+        alarm = std::make_unique<AlarmWait>();
+        if (alarm->isUsable())
+            timer = std::thread ([this] { runTimer(); });
+        else
+            alarm.reset();   // due summaries wait for the next line or flush
+    }
 }
 
 RepeatedLogLines::~RepeatedLogLines()
 {
     if (timer.joinable())
     {
-        {
-            const std::lock_guard<std::mutex> lock (timerMutex);
-            timerStopping = true;
-        }
-        timerWake.notify_all();
+        alarm->stop();
         timer.join();
     }
-    writePending();
-}
-
-// The timer thread: wakes every tick and writes what is due, holding the sink's
-// mutex only while it writes.
-void RepeatedLogLines::runTimer (std::chrono::milliseconds tick)
-{
-    ::pthread_setname_np (::pthread_self(), "Log summaries");
-    std::unique_lock<std::mutex> lock (timerMutex);
-    while (! timerWake.wait_for (lock, tick, [this] { return timerStopping; }))
+    try
     {
-        lock.unlock();
-        writeDue (Clock::now());
-        lock.lock();
+        writePending();
+    }
+    catch (...)
+    {
+        // What cannot be summarised as the log goes is lost, never the program.
     }
 }
 
-void RepeatedLogLines::writeDue (Clock::time_point now)
+// The timer thread: sleeps until the alarm that held lines set, writes what is
+// due, and sets the alarm again for what is still held.
+void RepeatedLogLines::runTimer()
+{
+    ::pthread_setname_np (::pthread_self(), "Log summaries");
+    while (alarm->wait())
+    {
+        {
+            const std::lock_guard<std::mutex> lock (alarmMutex);
+            alarmAt.reset();
+            lastWake = AlarmWait::Clock::now();
+        }
+        try
+        {
+            if (const auto next = writeDue (Clock::now()))
+                wakeTimerAt (*next);
+        }
+        catch (...)
+        {
+            // A summary that cannot be made is lost, never the program.
+        }
+    }
+}
+
+void RepeatedLogLines::wakeTimerAt (Clock::time_point due)
+{
+    if (alarm == nullptr)
+        return;
+    // The lines' times are the wall clock's, the alarm's the steady clock's; a
+    // summary is never due more than an interval from now.
+    const auto wait = std::clamp<Clock::duration> (due - Clock::now(), Clock::duration::zero(), interval);
+    const std::lock_guard<std::mutex> lock (alarmMutex);
+    const auto at = std::max (AlarmWait::Clock::now() + std::chrono::duration_cast<AlarmWait::Clock::duration> (wait),
+                              lastWake + interval);
+    if (alarmAt.has_value() && *alarmAt <= at)
+        return;
+    alarmAt = at;
+    alarm->setAlarm (at);
+}
+
+std::optional<RepeatedLogLines::Clock::time_point> RepeatedLogLines::writeDue (Clock::time_point now)
 {
     const std::lock_guard<std::mutex> lock (mutex_);
     if (summarise (now, false))
-        target->flush();
+        flushTarget();
+    return nextDue();
 }
 
 void RepeatedLogLines::writePending()
@@ -84,7 +121,50 @@ bool RepeatedLogLines::tryWritePending()
 void RepeatedLogLines::writeEverything()
 {
     summarise (std::max (Clock::now(), latest), true);
-    target->flush();
+    flushTarget();
+}
+
+void RepeatedLogLines::pass (const spdlog::details::log_msg& message)
+{
+    try
+    {
+        target->log (message);
+    }
+    catch (const std::exception& e)
+    {
+        reportLost (e.what());
+    }
+    catch (...)
+    {
+        reportLost ("unknown error");
+    }
+}
+
+void RepeatedLogLines::flushTarget()
+{
+    try
+    {
+        target->flush();
+    }
+    catch (const std::exception& e)
+    {
+        reportLost (e.what());
+    }
+    catch (...)
+    {
+        reportLost ("unknown error");
+    }
+}
+
+// The log itself cannot say that it cannot be written: the standard error does,
+// at most once a second.
+void RepeatedLogLines::reportLost (const char* what)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (lostSaid.has_value() && now - *lostSaid < std::chrono::seconds (1))
+        return;
+    lostSaid = now;
+    std::fprintf (stderr, "The log cannot be written, its lines are lost: %s\n", what);
 }
 
 void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
@@ -100,7 +180,7 @@ void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
         const bool saidBefore = std::find (entry.said.begin(), entry.said.end(), text) != entry.said.end();
         if (! saidBefore && entry.said.size() < linesSaidPerPlace)
         {
-            target->log (message);
+            pass (message);
             entry.said.push_back (text);
             return;
         }
@@ -110,12 +190,13 @@ void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
             entry.lastHeld = message.time;
             entry.heldThread = message.thread_id;
         }
-        ++entry.repeats;
+        if (entry.repeats++ == 0)
+            wakeTimerAt (entry.since + interval);
         entry.onlyFirstAgain = entry.onlyFirstAgain && text == entry.said.front();
         return;
     }
 
-    target->log (message);
+    pass (message);
     if (entries.size() >= maxDistinctLines)
         forget (std::prev (entries.end()));
     Entry entry {
@@ -128,7 +209,7 @@ void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
 void RepeatedLogLines::flush_()
 {
     summarise (std::max (Clock::now(), latest), false);
-    target->flush();
+    flushTarget();
 }
 
 void RepeatedLogLines::set_pattern_ (const std::string& pattern)
@@ -170,6 +251,15 @@ bool RepeatedLogLines::summarise (Clock::time_point now, bool everything)
     return wrote;
 }
 
+std::optional<RepeatedLogLines::Clock::time_point> RepeatedLogLines::nextDue() const
+{
+    std::optional<Clock::time_point> next;
+    for (const auto& entry : entries)
+        if (entry.repeats > 0 && (! next.has_value() || entry.since + interval < *next))
+            next = entry.since + interval;
+    return next;
+}
+
 void RepeatedLogLines::forget (Entries::iterator entry)
 {
     if (entry->repeats > 0)
@@ -186,5 +276,5 @@ void RepeatedLogLines::writeSummary (const Entry& entry)
         : fmt::format ("{} [and {} more like it in the last {:.1f} s]", entry.said.front(), entry.repeats, seconds);
     spdlog::details::log_msg summary (entry.lastHeld, spdlog::source_loc {}, entry.loggerName, entry.level, text);
     summary.thread_id = entry.heldThread;
-    target->log (summary);
+    pass (summary);
 }

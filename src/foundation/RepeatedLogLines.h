@@ -2,11 +2,13 @@
 
 #include <spdlog/sinks/base_sink.h>
 
+#include "platform/AlarmWait.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -27,25 +29,36 @@
 // back only after a whole quiet interval is said again.
 //
 // Summaries are written when a line arrives or the log is flushed after the
-// interval, by the sink's own timer thread (when it has one) at most one tick
-// after the interval, by writePending at once (an ending program), and every
-// count still open when the sink goes.
+// interval, by the sink's own timer thread (when it has one) once the interval
+// has passed, by writePending at once (an ending program), and every count
+// still open when the sink goes. The timer thread sleeps while nothing is held
+// back; once a line is, it wakes when that line's summary falls due, and at most
+// once an interval.
+//
+// A line or a flush that the target refuses (its disk full, its file gone, a
+// rotation that failed) is lost, and said on the standard error at most once a
+// second; no error of the target leaves this sink, on any thread.
 class RepeatedLogLines final : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
     using Clock = spdlog::log_clock;
 
-    // A timerTick of zero: no timer thread; due summaries wait for a line, a
-    // flush or writeDue.
+    enum class Timer
+    {
+        none,   // due summaries wait for a line, a flush or writeDue
+        own,    // a thread of the sink's own writes them
+    };
+
     explicit RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> target,
                                std::chrono::milliseconds interval = std::chrono::seconds (1),
                                std::size_t maxDistinctLines = 256, std::size_t linesSaidPerPlace = 3,
-                               std::chrono::milliseconds timerTick = std::chrono::milliseconds (0));
+                               Timer timer = Timer::none);
     ~RepeatedLogLines() override;
 
     // Writes the summaries whose interval has ended by `now` (and flushes the
-    // target when it wrote one). The timer thread calls it every tick.
-    void writeDue (Clock::time_point now);
+    // target when it wrote one). Gives the time at which the next summary still
+    // held back falls due, if any. The timer thread calls it when it wakes.
+    std::optional<Clock::time_point> writeDue (Clock::time_point now);
 
     // Writes every summary still open and flushes the target, on the calling
     // thread: for an ending program, whose last lines must not wait for a timer.
@@ -82,10 +95,20 @@ private:
     // that stayed quiet through one; all of them when `everything`. True when it
     // wrote a summary.
     bool summarise (Clock::time_point now, bool everything);
+    std::optional<Clock::time_point> nextDue() const;
     void writeSummary (const Entry& entry);
     void forget (Entries::iterator entry);
     void writeEverything();   // with the sink's mutex held
-    void runTimer (std::chrono::milliseconds tick);
+
+    // The target's own calls; what it refuses is lost and reported (with the sink's mutex held).
+    void pass (const spdlog::details::log_msg& message);
+    void flushTarget();
+    void reportLost (const char* what);
+
+    // Sets the timer's alarm for a summary due at `due`, unless an earlier one
+    // is set; never sooner than an interval after the timer last woke.
+    void wakeTimerAt (Clock::time_point due);
+    void runTimer();
 
     const std::shared_ptr<spdlog::sinks::sink> target;
     const std::chrono::milliseconds interval;
@@ -93,11 +116,14 @@ private:
     const std::size_t linesSaidPerPlace;
     Entries entries;   // the most recently said first
     std::unordered_map<std::string, Entries::iterator> byKey;
-    Clock::time_point latest {};   // the time of the latest line
+    Clock::time_point latest {};                                     // the time of the latest line
+    std::optional<std::chrono::steady_clock::time_point> lostSaid;   // when lost lines were last reported
 
-    // The timer thread sleeps on its own mutex, never on the sink's.
-    std::mutex timerMutex;
-    std::condition_variable timerWake;
-    bool timerStopping = false;
+    // The timer thread sleeps in its alarm's wait; alarmMutex (taken after the
+    // sink's mutex, never before it) guards what is set.
+    std::unique_ptr<AlarmWait> alarm;
+    std::mutex alarmMutex;
+    std::optional<AlarmWait::Clock::time_point> alarmAt;   // the alarm set, if any
+    AlarmWait::Clock::time_point lastWake {};              // when the timer last woke
     std::thread timer;
 };

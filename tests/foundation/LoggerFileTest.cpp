@@ -1,9 +1,11 @@
 // The program logger writing real files: numbering between processes, rotation,
-// the line format and the fall-backs.
+// the line format, the fall-backs, and a file that refuses what it is given.
 #include "ChildHelper.h"
 
 #include "foundation/Logger.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>
@@ -12,8 +14,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -394,4 +398,105 @@ TEST_F (LoggerFileTest, AFloodOfLinesThatDifferOnlyInTheirNumbersIsSummarisedPer
         EXPECT_EQ (counted, 10000) << ofFormat.joinIntoString ("\n");
     }
     EXPECT_TRUE (lines[0].endsWith ("Warning: async packet loss! SeqNr went from 0 to 3")) << lines[0];
+}
+
+// The summary thread sleeps while no line is held back: an idle program's does not
+// wake at all, and a steady flood of one line wakes it once a second, to write the
+// flood's summary.
+TEST_F (LoggerFileTest, TheSummaryThreadWakesOnlyForHeldLinesAndAtMostOnceASecond)
+{
+    using namespace std::chrono_literals;
+    LoggerSettings settings;
+    settings.level = spdlog::level::info;
+    CorvanelLogger::initialise (settings, "wake.log");
+    const auto timer = fhtest::findThreadByName ("Log summaries");
+    ASSERT_TRUE (timer.has_value());
+    FH_LOG (spdlog::level::info, "a line said once");
+
+    EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle";
+
+    const auto before = fhtest::wakeUpsOf (*timer);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 3s)
+    {
+        FH_LOG (spdlog::level::warn, "the same line again and again");
+        std::this_thread::sleep_for (50ms);
+    }
+    const auto during = fhtest::wakeUpsOf (*timer);
+    ASSERT_TRUE (before.has_value() && during.has_value());
+    EXPECT_LE (*during - *before, 4) << "while a flood of three seconds was held back";
+
+    // The flood's last summary falls due within a second; then the thread sleeps again.
+    std::this_thread::sleep_for (1500ms);
+    EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle after the flood";
+
+    const auto file = CorvanelLogger::currentLogFile();
+    CorvanelLogger::shutdown();
+    const auto text = file.loadFileAsString();
+    EXPECT_GE (text.indexOf ("the same line again and again [repeated"), 0) << text;
+}
+
+// A log file that refuses what it is given: each line that cannot be written is
+// lost, said on the standard error at most once a second, and nothing else: the
+// summary thread, an ending program's write of what is held back, the last
+// summaries as the log goes and the logger's own writes all run on.
+TEST_F (LoggerFileTest, ALogThatCannotBeWrittenLosesItsLinesAndNothingElse)
+{
+    using namespace std::chrono_literals;
+    struct Refusal
+    {
+        const char* what;
+        int maxFileSize;
+        std::function<bool (const juce::File& folder)> prepare;
+    };
+    const std::vector<Refusal> refusals {
+        { "the log file takes no byte (its disk is full)", 10485760,
+          [] (const juce::File& folder) { return fhtest::makeFullFileAt (folder.getChildFile ("refused_1.log")); } },
+        // A line of the burst fits, its summary does not.
+        { "every rotation fails (the name of the rotated file is a folder that is not empty)", 100,
+          [] (const juce::File& folder) { return folder.getChildFile ("refused_1.1.log/kept").create().wasOk(); } },
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.what);
+        ASSERT_TRUE (logFolder().createDirectory().wasOk());
+        ASSERT_TRUE (refusal.prepare (logFolder()));
+        LoggerSettings settings;
+        settings.level = spdlog::level::trace;
+        settings.flushLevel = spdlog::level::trace;
+        settings.maxFileSize = refusal.maxFileSize;
+        settings.maxFiles = 1;
+
+        ::testing::internal::CaptureStderr();
+        CorvanelLogger::initialise (settings, "refused.log");
+        const auto file = CorvanelLogger::currentLogFile();
+        const auto timer = fhtest::findThreadByName ("Log summaries");
+        ASSERT_TRUE (timer.has_value());
+        const auto burst = [] {
+            for (int i = 0; i < 7; ++i)
+                FH_LOG (spdlog::level::err, "Failed to send message");
+        };
+
+        // The summary thread writes the burst's summary a second later.
+        burst();
+        const auto wakeUps = fhtest::wakeUpsOf (*timer);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (fhtest::wakeUpsOf (*timer) == wakeUps && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (20ms);
+        EXPECT_NE (fhtest::wakeUpsOf (*timer), wakeUps) << "the summary thread never woke";
+        std::this_thread::sleep_for (100ms);
+
+        burst();
+        std::this_thread::sleep_for (100ms);   // the logger's worker holds the burst back
+        CorvanelLogger::writePendingSummaries();
+        burst();
+        FH_LOG (spdlog::level::info, "the last line");
+        CorvanelLogger::shutdown();   // the last summary goes as the log does
+        const auto said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_NE (said.find ("The log cannot be written"), std::string::npos) << said;
+        EXPECT_LE (juce::StringArray::fromLines (juce::String (said).trimEnd()).size(), 5) << said;
+        EXPECT_LE (file.getSize(), refusal.maxFileSize);
+        ASSERT_TRUE (logFolder().deleteRecursively());
+    }
 }

@@ -337,7 +337,7 @@ TEST (RepeatedLogLines, ASummaryIsDueAfterItsIntervalWithTheTimeSpanAndThreadOfI
 TEST (RepeatedLogLines, ItsTimerWritesTheSummaryOfABurstFollowedBySilence)
 {
     auto recorded = std::make_shared<RepeatsRecorded>();
-    RepeatedLogLines repeats (recorded, 1000ms, 256, 3, 200ms);
+    RepeatedLogLines repeats (recorded, 1000ms, 256, 3, RepeatedLogLines::Timer::own);
 
     std::size_t burstThread = 0;
     RepeatedLogLines::Clock::time_point first, last;
@@ -382,7 +382,7 @@ TEST (RepeatedLogLines, ThreadsFloodingWhileTheTimerWritesLoseAndRepeatNoLine)
     constexpr int threads = 4, linesEach = 5000;
     auto recorded = std::make_shared<RepeatsRecorded>();
     {
-        RepeatedLogLines repeats (recorded, 2ms, 256, 3, 1ms);
+        RepeatedLogLines repeats (recorded, 2ms, 256, 3, RepeatedLogLines::Timer::own);
         std::vector<std::thread> floods;
         for (int t = 0; t < threads; ++t)
             floods.emplace_back ([&repeats, t] {

@@ -2,11 +2,14 @@
 
 // The engine emulator in the test's process, on a free port, with one virtual
 // Kolvane, for tests that run the program of this build as a child process.
+#include "ProgramProcess.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorSession.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace standalonetest
 {
@@ -22,6 +25,20 @@ protected:
             engine->addDevice (fhemu::EmulatorSession::virtualKolvane (0x5ca1), false);
     }
     ~EngineForProgram() override { engine->stop(); }
+
+    // Whether the program came as far as asking the engine for its device (its
+    // window is up then) while it kept running.
+    bool waitUntilConnected (ProgramProcess& program)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (engine->numConnectionRequests() == 0)
+        {
+            if (! program.isRunning() || std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        return program.isRunning();
+    }
 
     std::unique_ptr<fhemu::EmulatorSession> engine;
 };

@@ -83,6 +83,13 @@ public:
         return all;
     }
 
+    // Sends the signal without waiting.
+    void sendSignal (int signal)
+    {
+        if (pid > 0 && ! exited)
+            ::kill (pid, signal);
+    }
+
     // Sends SIGINT and waits (up to timeoutMs) for the child to end; its exit code, or -1.
     int interruptAndWait (int timeoutMs) { return signalAndWait (SIGINT, timeoutMs); }
 
@@ -92,7 +99,7 @@ public:
     {
         if (pid <= 0)
             return -1;
-        ::kill (pid, signal);
+        sendSignal (signal);
         return waitForExit (timeoutMs);
     }
 
@@ -105,6 +112,7 @@ public:
         if (::waitpid (pid, &status, WNOHANG) != pid)
             return true;
         exited = true;
+        exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
         return false;
     }
 
@@ -113,6 +121,12 @@ public:
     {
         if (pid <= 0)
             return -1;
+        if (exited)   // seen to end by isRunning
+        {
+            if (reader.joinable())
+                reader.join();
+            return exitCode;
+        }
         for (int waited = 0; waited < timeoutMs; waited += 10)
         {
             int status = 0;
@@ -155,6 +169,7 @@ private:
     pid_t pid = -1;
     int readFd = -1;
     bool exited = false;
+    int exitCode = -1;
     std::thread reader;
     mutable std::mutex mutex;
     std::vector<std::string> collected;

@@ -46,20 +46,6 @@ protected:
             std::vector<std::string> { FH_PROGRAM_PATH, "--port", std::to_string (engine->getMessagePort()) });
     }
 
-    // Whether the program came as far as asking the engine for its device (its
-    // window is up then) while it kept running.
-    bool waitUntilConnected (ProgramProcess& program)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (engine->numConnectionRequests() == 0)
-        {
-            if (! program.isRunning() || std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
-        return program.isRunning();
-    }
-
     // The one log the program wrote.
     juce::String programLog() const
     {

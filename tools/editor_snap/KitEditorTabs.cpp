@@ -16,12 +16,9 @@ VantuKitSoundEditor& kitEditor (fhtest::EditorHarness& h)
     return dynamic_cast<VantuKitSoundEditor&> (h.content().getSection (MainContentComponent::kitEditorSection));
 }
 
-void clickKitEditorTab (fhtest::EditorHarness& h, int tab)
+void showFirstPoll (fhtest::EditorHarness& h)
 {
-    auto& kit = kitEditor (h);
-    auto& bar = kit.getTabs().getTabbedButtonBar();
-
-    // The first poll (a tick, if the timer has not run yet) shows the device's active edit track.
+    auto& bar = kitEditor (h).getTabs().getTabbedButtonBar();
     h.tick();
     int activeTrack = -1;
     if (h.processor().getSettings().getValue (Settings_ActiveEditTrack, activeTrack)
@@ -29,6 +26,12 @@ void clickKitEditorTab (fhtest::EditorHarness& h, int tab)
         && ! h.pumpUntil ([&] { return bar.getCurrentTabIndex() == activeTrack; }, 2s))
         throw std::runtime_error ("the kit editor never showed the device's active edit track T"
                                   + std::to_string (activeTrack + 1));
+}
+
+void clickKitEditorTab (fhtest::EditorHarness& h, int tab)
+{
+    auto& bar = kitEditor (h).getTabs().getTabbedButtonBar();
+    showFirstPoll (h);
 
     auto* button = bar.getTabButton (tab);
     if (button == nullptr)

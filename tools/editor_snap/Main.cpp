@@ -3,9 +3,11 @@
 //   fh_editor_snap --view NAME --out FILE.png [--wrapper standalone|plugin]
 //                  [--scale 80|100|120|140] [--band none|keyboard|pads]
 //   fh_editor_snap --all DIR [--scale N] [--band B]   every view in both wrappers
-// It runs in a temporary HOME of its own. Needs a display:
+// Each view is taken after the editor's first data poll. It runs in a temporary
+// HOME of its own. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/editor_snap/fh_editor_snap --all shots
 #include "EditorViews.h"
+#include "KitEditorTabs.h"
 #include "support/TestEnvironment.h"
 
 #include "processor/SynthPluginState.h"
@@ -49,6 +51,8 @@ bool writeView (const editorsnap::EditorView& view, const Settings& settings, ju
     try
     {
         fhtest::EditorHarness harness (options);
+        // Every picture shows the device's values, never the widgets' own.
+        editorsnap::showFirstPoll (harness);
         if (view.show)
             view.show (harness);
         harness.pumpFor (std::chrono::milliseconds (100));

@@ -1,0 +1,81 @@
+#include "support/FullDisk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fhtest
+{
+bool makeFullFileAt (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    ::unlink (path.c_str());
+    struct stat full
+    {
+    };
+    if (::stat ("/dev/full", &full) == 0 && S_ISCHR (full.st_mode)
+        && ::mknod (path.c_str(), S_IFCHR | 0600, full.st_rdev) == 0)
+        return true;
+    return ::symlink ("/dev/full", path.c_str()) == 0;
+}
+
+ScopedSmallFileSystem::ScopedSmallFileSystem (const juce::File& f, std::size_t bytes) : folder (f)
+{
+    folder.createDirectory();
+    const auto options = "size=" + std::to_string (bytes) + ",mode=0700";
+    if (::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+        mounted = true;
+    else
+        why = std::string ("mounting a memory file system on ") + folder.getFullPathName().toStdString()
+            + " failed: " + std::strerror (errno);
+}
+
+ScopedSmallFileSystem::~ScopedSmallFileSystem()
+{
+    if (! mounted)
+        return;
+    // A process that still holds a file there (one killed a moment ago) only
+    // delays the unmount: the folder is let go at once, the memory when it closes.
+    const auto path = folder.getFullPathName().toStdString();
+    if (::umount2 (path.c_str(), 0) != 0)
+        ::umount2 (path.c_str(), MNT_DETACH);
+}
+
+bool ScopedSmallFileSystem::fillUp() const
+{
+    const auto path = folder.getChildFile ("filler").getFullPathName().toStdString();
+    const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // Large writes first, then ever smaller ones, down to the last byte.
+    std::vector<char> zeros (64 * 1024);
+    bool ok = true;
+    for (std::size_t size = zeros.size(); size > 0 && ok;)
+    {
+        if (::write (fd, zeros.data(), size) >= 0)
+            continue;
+        if (errno == ENOSPC)
+            size /= 2;
+        else if (errno != EINTR)
+            ok = false;
+    }
+    ::close (fd);
+    return ok;
+}
+
+std::size_t ScopedSmallFileSystem::freeBytes() const
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+    return static_cast<std::size_t> (info.f_bavail) * info.f_frsize;
+}
+}   // namespace fhtest
