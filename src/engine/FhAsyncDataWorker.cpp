@@ -92,6 +92,11 @@ void FhAsyncDataWorker::run()
         if (engineReady.load())
             sendDueRequests();
 
+        const bool pending = pendingCount.load() != 0;
+        if (hadPending && ! pending && readsEndedHandler)
+            readsEndedHandler();
+        hadPending = pending;
+
         // A burst longer than one pass leaves transactions queued whose wake-ups
         // were already spent: the next pass takes them without waiting.
         if (intakeEmptied)

@@ -166,6 +166,10 @@ public:
 
     // Set before the thread starts.
     void setFailedReadHandler (FailedReadHandler handler) { failedReadHandler = std::move (handler); }
+    // Told on the "FhAsyncDataWorker" thread, at the end of the pass in which the
+    // last read in flight ended (answered, failed or discarded). Must not block.
+    // Set before the thread starts.
+    void setReadsEndedHandler (std::function<void()> handler) { readsEndedHandler = std::move (handler); }
 
     // The clock of every deadline: the system's monotonic clock unless a test
     // drives one. Set before the thread starts; the clock must outlive the worker.
@@ -213,6 +217,8 @@ private:
     IpcAsyncOutputStream::AsyncInterface* const transport;
     std::atomic<const Clock*> clock { &Clock::system() };
     FailedReadHandler failedReadHandler;
+    std::function<void()> readsEndedHandler;
+    bool hadPending = false;   // worker thread: reads were in flight at the end of the last pass
     juce::Array<Listener*> listeners;
     std::array<std::uint32_t, 2> lastSequence { 0, 0 };   // worker thread, per connection
     std::uint32_t sequenceGeneration = 0;

@@ -6,6 +6,7 @@
 #include "platform/ThreadPriority.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -225,15 +226,29 @@ void RemoteDeviceClient::modelNotRead (bool afresh)
     postJob ("ModelNotRead", [this, afresh] {
         if (! isDeviceOpen())
             return;   // closed meanwhile: its next open reads the model anyway
-        const auto uid = selectedUid.load();
-        const auto wait = reopenBackoff.openFailed (uid, afresh, Clock::system().nowMs());
-        openWithoutModel = opensDone.load();
-        FH_LOG (wait.inARow > 1 ? spdlog::level::warn : spdlog::level::info,
-                "The model of device {:x} was not read ({} in a row); it is opened again in {} ms", uid, wait.inARow,
-                wait.delayMs);
-        if (! stopRequested.load())
-            reopenTimer.startTimer (wait.delayMs);
+        reopenToReadModel = true;
+        waitAfterFailedRead ("The model", "opened", afresh);
     });
+}
+
+void RemoteDeviceClient::recordNotRead (bool afresh)
+{
+    postJob ("RecordNotRead", [this, afresh] {
+        if (! isDeviceOpen())
+            return;   // closed meanwhile: its next open reads the model anyway
+        waitAfterFailedRead ("A record", "read", afresh);
+    });
+}
+
+void RemoteDeviceClient::waitAfterFailedRead (const char* what, const char* after, bool afresh)
+{
+    const auto uid = selectedUid.load();
+    const auto wait = reopenBackoff.openFailed (uid, afresh, Clock::system().nowMs());
+    FH_LOG (wait.inARow > 1 ? spdlog::level::warn : spdlog::level::info,
+            "{} of device {:x} was not read ({} in a row); it is {} again in {} ms", what, uid, wait.inARow, after,
+            wait.delayMs);
+    if (! stopRequested.load())
+        reopenTimer.startTimer (wait.delayMs);
 }
 
 bool RemoteDeviceClient::waitBeforeReopen()
@@ -254,11 +269,15 @@ void RemoteDeviceClient::reopenAfterWait()
     // that stops has closed the device itself.
     if (stopRequested.load() || waitBeforeReopen())
         return;
-    const auto due = openWithoutModel.exchange (0);
-    if (due != 0 && due == opensDone.load() && isDeviceOpen())
+    if (std::exchange (reopenToReadModel, false) && isDeviceOpen())
     {
         FH_LOG (spdlog::level::info, "Device {:x} is opened again to read its model", selectedUid.load());
         closeDevice (true);
+    }
+    else if (isDeviceOpen())
+    {
+        if (auto* listener = deviceListener.load())
+            listener->readRecordsAgain();
     }
     updateSelectedDevice();
     if (! isDeviceOpen() && reopenBackoff.remainingMs (selectedUid.load(), Clock::system().nowMs()) <= 0.0)
@@ -442,7 +461,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
     }
 
     audio->startAudioThread();
-    ++opensDone;
+    reopenToReadModel = false;   // this open reads the whole model
 
     if (auto* listener = deviceListener.load())
         listener->deviceOpened();

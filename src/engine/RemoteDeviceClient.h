@@ -32,7 +32,9 @@
 // same way (ReopenBackoff), up to a minute; a stream that comes back, a new engine
 // or the device's detach start the waits afresh. A device whose model could not
 // be read stays open for such a wait and is then closed and opened again, so that
-// its whole model is read anew. Every decision that may block
+// its whole model is read anew; one whose record could not be read after the open
+// had read the model stays open for such a wait, and then its listener reads the
+// record again. Every decision that may block
 // runs as a job on the client's own pool of one thread, so decisions never overlap.
 //
 // The session runs on the job thread, the message thread and the connections'
@@ -57,6 +59,9 @@ public:
         virtual void deviceClosed() = 0;
         // "Async data IPC Client" thread.
         virtual void asyncDataReceived (const std::uint8_t* data, int length) = 0;
+        // Job thread: the wait after recordNotRead has ended with the device still
+        // open: the records whose reads failed are to be read again.
+        virtual void readRecordsAgain() = 0;
     };
 
     static constexpr int kCharacteristicsThreadStopMs = StreamCharacteristicsThread::kStopMs;
@@ -112,6 +117,13 @@ public:
     // again. One log line says how long it waits.
     void modelNotRead (bool afresh);
 
+    // Any thread: a read of the open device's record failed for good after its
+    // open had read the model. The device stays open for the reopen back-off's
+    // wait (the first delay when afresh: every record had been read since the
+    // last such failure), then the listener is asked to read the records again
+    // (readRecordsAgain); no reopen. One log line says how long it waits.
+    void recordNotRead (bool afresh);
+
     // The waits before a device whose stream stopped or whose model was not read
     // is opened again (before start; tests use shorter ones).
     void setReopenDelays (int firstMs, int longestMs) { reopenBackoff.setDelays (firstMs, longestMs); }
@@ -152,8 +164,12 @@ private:
     bool waitBeforeReopen();
     // Job thread, at the end of a wait: closes the device whose model was not
     // read when it is still the open that waited, then opens the selected device
-    // (tried again every kDeviceRetryIntervalMs until it opens).
+    // (tried again every kDeviceRetryIntervalMs until it opens); an open device
+    // that waited for a record's read has its listener read the records again.
     void reopenAfterWait();
+    // Job thread: the back-off's wait after a failed read of the open device,
+    // announced once (`what` was not read).
+    void waitAfterFailedRead (const char* what, const char* after, bool afresh);
     void updateSelectedDevice();
     std::optional<std::uint64_t> autoSelectDevice();
     // Under deviceMutex.
@@ -190,10 +206,9 @@ private:
     std::atomic<bool> retryJobQueued { false };
 
     ReopenBackoff reopenBackoff;
-    // Opens done so far, and the one to close at the end of the wait because its
-    // model was not read (0: none).
-    std::atomic<std::uint32_t> opensDone { 0 };
-    std::atomic<std::uint32_t> openWithoutModel { 0 };
+    // Job thread only: the open device did not read its model and is closed at the
+    // end of its wait; an open made meanwhile reads the model itself.
+    bool reopenToReadModel = false;
     // One shot at the end of a device's wait (started from the job thread, whose
     // starts and stops the framework serialises; runs on the message thread).
     struct ReopenTimer : public juce::Timer

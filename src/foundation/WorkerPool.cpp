@@ -56,6 +56,12 @@ int WorkerPool::getNumJobs() const
     return unfinished;
 }
 
+void WorkerPool::setJobDoneHandler (std::function<void()> handler)
+{
+    const std::lock_guard lock (mutex);
+    jobDone = std::move (handler);
+}
+
 void WorkerPool::dropQueue (std::unique_lock<std::mutex>& lock)
 {
     auto dropped = std::exchange (queue, {});
@@ -88,7 +94,7 @@ bool WorkerPool::waitForJobs (int timeoutMs)
 {
     std::unique_lock lock (mutex);
     return changed.wait_for (lock, std::chrono::milliseconds (std::max (0, timeoutMs)),
-                             [this] { return unfinished == 0; });
+                             [this] { return unfinished == 0 && handlersRunning == 0; });
 }
 
 void WorkerPool::stop (int warnAfterMs)
@@ -148,6 +154,15 @@ void WorkerPool::work()
         job.reset();
         lock.lock();
         --unfinished;
+        if (jobDone)
+        {
+            auto handler = jobDone;
+            ++handlersRunning;
+            lock.unlock();
+            handler();
+            lock.lock();
+            --handlersRunning;
+        }
         changed.notify_all();
     }
     --liveThreads;

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,12 @@ public:
     // The jobs queued, running or being deleted (any thread).
     int getNumJobs() const;
 
+    // Any thread: called on the worker after each job it ran is done (deleted and
+    // no longer counted by getNumJobs), outside the pool's lock; it must not wait
+    // for the pool. Empty: nothing is called. waitForJobs also waits for the calls
+    // that have begun, so a handler cleared before a wait is never running after it.
+    void setJobDoneHandler (std::function<void()> handler);
+
     // Deletes the jobs that have not started; running ones go on (any thread).
     void removeWaitingJobs();
     // Deletes the jobs that have not started and asks the running ones to exit (any thread).
@@ -58,6 +65,8 @@ private:
     std::deque<std::unique_ptr<juce::ThreadPoolJob>> queue;
     std::vector<juce::ThreadPoolJob*> running;
     int unfinished = 0;
+    int handlersRunning = 0;
+    std::function<void()> jobDone;
     int liveThreads = 0;
     bool stopping = false;
     std::vector<std::thread> threads;

@@ -1,6 +1,7 @@
 #include "model/Kit.h"
 
 #include "engine/AsyncDataType.h"
+#include "foundation/Logger.h"
 #include "model/DeviceText.h"
 #include "model/NumberedIds.h"
 #include "model/tables/ParameterTable.h"
@@ -85,7 +86,47 @@ juce::String Kit::getTrackDisplayName (int track) const
 
 bool Kit::transmitParameter (const juce::Identifier& id)
 {
-    return isTableParameter (id) ? sendCurrentValue (id) : transmitKit();
+    if (isTableParameter (id))
+        return sendCurrentValue (id);
+    if (holdEditUnlessRead (nameGate, id))
+    {
+        FH_LOG (spdlog::level::debug, "The kit is not read from the device: the edit of {} is held",
+                id.toString().toStdString());
+        return true;
+    }
+    return transmitKit();
+}
+
+void Kit::awaitModelRead()
+{
+    nameGate.awaitOpen();
+    for (auto& sound : sounds)
+        sound->awaitModelRead();
+}
+
+void Kit::modelRead()
+{
+    sendHeldEdits (nameGate.openRead());
+    for (auto& sound : sounds)
+        sound->modelRead();
+}
+
+void Kit::kitNotRead()
+{
+    nameGate.awaitRead();
+    for (auto& sound : sounds)
+        sound->setupNotRead();
+}
+
+void Kit::sendHeldEdits (const RecordReadGate::HeldEdits& edits)
+{
+    if (edits.empty())
+        return;
+    putBackHeldEdits (edits);
+    FH_LOG (spdlog::level::info, "The kit is read: the {} edit(s) held meanwhile go out with it",
+            edits.values.size() + edits.texts.size());
+    if (! transmitKit())
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! the kit's name");
 }
 
 bool Kit::transmitKit()
@@ -121,6 +162,7 @@ bool Kit::applyStorage (const kitData_t& kit)
                 fx.setValueFromMachine (id, kit.fxParams[slot], false);
                 break;
             }
+    sendHeldEdits (nameGate.recordRead());
     return true;
 }
 }   // namespace Vantu

@@ -15,7 +15,9 @@ namespace Vantu
 // The device's current kit: the kit-wide values (name, per-track levels and
 // pattern mutes, mute masks), the twelve track sounds and the effects block.
 // Level changes go out as parameter writes of data type 14, pattern mutes as
-// 36; the kit name as its 16-byte record (data type 15), sent at once.
+// 36; the kit name as its 16-byte record (data type 15), sent at once while the
+// kit's values are the device's (an edit of the name or of a mask is held until
+// then, as a sound's setup edits are: RecordReadGate).
 class Kit : public VantuDataObject
 {
 public:
@@ -42,12 +44,28 @@ public:
     // A kit read from the device, stored without echo; always true. Job thread.
     bool applyStorage (const kitData_t& kit);
 
+    // The records the device takes whole, the kit's name and its sounds' setups
+    // (Sound::awaitModelRead): an open begins to read the model, it has read
+    // it, or a read of the kit failed for good after the open (the kit's and
+    // every sound's values are then not the device's until a read of the kit,
+    // or of the sound, succeeds). Any thread.
+    void awaitModelRead();
+    void modelRead();
+    void kitNotRead();
+    bool isNameRead() const { return nameGate.isRead(); }
+
     bool transmitParameter (const juce::Identifier& id) override;
+    // The editing thread: an edit of a mask is held while the kit is not read.
+    void editStored (const juce::Identifier& id, int value) override { holdEdit (nameGate, id, value); }
 
     // Sends the kit name record now; false without a name or when the send fails.
     bool transmitKit();
 
 private:
+    // The edits held while the kit was not read go out over the values read.
+    void sendHeldEdits (const RecordReadGate::HeldEdits& edits);
+
+    RecordReadGate nameGate;
     Fx fx;
     std::vector<std::unique_ptr<Sound>> sounds;
 };

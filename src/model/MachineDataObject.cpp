@@ -83,6 +83,9 @@ void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce:
 void MachineDataObject::valueChanged (const juce::Identifier&, int)
 {
 }
+void MachineDataObject::editStored (const juce::Identifier&, int)
+{
+}
 
 bool MachineDataObject::getDefaultValue (const juce::Identifier& id, int& out) const
 {
@@ -181,6 +184,7 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
         }
+        editStored (id, value);
         pushUpdate ({ id, value, false });
         wakeTransmitThread();
     }
@@ -206,6 +210,7 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
     valueIt->second.store (value);
+    editStored (id, value);
     bool result = true;
     if (! gestures.isHeld (id))
         result = pushUpdate ({ id, value, true });
@@ -301,13 +306,19 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
         return false;
     }
 
-    const auto value = decodeDeviceText (deviceBytes).toUpperCase();
+    return storeTextAsSent (id, decodeDeviceText (deviceBytes).toUpperCase());
+}
+
+bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce::String& text)
+{
+    if (! stringValues.contains (id))
+        return false;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        stringValues.map.find (id)->second = value;
-        lastTransmittedStrings[id] = value;
+        stringValues.map.find (id)->second = text;
+        lastTransmittedStrings[id] = text;
     }
-    stringValueChanged (id, value);
+    stringValueChanged (id, text);
     return true;
 }
 

@@ -155,6 +155,10 @@ public:
     // After an integer write from the GUI, the host or the device.
     virtual void valueChanged (const juce::Identifier& id, int value);
 
+    // The editing thread: a value from the GUI or the host was stored and is about
+    // to be queued for sending (not called for values from the device).
+    virtual void editStored (const juce::Identifier& id, int value);
+
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
 
@@ -275,6 +279,11 @@ protected:
     // Sends a whole record to the sink at once; false without a sink or when
     // it could not be written.
     bool sendRecord (std::uint8_t dataType, int argument, const std::vector<std::uint8_t>& body);
+
+    // Any thread: stores a text as current and as last sent, as a text from the
+    // device is stored (without decoding it), then calls the hook. False when
+    // the identifier has no text value.
+    bool storeTextAsSent (const juce::Identifier& id, const juce::String& text);
 
 private:
     void runTransmitLoop();

@@ -1,6 +1,7 @@
 #include "model/Sound.h"
 
 #include "engine/AsyncDataType.h"
+#include "foundation/Logger.h"
 #include "model/DeviceRecordAppliers.h"
 #include "model/DeviceText.h"
 #include "model/NumberedIds.h"
@@ -527,6 +528,17 @@ bool Sound::transmitParameter (const juce::Identifier& id)
     if (isTableParameter (id))
         return sendCurrentValue (id);
 
+    if (holdEditUnlessRead (setupGate, id))
+    {
+        FH_LOG (spdlog::level::debug, "The sound setup of T{} is not read from the device: the edit of {} is held",
+                track + 1, id.toString().toStdString());
+        return true;
+    }
+    return sendSetupRecord();
+}
+
+bool Sound::sendSetupRecord()
+{
     FhAsyncSoundSetupData record;
     if (! fillSoundSetup (record))
         return false;
@@ -534,6 +546,22 @@ bool Sound::transmitParameter (const juce::Identifier& id)
     throttledCall (
         "soundBlob", [this, record] { sendSoundSetup (record); }, setupRecordIntervalMs);
     return true;
+}
+
+void Sound::modelRead()
+{
+    sendHeldEdits (setupGate.openRead());
+}
+
+void Sound::sendHeldEdits (const RecordReadGate::HeldEdits& edits)
+{
+    if (edits.empty())
+        return;
+    putBackHeldEdits (edits);
+    FH_LOG (spdlog::level::info, "The sound setup of T{} is read: the {} edit(s) held meanwhile go out with it",
+            track + 1, edits.values.size() + edits.texts.size());
+    if (! sendSetupRecord())
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
 }
 
 bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const
@@ -637,6 +665,7 @@ bool Sound::applyStorage (const soundData_t& s)
     setValueFromMachine (idMonoNotePriority, s.monoNotePriority, false);
     setValueFromMachine (idFilterKeyTracking, s.filterKeyTracking, false);
     lastTransposable.store (s.transposable);
+    sendHeldEdits (setupGate.recordRead());
     return true;
 }
 
@@ -644,6 +673,7 @@ bool Sound::applySoundSetup (const FhAsyncSoundSetupData& setup)
 {
     Vantu::applySoundSetup (*this, setup);
     lastTransposable.store (setup.transposable);
+    sendHeldEdits (setupGate.recordRead());
     return true;
 }
 }   // namespace Vantu

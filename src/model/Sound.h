@@ -14,7 +14,10 @@ namespace Vantu
 // parameters of every machine type, the filter, amp and LFO pages, the
 // performance modulation and the play settings. Table parameters travel as
 // single parameter writes (data type 5); everything else inside the 96-byte
-// sound setup record (data type 6), at most once per second.
+// sound setup record (data type 6), at most once per second. The record carries
+// every field of the setup, so it is sent only while its values are the
+// device's (RecordReadGate): until then an edit is held, and goes out with the
+// values read once the sound's record is read.
 class Sound : public VantuDataObject
 {
 public:
@@ -28,6 +31,8 @@ public:
 
     // Transmit thread (parameter writes), or the thread that sets the name.
     bool transmitParameter (const juce::Identifier& id) override;
+    // The editing thread: an edit of the setup is held while it is not read.
+    void editStored (const juce::Identifier& id, int value) override { holdEdit (setupGate, id, value); }
 
     // A sound read from the device, stored without echo; always true. Job thread.
     bool applyStorage (const soundData_t& sound);
@@ -40,6 +45,17 @@ public:
 
     // The setup record of the current values; false when a value it needs is missing.
     bool fillSoundSetup (FhAsyncSoundSetupData& out) const;
+
+    // Whether the setup's values are the device's. An open begins to read the
+    // model (or the device closed): they are not until the open has read the
+    // model (modelRead). A read of the sound, its setup or the kit failed for
+    // good after the open: they are not until one of those is read again. Any
+    // thread; modelRead and the reads that make the record read send the edits
+    // held meanwhile, over the values read.
+    void awaitModelRead() { setupGate.awaitOpen(); }
+    void modelRead();
+    void setupNotRead() { setupGate.awaitRead(); }
+    bool isSetupRead() const { return setupGate.isRead(); }
 
     // Depth and destination identifiers of a modulation source's slot A..D (0..3);
     // the empty identifier for any other slot.
@@ -61,6 +77,12 @@ public:
 
 private:
     bool sendSoundSetup (const FhAsyncSoundSetupData& record);
+    // The record of the current values, at most once per setupRecordIntervalMs.
+    bool sendSetupRecord();
+    // The edits held while the record was not read go out over its values.
+    void sendHeldEdits (const RecordReadGate::HeldEdits& edits);
+
+    RecordReadGate setupGate;
 
     const int track;
     // Byte 26 of the last setup record or sound the device sent; written back unchanged.

@@ -154,7 +154,7 @@ void UpdateSoundLibraryBankListingAsync::start (int bank)
 {
     postSerialRead<FhAsyncSoundBankListing> (
         serial, executor, worker, "UpdateSoundLibrary", {}, bank & 0xFFFF,
-        [c = client] (const FhAsyncSoundBankListing& l) { c->soundBankListingReceived (l); });
+        [c = client, bank] (const FhAsyncSoundBankListing& l) { c->soundBankListingReceived (bank & 0xFFFF, l); });
 }
 
 void UpdatePatternSettingsSetupAsync::start()

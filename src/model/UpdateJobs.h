@@ -146,7 +146,8 @@ public:
 struct SoundBankListingClient
 {
     virtual ~SoundBankListingClient() = default;
-    virtual void soundBankListingReceived (const FhAsyncSoundBankListing& listing) = 0;
+    // bank: the bank read (the read's index).
+    virtual void soundBankListingReceived (int bank, const FhAsyncSoundBankListing& listing) = 0;
 };
 // As the pool listing, bank by bank.
 class UpdateSoundLibraryBankListingAsync : public SerialUpdateJob<SoundBankListingClient>

@@ -21,6 +21,31 @@ bool VantuDataObject::sendCurrentValue (const juce::Identifier& id)
     return sendParameterChange (id, value);
 }
 
+bool VantuDataObject::holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id)
+{
+    int value = 0;
+    if (getValue (id, value))
+        return gate.keepUnlessRead (id, value);
+    juce::String text;
+    if (getStringValue (id, text))
+        return gate.holdUnlessRead (id, text);
+    return ! gate.isRead();   // nothing of it to hold, and nothing to send either
+}
+
+void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value)
+{
+    if (! isTableParameter (id))
+        gate.holdUnlessRead (id, value);
+}
+
+void VantuDataObject::putBackHeldEdits (const RecordReadGate::HeldEdits& edits)
+{
+    for (const auto& [id, value] : edits.values)
+        setValueFromMachine (id, value, false);
+    for (const auto& [id, text] : edits.texts)
+        storeTextAsSent (id, text);
+}
+
 void VantuDataObject::addParameter (const juce::Identifier& id, int defaultValue, const std::array<int, 2>& range,
                                     int tableIndex, int slot, int objectId)
 {

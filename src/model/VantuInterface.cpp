@@ -1,5 +1,6 @@
 #include "model/VantuInterface.h"
 
+#include "engine/AsyncDataType.h"
 #include "foundation/Logger.h"
 #include "model/DeviceNotification.h"
 #include "model/DeviceRecordAppliers.h"
@@ -40,6 +41,49 @@ void VantuInterface::updateSoundLibrary (int bank)
 {
     if (SoundLibrary::acceptBank (bank))
         libraryJob.start (bank);
+}
+
+bool VantuInterface::readAgain (std::uint8_t dataType, int index)
+{
+    const bool track = index >= 0 && index < Kit::numTracks;
+    switch (dataType)
+    {
+        case AsyncDataType::kit: updateKit(); return true;
+        case AsyncDataType::sound:
+            if (track)
+                updateSound (index);
+            return track;
+        case AsyncDataType::soundSetup:
+            if (track)
+                updateSoundSetup (index);
+            return track;
+        case AsyncDataType::projectSettings: updateSettings(); return true;
+        case AsyncDataType::soundPoolListing: updateSoundPool(); return true;
+        case AsyncDataType::soundBankListing:
+            if (! SoundLibrary::acceptBank (index))
+                return false;
+            updateSoundLibrary (index);
+            return true;
+        case AsyncDataType::totalRecallSessionId: updateTotalRecallSessionId(); return true;
+        case AsyncDataType::patternSettings: updatePatternSettings(); return true;
+        default: break;
+    }
+    return false;
+}
+
+void VantuInterface::recordNotRead (std::uint8_t dataType, int index)
+{
+    if (dataType == AsyncDataType::kit)
+        kit->kitNotRead();
+    else if ((dataType == AsyncDataType::sound || dataType == AsyncDataType::soundSetup) && index >= 0
+             && index < Kit::numTracks)
+        kit->getSound (index)->setupNotRead();
+}
+
+void VantuInterface::recordApplied (std::uint8_t dataType, int index) const
+{
+    if (recordReadHandler)
+        recordReadHandler (dataType, index);
 }
 
 void VantuInterface::startDataObjectThreads()
@@ -116,7 +160,7 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
         case Kind::updateSoundPool: updateSoundPool(); break;
         case Kind::updateSoundLibrary: updateSoundLibrary (action.bank); break;
         case Kind::updatePatternSettings: updatePatternSettings(); break;
-        case Kind::updateTotalRecallSessionId: sessionIdJob.start(); break;
+        case Kind::updateTotalRecallSessionId: updateTotalRecallSessionId(); break;
         case Kind::setTotalRecallState: totalRecallState->setState ((std::uint8_t) action.value); break;
         case Kind::setPatternMute:
             kit->setValueFromMachine (Kit::trackPatternMuteId (action.track), action.value, false);
@@ -140,11 +184,13 @@ void VantuInterface::applyParameter (VantuDataObject& object, bool byTrack, cons
 void VantuInterface::totalRecallSessionIdReceived (std::uint32_t sessionId)
 {
     totalRecallState->setSessionId (static_cast<int> (sessionId));
+    recordApplied (AsyncDataType::totalRecallSessionId, 0);
 }
 
 void VantuInterface::kitReceived (const kitData_t& record)
 {
     kit->applyStorage (record);
+    recordApplied (AsyncDataType::kit, 0);
 }
 
 void VantuInterface::projectImageReceived (const juce::MemoryBlock& image)
@@ -160,34 +206,40 @@ void VantuInterface::projectImageFailed()
 void VantuInterface::soundReceived (int track, const soundData_t& record)
 {
     kit->getSound (track)->applyStorage (record);
+    recordApplied (AsyncDataType::sound, track);
 }
 
-void VantuInterface::soundSetupReceived (int, const FhAsyncSoundSetupData& record)
+void VantuInterface::soundSetupReceived (int requestedTrack, const FhAsyncSoundSetupData& record)
 {
     const int track = record.trackIndex;
     if (track < Kit::numTracks)
     {
         kit->getSound (track)->applySoundSetup (record);
+        recordApplied (AsyncDataType::soundSetup, requestedTrack);
     }
 }
 
 void VantuInterface::settingsReceived (const projectSettingsData_t& record)
 {
     settings->applyStorage (record);
+    recordApplied (AsyncDataType::projectSettings, 0);
 }
 
 void VantuInterface::soundPoolListingReceived (const FhAsyncSoundPoolListing& listing)
 {
     soundPool->setEntries (SoundListing::poolEntriesFromListing (listing));
+    recordApplied (AsyncDataType::soundPoolListing, 0);
 }
 
-void VantuInterface::soundBankListingReceived (const FhAsyncSoundBankListing& listing)
+void VantuInterface::soundBankListingReceived (int bank, const FhAsyncSoundBankListing& listing)
 {
     soundLibrary->applyBankListing (SoundListing::libraryEntriesFromListing (listing));
+    recordApplied (AsyncDataType::soundBankListing, bank);
 }
 
 void VantuInterface::patternSettingsReceived (const FhAsyncPatternSettingsSetupData& record)
 {
     applyPatternMuteMask (*kit, record.trackMuteMask);
+    recordApplied (AsyncDataType::patternSettings, 0);
 }
 }   // namespace Vantu

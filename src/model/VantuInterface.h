@@ -9,6 +9,7 @@
 #include "model/TotalRecallState.h"
 #include "model/UpdateJobs.h"
 
+#include <functional>
 #include <memory>
 
 class JobExecutor;
@@ -51,6 +52,25 @@ public:
     void updateSoundPool() { poolJob.start(); }
     void updateSoundLibrary (int bank);
     std::shared_ptr<juce::WaitableEvent> updateProjectFromMachine() { return projectJob.start(); }
+    void updateTotalRecallSessionId() { sessionIdJob.start(); }
+    // Any thread: the read of the record a failed read named (its data type and
+    // index), again; false for a data type that names no record of the model.
+    bool readAgain (std::uint8_t dataType, int index);
+
+    // Told of each record read from the device and applied (its read's data type
+    // and index), on the job's thread. Set before any job runs.
+    using RecordReadHandler = std::function<void (std::uint8_t dataType, int index)>;
+    void setRecordReadHandler (RecordReadHandler handler) { recordReadHandler = std::move (handler); }
+
+    // The records the device takes whole (the kit's name, the sounds' setups) are
+    // sent only while their values are the device's; edits wait meanwhile (Kit,
+    // Sound). Any thread: an open begins to read the whole model, or the device
+    // closed (awaitModelRead); the open has read it (modelRead; the edits held go
+    // out); a read after the open failed for good (recordNotRead, with the read's
+    // data type and index).
+    void awaitModelRead() { kit->awaitModelRead(); }
+    void modelRead() { kit->modelRead(); }
+    void recordNotRead (std::uint8_t dataType, int index);
 
     void startDataObjectThreads();
     void stopDataObjectThreads();
@@ -78,7 +98,7 @@ public:
     void soundSetupReceived (int track, const FhAsyncSoundSetupData& record) override;
     void settingsReceived (const projectSettingsData_t& record) override;
     void soundPoolListingReceived (const FhAsyncSoundPoolListing& listing) override;
-    void soundBankListingReceived (const FhAsyncSoundBankListing& listing) override;
+    void soundBankListingReceived (int bank, const FhAsyncSoundBankListing& listing) override;
     void patternSettingsReceived (const FhAsyncPatternSettingsSetupData& record) override;
 
 private:
@@ -105,6 +125,9 @@ private:
     };
 
     void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record);
+    void recordApplied (std::uint8_t dataType, int index) const;
+
+    RecordReadHandler recordReadHandler;
 
     FhAsyncDataWorker& worker;
     DeviceCommandSender commands;

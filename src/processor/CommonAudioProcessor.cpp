@@ -1,5 +1,6 @@
 #include "processor/CommonAudioProcessor.h"
 
+#include "engine/AsyncDataType.h"
 #include "engine/AsyncReadName.h"
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
@@ -51,6 +52,11 @@ CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, c
     worker.setResponseTimeout (responseTimeoutSeconds);
     worker.setBusyDelay (busyDelaySeconds);
     worker.setFailedReadHandler ([this] (std::uint8_t dataType, int index) { readFailed (dataType, index); });
+    device.setRecordReadHandler ([this] (std::uint8_t dataType, int index) { recordRead (dataType, index); });
+    // The open's last work is a job of the pool, or the last read in flight: the
+    // open is settled as each ends.
+    jobs.setJobDoneHandler ([this] { settleDeviceOpen(); });
+    worker.setReadsEndedHandler ([this] { settleDeviceOpen(); });
 
     if (! hostContext.isStandalone())
         openPluginLog();
@@ -297,16 +303,19 @@ void CommonAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void CommonAudioProcessor::deviceOpened()
 {
     openState.beginOpen();
+    device.awaitModelRead();   // records written whole wait until the open has read them
     Vantu::runDeviceOpenedSequence (device, worker);
     openState.readsPosted();
+    settleDeviceOpen();   // its reads may all have ended before they were all posted
 }
 
 void CommonAudioProcessor::deviceClosed()
 {
-    // An open that read its whole model counts as such even when nobody asked
-    // before it closed: the model is then no longer missing.
-    getDeviceOpenPhase();
+    // An open that read its whole model counts as such even when its last job
+    // is still ending: the model is then no longer missing.
+    settleDeviceOpen();
     openState.closed();
+    device.awaitModelRead();
     stopStream();
     // Reads of the closed device can no longer be answered: the update jobs not
     // yet started are dropped, the reads in flight end now instead of at their
@@ -388,32 +397,69 @@ bool CommonAudioProcessor::openWorkOutstanding() const
     return numJobs > modelWaiters.load() || worker.pendingRequestCount() > 0;
 }
 
+void CommonAudioProcessor::settleDeviceOpen()
+{
+    if (! openState.settle ([this] { return openWorkOutstanding(); }))
+        return;
+    // The open has read every record: none is missing, and the records written
+    // whole go out again (with the edits held meanwhile).
+    unreadRecords.clear();
+    device.modelRead();
+}
+
 void CommonAudioProcessor::readFailed (std::uint8_t dataType, int index)
 {
+    const auto read = describeAsyncRead (dataType, index);
     const auto failure = openState.readFailed (dataType, index);
-    if (failure == DeviceOpenState::Failure::none)
+    if (failure != DeviceOpenState::Failure::none)
+    {
+        FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed", read);
+        // The engine may answer well again: the device is opened again to read it all.
+        client->modelNotRead (failure == DeviceOpenState::Failure::first);
         return;
-    FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed",
-            describeAsyncRead (dataType, index));
-    // The engine may answer well again: the device is opened again to read it all.
-    client->modelNotRead (failure == DeviceOpenState::Failure::first);
+    }
+    // A read after the open (the device announced a change, or the total recall
+    // asked): its record is not the device's until it is read again. The
+    // project image is no record shown: its own failure is reported where it
+    // was asked for.
+    if (openState.phase() != DeviceOpenState::Phase::modelRead || dataType == AsyncDataType::totalRecallImage)
+        return;
+    const bool afresh = unreadRecords.add ({ dataType, index });
+    device.recordNotRead (dataType, index);
+    FH_LOG (spdlog::level::err, "The device's model was not read: the read of {} failed after the open", read);
+    client->recordNotRead (afresh);
+}
+
+void CommonAudioProcessor::recordRead (std::uint8_t dataType, int index)
+{
+    unreadRecords.remove ({ dataType, index });
+}
+
+void CommonAudioProcessor::readRecordsAgain()
+{
+    for (const auto& read : unreadRecords.all())
+    {
+        FH_LOG (spdlog::level::info, "The read of {} is asked for again",
+                describeAsyncRead (read.dataType, read.index));
+        device.readAgain (read.dataType, read.index);
+    }
 }
 
 bool CommonAudioProcessor::isDeviceModelMissing() const
 {
-    getDeviceOpenPhase();   // an open that has read the model ends the missing model
-    return openState.isModelMissing();
+    return openState.isModelMissing() || unreadRecords.first().has_value();
 }
 
 std::string CommonAudioProcessor::describeFailedModelRead() const
 {
-    const auto failed = openState.failedRead();
-    return describeAsyncRead (failed.dataType, failed.index);
-}
-
-DeviceOpenState::Phase CommonAudioProcessor::getDeviceOpenPhase() const
-{
-    return openState.phase ([this] { return openWorkOutstanding(); });
+    if (openState.isModelMissing() || openState.phase() == DeviceOpenState::Phase::readFailed)
+    {
+        const auto failed = openState.failedRead();
+        return describeAsyncRead (failed.dataType, failed.index);
+    }
+    if (const auto unread = unreadRecords.first())
+        return describeAsyncRead (unread->dataType, unread->index);
+    return {};
 }
 
 DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::function<bool()>& shouldStop,
@@ -422,10 +468,13 @@ DeviceOpenState::Phase CommonAudioProcessor::waitForDeviceModelRead (const std::
     constexpr auto pollInterval = std::chrono::milliseconds (10);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     ++modelWaiters;
+    // This job no longer counts as work of the open: the open may have ended with it.
+    settleDeviceOpen();
     auto phase = getDeviceOpenPhase();
     while (phase == DeviceOpenState::Phase::opening && ! shouldStop() && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for (pollInterval);
+        settleDeviceOpen();
         phase = getDeviceOpenPhase();
     }
     --modelWaiters;

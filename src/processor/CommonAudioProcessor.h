@@ -19,6 +19,7 @@
 #include "processor/PanelContextIfc.h"
 #include "processor/PluginVolatileState.h"
 #include "processor/DeviceOpenState.h"
+#include "processor/UnreadRecords.h"
 #include "processor/ProcessorJobPool.h"
 #include "processor/SamplePublisher.h"
 #include "processor/SynthPluginState.h"
@@ -135,6 +136,8 @@ public:
     void fillPluginData (std::uint8_t* data, int capacity, int numSamples, int stride) override;
     // "Async data IPC Client" thread.
     void asyncDataReceived (const std::uint8_t* data, int length) override;
+    // Client job thread: the records whose reads failed after the open are read again.
+    void readRecordsAgain() override;
 
     // JobExecutor (any thread): false, running nothing, once the gate has closed.
     bool addJob (const std::string& name, JobFunction function) override;
@@ -204,16 +207,20 @@ public:
     // Device jobs queued or running.
     int getNumDeviceJobs() const { return jobs.getNumJobs(); }
     // Any thread: where the device's open stands; what shows or uses the device's
-    // model waits for modelRead (the open's reads have all ended).
-    DeviceOpenState::Phase getDeviceOpenPhase() const;
+    // model waits for modelRead (the open's reads have all ended). The open
+    // becomes model read as its last work ends (settleDeviceOpen).
+    DeviceOpenState::Phase getDeviceOpenPhase() const { return openState.phase(); }
     bool isDeviceModelRead() const { return getDeviceOpenPhase() == DeviceOpenState::Phase::modelRead; }
     // Any thread: the read that failed for good while the open read the model
     // (meaningful while the phase is readFailed or the model is missing), as
-    // "the kit", "the sound of T3".
+    // "the kit", "the sound of T3"; else the read that failed for good after the
+    // open and whose record is not read yet; else empty.
     std::string describeFailedModelRead() const;
     // Any thread: a read of an open failed for good and no open has read the whole
-    // model since; the model shown is then not the device's. The device is opened
-    // again under the reopen back-off until an open reads it.
+    // model since, or a read after the open failed for good and its record has not
+    // been read since; the model shown is then not (wholly) the device's. The
+    // device is opened again, or the record read again, under the reopen back-off
+    // until it is read.
     bool isDeviceModelMissing() const;
     // A job of this processor's pool (jobs waiting here count as no work of the open):
     // waits until the open has read the whole model, the device closes, shouldStop
@@ -283,9 +290,17 @@ private:
     // Jobs waiting in waitForDeviceModelRead: no work of the open.
     std::atomic<int> modelWaiters { 0 };
     bool openWorkOutstanding() const;
+    // Any thread, whenever work of the open may have ended (a job of the pool
+    // done, the reads posted, a close): an open with nothing outstanding becomes
+    // model read, and the records written whole may be sent again.
+    void settleDeviceOpen();
     // The worker's thread: a read failed for good; the first failure of an open
-    // has the engine client open the device again after its wait.
+    // has the engine client open the device again after its wait, a failure
+    // after the open has it read the record again after its wait.
     void readFailed (std::uint8_t dataType, int index);
+    // A job's thread: a record was read and applied.
+    void recordRead (std::uint8_t dataType, int index);
+    UnreadRecords unreadRecords;
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
     TransportSync transportSync;

@@ -13,8 +13,8 @@
 // Once an open's read failed, the model stays missing across the opens that
 // follow until one of them is model read.
 //
-// The open's own steps run on the client's job thread; phase() may be asked from
-// any thread.
+// The open's own steps run on the client's job thread; settle runs wherever work
+// of the open ends, and phase() may be asked from any thread.
 class DeviceOpenState
 {
 public:
@@ -60,27 +60,28 @@ public:
     FailedRead failedRead() const noexcept;
 
     // Any thread: a read of an open failed and no open has read the whole model
-    // since (as of the latest phase() asked).
+    // since.
     bool isModelMissing() const noexcept { return modelMissing.load(); }
 
-    // Any thread. An open whose reads were all posted becomes model read when
-    // nothing of it is outstanding any more (`workOutstanding` is asked only then,
-    // after the open was seen, so an open that starts meanwhile is never taken
-    // for a read one).
+    // Any thread: where the open stands, as its last step left it. An open stays
+    // opening until settle finds nothing of it outstanding.
+    Phase phase() const noexcept { return phaseOf (state.load()); }
+
+    // Any thread, whenever work of the open may have ended: an open whose reads
+    // were all posted becomes model read (and the model no longer missing) when
+    // nothing of it is outstanding any more (`workOutstanding` is asked only
+    // then, after the open was seen, so an open that starts meanwhile is never
+    // taken for a read one). True when this call made it model read.
     template <typename Outstanding>
-    Phase phase (Outstanding&& workOutstanding) const noexcept
+    bool settle (Outstanding&& workOutstanding) noexcept
     {
         auto value = state.load();
-        if (stepOf (value) == Step::reading && ! workOutstanding())
-        {
-            const auto read = pack (generationOf (value), Step::modelRead);
-            if (state.compare_exchange_strong (value, read))
-            {
-                value = read;
-                modelMissing.store (false);
-            }
-        }
-        return phaseOf (value);
+        if (stepOf (value) != Step::reading || workOutstanding())
+            return false;
+        if (! state.compare_exchange_strong (value, pack (generationOf (value), Step::modelRead)))
+            return false;
+        modelMissing.store (false);
+        return true;
     }
 
     // Opens begun so far (any thread).
@@ -112,9 +113,9 @@ private:
     static Phase phaseOf (std::uint64_t value) noexcept;
 
     // The open's generation and its step, changed together.
-    mutable std::atomic<std::uint64_t> state { 0 };
+    std::atomic<std::uint64_t> state { 0 };
     // The failed read's data type (high 16 bits) and index (low 16 bits), written
     // before the step that makes it meaningful.
     std::atomic<std::uint32_t> failure { 0 };
-    mutable std::atomic<bool> modelMissing { false };
+    std::atomic<bool> modelMissing { false };
 };

@@ -9,6 +9,7 @@ ProcessorJobPool::ProcessorJobPool (int numThreads) : pool ("ProcessorJobPool", 
 ProcessorJobPool::~ProcessorJobPool()
 {
     accepting = false;
+    pool.setJobDoneHandler ({});
     pool.stop (kStopWarningMs);
 }
 
@@ -27,6 +28,7 @@ void ProcessorJobPool::removeWaitingJobs()
 void ProcessorJobPool::shutdown (int timeoutMs)
 {
     accepting = false;
+    pool.setJobDoneHandler ({});
     pool.interruptJobs();   // asks running jobs to stop, drops queued ones
     pool.waitForJobs (timeoutMs);
 }

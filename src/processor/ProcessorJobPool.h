@@ -4,6 +4,7 @@
 #include "foundation/WorkerPool.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The processor's pool of named jobs (eight threads by default). Its destruction
@@ -20,6 +21,10 @@ public:
 
     // Any thread. The job is deleted by the pool when its function returns.
     bool addJob (const std::string& name, JobFunction function) override;
+
+    // Any thread: called on the job's thread after each job is done and no longer
+    // counted (WorkerPool::setJobDoneHandler). shutdown clears it.
+    void setJobDoneHandler (std::function<void()> handler) { pool.setJobDoneHandler (std::move (handler)); }
 
     // Drops the jobs that have not started; running ones go on (any thread).
     void removeWaitingJobs();

@@ -89,11 +89,21 @@ juce::String incompatibleDeviceText (const Inputs& in)
 
 juce::String modelNotReadText (const Inputs& in)
 {
-    const auto failed = in.getFailedModelRead();
-    return "The device's model could not be read: the read of " + failed.value_or ("the model")
-        + " failed. The values shown are not the device's. The device is opened again to read it.";
+    return modelNotReadNotice (in.getFailedModelRead().value_or ("the model"));
 }
 
+}   // namespace
+
+juce::String modelNotReadNotice (const juce::String& failedRead)
+{
+    // One line of the footer at every scale, for the longest read's name ("the
+    // library listing of bank 8"): say no more than this.
+    return "The device's model could not be read: the read of " + failedRead
+        + " failed. The values shown are not the device's until it is read again.";
+}
+
+namespace
+{
 bool synchronizingShows (const Inputs& in, SynchronizingFlags& flags)
 {
     if (! in.isDeviceOpen())

@@ -73,6 +73,10 @@ struct SynchronizingFlags
     static SynchronizingFlags& processWide();
 };
 
+// The text of the notification that the device's model was not read, naming
+// the read that failed ("the kit"); it fits one line of the footer.
+juce::String modelNotReadNotice (const juce::String& failedRead);
+
 // The processor's eleven notifications in creation order: buffer size, power plan,
 // engine problem, no engine, engine protocol, device disconnected, incompatible
 // device, no device selected, auto-select, synchronizing, model not read. All are kept while hidden;

@@ -61,6 +61,9 @@ public:
         ++closed;
     }
 
+    // Client job thread.
+    void readRecordsAgain() override { processor.readRecordsAgain(); }
+
     // Characteristics thread.
     void streamCharacteristicsChanged() override
     {

@@ -29,6 +29,9 @@ protected:
             o->startTransmitThread();
         for (int t = 0; t < 12; ++t)
             kit.getSound (t)->startTransmitThread();
+        // The objects' values stand for the device's, as once an open has read the
+        // model: the records written whole go out.
+        kit.modelRead();
     }
 
     void TearDown() override
@@ -60,6 +63,20 @@ protected:
     Vantu::Kit kit { &loop.worker.getIoProcessor() };
     Vantu::Settings settings { &loop.worker.getIoProcessor() };
 };
+
+// A device's setup record of `track`, host order, with a name and a play mode of its own.
+std::shared_ptr<FhAsyncSoundSetupData> deviceSetup (int track, const std::string& name)
+{
+    rec::SoundSetup device;
+    device.track = static_cast<std::uint16_t> (track);
+    device.name = name;
+    device.machineType = 12;
+    device.velocityVolMode = 1;
+    device.playMode = 3;
+    device.modulation[0][1] = { 700, 2 };
+    const auto bytes = rec::encodeSoundSetup (device);
+    return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
+}
 
 // Stores device notifications in the sound of their track, as the device interface does.
 struct NotificationToSound : public FhAsyncDataWorker::Listener
@@ -252,4 +269,53 @@ TEST_F (DataObjectWire, KitNameRecordGoesOutAtOnce)
         ASSERT_EQ (t.payload.size(), 16u);
         EXPECT_TRUE (std::equal (c.expected.begin(), c.expected.end(), t.payload.begin()));
     }
+}
+
+// The records the device takes whole (a sound's setup, the kit's name) carry
+// fields nobody edited: while their values are not the device's, an edit sends
+// nothing, and it goes out over the values read once the record is read: when
+// the open has read the model, or by a read of the record after one failed.
+TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
+{
+    const juce::Identifier depth ("Sound_VelocityADepth"), kitName ("Kit_Name");
+    auto* sound = kit.getSound (0);
+    kit.awaitModelRead();   // an open begins to read the model
+
+    ASSERT_TRUE (sound->setValueFromGui (depth, 1234));
+    ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "mine"));
+    ASSERT_TRUE (kit.setValueFromGui2 (kitName, "MY KIT"));
+    // The open's read of the setup does not count alone: the open has not read the model yet.
+    auto read = deviceSetup (0, "ON THE DEVICE");
+    ASSERT_NE (read, nullptr);
+    ASSERT_TRUE (sound->applySoundSetup (*read));
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (numWrites(), 0u) << "nothing built from values not read goes out";
+
+    kit.modelRead();   // the open has read the model
+    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1 && writes (15).size() == 1; }));
+    rec::SoundSetup sent;
+    ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[0].payload, sent));
+    EXPECT_EQ (sent.name, "MINE");   // the edits, over the values read
+    EXPECT_EQ (sent.modulation[0][0].depth, 1234);
+    EXPECT_EQ (sent.playMode, 3);
+    EXPECT_EQ (sent.machineType, 12);
+    EXPECT_EQ (sent.modulation[0][1].depth, 700);
+    EXPECT_EQ (writes (15)[0].payload[0], 'M');
+    int shown = 0;
+    ASSERT_TRUE (sound->getValue (depth, shown));
+    EXPECT_EQ (shown, 1234);
+
+    // A read of the setup after the open failed: edits wait for the next read of it.
+    sound->setupNotRead();
+    ASSERT_TRUE (sound->setValueFromGui (depth, -50));
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (writes (6).size(), 1u);
+    auto later = deviceSetup (0, "CHANGED THERE");
+    ASSERT_TRUE (sound->applySoundSetup (*later));
+    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }, 3s));
+    ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
+    EXPECT_EQ (sent.name, "CHANGED THERE");
+    EXPECT_EQ (sent.modulation[0][0].depth, -50);
+    EXPECT_TRUE (sound->isSetupRead());
+    EXPECT_EQ (writes (15).size(), 1u) << "the kit's name was read all along";
 }

@@ -21,6 +21,7 @@ public:
 
     void deviceOpened() override { add ("opened"); }
     void deviceClosed() override { add ("closed"); }
+    void readRecordsAgain() override { add ("read again"); }
     void streamCharacteristicsChanged() override
     {
         characteristicsOnAudioThread = characteristicsOnAudioThread.load()

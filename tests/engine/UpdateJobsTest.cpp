@@ -60,7 +60,7 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient,
     {
         add ("pool " + std::to_string (l.entries[1].machineType));
     }
-    void soundBankListingReceived (const FhAsyncSoundBankListing& l) override
+    void soundBankListingReceived (int, const FhAsyncSoundBankListing& l) override
     {
         add ("bank " + std::to_string (l.entries[0].number));
     }

@@ -35,7 +35,8 @@ TEST (DeviceOpenState, TheModelStaysMissingFromAFailedReadUntilAnOpenReadsIt)
         SCOPED_TRACE (open.what);
         state.beginOpen();
         state.readsPosted();
-        EXPECT_EQ (state.phase (workOutstanding), Phase::opening);
+        EXPECT_FALSE (state.settle (workOutstanding)) << "reads outstanding";
+        EXPECT_EQ (state.phase(), Phase::opening);
         if (open.fails)
         {
             EXPECT_EQ (state.readFailed (13, 0), open.failure);
@@ -43,7 +44,10 @@ TEST (DeviceOpenState, TheModelStaysMissingFromAFailedReadUntilAnOpenReadsIt)
             EXPECT_EQ (state.failedRead().dataType, 13);
         }
         outstanding = false;
-        EXPECT_EQ (state.phase (workOutstanding), open.fails ? Phase::readFailed : Phase::modelRead);
+        EXPECT_EQ (state.phase(), open.fails ? Phase::readFailed : Phase::opening) << "asking changes nothing";
+        EXPECT_EQ (state.settle (workOutstanding), ! open.fails);
+        EXPECT_FALSE (state.settle (workOutstanding)) << "settled once";
+        EXPECT_EQ (state.phase(), open.fails ? Phase::readFailed : Phase::modelRead);
         EXPECT_EQ (state.isModelMissing(), open.missingAfter);
         EXPECT_EQ (state.readFailed (13, 0), Failure::none) << "after the open ended its reads";
         state.closed();

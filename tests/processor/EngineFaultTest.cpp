@@ -11,6 +11,7 @@
 #include "support/ForwardingDeviceListener.h"
 
 #include "EmuWire.h"
+#include "EmulatorRecords.h"
 
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
@@ -77,6 +78,26 @@ protected:
                     && worker().pendingRequestCount() >= 4;
             },
             10s);
+    }
+
+    // The sound setup records the program wrote since `mark` transactions.
+    std::vector<fhemu::RecordedTransaction> setupWritesSince (std::size_t mark)
+    {
+        std::vector<fhemu::RecordedTransaction> out;
+        if (auto* open = openDevice())
+        {
+            const auto all = open->dataServer.received().transactions();
+            for (std::size_t i = mark; i < all.size(); ++i)
+                if (all[i].header.command == 0x10 && all[i].header.subType == AsyncDataType::soundSetup)
+                    out.push_back (all[i]);
+        }
+        return out;
+    }
+
+    std::size_t transactionsSoFar()
+    {
+        auto* open = openDevice();
+        return open != nullptr ? open->dataServer.received().numTransactions() : 0;
     }
 
     int readsOfIndexAtLeast (int index)
@@ -397,6 +418,17 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_FALSE (everModelRead);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
 
+    // An edit of a setup parameter meanwhile sends no setup record (it would carry
+    // the defaults of every other field): it waits for the model.
+    auto& t1 = *model().getKit().getSound (0);
+    const juce::Identifier depth ("Sound_VelocityADepth");
+    const auto* faultyOpen = openDevice();
+    const auto mark = transactionsSoFar();
+    ASSERT_TRUE (t1.setValueFromGui (depth, 1234));
+    fhtest::pumpFor (300ms);
+    ASSERT_EQ (openDevice(), faultyOpen) << "the reopen waits a second";
+    EXPECT_TRUE (setupWritesSince (mark).empty());
+
     // Until the reopen has read the model, it is never read and not missing at once.
     bool neitherReadNorMissing = false;
     ASSERT_TRUE (fhtest::pumpUntil (
@@ -411,11 +443,79 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_FALSE (neitherReadNorMissing);
     EXPECT_LT (readAfter, firstWait + wholeModel);
     EXPECT_FALSE (processor->isDeviceModelMissing());
+
+    // Once the reopen has read the model the edit goes out, over the device's values.
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return setupWritesSince (0).size() == 1; }, 5s));
+    fhemu::records::SoundSetup sent;
+    ASSERT_TRUE (fhemu::records::decodeSoundSetup (setupWritesSince (0)[0].payload, sent));
+    auto expected = project().getSound (0).setup;
+    EXPECT_EQ (expected.modulation[0][0].depth, 1234) << "the device took the edit";
+    EXPECT_EQ (fhemu::records::encodeSoundSetup (sent), fhemu::records::encodeSoundSetup (expected));
+    EXPECT_NE (sent.name, "NEW SOUND");
     EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), "ENGINE KIT");
     EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 2);
     EXPECT_EQ (log.count ("The device's model was not read: the read of"), 1);
     EXPECT_EQ (log.count ("was not read (1 in a row); it is opened again in 1000 ms"), 1);
     EXPECT_EQ (log.count ("is opened again to read its model"), 1);
+}
+
+// The device changes T1's sound setup after the open and announces it; every
+// read of a sound setup is answered unusably until the test says so. The re-read
+// fails for good: the model counts as missing (the editor's notice names the
+// setup), an edit of a setup parameter sends no record, and the setup is read
+// again, without a reopen, after each wait of the reopen back-off. Once the
+// engine answers well the setup is read, the notice goes and the edit goes out
+// over the values read (the device's new name included).
+TEST_F (EngineFault, ARecordWhoseReadFailsAfterTheOpenIsReadAgainAndItsEditsWaitForIt)
+{
+    constexpr int firstWaitMs = 300, longestWaitMs = 600;
+    fhtest::ScopedLogCapture log;
+    DumpLogOnFailure dump (log);
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    worker().setResponseTimeout (0.3);
+    client().setReopenDelays (firstWaitMs, longestWaitMs);
+    const int requestsBefore = engine->numConnectionRequests();
+    auto& responder = openDevice()->device->getResponder();
+    auto& t1 = *model().getKit().getSound (0);
+    const juce::Identifier depth ("Sound_VelocityADepth");
+
+    responder.answerUnusably ({ Behaviour::wrongType, Behaviour::corruptCompressed }, 1h, AsyncDataType::soundSetup);
+    ASSERT_TRUE (openDevice()->device->announce (project().renameSound (0, "RENAMED THERE")));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->isDeviceModelMissing(); }, 10s));
+    EXPECT_EQ (processor->describeFailedModelRead(), "the sound setup of T1");
+    EXPECT_TRUE (processor->isDeviceModelRead()) << "the open's model was read: no reopen";
+    EXPECT_FALSE (t1.isSetupRead());
+
+    const auto mark = transactionsSoFar();
+    ASSERT_TRUE (t1.setValueFromGui (depth, 1234));
+    // Read again after each wait, and failing again while the engine answers badly.
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return log.count ("A record of device c0ffee was not read (2 in a row); it is read again in 600 ms") == 1;
+        },
+        10s));
+    EXPECT_EQ (log.count ("A record of device c0ffee was not read (1 in a row); it is read again in 300 ms"), 1);
+    EXPECT_GE (log.count ("The read of the sound setup of T1 is asked for again"), 1);
+    EXPECT_TRUE (processor->isDeviceModelMissing());
+    EXPECT_TRUE (setupWritesSince (mark).empty()) << "no setup record while its values are not the device's";
+
+    responder.answerUnusably ({}, 0ms);
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] { return ! processor->isDeviceModelMissing() && setupWritesSince (mark).size() == 1; }, 10s));
+    EXPECT_TRUE (t1.isSetupRead());
+    EXPECT_EQ (processor->describeFailedModelRead(), "");
+    fhemu::records::SoundSetup sent;
+    ASSERT_TRUE (fhemu::records::decodeSoundSetup (setupWritesSince (mark)[0].payload, sent));
+    EXPECT_EQ (sent.name, "RENAMED THERE");
+    EXPECT_EQ (sent.modulation[0][0].depth, 1234);
+    EXPECT_EQ (fhemu::records::encodeSoundSetup (sent),
+               fhemu::records::encodeSoundSetup (project().getSound (0).setup));
+    EXPECT_EQ (modelcompare::textOf (t1, "Sound_Name"), "RENAMED THERE");
+    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore);
+    EXPECT_EQ (log.count ("is opened again to read its model"), 0);
+    EXPECT_EQ (log.count ("The device's model was not read: the read of the sound setup of T1 failed after the open"),
+               log.count ("A record of device c0ffee was not read"));
 }
 
 TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)

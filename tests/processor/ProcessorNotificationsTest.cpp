@@ -271,7 +271,7 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
           [] (InputValues& in) { in.failedModelRead = "the sound of T3"; },
           { { modelNotRead,
               "The device's model could not be read: the read of the sound of T3 failed. The values shown are not "
-              "the device's. The device is opened again to read it." } } },
+              "the device's until it is read again." } } },
         { "a model read failed, the device closed for its reopen",
           [] (InputValues& in) {
               in.failedModelRead = "the kit";
@@ -279,7 +279,7 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
           },
           { { modelNotRead,
               "The device's model could not be read: the read of the kit failed. The values shown are not the "
-              "device's. The device is opened again to read it." } } },
+              "device's until it is read again." } } },
     };
     for (const auto& c : cases)
     {

@@ -18,6 +18,7 @@ public:
     // Client job thread.
     void deviceOpened() override { processor.deviceOpened(); }
     void deviceClosed() override { processor.deviceClosed(); }
+    void readRecordsAgain() override { processor.readRecordsAgain(); }
     // Characteristics thread.
     void streamCharacteristicsChanged() override { processor.streamCharacteristicsChanged(); }
     // Shared-memory audio thread.

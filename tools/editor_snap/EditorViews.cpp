@@ -1,6 +1,7 @@
 #include "EditorViews.h"
 #include "HeaderToolsViews.h"
 #include "KitEditorTabs.h"
+#include "ModelNotReadViews.h"
 #include "PresetsViews.h"
 #include "SoundBrowserViews.h"
 #include "TrackPanelViews.h"
@@ -134,7 +135,7 @@ namespace
 const std::vector<EditorView>& editorViews()
 {
     // Later parts of the editor add their views here, one row each.
-    static const std::vector<EditorView> views {
+    static const std::vector<EditorView> table {
         { "kit-editor", "the editor as it opens, on the \"Kit Editor\" section (T1)", {}, {} },
         { "kit-editor-t10",
           "the kit editor on T10 (analog filter)",
@@ -331,6 +332,7 @@ const std::vector<EditorView>& editorViews()
           [] (fhtest::EditorHarness::Options& o) { o.showWelcomeScreen = true; },
           {} },
     };
+    static const auto views = withModelNotReadViews (table);
     return views;
 }
 }   // namespace editorsnap
