@@ -189,6 +189,8 @@ TEST (EngineSessionProgram, ABurstOfUnusableAnswersDelaysTheModelAndNeverShowsDe
     ProgramProcess program (programArguments (engine.session->getMessagePort()));
     ASSERT_TRUE (program.isStarted());
     ASSERT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'PROGRAM KIT'"); }, 60000ms)) << program.output();
+    // The model is printed whole before the changes are followed.
+    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 5000ms)) << program.output();
     ASSERT_NE (responder.load(), nullptr);
     EXPECT_GT (responder.load()->numUnusableAnswers(), 0);
     EXPECT_EQ (program.output().find ("'NEW KIT'"), std::string::npos) << program.output();
