@@ -3,6 +3,7 @@
 // The engine emulator in the test's process, on a free port, with one virtual
 // Kolvane, for tests that run the program of this build as a child process.
 #include "ProgramProcess.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorSession.h"
@@ -30,7 +31,8 @@ protected:
     // window is up then) while it kept running.
     bool waitUntilConnected (ProgramProcess& program)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        const auto deadline = std::chrono::steady_clock::now()
+            + fhtest::stretchedForSanitizer (std::chrono::seconds (60));
         while (engine->numConnectionRequests() == 0)
         {
             if (! program.isRunning() || std::chrono::steady_clock::now() > deadline)

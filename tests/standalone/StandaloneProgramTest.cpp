@@ -11,6 +11,7 @@
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 #include "support/HostileSettingsFiles.h"
+#include "support/SanitizerBuild.h"
 
 #include <sys/stat.h>
 
@@ -25,6 +26,13 @@ using namespace standalonetest;
 
 namespace
 {
+// How long the program may take to start, show its window and quit (a sanitizer
+// build runs it several times slower).
+int programWaitMs()
+{
+    return (int) fhtest::stretchedForSanitizer (std::chrono::seconds (30)).count();
+}
+
 class StandaloneProgram : public EngineForProgram
 {
 protected:
@@ -35,7 +43,7 @@ protected:
         ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", folder.getFullPathName().toStdString(), "--port",
                                   std::to_string (engine->getMessagePort()) });
         ASSERT_TRUE (program.isStarted());
-        EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
+        EXPECT_EQ (program.waitForExit (programWaitMs()), 0) << program.output();
     }
 
     // The program on the virtual audio device, left running.
@@ -142,7 +150,7 @@ TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQ
     ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", folder.getFullPathName().toStdString(), "--port",
                               std::to_string (engine->getMessagePort()) });
     ASSERT_TRUE (program.isStarted());
-    EXPECT_EQ (program.waitForExit (30000), 0) << program.output();
+    EXPECT_EQ (program.waitForExit (programWaitMs()), 0) << program.output();
 
     const auto windowPicture = folder.getChildFile ("window.png");
     const auto settingsPicture = folder.getChildFile ("settings.png");
@@ -270,7 +278,7 @@ TEST_P (HostileSettingsProgram, StartsRunsAndKeepsWhatItDoesNotRead)
     auto program = startProgram();
     ASSERT_TRUE (program->isStarted());
     ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
-    EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+    EXPECT_EQ (program->signalAndWait (SIGTERM, programWaitMs()), 0) << program->output();
 
     const auto log = programLog();
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
@@ -323,7 +331,7 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnrea
     placeHostile (hostileNamed ("StrayBytesAsNesting"), SettingsTarget::global, file);
 
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (programWaitMs());
     while (! programLog().contains (refusal) && program->isRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
     ASSERT_TRUE (programLog().contains (refusal)) << programLog();
@@ -331,7 +339,7 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnrea
     // A pass or two more: the program runs on and says it no more.
     std::this_thread::sleep_for (std::chrono::milliseconds (GlobalPreferences::defaultReloadIntervalMs + 1500));
     EXPECT_TRUE (program->isRunning());
-    EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+    EXPECT_EQ (program->signalAndWait (SIGTERM, programWaitMs()), 0) << program->output();
     EXPECT_EQ (occurrences (programLog(), refusal), 1) << programLog();
 }
 
@@ -359,18 +367,19 @@ TEST_F (StandaloneProgram, ThirtyStartsWhileTheSettingsFilesAreSwappedBetweenGoo
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
     });
-    for (int start = 0; start < 30; ++start)
+    // (A sanitizer build, several times slower, starts fewer times within its test time.)
+    for (int start = 0; start < 30 / fhtest::kSanitizerSlowdown; ++start)
     {
         SCOPED_TRACE ("start " + std::to_string (start));
         const auto requestsBefore = engine->numConnectionRequests();
         auto program = startProgram();
         ASSERT_TRUE (program->isStarted());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (programWaitMs());
         while (engine->numConnectionRequests() == requestsBefore && program->isRunning()
                && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         EXPECT_TRUE (program->isRunning()) << program->output();
-        EXPECT_EQ (program->signalAndWait (SIGTERM, 30000), 0) << program->output();
+        EXPECT_EQ (program->signalAndWait (SIGTERM, programWaitMs()), 0) << program->output();
     }
     swapping = false;
     swapper.join();
