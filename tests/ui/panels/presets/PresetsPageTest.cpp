@@ -183,7 +183,8 @@ namespace
         EXPECT_EQ (t.header.argument, track);
         EXPECT_TRUE (t.payload.empty());
         EXPECT_TRUE (tickUntil ([&] { return page->nameEditor.getText() == fhemu::VirtualProject::clearedSoundName; }));
-        EXPECT_EQ (page->tagLine.getText(), "No tags.");
+        // (The tags reach their line through a watcher of their own, which may come after the name.)
+        EXPECT_TRUE (tickUntil ([&] { return page->tagLine.getText() == "No tags."; })) << page->tagLine.getText();
     }
 
     TEST_F (PresetsPage, SaveOpensItsCallOutOnTheMainContentPointingAtTheButton)
