@@ -144,6 +144,14 @@ TEST (EmulatorAudioStreamStall, AStalledStreamDeliversTheHeldBlocksAtOnceAndKeep
     ASSERT_TRUE (stream.create());
 
     const double periodMs = 1000.0 * settings.blockSize / settings.sampleRate;
+    // The held blocks' median gap stays below this share of a period, where a stream
+    // paced afresh leaves a whole one. A sanitizer build answers each block several
+    // times slower, so there it only has to stay below the period.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr double heldGapShare = 0.9;
+#else
+    constexpr double heldGapShare = 0.5;
+#endif
     std::optional<AnsweringClient> client;
     client.emplace (stream.getName());
     const double startMs = juce::Time::getMillisecondCounterHiRes();
@@ -177,7 +185,7 @@ TEST (EmulatorAudioStreamStall, AStalledStreamDeliversTheHeldBlocksAtOnceAndKeep
         for (auto it = resumed; it + 1 != resumed + static_cast<long> (held) - 2; ++it)
             gaps.push_back (*(it + 1) - *it);
         std::nth_element (gaps.begin(), gaps.begin() + static_cast<long> (gaps.size() / 2), gaps.end());
-        EXPECT_LT (gaps[gaps.size() / 2], periodMs / 2.0);
+        EXPECT_LT (gaps[gaps.size() / 2], periodMs * heldGapShare);
     }
 
     // No block was dropped: the stream is about where its schedule says it should be. A
