@@ -162,8 +162,6 @@ bool GlobalPreferences::keepUnreadableFile (juce::String& problem)
 {
     // Moved aside whole, as it is (a copy would read it again, could block or take
     // long, and a folder would fail every save). Until it can be, it is not written over.
-    if (! files.user.exists() && ! files.user.isSymbolicLink())
-        return true;
     const auto kept = SettingsFileContents::keepUnread (files.user);
     if (! SettingsFileContents::mayWriteOver (kept))
     {

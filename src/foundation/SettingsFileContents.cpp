@@ -84,7 +84,6 @@ public:
         if (depth == 1 && name != "PROPERTIES")
         {
             stopReason = "its outer element is <" + StrictXmlReader::toString (name) + ">, not <PROPERTIES>";
-            notSettings = true;
             return false;
         }
         if (depth == 2 && name == "VALUE")
@@ -141,7 +140,6 @@ public:
     }
 
     std::map<juce::String, juce::String> entriesRead;
-    bool notSettings = false;
     bool overLimits = false;
 
 private:
@@ -426,7 +424,9 @@ SettingsFileContents::Kept SettingsFileContents::keepUnread (const juce::File& f
     struct stat info
     {
     };
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0)
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};   // gone meanwhile: nothing is there to keep
+    if (S_ISREG (info.st_mode) && info.st_size == 0)
         return {};
     return moveAside (file);
 }

@@ -101,7 +101,8 @@ struct SettingsFileContents
     static Kept moveAside (const juce::File& file);
 
     // moveAside() for a file that was not read, but an empty regular file, which
-    // holds nothing to keep: it is left to be written over (keptAs and problem empty).
+    // holds nothing to keep, and nothing at all (removed since it was read): these
+    // are left to be written over (keptAs and problem empty).
     static Kept keepUnread (const juce::File& file);
     static bool mayWriteOver (const Kept& kept) { return kept.wasKept() || kept.problem.isEmpty(); }
 };

@@ -69,7 +69,9 @@ private:
 };
 
 // Makes the program's object for the file, sets LogLevel = "warn" and destroys it (a save).
-void runAndQuit (KeptFileOwner target, const juce::File& file, const juce::File& folder)
+void runAndQuit (
+    KeptFileOwner target, const juce::File& file, const juce::File& folder,
+    const std::function<void()>& beforeTheSave = [] {})
 {
     switch (target)
     {
@@ -85,6 +87,7 @@ void runAndQuit (KeptFileOwner target, const juce::File& file, const juce::File&
         case KeptFileOwner::program:
         {
             ApplicationPreferences prefs ("Kolvane", file, folder.getChildFile ("common.settings"));
+            beforeTheSave();
             prefs.getUserSettings()->setValue ("LogLevel", "warn");
             prefs.getUserSettings()->saveIfNeeded();
             break;
@@ -92,6 +95,7 @@ void runAndQuit (KeptFileOwner target, const juce::File& file, const juce::File&
         case KeptFileOwner::standalone:
         {
             StandaloneSettingsFile settings ("Kolvane", file);
+            beforeTheSave();
             settings.getSettings().setValue ("LogLevel", "warn");
             settings.saveIfNeeded();
             break;
@@ -155,4 +159,23 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
             EXPECT_EQ (kept.loadFileAsString(), unreadableText);
             EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "warn");
         }
+}
+
+// An unreadable file that is removed before the first save holds nothing to keep:
+// the save writes the new file (it used to wait for ever to move the file aside).
+TEST_F (SettingsFileKeeping, AnUnreadableFileRemovedBeforeTheSaveLetsTheSaveWrite)
+{
+    for (const auto target : { KeptFileOwner::global, KeptFileOwner::program, KeptFileOwner::standalone })
+    {
+        SCOPED_TRACE (fileName (target));
+        const auto folder = tempHome.home().getChildFile ("removed" + juce::String ((int) target));
+        const auto file = folder.getChildFile (fileName (target));
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (unreadableText, std::strlen (unreadableText)));
+
+        fhtest::ScopedLogCapture log;
+        runAndQuit (target, file, folder, [&] { ASSERT_TRUE (file.deleteFile()); });
+        EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "warn");
+        EXPECT_EQ (log.count ("cannot be moved aside"), 0);
+    }
 }
