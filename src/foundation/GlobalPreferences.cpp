@@ -240,7 +240,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         {
             toSave = userValues;
             saving = unsaved;
-            unreadable = userFileUnreadable;
+            unreadable = userFileToKeep;
         }
     }
 
@@ -257,6 +257,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 
             const juce::ScopedLock sl (preferencesLock);
             userFileUnreadable = false;
+            userFileToKeep = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
@@ -292,6 +293,7 @@ void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
     userFileUnreadable = ! contents.readable;
+    userFileToKeep = contents.keepBeforeSaving();
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
 }

@@ -170,6 +170,7 @@ private:
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
     bool userFileUnreadable = false;
+    bool userFileToKeep = false;   // not read whole: kept aside before a save replaces it
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.

@@ -18,6 +18,7 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o) : juce::Prope
     auto contents = SettingsFileContents::read (file, options.maxContentBytes);
     if (contents.readable)
     {
+        unreadFileInPlace = contents.keepBeforeSaving() && ! options.readOnly;
         const juce::ScopedLock sl (getLock());
         getAllProperties() = std::move (contents.values);
         return;

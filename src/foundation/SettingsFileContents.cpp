@@ -27,7 +27,6 @@ SettingsFileContents refusal (const juce::String& problem)
 {
     SettingsFileContents refused;
     refused.readable = false;
-    refused.refused = true;
     refused.problem = problem;
     return refused;
 }

@@ -17,8 +17,12 @@ struct SettingsFileContents
 {
     juce::StringPairArray values { false };   // key names are case-sensitive
     bool readable = true;                     // false: the file exists but was not read as settings
-    bool refused = false;                     // not parsed at all: not a regular file, or over the limits
     juce::String problem;                     // why it was not read, when readable is false
+    juce::StringArray dropped;                // entries of a readable file that could not be read, as named in the log
+
+    // Whether what stands in the file's place must be kept aside before a save
+    // replaces it: it was not read, or not read whole.
+    bool keepBeforeSaving() const { return ! readable || ! dropped.isEmpty(); }
 
     // What a settings file may hold: its entries' names and values, counted in UTF-8
     // bytes (a value stored as an element counts as its text, see SingleLineXml), and
