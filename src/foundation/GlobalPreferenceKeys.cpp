@@ -27,6 +27,28 @@ const Key logFlushLevel { "LogFlushLevel", Kind::text, "warn", nullptr };
 const Key osUpgradeNeedsConfirm { "OSUpgradeNeedsConfirm", Kind::boolean, "1", nullptr };
 const Key disableOpenGL { "DisableOpenGL", Kind::boolean, "0", nullptr };
 
+const Key* const all[19] = {
+    &bufferSize,
+    &bufferSafetyMargin,
+    &uiScaleFactor,
+    &tooltipsEnabled,
+    &sliderMouseWheel,
+    &showWelcomeScreen,
+    &isShowingWelcomeScreen,
+    &bufferSizeNotificationDismissed,
+    &windowsPowerPlanNotificationDismissed,
+    &serverIpAddress,
+    &audioCaptureFolder,
+    &checkForUpdates,
+    &autoStartEngine,
+    &logLevel,
+    &logNumFiles,
+    &logFileSize,
+    &logFlushLevel,
+    &osUpgradeNeedsConfirm,
+    &disableOpenGL,
+};
+
 const Key* const watched[12] = {
     &bufferSize,
     &bufferSafetyMargin,
@@ -41,6 +63,17 @@ const Key* const watched[12] = {
     &audioCaptureFolder,
     &disableOpenGL,
 };
+
+const SettingsFileLimits& fileLimits()
+{
+    static const SettingsFileLimits limits (SettingsFileLimits::defaultMaxContent, [] {
+        juce::StringArray names;
+        for (const auto* key : all)
+            names.add (key->name);
+        return names;
+    }());
+    return limits;
+}
 
 namespace
 {

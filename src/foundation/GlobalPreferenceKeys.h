@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/SettingsFileLimits.h"
+
 #include <juce_core/juce_core.h>
 
 #include <limits>
@@ -49,8 +51,15 @@ extern const Key logFlushLevel;
 extern const Key osUpgradeNeedsConfirm;
 extern const Key disableOpenGL;
 
+// Every key above.
+extern const Key* const all[19];
+
 // The keys whose changes are reported to listeners, in the order they are compared.
 extern const Key* const watched[12];
+
+// What "Global.settings" may hold: these keys are the program's own, and do not
+// count against the limits that other programs' settings in it are held to.
+const SettingsFileLimits& fileLimits();
 
 // The stored text in its canonical form when it can be used for the key, else nothing.
 std::optional<juce::String> usable (const Key& key, const juce::String& stored);

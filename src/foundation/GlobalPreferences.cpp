@@ -148,11 +148,13 @@ void GlobalPreferences::readCommonFileOnce()
         return;
 
     commonRead = true;
-    auto contents = SettingsFileContents::read (files.common);
+    auto contents = SettingsFileContents::read (files.common, keys::fileLimits());
     if (! contents.readable)
         reportOnce ("unreadable " + files.common.getFullPathName(),
                     "The settings file " + files.common.getFullPathName() + " cannot be read ("
                         + whyUnreadable (contents) + "); using the defaults.");
+    for (const auto& line : contents.notReadAsItIs (files.common, false))
+        reportOnce (line, line);
 
     const juce::ScopedLock sl (preferencesLock);
     commonValues = contents.values;
@@ -220,9 +222,8 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     std::optional<SettingsFileContents> loaded;
     if (! userRead || stamp != lastSeen)
     {
-        loaded = SettingsFileContents::read (files.user);
-        if (! loaded->readable)
-            reportUnreadableUserFile (stamp, *loaded);
+        loaded = SettingsFileContents::read (files.user, keys::fileLimits());
+        reportUserFileRead (stamp, *loaded);
         userRead = true;
         lastSeen = stamp;
     }
@@ -250,8 +251,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         SettingsFileContents::Keeping keeping;
         if (unreadable)
             keeping = [this] (juce::String& why) { return keepUnreadableFile (why); };
-        if (SettingsFileContents::write (files.user, *toSave, SettingsFileContents::maxContentBytes, &saveProblem,
-                                         keeping))
+        if (SettingsFileContents::write (files.user, *toSave, keys::fileLimits(), &saveProblem, keeping))
         {
             lastSeen = FileStamp::of (files.user);
 
@@ -281,12 +281,17 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     return loaded ? PassResult::read : PassResult::unchanged;
 }
 
-void GlobalPreferences::reportUnreadableUserFile (const FileStamp& stamp, const SettingsFileContents& contents) const
+void GlobalPreferences::reportUserFileRead (const FileStamp& stamp, const SettingsFileContents& contents) const
 {
-    reportOnce ("unreadable " + files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds) + " "
-                    + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size),
-                "The settings file " + files.user.getFullPathName() + " cannot be read (" + whyUnreadable (contents)
-                    + "); using the defaults and leaving the file as it is until a value is set.");
+    // Once for each version of the file.
+    const auto version = files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds) + " "
+        + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size);
+    if (! contents.readable)
+        reportOnce ("unreadable " + version,
+                    "The settings file " + files.user.getFullPathName() + " cannot be read (" + whyUnreadable (contents)
+                        + "); using the defaults and leaving the file as it is until a value is set.");
+    for (const auto& line : contents.notReadAsItIs (files.user, true))
+        reportOnce (version + " " + line, line);
 }
 
 void GlobalPreferences::takeIn (const SettingsFileContents& contents)
@@ -311,9 +316,8 @@ bool GlobalPreferences::readWithoutTheLock()
         looked = true;
         readCommonFileOnce();
         const auto stamp = FileStamp::of (files.user);
-        const auto contents = SettingsFileContents::read (files.user);
-        if (! contents.readable)
-            reportUnreadableUserFile (stamp, contents);
+        const auto contents = SettingsFileContents::read (files.user, keys::fileLimits());
+        reportUserFileRead (stamp, contents);
 
         const juce::ScopedLock sl (preferencesLock);
         takeIn (contents);

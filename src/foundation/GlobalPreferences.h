@@ -149,7 +149,7 @@ private:
     PassResult synchroniseOnce (int waitMs);   // with passMutex held
     void readCommonFileOnce();
     void reportLock (FileLock::Outcome outcome);
-    void reportUnreadableUserFile (const FileStamp& stamp, const SettingsFileContents& contents) const;
+    void reportUserFileRead (const FileStamp& stamp, const SettingsFileContents& contents) const;
     void takeIn (const SettingsFileContents& contents);   // under the preferences lock
     bool keepUnreadableFile (juce::String& problem);      // false: it cannot be moved aside, so it is not written over
     void saveSoon();

@@ -15,9 +15,11 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o) : juce::Prope
     if (file == juce::File())
         return;
 
-    auto contents = SettingsFileContents::read (file, options.maxContentBytes);
+    auto contents = SettingsFileContents::read (file, options.limits);
     if (contents.readable)
     {
+        for (const auto& line : contents.notReadAsItIs (file, ! options.readOnly))
+            FH_LOG (spdlog::level::warn, "{}", line.toStdString());
         unreadFileInPlace = contents.keepBeforeSaving() && ! options.readOnly;
         const juce::ScopedLock sl (getLock());
         getAllProperties() = std::move (contents.values);
@@ -86,7 +88,7 @@ bool SettingsFile::save()
     }
 
     juce::String problem;
-    if (SettingsFileContents::write (file, values, options.maxContentBytes, &problem,
+    if (SettingsFileContents::write (file, values, options.limits, &problem,
                                      [this] (juce::String& why) { return keepTheUnreadFile (why); }))
     {
         if (std::exchange (lastSaveProblem, {}).isNotEmpty())

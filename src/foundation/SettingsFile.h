@@ -27,7 +27,7 @@ public:
     {
         bool readOnly = false;
         int millisecondsBeforeSaving = 3000;   // 0: at once
-        juce::int64 maxContentBytes = SettingsFileContents::maxContentBytes;
+        SettingsFileLimits limits;
     };
 
     SettingsFile (const juce::File& file, const Options& options);

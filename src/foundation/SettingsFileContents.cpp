@@ -1,17 +1,18 @@
 #include "foundation/SettingsFileContents.h"
 
 #include "foundation/Logger.h"
+#include "foundation/PropertiesXml.h"
+#include "foundation/SettingsEntries.h"
 #include "foundation/SingleLineXml.h"
 #include "foundation/StrictXmlReader.h"
 #include "foundation/Utf8Text.h"
+#include "foundation/XmlEscaping.h"
 #include "platform/ExclusiveEntry.h"
 #include "platform/RegularFileRead.h"
 
 #include <cstring>
-#include <map>
 
 #include <sys/stat.h>
-#include <optional>
 #include <string_view>
 
 namespace
@@ -23,31 +24,12 @@ constexpr int compressedBinaryMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 
 // framework's own load of a file shared with other programs reads it per level.
 constexpr int maxElementValueDepth = 32;
 
-SettingsFileContents refusal (const juce::String& problem)
-{
-    SettingsFileContents refused;
-    refused.readable = false;
-    refused.problem = problem;
-    return refused;
-}
-
-SettingsFileContents unreadable (const juce::String& problem)
+SettingsFileContents notRead (const juce::String& problem)
 {
     SettingsFileContents contents;
     contents.readable = false;
     contents.problem = problem;
     return contents;
-}
-
-juce::String tooManyEntries()
-{
-    return "it holds more than the " + juce::String (SettingsFileContents::maxEntries)
-        + " entries a settings file may hold";
-}
-
-juce::String tooMuchContent (juce::int64 maxContent)
-{
-    return "its names and values hold more than the " + juce::String (maxContent) + " bytes a settings file may hold";
 }
 
 juce::String tooLarge (juce::int64 size, juce::int64 maxBytes)
@@ -56,220 +38,136 @@ juce::String tooLarge (juce::int64 size, juce::int64 maxBytes)
         + " a settings file may be";
 }
 
-std::string_view attribute (const char* const* attributes, std::string_view name)
+// What was read, as the contents of a settings file.
+SettingsFileContents contentsOf (const SettingsEntries& entries, juce::StringArray dropped)
 {
-    for (auto* a = attributes; a[0] != nullptr; a += 2)
-        if (name == a[0])
-            return a[1];
-    return {};
+    SettingsFileContents contents;
+    contents.values = entries.toValues();
+    contents.dropped = std::move (dropped);
+    for (const auto& name : entries.leftOut())
+        contents.dropped.add ("\"" + name
+                              + "\" (with U+FFFD in place of what a settings file cannot hold, its name is another "
+                                "entry's)");
+    contents.changed = entries.changed();
+    return contents;
 }
 
-// The framework's XML layout, as its load takes it: the outer element is
-// <PROPERTIES>; each of its <VALUE> elements with a name is an entry, whose value is
-// its first child (an element as its one-line text, or text as the framework writes
-// it) or else its val attribute. Everything else is read past.
-class PropertiesDocument : public StrictXmlReader::Events
+SettingsFileContents parseXml (const char* data, std::size_t size, const SettingsFileLimits& limits)
 {
-public:
-    explicit PropertiesDocument (juce::int64 maxContentBytes) : maxContent (maxContentBytes) {}
-
-    bool startElement (std::string_view name, const char* const* attributes) override
-    {
-        if (++depth > SettingsFileContents::maxNesting)
-            return refuse ("it holds elements nested more than " + juce::String (SettingsFileContents::maxNesting)
-                           + " deep");
-        if (child)
-            return child->startElement (name, attributes) || refuse (tooMuchContent (maxContent));
-        if (depth == 1 && name != "PROPERTIES")
-        {
-            stopReason = "its outer element is <" + StrictXmlReader::toString (name) + ">, not <PROPERTIES>";
-            return false;
-        }
-        if (depth == 2 && name == "VALUE")
-        {
-            if (++entries > SettingsFileContents::maxEntries)
-                return refuse (tooManyEntries());
-            entryName = attribute (attributes, "name");
-            entryValue = attribute (attributes, "val");
-            inEntry = true;
-            entryHasChild = false;
-        }
-        if (depth == 3 && inEntry && ! std::exchange (entryHasChild, true))
-        {
-            child.emplace (remaining());
-            return child->startElement (name, attributes) || refuse (tooMuchContent (maxContent));
-        }
-        return true;
-    }
-
-    bool endElement (std::string_view name) override
-    {
-        --depth;
-        if (child)
-        {
-            if (! child->endElement (name))
-                return refuse (tooMuchContent (maxContent));
-            if (depth == 2)
-            {
-                entryValue = child->take();
-                child.reset();
-            }
-            return true;
-        }
-        if (depth == 1 && inEntry)
-        {
-            inEntry = false;
-            return takeEntry();
-        }
-        return true;
-    }
-
-    bool text (std::string_view run) override
-    {
-        if (child)
-            return child->text (run) || refuse (tooMuchContent (maxContent));
-        if (depth == 2 && inEntry && ! std::exchange (entryHasChild, true))
-        {
-            entryValue.clear();
-            XmlEscaping::appendAsFrameworkWrites (entryValue, run, false);
-            if ((juce::int64) entryValue.size() > remaining())
-                return refuse (tooMuchContent (maxContent));
-        }
-        return true;
-    }
-
-    std::map<juce::String, juce::String> entriesRead;
-    bool overLimits = false;
-
-private:
-    juce::int64 remaining() const { return std::max<juce::int64> (0, maxContent - content); }
-
-    bool refuse (const juce::String& why)
-    {
-        stopReason = why;
-        overLimits = true;
-        return false;
-    }
-
-    bool takeEntry()
-    {
-        if (entryName.empty())
-            return true;
-        content += (juce::int64) (entryName.size() + entryValue.size());
-        if (content > maxContent)
-            return refuse (tooMuchContent (maxContent));
-        entriesRead[StrictXmlReader::toString (entryName)] = StrictXmlReader::toString (entryValue);   // the last wins
-        return true;
-    }
-
-    const juce::int64 maxContent;
-    juce::int64 content = 0;
-    int depth = 0;
-    int entries = 0;
-    bool inEntry = false, entryHasChild = false;
-    std::string entryName, entryValue;
-    std::optional<SingleLineXml> child;   // the entry's value being read as an element
-};
-
-SettingsFileContents parseXml (const char* data, std::size_t size, juce::int64 maxContent)
-{
-    PropertiesDocument document (maxContent);
-    const auto result = StrictXmlReader::read (data, size, document);
-    if (result.ok)
-    {
-        // One step: a set per entry would look through every entry before it.
-        SettingsFileContents contents;
-        contents.values.addMap (document.entriesRead);
-        return contents;
-    }
-    if (document.overLimits)
-        return refusal (result.problem);
-    return unreadable (result.problem);
+    const auto read = PropertiesXml::read (data, size, limits);
+    if (read.outcome != PropertiesXml::Outcome::read)
+        return notRead (read.problem);
+    return contentsOf (read.entries, read.dropped);
 }
 
-// A text of the framework's binary layout, up to its zero byte or the end; false,
-// and nothing made of it, when its bytes are no well-formed UTF-8.
-bool readBinaryText (juce::MemoryInputStream& in, juce::String& text, juce::int64& content)
+// A text of the framework's binary layout, up to its zero byte or the end; false
+// when its bytes are no well-formed UTF-8.
+bool readBinaryText (juce::MemoryInputStream& in, std::string_view& text)
 {
     const auto* start = static_cast<const char*> (in.getData()) + in.getPosition();
     const auto length = ::strnlen (start, (std::size_t) in.getNumBytesRemaining());
     in.setPosition (in.getPosition() + (juce::int64) length + 1);
-    if (! Utf8Text::isWellFormed ({ start, length }))
-        return false;
-    text = juce::String::fromUTF8 (start, (int) length);
-    content += (juce::int64) length;
-    return true;
+    text = { start, length };
+    return Utf8Text::isWellFormed (text);
 }
 
-// The framework's binary layout: an entry count, then key and value texts.
-SettingsFileContents parseBinary (const void* data, size_t size, juce::int64 maxContent)
+// The framework's binary layout: an entry count, then key and value texts. What
+// XML cannot hold (it can hold control characters) is read as U+FFFD, as a save
+// would write it.
+SettingsFileContents parseBinary (const void* data, size_t size, const SettingsFileLimits& limits)
 {
     juce::MemoryInputStream in (data, size, false);
     int count = in.readInt();
-    if (count > SettingsFileContents::maxEntries)
-        return refusal (tooManyEntries());
+    if (count > limits.maxEntries() + limits.numOwnKeys())
+        return notRead ("it holds more than the " + juce::String (limits.maxEntries())
+                        + " entries a settings file may hold");
     if (count < 0)   // the framework's count down from the lowest would overflow and read on without end
-        return refusal ("it gives a negative number of entries");
+        return notRead ("it gives a negative number of entries");
 
-    std::map<juce::String, juce::String> entries;
-    juce::int64 content = 0;
+    SettingsEntries entries;
+    SettingsFileLimits::Tally tally (limits);
     while (--count >= 0 && ! in.isExhausted())
     {
-        juce::String key, value;
-        if (! readBinaryText (in, key, content) || ! readBinaryText (in, value, content))
-            return unreadable ("it holds bytes that are not well-formed UTF-8");
-        if (content > maxContent)
-            return refusal (tooMuchContent (maxContent));
-        if (key.isNotEmpty())
-            entries[key] = value;
+        std::string_view key, value;
+        if (! readBinaryText (in, key) || ! readBinaryText (in, value))
+            return notRead ("it holds bytes that are not well-formed UTF-8");
+        if (! tally.add (key, value))
+            return notRead (tally.problemOfAFile());
+        if (! key.empty())
+            entries.take (key, value);
     }
-    SettingsFileContents contents;
-    contents.values.addMap (entries);
-    return contents;
+    return contentsOf (entries, {});
 }
 
 // Whether a value is an element in the very form the framework's settings file
 // hands over, and shallow and free of text, so that writing it as an element gives
 // the same string back to any reader of the file.
-bool writesAsElement (const juce::String& value)
+bool writesAsElement (std::string_view text)
 {
-    if (! value.startsWithChar ('<'))
+    if (text.empty() || text.front() != '<')
         return false;
-    const std::string_view text (value.toRawUTF8(), value.getNumBytesAsUTF8());
     SingleLineXml again (text.size());
     return StrictXmlReader::read (text.data(), text.size(), again).ok && again.written() == text
         && again.deepest() <= maxElementValueDepth && ! again.holdsText();
 }
 }   // namespace
 
-SettingsFileContents SettingsFileContents::read (const juce::File& file, juce::int64 maxContent)
+juce::StringArray SettingsFileContents::notReadAsItIs (const juce::File& file, bool keptAside) const
 {
-    const auto maxBytes = fileBytesFor (maxContent);
+    // A file of many such entries names the first of them.
+    constexpr int mostNamed = 20;
+    const auto list = [] (const juce::StringArray& items, bool quoted) {
+        juce::StringArray named;
+        for (int i = 0; i < items.size() && i < mostNamed; ++i)
+            named.add (quoted ? "\"" + items[i] + "\"" : items[i]);
+        if (items.size() > mostNamed)
+            named.add ("and " + juce::String (items.size() - mostNamed) + " more");
+        return named.joinIntoString (", ");
+    };
+    juce::StringArray lines;
+    const auto path = file.getFullPathName();
+    const juce::String kept = keptAside ? ", and the file is kept aside before it is next written" : "";
+    if (! dropped.isEmpty())
+        lines.add (
+            "The settings file " + path + " holds " + juce::String (dropped.size())
+            + (dropped.size() == 1 ? " entry that cannot be read; it is" : " entries that cannot be read; they are")
+            + " left out" + kept + ": " + list (dropped, false) + ".");
+    if (! changed.isEmpty())
+        lines.add ("The settings file " + path
+                   + " holds values with characters that a settings file cannot hold; they are read with U+FFFD in "
+                     "their place"
+                   + kept + ": " + list (changed, true) + ".");
+    return lines;
+}
+
+SettingsFileContents SettingsFileContents::read (const juce::File& file, const SettingsFileLimits& limits)
+{
+    const auto maxBytes = limits.maxFileBytes();
     auto got = RegularFileRead::of (file, maxBytes);
     switch (got.outcome)
     {
         case RegularFileRead::Outcome::missing: return {};
-        case RegularFileRead::Outcome::notRegular: return refusal (got.problem);
-        case RegularFileRead::Outcome::tooLarge: return refusal (tooLarge (got.reportedSize, maxBytes));
-        case RegularFileRead::Outcome::failed: return unreadable (got.problem);
+        case RegularFileRead::Outcome::notRegular: return notRead (got.problem);
+        case RegularFileRead::Outcome::tooLarge: return notRead (tooLarge (got.reportedSize, maxBytes));
+        case RegularFileRead::Outcome::failed: return notRead (got.problem);
         case RegularFileRead::Outcome::read: break;
     }
-    return parse (got.bytes.getData(), got.bytes.getSize(), maxContent);
+    return parse (got.bytes.getData(), got.bytes.getSize(), limits);
 }
 
-SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t size, juce::int64 maxContent)
+SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t size, const SettingsFileLimits& limits)
 {
-    const auto maxBytes = fileBytesFor (maxContent);
+    const auto maxBytes = limits.maxFileBytes();
     if ((juce::int64) size > maxBytes)
-        return refusal (tooLarge ((juce::int64) size, maxBytes));
+        return notRead (tooLarge ((juce::int64) size, maxBytes));
     if (data == nullptr || size == 0)
-        return unreadable ("it is empty");
+        return notRead ("it is empty");
 
     const auto* bytes = static_cast<const char*> (data);
     const int magic = size >= 4 ? (int) juce::ByteOrder::littleEndianInt (bytes) : 0;
 
     if (magic == binaryMagic)
-        return parseBinary (bytes + 4, size - 4, maxContent);
+        return parseBinary (bytes + 4, size - 4, limits);
 
     if (magic == compressedBinaryMagic)
     {
@@ -280,72 +178,64 @@ SettingsFileContents SettingsFileContents::parse (const void* data, std::size_t 
         out.writeFromInputStream (unzipped, maxBytes + 1);
         out.flush();
         if ((juce::int64) out.getDataSize() > maxBytes)
-            return refusal ("unpacked it is more than the " + juce::String (maxBytes)
+            return notRead ("unpacked it is more than the " + juce::String (maxBytes)
                             + " bytes a settings file may be");
-        return parseBinary (out.getData(), out.getDataSize(), maxContent);
+        return parseBinary (out.getData(), out.getDataSize(), limits);
     }
 
-    return parseXml (bytes, size, maxContent);
+    return parseXml (bytes, size, limits);
 }
 
-SettingsFileContents::Layout SettingsFileContents::layout (const juce::StringPairArray& values, juce::int64 maxContent)
+SettingsFileContents::Layout SettingsFileContents::layout (const juce::StringPairArray& values,
+                                                           const SettingsFileLimits& limits)
 {
     Layout layout;
-    juce::int64 content = 0;
-    int entries = 0;
-    for (int i = 0; i < values.size(); ++i)
-        if (values.getAllKeys()[i].isNotEmpty())
-        {
-            ++entries;
-            content += (juce::int64) (values.getAllKeys()[i].getNumBytesAsUTF8()
-                                      + values.getAllValues()[i].getNumBytesAsUTF8());
-        }
-    if (entries > maxEntries)
-    {
-        layout.problem = "the settings hold " + juce::String (entries) + " entries, more than the "
-            + juce::String (maxEntries) + " a settings file may hold";
-        return layout;
-    }
-    if (content > maxContent)
-    {
-        layout.problem = "the settings' names and values hold " + juce::String (content) + " bytes, more than the "
-            + juce::String (maxContent) + " a settings file may hold";
-        return layout;
-    }
-
-    auto& out = layout.text;
-    out.reserve ((std::size_t) (content + entries * entryLayoutBytes + documentLayoutBytes));
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+    SettingsEntries entries;
+    SettingsFileLimits::Tally tally (limits);
     for (int i = 0; i < values.size(); ++i)
     {
         const auto& key = values.getAllKeys()[i];
         const auto& value = values.getAllValues()[i];
-        if (key.isEmpty())
-            continue;
+        if (key.isNotEmpty())
+            entries.take ({ key.toRawUTF8(), key.getNumBytesAsUTF8() },
+                          { value.toRawUTF8(), value.getNumBytesAsUTF8() });
+    }
+    layout.leftOut = entries.leftOut();
+    for (const auto& entry : entries.entries())
+        if (! tally.add (entry.key, entry.value))
+        {
+            layout.problem = tally.problemOfSettings();
+            return layout;
+        }
+    layout.alteredKeys = entries.changed();
+
+    auto& out = layout.text;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+    for (const auto& entry : entries.entries())
+    {
         out += "  <VALUE name=\"";
-        auto altered = XmlEscaping::appendAttributeValue (out, key.toRawUTF8());
-        if (writesAsElement (value))
+        XmlEscaping::appendAttributeValue (out, entry.key);
+        if (writesAsElement (entry.value))
         {
             out += "\">";
-            out += value.toRawUTF8();
+            out += entry.value;
             out += "</VALUE>\n";
         }
         else
         {
             out += "\" val=\"";
-            altered += XmlEscaping::appendAttributeValue (out, value.toRawUTF8());
+            XmlEscaping::appendAttributeValue (out, entry.value);
             out += "\"/>\n";
         }
-        if (altered > 0)
-            layout.alteredKeys.add (key);
     }
     out += "</PROPERTIES>\n";
-    jassert ((juce::int64) out.size() <= fileBytesFor (maxContent));
+    jassert ((juce::int64) out.size() <= limits.maxFileBytes());
     return layout;
 }
 
-bool SettingsFileContents::write (const juce::File& file, const juce::StringPairArray& values, juce::int64 maxContent,
-                                  juce::String* problem, const Keeping& keepWhatIsThere)
+bool SettingsFileContents::write (const juce::File& file, const juce::StringPairArray& values,
+                                  const SettingsFileLimits& limits, juce::String* problem,
+                                  const Keeping& keepWhatIsThere)
 {
     const auto fail = [problem] (const juce::String& why) {
         if (problem != nullptr)
@@ -357,7 +247,7 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
         return fail ("its folder cannot be made (" + made.getErrorMessage() + ")");
 
-    const auto text = layout (values, maxContent);
+    const auto text = layout (values, limits);
     if (text.problem.isNotEmpty())
         return fail (text.problem);
     for (const auto& key : text.alteredKeys)
@@ -365,6 +255,11 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
             spdlog::level::warn,
             "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their place.",
             key.toStdString(), file.getFullPathName().toStdString());
+    for (const auto& key : text.leftOut)
+        FH_LOG (spdlog::level::warn,
+                "The setting \"{}\" is not saved in {}: with U+FFFD in place of what a settings file cannot hold, its "
+                "name is another entry's.",
+                key.toStdString(), file.getFullPathName().toStdString());
 
     juce::TemporaryFile temporary (file);
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/XmlEscaping.h"
+#include "foundation/SettingsFileLimits.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,68 +10,55 @@
 // The values of a settings file (the framework's property-file layouts) as a copy
 // of their own: what a load hands over and what a save writes. A file is read
 // once, into memory, and its bytes are parsed by the strict XML reader
-// (StrictXmlReader) or, in the framework's binary layouts, by a reader of their
-// own; the framework's XML reader never sees them. The copy is read and written
-// without any lock of the caller's objects held.
+// (PropertiesXml) or, in the framework's binary layouts, by a reader of their
+// own; the framework's XML reader never sees them. The limits of what a file may
+// hold (SettingsFileLimits) are the same for every reader and for the writer. The
+// copy is read and written without any lock of the caller's objects held.
 struct SettingsFileContents
 {
     juce::StringPairArray values { false };   // key names are case-sensitive
     bool readable = true;                     // false: the file exists but was not read as settings
     juce::String problem;                     // why it was not read, when readable is false
-    juce::StringArray dropped;                // entries of a readable file that could not be read, as named in the log
+    juce::StringArray dropped;                // entries of a readable file left out, each with why
+    juce::StringArray changed;                // entries read with U+FFFD in place of what a settings file cannot hold
 
     // Whether what stands in the file's place must be kept aside before a save
-    // replaces it: it was not read, or not read whole.
-    bool keepBeforeSaving() const { return ! readable || ! dropped.isEmpty(); }
+    // replaces it: it was not read, or not read as it is.
+    bool keepBeforeSaving() const { return ! readable || ! dropped.isEmpty() || ! changed.isEmpty(); }
 
-    // What a settings file may hold: its entries' names and values, counted in UTF-8
-    // bytes (a value stored as an element counts as its text, see SingleLineXml), and
-    // its entries. The program's own files hold a few dozen entries and a few kB;
-    // Global.settings and a program's preferences may hold maxContentBytes. A file is
-    // refused whole when it holds more; a save writes no more than it reads back.
-    static constexpr juce::int64 maxContentBytes = 256 * 1024;
-    static constexpr int maxEntries = 2000;
-    // The reader holds an entry per open element: a file of open tags up to its size
-    // limit would take gigabytes. Nothing the program writes nests more than a few levels.
-    static constexpr int maxNesting = 100000;
-
-    // The largest file a save writes of contents within the limits (each byte of a
-    // name or value at most XmlEscaping::maxGrowth bytes in the file, and the layout
-    // around each entry): the reader takes files up to this size.
-    static constexpr juce::int64 entryLayoutBytes = 32;
-    static constexpr juce::int64 documentLayoutBytes = 128;
-    static constexpr juce::int64 fileBytesFor (juce::int64 contentBytes)
-    {
-        return (juce::int64) XmlEscaping::maxGrowth * contentBytes + maxEntries * entryLayoutBytes
-            + documentLayoutBytes;
-    }
-    static constexpr juce::int64 maxFileBytes = (juce::int64) XmlEscaping::maxGrowth * maxContentBytes
-        + maxEntries * entryLayoutBytes + documentLayoutBytes;
+    // The log lines that name what of a readable file was not read as it is (none
+    // when all was): the entries left out, and the values read with U+FFFD;
+    // `keptAside`: they say that the file is kept before it is next written.
+    juce::StringArray notReadAsItIs (const juce::File& file, bool keptAside) const;
 
     // Reads the file through one descriptor opened without blocking. A missing file
     // gives no values and counts as readable; anything but a regular file (a folder,
-    // a FIFO, a device), and a file over the limits, is refused unparsed; at most
-    // fileBytesFor (maxContent) + 1 bytes are ever read. A file that is no settings
-    // file (not well-formed UTF-8 XML, another outer element, a document type, cut
-    // short, empty) is not readable. What one value holds never refuses a file.
-    static SettingsFileContents read (const juce::File& file, juce::int64 maxContent = maxContentBytes);
+    // a FIFO, a device), and a file over the limits, is not read, unparsed; at most
+    // limits.maxFileBytes() + 1 bytes are ever read. A file that is no settings file
+    // (not well-formed UTF-8 XML, another outer element, a document type, cut
+    // short, empty) is not readable. One value that cannot be read costs that value
+    // alone (listed in dropped or changed), never the file.
+    static SettingsFileContents read (const juce::File& file, const SettingsFileLimits& limits = {});
 
     // What read() makes of a file's bytes.
-    static SettingsFileContents parse (const void* data, std::size_t size, juce::int64 maxContent = maxContentBytes);
+    static SettingsFileContents parse (const void* data, std::size_t size, const SettingsFileLimits& limits = {});
 
     // The text write() writes: the framework's XML layout, <PROPERTIES> with one
     // <VALUE name= val=> per entry. A value that is an element in the very form the
     // framework's settings file hands over (shallow, no text) is written as that
     // element inside its VALUE, else as the val attribute; either way the
-    // framework's own load and read() give back the same string. `problem` is set,
-    // and nothing written, when the values are over the limits.
+    // framework's own load and read() give back the same string. A character that
+    // XML cannot hold is written as U+FFFD (alteredKeys); an entry whose name,
+    // so altered, would take another entry's place is left out (leftOut).
+    // `problem` is set, and nothing written, when the values are over the limits.
     struct Layout
     {
         std::string text;
         juce::String problem;
-        juce::StringArray alteredKeys;   // values holding characters XML cannot hold (written as U+FFFD)
+        juce::StringArray alteredKeys;   // names, as written, of values holding U+FFFD in place of what XML cannot hold
+        juce::StringArray leftOut;       // names of the entries left out
     };
-    static Layout layout (const juce::StringPairArray& values, juce::int64 maxContent = maxContentBytes);
+    static Layout layout (const juce::StringPairArray& values, const SettingsFileLimits& limits = {});
 
     // Replaces the file in one step (a temporary beside it, then a rename over it, so
     // that a reader sees the old file or the new one, never part of one), creating its
@@ -81,7 +68,7 @@ struct SettingsFileContents
     // set), nothing is replaced.
     using Keeping = std::function<bool (juce::String& problem)>;
     static bool write (const juce::File& file, const juce::StringPairArray& values,
-                       juce::int64 maxContent = maxContentBytes, juce::String* problem = nullptr,
+                       const SettingsFileLimits& limits = {}, juce::String* problem = nullptr,
                        const Keeping& keepWhatIsThere = {});
 
     // Where refused and unreadable entries are kept beside the file: number 0 is

@@ -7,10 +7,24 @@ namespace
 SettingsFile::Options standaloneOptions()
 {
     SettingsFile::Options options;
-    options.maxContentBytes = StandaloneSettingsFile::maxContentBytes;
+    options.limits = StandaloneSettingsFile::limits();
     return options;
 }
 }   // namespace
+
+const SettingsFileLimits& StandaloneSettingsFile::limits()
+{
+    // Every bus of the capture panel: the processor has sixteen.
+    constexpr int numBuses = 16;
+    static const SettingsFileLimits fileLimits (maxContentCharacters, [] {
+        juce::StringArray names { Keys::filterState, Keys::audioSetup, Keys::shouldMuteInput,
+                                  Keys::windowX,     Keys::windowY,    Keys::mainBusGain };
+        for (int bus = 0; bus < numBuses; ++bus)
+            names.addArray ({ Keys::monitorBus + juce::String (bus), Keys::captureBus + juce::String (bus) });
+        return names;
+    }());
+    return fileLimits;
+}
 
 StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName)
     : StandaloneSettingsFile (applicationName, AppDataPaths::standaloneSettingsFile (applicationName))

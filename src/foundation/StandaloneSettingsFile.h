@@ -31,7 +31,10 @@ public:
     // The most its names and values may hold: a plug-in state with a total-recall
     // image of 1 MiB is about 1.4 MB as the base64 text of "filterState", the audio
     // setup a few kB.
-    static constexpr juce::int64 maxContentBytes = 4 * 1024 * 1024;
+    static constexpr juce::int64 maxContentCharacters = 4 * 1024 * 1024;
+
+    // What the file may hold: the keys above (every bus's) are the program's own.
+    static const SettingsFileLimits& limits();
 
     explicit StandaloneSettingsFile (const juce::String& applicationName);
     StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file);

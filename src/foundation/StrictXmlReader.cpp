@@ -17,18 +17,29 @@ struct ParserDeleter
 class Reading
 {
 public:
-    Reading (XML_Parser p, StrictXmlReader::Events& e) : parser (p), events (e) {}
+    Reading (XML_Parser p, StrictXmlReader::Events& e, std::int64_t prefixBytes)
+        : parser (p), events (e), prefixSize (prefixBytes)
+    {
+    }
 
     void startElement (const XML_Char* name, const XML_Char** attributes)
     {
         if (endRun())
+        {
+            events.offset = XML_GetCurrentByteIndex (parser) - prefixSize;
+            events.length = XML_GetCurrentByteCount (parser);
             proceed (events.startElement (name, attributes));
+        }
     }
 
     void endElement (const XML_Char* name)
     {
         if (endRun())
+        {
+            events.offset = XML_GetCurrentByteIndex (parser) - prefixSize;
+            events.length = XML_GetCurrentByteCount (parser);
             proceed (events.endElement (name));
+        }
     }
 
     void characters (const XML_Char* chars, int length) { run.append (chars, (std::size_t) length); }
@@ -75,6 +86,7 @@ private:
 
     XML_Parser parser;
     StrictXmlReader::Events& events;
+    const std::int64_t prefixSize;
     std::string run;
     bool inCdata = false;
 };
@@ -91,6 +103,19 @@ bool startsAsUtf16Or32 (const unsigned char* b, std::size_t size)
         return true;
     return size >= 2 && ((b[0] == 0 && b[1] == '<') || (b[0] == '<' && b[1] == 0) || (b[0] == 0 && b[1] == 0));
 }
+
+// The errors of a document that ends before its outer element does.
+bool endsTooSoon (XML_Error error)
+{
+    switch (error)
+    {
+        case XML_ERROR_NO_ELEMENTS:
+        case XML_ERROR_UNCLOSED_TOKEN:
+        case XML_ERROR_PARTIAL_CHAR:
+        case XML_ERROR_UNCLOSED_CDATA_SECTION: return true;
+        default: return false;
+    }
+}
 }   // namespace
 
 juce::String StrictXmlReader::toString (std::string_view utf8)
@@ -100,13 +125,19 @@ juce::String StrictXmlReader::toString (std::string_view utf8)
 
 StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t size, Events& events)
 {
+    return read ({}, data, size, events);
+}
+
+StrictXmlReader::Result StrictXmlReader::read (std::string_view prefix, const char* data, std::size_t size,
+                                               Events& events)
+{
     Result result;
-    if (size > (std::size_t) INT_MAX)
+    if (size > (std::size_t) INT_MAX || prefix.size() > (std::size_t) INT_MAX)
     {
         result.problem = "it is too large to be read";
         return result;
     }
-    if (startsAsUtf16Or32 (reinterpret_cast<const unsigned char*> (data), size))
+    if (prefix.empty() && startsAsUtf16Or32 (reinterpret_cast<const unsigned char*> (data), size))
     {
         result.problem = "it is not UTF-8 (it is written in UTF-16 or UTF-32)";
         return result;
@@ -120,7 +151,7 @@ StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t siz
         return result;
     }
 
-    Reading state (parser.get(), events);
+    Reading state (parser.get(), events, (std::int64_t) prefix.size());
     XML_SetUserData (parser.get(), &state);
     XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetElementHandler (
@@ -140,7 +171,9 @@ StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t siz
     });
 
     // The whole document in one call: the reader's time stays in proportion to the bytes.
-    if (XML_Parse (parser.get(), data, (int) size, XML_TRUE) == XML_STATUS_OK)
+    const auto parsed = prefix.empty()
+        || XML_Parse (parser.get(), prefix.data(), (int) prefix.size(), XML_FALSE) == XML_STATUS_OK;
+    if (parsed && XML_Parse (parser.get(), data, (int) size, XML_TRUE) == XML_STATUS_OK)
     {
         result.ok = true;
         return result;
@@ -151,9 +184,14 @@ StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t siz
     else if (events.stopReason.isNotEmpty())
         result.problem = events.stopReason;
     else
-        result.problem = juce::String ("it is not well-formed XML (")
-            + XML_ErrorString (XML_GetErrorCode (parser.get())) + " at line "
+    {
+        const auto error = XML_GetErrorCode (parser.get());
+        result.malformedAt = XML_GetCurrentByteIndex (parser.get()) - (std::int64_t) prefix.size();
+        result.cutShort = endsTooSoon (error);
+        result.malformation = XML_ErrorString (error);
+        result.problem = juce::String ("it is not well-formed XML (") + XML_ErrorString (error) + " at line "
             + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get())) + ", column "
             + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser.get())) + ")";
+    }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Reads XML from bytes with a strict, streaming reader that never recurses per
@@ -29,15 +30,31 @@ struct StrictXmlReader
         virtual bool text (std::string_view run) = 0;
 
         juce::String stopReason;
+
+        // Where the tag handed on now begins (its '<'), in bytes from the start of
+        // the data given to read(), and its length; set before each startElement
+        // and endElement.
+        std::int64_t offset = 0, length = 0;
     };
 
     struct Result
     {
         bool ok = false;
         juce::String problem;   // why not, for a log line: "it is not well-formed XML (...)"
+
+        // Where in the data the document was found not well-formed (-1: it was not,
+        // or an Events call or the document type stopped the read), and whether it
+        // ends before its outer element does (cut short, or empty).
+        std::int64_t malformedAt = -1;
+        bool cutShort = false;
+        juce::String malformation;   // what was found there, as "not well-formed (invalid token)"
     };
 
     static Result read (const char* data, std::size_t size, Events& events);
+
+    // The same, as if the data began with `prefix` (offsets still count from the
+    // data): the rest of a document read on after a part of it was left out.
+    static Result read (std::string_view prefix, const char* data, std::size_t size, Events& events);
 
     // A name or text that the reader handed on (well-formed UTF-8) as a string.
     static juce::String toString (std::string_view utf8);

@@ -35,11 +35,39 @@ void appendNumericReference (std::string& out, std::uint32_t c)
     out += ';';
 }
 
-bool isXmlCharacter (std::uint32_t c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff && c != notUtf8);
-}
 }   // namespace
+
+bool XmlEscaping::canHold (std::uint32_t c)
+{
+    return c == '\t' || c == '\n' || c == '\r'
+        || (c >= 0x20 && c != 0xfffe && c != 0xffff && c != notUtf8 && (c < 0xd800 || c >= 0xe000) && c <= 0x10ffff);
+}
+
+std::size_t XmlEscaping::replaceWhatXmlCannotHold (std::string_view utf8, std::string& out)
+{
+    out.clear();
+    std::size_t replaced = 0, copied = 0;
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length)
+    {
+        if ((unsigned char) utf8[at] >= 0x20 && (unsigned char) utf8[at] < 0x80)
+        {
+            length = 1;   // the common case, without decoding
+            continue;
+        }
+        if (canHold (Utf8Text::next (utf8, at, length)))
+            continue;
+        if (replaced++ == 0)
+            out.reserve (utf8.size() + 16);
+        out.append (utf8.substr (copied, at - copied));
+        out.append (XmlEscaping::replacementCharacter);
+        copied = at + length;
+    }
+    if (replaced > 0)
+        out.append (utf8.substr (copied));
+    else
+        out.assign (utf8);
+    return replaced;
+}
 
 void XmlEscaping::appendAsFrameworkWrites (std::string& out, std::string_view utf8, bool inAttribute)
 {
@@ -67,9 +95,9 @@ std::size_t XmlEscaping::appendAttributeValue (std::string& out, std::string_vie
             out += reference;
         else if (c == '\t' || c == '\n' || c == '\r')
             appendNumericReference (out, c);
-        else if (! isXmlCharacter (c))
+        else if (! canHold (c))
         {
-            out += "\xef\xbf\xbd";
+            out += XmlEscaping::replacementCharacter;
             ++replaced;
         }
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,17 @@ struct XmlEscaping
     // ends, U+FFFE, U+FFFF), and each byte that is no UTF-8, is written as U+FFFD;
     // returns how many were.
     static std::size_t appendAttributeValue (std::string& out, std::string_view utf8);
+
+    // The text with U+FFFD in place of each character that XML cannot hold (and of
+    // each byte that is no UTF-8), as appendAttributeValue writes it and a reader
+    // reads it back; returns how many were replaced (0: `out` is the text as it is).
+    static std::size_t replaceWhatXmlCannotHold (std::string_view utf8, std::string& out);
+
+    // U+FFFD in UTF-8: what the program writes in place of a character that XML cannot hold.
+    static constexpr std::string_view replacementCharacter = "\xef\xbf\xbd";
+
+    // Whether XML can hold the character (it may stand in a document, as it is or as a reference).
+    static bool canHold (std::uint32_t c);
 
     // The longest an attribute value written by appendAttributeValue can be, per
     // byte of its text ("&quot;" for '"').

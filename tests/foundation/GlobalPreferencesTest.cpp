@@ -200,7 +200,7 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
                                "  <VALUE name=\"TooltipsEnabled\" val=\"1\"/>\n</PROPERTIES>\n";
     // Files the framework would take minutes over are refused before they are parsed.
     juce::String tooMany = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
-    for (int i = 0; i <= SettingsFileContents::maxEntries; ++i)
+    for (int i = 0; i <= SettingsFileLimits::defaultMaxEntries; ++i)
         tooMany << "  <VALUE name=\"k" << i << "\" val=\"1\"/>\n";
     tooMany << "</PROPERTIES>\n";
     const auto tooLarge = valid.replace ("val=\"1\"", "val=\"" + juce::String::repeatedString ("x", 300 * 1024) + "\"");
@@ -224,7 +224,7 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
           text ("<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"TooltipsEnabled\" val=\"1\"/></SETTINGS>"),
           "its outer element is <SETTINGS>, not <PROPERTIES>" },
         { "too many entries", text (tooMany), "it holds more than the 2000 entries a settings file may hold" },
-        { "holding too much", text (tooLarge), "its names and values hold more than the 262144 bytes" },
+        { "holding too much", text (tooLarge), "its names and values hold more than the 262144 characters" },
         { "binary claiming too many", binary.getMemoryBlock(), "it holds more than the 2000 entries" },
     };
 

@@ -2,8 +2,9 @@
 // Global.settings, a program's preferences and the standalone program's file, at
 // the start and (Global.settings, the one file read again while running) swapped
 // in while an instance runs. Nothing crashes or hangs; a file that is read gives
-// its values and a save writes them back; one that is not is kept aside byte for
-// byte and a fresh file is written; the user's other files are untouched.
+// its values and a save writes them back; one that is not, or is read but for one
+// value, is kept aside byte for byte before a fresh file takes its place; the
+// user's other files are untouched.
 #include "foundation/ApplicationPreferences.h"
 #include "foundation/GlobalPreferences.h"
 #include "foundation/StandaloneSettingsFile.h"
@@ -66,35 +67,47 @@ protected:
         return tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
     }
 
-    juce::int64 maxContent() const
+    const SettingsFileLimits& limits() const
     {
-        return GetParam().target == Target::standalone ? StandaloneSettingsFile::maxContentBytes
-                                                       : SettingsFileContents::maxContentBytes;
+        static const SettingsFileLimits programLimits;
+        switch (GetParam().target)
+        {
+            case Target::global: return GlobalPreferenceKeys::fileLimits();
+            case Target::program: return programLimits;
+            case Target::standalone: break;
+        }
+        return StandaloneSettingsFile::limits();
     }
 
     fhtest::HostileSettings::Made place (const juce::File& at) const
     {
-        auto made = GetParam().file.make (maxContent());
+        auto made = GetParam().file.make (limits());
         EXPECT_TRUE (at.getParentDirectory().createDirectory().wasOk());
         EXPECT_TRUE (at.replaceWithData (made.bytes.data(), made.bytes.size()));
         return made;
     }
 
-    // After a save of LogLevel = "warn": what was read is written back with it, or
-    // what was not read is kept whole beside a fresh file.
+    // After a save of LogLevel = "warn": what was read is written back with it, and
+    // what was not read as it is is kept whole beside the fresh file.
     void expectSaved (const fhtest::HostileSettings::Made& made) const
     {
-        const auto saved = SettingsFileContents::read (file(), maxContent());
+        const auto saved = SettingsFileContents::read (file(), limits());
         ASSERT_TRUE (saved.readable) << saved.problem;
+        EXPECT_TRUE (saved.dropped.isEmpty()) << saved.dropped.joinIntoString ("; ");
         EXPECT_EQ (saved.values.getValue ("LogLevel", {}), "warn");
         const auto kept = SettingsFileContents::keptCopyName (file(), 0);
-        if (made.read)
+        if (made.read())
         {
-            auto expected = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), maxContent()).values;
+            auto expected = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), limits()).values;
+            if (! made.readAsItIs())
+            {
+                EXPECT_FALSE (expected.containsKey ("x")) << "read but for x";
+            }
             expected.set ("LogLevel", "warn");
             EXPECT_EQ (saved.values, expected);
-            EXPECT_FALSE (kept.exists());
         }
+        if (made.readAsItIs())
+            EXPECT_FALSE (kept.exists());
         else
         {
             juce::MemoryBlock keptBytes;
@@ -119,7 +132,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
                                      { file(), tempHome.home().getChildFile ("common/Global.settings"),
                                        tempHome.appDataRoot().getChildFile ("Global.settings.lock") });
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
-            EXPECT_EQ (prefs.getLogLevel(), made.read ? "info" : "off");
+            EXPECT_EQ (prefs.getLogLevel(), made.read() ? "info" : "off");
             prefs.setLogLevel ("warn");
             break;
         }
@@ -127,7 +140,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
         {
             ApplicationPreferences prefs ("Kolvane", file(), tempHome.home().getChildFile ("common/Kolvane.settings"));
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
-            EXPECT_EQ (prefs.getUserSettings()->getValue ("LogLevel"), made.read ? "info" : "");
+            EXPECT_EQ (prefs.getUserSettings()->getValue ("LogLevel"), made.read() ? "info" : "");
             prefs.getUserSettings()->setValue ("LogLevel", "warn");
             break;
         }
@@ -135,12 +148,12 @@ TEST_P (HostileSettingsFiles, AtTheStart)
         {
             StandaloneSettingsFile settings ("Kolvane", file());
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
-            EXPECT_EQ (settings.getSettings().getValue ("LogLevel"), made.read ? "info" : "");
+            EXPECT_EQ (settings.getSettings().getValue ("LogLevel"), made.read() ? "info" : "");
             settings.getSettings().setValue ("LogLevel", "warn");
             break;
         }
     }
-    EXPECT_EQ (log.count ("cannot be read"), made.read ? 0 : 1);
+    EXPECT_EQ (log.count ("cannot be read"), made.readAsItIs() ? 0 : 1);
     expectSaved (made);
 }
 
@@ -175,11 +188,11 @@ TEST_P (HostileGlobalSettingsWhileRunning, SwappedIn)
     const auto made = place (incoming);
     ASSERT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), file().getFullPathName().toRawUTF8()), 0);
     const auto deadline = std::chrono::steady_clock::now() + hangLimit;
-    const auto expected = made.read ? "info" : "off";
+    const auto expected = made.read() ? "info" : "off";
     while (prefs.getLogLevel() != expected && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     EXPECT_EQ (prefs.getLogLevel(), expected);
-    EXPECT_EQ (log.count ("cannot be read"), made.read ? 0 : 1);
+    EXPECT_EQ (log.count ("cannot be read"), made.readAsItIs() ? 0 : 1);
 
     prefs.setLogLevel ("warn");
     prefs.reload();

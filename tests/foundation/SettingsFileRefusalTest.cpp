@@ -8,6 +8,7 @@
 #include "foundation/SettingsFileContents.h"
 #include "foundation/StandaloneSettingsFile.h"
 #include "platform/FileLock.h"
+#include "SettingsFileLayouts.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ void writeOverContentSettings (const juce::File& file, juce::int64 maxContent)
     juce::MemoryOutputStream text;
     text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"q\" val=\""
          << juce::String::repeatedString ("&quot;", (int) maxContent + 1) << "\"/>\n</PROPERTIES>\n";
-    ASSERT_LE ((juce::int64) text.getDataSize(), SettingsFileContents::fileBytesFor (maxContent));
+    ASSERT_LE ((juce::int64) text.getDataSize(), SettingsFileLimits (maxContent).maxFileBytes());
     ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
 }
 
-void place (Kind kind, const juce::File& file, juce::int64 maxContent = SettingsFileContents::maxContentBytes)
+void place (Kind kind, const juce::File& file, juce::int64 maxContent = SettingsFileLimits::defaultMaxContent)
 {
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     const auto path = file.getFullPathName().toStdString();
@@ -199,7 +200,7 @@ TEST_P (SettingsFileRefusal, GlobalSettingsIsRefusedUnreadAndMovedAsideByTheFirs
 TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndMovedAsideByTheFirstSave)
 {
     const auto file = tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
-    place (GetParam().kind, file, StandaloneSettingsFile::maxContentBytes);
+    place (GetParam().kind, file, StandaloneSettingsFile::maxContentCharacters);
     const auto hugeSize = sizeOf (GetParam().kind, file);
 
     fhtest::ScopedLogCapture log;
@@ -275,7 +276,7 @@ TEST_F (SettingsFiles, AStandaloneFileWithAPluginStateIsRead)
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::filterState, text);
         ASSERT_TRUE (settings.saveIfNeeded());
     }
-    ASSERT_GT (file.getSize(), SettingsFileContents::maxContentBytes);
+    ASSERT_GT (file.getSize(), SettingsFileLimits::defaultMaxContent);
 
     fhtest::ScopedLogCapture log;
     StandaloneSettingsFile settings ("Kolvane", file);
@@ -473,7 +474,7 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                 const auto folder = tempHome.home().getChildFile ("round" + juce::String (++round));
                 const auto file = folder.getChildFile (global ? "Global.settings" : "Kolvane.settings");
                 place (entry.kind, file,
-                       global ? SettingsFileContents::maxContentBytes : StandaloneSettingsFile::maxContentBytes);
+                       global ? SettingsFileLimits::defaultMaxContent : StandaloneSettingsFile::maxContentCharacters);
                 const auto size = sizeOf (entry.kind, file);
                 for (int n = 0; n < (int) earlier.size(); ++n)
                     placeEarlier (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
@@ -510,17 +511,7 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
 
 namespace
 {
-// The framework's binary layout, as a file of it.
-juce::MemoryBlock binarySettings (const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    juce::MemoryOutputStream out;
-    out.write ("PROP", 4);
-    out.writeInt ((int) entries.size());
-    for (const auto& [key, value] : entries)
-        for (const auto* text : { &key, &value })
-            out.write (text->c_str(), text->size() + 1);
-    return out.getMemoryBlock();
-}
+using fhtest::binarySettings;
 
 // A binary file of one entry that says it holds `count`.
 juce::MemoryBlock binaryWithCount (int count)
@@ -571,7 +562,8 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
     {
         const char* what;
         juce::MemoryBlock bytes;
-        const char* problem;   // the start of why it is not read; nullptr: read, and read again after a save
+        const char* problem;             // the start of why it is not read; nullptr: read, and read again after a save
+        const char* leftOut = nullptr;   // the one entry left out, as named
     } cases[] = {
         { "a binary value with a stray byte",
           binarySettings ({ { "LogLevel", "info" }, { "x", "<a><b/>F-8\"?>\n<V:LUE name=\"audioS\xa6qK" } }), notUtf8 },
@@ -586,17 +578,19 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           "it gives a negative number of entries" },
         { "a binary key with an overlong form", binarySettings ({ { "LogLevel", "info" }, { "k\xc0\xbc", "v" } }),
           notUtf8 },
-        { "an XML file with overlong forms of '<' and '>'",
+        { "an XML file with overlong forms of '<' and '>' in a value",
           xmlSettings ("  <VALUE name=\"x\">"
                        + repeatedBytes ("\xc0\xbc"
                                         "a\xc0\xbe",
                                         100)
                        + "</VALUE>\n"),
-          notWellFormed },
-        { "an XML file with a stray byte", xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), notWellFormed },
-        { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileContents::maxEntries)),
+          nullptr, "\"x\" (line 3: not well-formed (invalid token))" },
+        { "an XML file with a stray byte in a value", xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr,
+          "\"x\" (line 3: not well-formed (invalid token))" },
+        { "an XML file with a stray byte between its entries", xmlSettings ("\xbc\n"), notWellFormed },
+        { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileLimits::defaultMaxEntries)),
           nullptr },
-        { "one entry more", xmlSettings (settingsEntries (SettingsFileContents::maxEntries + 1)),
+        { "one entry more", xmlSettings (settingsEntries (SettingsFileLimits::defaultMaxEntries + 1)),
           "it holds more than the 2000 entries a settings file may hold" },
         { "an instruction followed by text in a value (the framework's reader loops for ever on it)",
           xmlSettings ("  <VALUE name=\"x\"><?y?>x</VALUE>\n"), nullptr },
@@ -623,7 +617,7 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           xmlSettings ("  <VALUE name=\"x\"><r>" + repeatedBytes ("<a/>", 60000) + "</r></VALUE>\n"), nullptr },
         { "a value of 100,000 sibling elements, more than the contents may hold",
           xmlSettings ("  <VALUE name=\"x\"><r>" + repeatedBytes ("<a/>", 100000) + "</r></VALUE>\n"),
-          "its names and values hold more than the 262144 bytes a settings file may hold" },
+          "its names and values hold more than the 262144 characters a settings file may hold" },
     };
 
     const auto file = tempHome.appDataRoot().getChildFile ("Global.settings");
@@ -638,10 +632,10 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
             continue;
         }
         ASSERT_TRUE (read.readable) << read.problem;
+        EXPECT_EQ (read.dropped, c.leftOut != nullptr ? juce::StringArray (c.leftOut) : juce::StringArray());
         juce::String problem;
-        ASSERT_TRUE (SettingsFileContents::write (file, read.values, SettingsFileContents::maxContentBytes, &problem))
-            << problem;
-        EXPECT_LE (file.getSize(), SettingsFileContents::maxFileBytes);
+        ASSERT_TRUE (SettingsFileContents::write (file, read.values, {}, &problem)) << problem;
+        EXPECT_LE (file.getSize(), SettingsFileLimits().maxFileBytes());
         const auto again = SettingsFileContents::read (file);
         ASSERT_TRUE (again.readable) << again.problem;
         EXPECT_EQ (again.values, read.values);

@@ -6,6 +6,7 @@
 #include "foundation/BoundedXmlElement.h"
 #include "foundation/SettingsFile.h"
 #include "foundation/StandaloneSettingsFile.h"
+#include "SettingsFileLayouts.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,7 @@ namespace
 {
 using SettingsValues = fhtest::AppTest;
 
-// The framework's own load of a settings file.
-juce::StringPairArray loadedByTheFramework (const juce::File& file)
-{
-    juce::PropertiesFile::Options options;
-    options.ignoreCaseOfKeyNames = false;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile properties (file, options);
-    EXPECT_TRUE (properties.isValidFile());
-    return properties.getAllProperties();
-}
+using fhtest::loadedByTheFramework;
 
 const juce::String audioSetup = "<DEVICESETUP deviceType=\"Virtual\" audioOutputDeviceName=\"Virtual Device\" "
                                 "audioDeviceRate=\"48000.0\" audioDeviceBufferSize=\"256\" "
@@ -149,8 +141,7 @@ TEST_F (SettingsValues, FilesWrittenByEarlierVersionsLoadTheSameValues)
     for (const auto& [name, values] : files)
     {
         SCOPED_TRACE (name);
-        const auto read = SettingsFileContents::read (folder.getChildFile (name),
-                                                      StandaloneSettingsFile::maxContentBytes);
+        const auto read = SettingsFileContents::read (folder.getChildFile (name), StandaloneSettingsFile::limits());
         ASSERT_TRUE (read.readable) << read.problem;
         for (const auto& [key, value] : values)
             EXPECT_EQ (read.values.getValue (key, "(missing)"), value) << key;

@@ -90,17 +90,23 @@ juce::File settingsFileOf (SettingsTarget target)
     return AppDataPaths::standaloneSettingsFile ("Kolvane");
 }
 
-juce::int64 maxContentOf (SettingsTarget target)
+const SettingsFileLimits& limitsOf (SettingsTarget target)
 {
-    return target == SettingsTarget::standalone ? StandaloneSettingsFile::maxContentBytes
-                                                : SettingsFileContents::maxContentBytes;
+    static const SettingsFileLimits programLimits;
+    switch (target)
+    {
+        case SettingsTarget::global: return GlobalPreferenceKeys::fileLimits();
+        case SettingsTarget::program: return programLimits;
+        case SettingsTarget::standalone: break;
+    }
+    return StandaloneSettingsFile::limits();
 }
 
 // Puts the hostile file in place whole; its bytes and whether it is read.
 fhtest::HostileSettings::Made placeHostile (const fhtest::HostileSettings& hostile, SettingsTarget target,
                                             const juce::File& at)
 {
-    auto made = hostile.make (maxContentOf (target));
+    auto made = hostile.make (limitsOf (target));
     const auto incoming = at.getSiblingFile ("incoming");
     EXPECT_TRUE (at.getParentDirectory().createDirectory().wasOk());
     EXPECT_TRUE (incoming.replaceWithData (made.bytes.data(), made.bytes.size()));
@@ -282,22 +288,25 @@ TEST_P (HostileSettingsProgram, StartsRunsAndKeepsWhatItDoesNotRead)
 
     const auto log = programLog();
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
-    EXPECT_EQ (occurrences (log, refusal), made.read ? 0 : 1) << log;
+    EXPECT_EQ (occurrences (log, refusal), made.read() ? 0 : 1) << log;
+    const auto leftOut = "The settings file " + file.getFullPathName() + " holds 1 entry that cannot be read";
+    EXPECT_EQ (occurrences (log, leftOut), made.read() && ! made.readAsItIs() ? 1 : 0) << log;
     EXPECT_EQ (neighbour.loadFileAsString(), "<PROPERTIES/>");
 
-    const auto saved = SettingsFileContents::read (file, maxContentOf (row.target));
+    const auto saved = SettingsFileContents::read (file, limitsOf (row.target));
     const juce::MemoryBlock hostileBytes (made.bytes.data(), made.bytes.size());
     juce::MemoryBlock inPlace;
-    if (! made.read && file.loadFileAsData (inPlace) && inPlace == hostileBytes)
+    if (! made.readAsItIs() && file.loadFileAsData (inPlace) && inPlace == hostileBytes)
         return;   // never written (the program changed nothing in it), so never moved
     EXPECT_TRUE (saved.readable) << saved.problem;
-    if (made.read)
+    if (made.read())
     {
-        const auto read = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), maxContentOf (row.target));
+        const auto read = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), limitsOf (row.target));
         for (const auto& key : read.values.getAllKeys())
             EXPECT_EQ (saved.values.getValue (key, "(missing)"), read.values[key]) << key;
-        return;
     }
+    if (made.readAsItIs())
+        return;
     juce::MemoryBlock keptBytes;
     ASSERT_TRUE (SettingsFileContents::keptCopyName (file, 0).loadFileAsData (keptBytes)) << log;
     EXPECT_TRUE (keptBytes == hostileBytes) << "kept byte for byte";
@@ -328,7 +337,7 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnrea
     ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
 
     const auto file = AppDataPaths::globalSettingsFile();
-    placeHostile (hostileNamed ("StrayBytesAsNesting"), SettingsTarget::global, file);
+    placeHostile (hostileNamed ("CutMidTag"), SettingsTarget::global, file);
 
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (programWaitMs());
@@ -351,8 +360,7 @@ TEST_F (StandaloneProgram, ThirtyStartsWhileTheSettingsFilesAreSwappedBetweenGoo
     const auto good = std::string (fhtest::hostile::head + fhtest::hostile::tail);
     std::vector<std::pair<juce::File, std::string>> hostile;
     for (const auto target : { SettingsTarget::global, SettingsTarget::standalone })
-        hostile.emplace_back (settingsFileOf (target),
-                              hostileNamed ("StrayBytesAsNesting").make (maxContentOf (target)).bytes);
+        hostile.emplace_back (settingsFileOf (target), hostileNamed ("CutMidTag").make (limitsOf (target)).bytes);
 
     std::atomic<bool> swapping { true };
     std::thread swapper ([&] {

@@ -4,7 +4,8 @@
 // allows: stray and overlong UTF-8 bytes alone and as nesting, deep nesting open
 // and closed, an attribute of references, a document type with entities, UTF-16, a
 // byte-order mark, a file cut mid-tag, many sibling elements. Each begins with the
-// entry LogLevel = info, so a file that is read shows it.
+// entry LogLevel = info, so a file that is read shows it, and puts what breaks a
+// reader in the value of the entry "x" where it can, so that only x is lost.
 
 #include "foundation/SettingsFileContents.h"
 
@@ -15,14 +16,23 @@ namespace fhtest
 struct HostileSettings
 {
     const char* name;
-    // The file's bytes for a settings file that may hold maxContent, and whether it
-    // is read (else it is refused or unreadable, and kept aside whole).
+    enum class Outcome
+    {
+        read,
+        readButX,   // read but for the entry x, and kept aside whole
+        notRead,    // refused or unreadable, and kept aside whole
+    };
+
+    // The file's bytes for a settings file of these limits, and how it is read.
     struct Made
     {
         std::string bytes;
-        bool read;
+        Outcome outcome;
+
+        bool read() const { return outcome != Outcome::notRead; }
+        bool readAsItIs() const { return outcome == Outcome::read; }
     };
-    Made (*make) (juce::int64 maxContent);
+    Made (*make) (const SettingsFileLimits& limits);
 };
 
 namespace hostile
@@ -47,9 +57,9 @@ namespace hostile
     }
 
     // How many copies of a part of `bytes` fill a file up to its size limit.
-    inline juce::int64 toTheSizeLimit (juce::int64 maxContent, std::size_t bytes)
+    inline juce::int64 toTheSizeLimit (const SettingsFileLimits& limits, std::size_t bytes)
     {
-        return (SettingsFileContents::fileBytesFor (maxContent) - 200) / (juce::int64) bytes;
+        return (limits.maxFileBytes() - 200) / (juce::int64) bytes;
     }
 
     inline std::string utf16 (const std::string& ascii)
@@ -63,76 +73,85 @@ namespace hostile
 
 inline const HostileSettings hostileSettings[] = {
     { "StrayBytes",
-      [] (juce::int64) {
+      [] (const SettingsFileLimits&) {
           return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" val=\"" + hostile::times ("\xbc", 1000)
                                              + "\"/>\n" + hostile::tail,
-                                         false };
+                                         HostileSettings::Outcome::readButX };
       } },
     { "StrayBytesAsNesting",
-      [] (juce::int64) {
-          return HostileSettings::Made { hostile::withValue (hostile::times ("\xbc", 200000)), false };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("\xbc", 200000)),
+                                         HostileSettings::Outcome::readButX };
       } },
     { "OverlongBytesAsNesting",
-      [] (juce::int64) {
-          return HostileSettings::Made { hostile::withValue (hostile::times ("\xc0\xbc", 100000)), false };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("\xc0\xbc", 100000)),
+                                         HostileSettings::Outcome::readButX };
       } },
     { "Open30000",
-      [] (juce::int64) {
-          return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", 30000)), false };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", 30000)),
+                                         HostileSettings::Outcome::readButX };
       } },
     { "Closed30000",
-      [] (juce::int64) {
-          return HostileSettings::Made {
-              hostile::withValue (hostile::times ("<a>", 30000) + hostile::times ("</a>", 30000)), true
-          };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", 30000)
+                                                             + hostile::times ("</a>", 30000)),
+                                         HostileSettings::Outcome::read };
       } },
     { "OpenToTheSizeLimit",
-      [] (juce::int64 maxContent) {
-          return HostileSettings::Made {
-              hostile::withValue (hostile::times ("<a>", hostile::toTheSizeLimit (maxContent, 3))), false
-          };
+      [] (const SettingsFileLimits& limits) {
+          return HostileSettings::Made { hostile::withValue (
+                                             hostile::times ("<a>", hostile::toTheSizeLimit (limits, 3))),
+                                         HostileSettings::Outcome::notRead };
       } },
     { "ClosedToTheSizeLimit",
-      [] (juce::int64 maxContent) {
-          const auto n = hostile::toTheSizeLimit (maxContent, 7);
+      [] (const SettingsFileLimits& limits) {
+          const auto n = hostile::toTheSizeLimit (limits, 7);
           return HostileSettings::Made { hostile::withValue (hostile::times ("<a>", n) + hostile::times ("</a>", n)),
-                                         false };
+                                         HostileSettings::Outcome::notRead };
       } },
     { "AttributeOfReferences4MB",
-      [] (juce::int64 maxContent) {
+      [] (const SettingsFileLimits& limits) {
           const juce::int64 references = 4 * 1024 * 1024 / 5;
           const auto bytes = hostile::head + "  <VALUE name=\"x\" val=\"" + hostile::times ("&amp;", references)
               + "\"/>\n" + hostile::tail;
           return HostileSettings::Made { bytes,
-                                         (juce::int64) bytes.size() <= SettingsFileContents::fileBytesFor (maxContent)
-                                             && references <= maxContent };
+                                         (juce::int64) bytes.size() <= limits.maxFileBytes()
+                                                 && references <= limits.maxContent()
+                                             ? HostileSettings::Outcome::read
+                                             : HostileSettings::Outcome::notRead };
       } },
     { "DocumentTypeWithEntities",
-      [] (juce::int64) {
+      [] (const SettingsFileLimits&) {
           std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [\n  <!ENTITY a0 \"<a>\">\n";
           for (int i = 1; i < 10; ++i)
               doctype += "  <!ENTITY a" + std::to_string (i) + " \""
                   + hostile::times ("&a" + std::to_string (i - 1) + ";", 10) + "\">\n";
           doctype += "]>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n  <VALUE name=\"x\">&a9;</VALUE>\n"
               + hostile::tail;
-          return HostileSettings::Made { doctype, false };
+          return HostileSettings::Made { doctype, HostileSettings::Outcome::notRead };
       } },
     { "Utf16",
-      [] (juce::int64) {
-          return HostileSettings::Made { hostile::utf16 (hostile::head + hostile::tail), false };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::utf16 (hostile::head + hostile::tail),
+                                         HostileSettings::Outcome::notRead };
       } },
     { "ByteOrderMark",
-      [] (juce::int64) {
-          return HostileSettings::Made { "\xef\xbb\xbf" + hostile::head + hostile::tail, true };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { "\xef\xbb\xbf" + hostile::head + hostile::tail,
+                                         HostileSettings::Outcome::read };
       } },
     { "CutMidTag",
-      [] (juce::int64) {
-          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", false };
+      [] (const SettingsFileLimits&) {
+          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", HostileSettings::Outcome::notRead };
       } },
     { "HundredThousandSiblings",
-      [] (juce::int64 maxContent) {
+      [] (const SettingsFileLimits& limits) {
           return HostileSettings::Made { hostile::withValue ("<r>" + hostile::times ("<a/>", 100000) + "</r>"),
-                                         100000 * 4 + 7 + 1 + 8 + 4 <= maxContent };
+                                         100000 * 4 + 7 + 1 + 8 + 4 <= limits.maxContent()
+                                             ? HostileSettings::Outcome::read
+                                             : HostileSettings::Outcome::notRead };
       } },
 };
 }   // namespace fhtest

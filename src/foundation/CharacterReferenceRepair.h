@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// XML as earlier versions of the program (the framework's writer) wrote it may
+// hold references to characters that XML cannot hold: a control character as
+// "&#7;", U+FFFE as "&#65534;", a lone surrogate as "&#55296;". A strict reader
+// refuses the whole document for one of them. This replaces each such reference
+// by U+FFFD, as the program's own writer writes such a character, so that only
+// the values that held one change. Comments, CDATA sections and processing
+// instructions, where "&#" is no reference, are left as they are.
+//
+// One pass over the text; any thread.
+struct CharacterReferenceRepair
+{
+    std::string text;                    // the repaired text; empty when nothing was replaced
+    std::vector<std::int64_t> offsets;   // where in `text` each U+FFFD put in stands, in order
+
+    bool repaired() const noexcept { return ! offsets.empty(); }
+
+    static CharacterReferenceRepair of (std::string_view xml);
+};
