@@ -256,7 +256,6 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
             lastSeen = FileStamp::of (files.user);
 
             const juce::ScopedLock sl (preferencesLock);
-            userFileUnreadable = false;
             userFileToKeep = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
@@ -297,7 +296,6 @@ void GlobalPreferences::reportUserFileRead (const FileStamp& stamp, const Settin
 void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
-    userFileUnreadable = ! contents.readable;
     userFileToKeep = contents.keepBeforeSaving();
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
@@ -328,10 +326,10 @@ bool GlobalPreferences::readWithoutTheLock()
     return true;
 }
 
-bool GlobalPreferences::isUserFileUnreadable() const
+bool GlobalPreferences::wasUserFileReadAsItIs() const
 {
     const juce::ScopedLock sl (preferencesLock);
-    return userFileUnreadable;
+    return ! userFileToKeep;
 }
 
 void GlobalPreferences::saveSoon()
@@ -628,7 +626,7 @@ LoggerSettings readStartLoggerSettings (GlobalPreferencesFiles files)
         FH_LOG (spdlog::level::warn, "The logging settings were read from {} without its lock.", pathOf (user));
 
     auto settings = readLoggerSettings (preferences);
-    if (preferences.isUserFileUnreadable() && settings.level > spdlog::level::warn)
+    if (! preferences.wasUserFileReadAsItIs() && settings.level > spdlog::level::warn)
         settings.level = spdlog::level::warn;
     return settings;
 }

@@ -74,8 +74,9 @@ public:
     // been read already.
     bool readWithoutTheLock();
 
-    // Whether the user's file, as last read, exists but could not be read.
-    bool isUserFileUnreadable() const;
+    // Whether the user's file, as last read, was read as it is: false when it
+    // exists but could not be read, or was read but for some values.
+    bool wasUserFileReadAsItIs() const;
 
     void addListener (GlobalPreferencesIfc::Listener* listener) override;
     void removeListener (GlobalPreferencesIfc::Listener* listener) override;
@@ -169,8 +170,7 @@ private:
     juce::CriticalSection preferencesLock;
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
-    bool userFileUnreadable = false;
-    bool userFileToKeep = false;   // not read whole: kept aside before a save replaces it
+    bool userFileToKeep = false;                    // not read as it is: kept aside before a save replaces it
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.
@@ -208,6 +208,7 @@ private:
 // whose first load waits firstLoadWaitMs for the lock; when the lock cannot be
 // had, the user's file is read without it. What it logs meanwhile is held
 // (CorvanelLogger::holdEarlyLines) for the log the caller opens next. A user's
-// file that exists but cannot be read leaves the user's wish unknown: the log
-// then records warnings at least, so that it says why.
+// file that exists but cannot be read, or is read but for some values, may leave
+// the user's wish unknown: the log then records warnings at least, so that it
+// says what was not read.
 LoggerSettings readStartLoggerSettings (GlobalPreferencesFiles files = {});

@@ -230,6 +230,29 @@ TEST_F (StandaloneProgram, WhatTheSettingsFilesReportBeforeTheLogOpensIsLogged)
     EXPECT_TRUE (settingsFile.getSiblingFile ("Kolvane.settings.corrupt").existsAsFile());
 }
 
+// A Global.settings read but for one value that an earlier version wrote: the
+// entry left out is named in the log even where the file asks for no log at all
+// (its wish may be the value left out), and the file is kept before it is written.
+TEST_F (StandaloneProgram, AValueOfGlobalSettingsLeftOutIsLoggedWhateverTheLogLevel)
+{
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    const auto root = tempHome.appDataRoot();
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    const auto global = root.getChildFile ("Global.settings");
+    ASSERT_TRUE (global.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                         "  <VALUE name=\"LogLevel\" val=\"off\"/>\n"
+                                         "  <VALUE name=\"Odd\">\n    <3/>\n  </VALUE>\n</PROPERTIES>\n"));
+
+    runScreenshotCommand();
+
+    const auto log = programLog();
+    EXPECT_TRUE (log.contains ("The settings file " + global.getFullPathName()
+                               + " holds 1 entry that cannot be read; it is left out, and the file is kept aside "
+                                 "before it is next written: \"Odd\" (lines 5 to 7"))
+        << log;
+    EXPECT_FALSE (log.contains ("cannot be read (")) << log;
+}
+
 // FIFOs in place of both settings files: the program neither waits on them nor
 // writes into them; it starts, logs both refusals (at warning level: the user's
 // level is in the file that cannot be read) and keeps them aside whole.
