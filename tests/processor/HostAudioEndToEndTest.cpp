@@ -492,11 +492,21 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
     fhtest::pumpFor (std::chrono::milliseconds (300));
     const auto blockAtRestart = deviceBlocks();
     c.restart (*processor, stream);
-    // A characteristics change reaches the processor from the engine's next block; the
-    // notes queued until the transport is reset may go.
+    // A characteristics change reaches the processor from the engine's next block. The
+    // transport reset that the restart asks for drops the notes queued before it (they
+    // were stamped on the old time line), however long the request takes to come: every
+    // note sent once the device has the first record after the reset (its counter
+    // starts again at 0) must arrive.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == c.deviceBlockAfter; },
                                     std::chrono::seconds (5)));
-    fhtest::pumpFor (std::chrono::milliseconds (50));
+    const auto isFirstAfterTheRestart = [&] (const auto& r) { return r.block >= blockAtRestart && r.counter == 0; };
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            const auto records = stream.pluginRecords();
+            return std::any_of (records.begin(), records.end(), isFirstAfterTheRestart);
+        },
+        std::chrono::seconds (5)))
+        << "the record counter went on";
     const auto firstLater = host->sentNotes().size();
     fhtest::pumpFor (std::chrono::milliseconds (3000));
     host->sendNotes (0);
@@ -523,9 +533,8 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
 
     // The counter starts again at 0 after the restart and counts on from there (the
     // engine keeps the records of answered blocks only, so it may skip a few).
-    auto restarted = std::find_if (records.begin(), records.end(),
-                                   [&] (const auto& r) { return r.block >= blockAtRestart && r.counter == 0; });
-    ASSERT_NE (restarted, records.end()) << "the record counter went on";
+    auto restarted = std::find_if (records.begin(), records.end(), isFirstAfterTheRestart);
+    ASSERT_NE (restarted, records.end());
     for (auto r = restarted + 1; r != records.end(); ++r)
         ASSERT_GT (r->counter, (r - 1)->counter) << "record of block " << r->block;
     EXPECT_EQ (host->calls, 0u) << "processBlock";
