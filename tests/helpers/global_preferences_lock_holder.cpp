@@ -6,6 +6,7 @@
 // Takes the lock (waiting for it), prints "locked", holds it for the given
 // time, then sets the given keys in the file (a change of its own, saved under
 // the lock), releases the lock and prints "released". Exits 0 on success.
+#include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsFileContents.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
@@ -35,11 +36,11 @@ int main (int argc, char** argv)
     std::this_thread::sleep_for (std::chrono::milliseconds (juce::String (argv[1]).getIntValue()));
 
     const auto file = AppDataPaths::globalSettingsFile();
-    auto contents = SettingsFileContents::read (file);
+    auto contents = SettingsFileContents::read (file, GlobalPreferenceKeys::fileLimits());
     for (int i = 2; i + 1 < argc; i += 2)
         contents.values.set (juce::String (juce::CharPointer_UTF8 (argv[i])),
                              juce::String (juce::CharPointer_UTF8 (argv[i + 1])));
-    if (argc > 2 && ! SettingsFileContents::write (file, contents.values))
+    if (argc > 2 && ! SettingsFileContents::write (file, contents.values, GlobalPreferenceKeys::fileLimits()))
         return 1;
 
     lock.release();
