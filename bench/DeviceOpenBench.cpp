@@ -50,7 +50,7 @@ void BM_DeviceOpenFillsTheModel (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.deviceOpened();
+        processor.deviceOpened (uid);
         while (! settled (processor))
             std::this_thread::yield();
     }

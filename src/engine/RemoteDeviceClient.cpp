@@ -299,7 +299,10 @@ void RemoteDeviceClient::updateSelectedDevice()
     {
         if (isDeviceOpen())
             closeDevice (true);
-        selectedUid = stored;
+        // The user chose another device, or none.
+        if (const auto givenUp = selectedUid.exchange (stored); givenUp != 0)
+            if (auto* listener = deviceListener.load())
+                listener->deviceGivenUp (givenUp);
     }
 
     if (! isDeviceOpen() && isAnyConnectionUp())
@@ -464,7 +467,7 @@ bool RemoteDeviceClient::openDeviceLocked (std::uint64_t uid)
     reopenToReadModel = false;   // this open reads the whole model
 
     if (auto* listener = deviceListener.load())
-        listener->deviceOpened();
+        listener->deviceOpened (uid);
 
     FH_LOG (spdlog::level::info, "Opened device with UID={:x}", uid);
     return true;

@@ -53,10 +53,14 @@ public:
     class DeviceListener : public DeviceAudioPort::Listener
     {
     public:
-        // Job thread.
-        virtual void deviceOpened() = 0;
+        // Job thread: the device of this uid opened.
+        virtual void deviceOpened (std::uint64_t uid) = 0;
         // Job thread, or the thread that calls stop.
         virtual void deviceClosed() = 0;
+        // Job thread: the user chose another device, or none, in place of the
+        // device of this uid (open or not); anything kept for it goes. A device
+        // unplugged, or closed to be opened again, is not given up.
+        virtual void deviceGivenUp (std::uint64_t uid) = 0;
         // "Async data IPC Client" thread.
         virtual void asyncDataReceived (const std::uint8_t* data, int length) = 0;
         // Job thread: the wait after recordNotRead has ended with the device still

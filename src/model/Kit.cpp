@@ -3,6 +3,7 @@
 #include "engine/AsyncDataType.h"
 #include "foundation/Logger.h"
 #include "model/DeviceText.h"
+#include "model/DroppedEdits.h"
 #include "model/NumberedIds.h"
 #include "model/tables/ParameterTable.h"
 
@@ -65,6 +66,7 @@ Kit::Kit (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataType::kitPara
 Kit::~Kit()
 {
     stopTransmitThread();
+    dropUnsentEdits();
 }
 
 Sound* Kit::getSound (int index) const
@@ -88,20 +90,51 @@ bool Kit::transmitParameter (const juce::Identifier& id)
 {
     if (isTableParameter (id))
         return sendCurrentValue (id);
-    if (holdEditUnlessRead (nameGate, id))
+    const auto ticket = holdEditUnlessRead (nameGate, id);
+    if (! ticket)
     {
         FH_LOG (spdlog::level::debug, "The kit is not read from the device: the edit of {} is held",
                 id.toString().toStdString());
         return true;
     }
-    return transmitKit();
+    return sendKit (*ticket);
 }
 
-void Kit::awaitModelRead()
+void Kit::dropEdits (const RecordReadGate::Edits& kitEdits,
+                     const std::function<RecordReadGate::Edits (Sound&)>& takeSound, const std::string& why)
 {
-    nameGate.awaitOpen();
+    DroppedEdits dropped;
+    dropped.add (kitEdits, {});
     for (auto& sound : sounds)
-        sound->awaitModelRead();
+        dropped.add (takeSound (*sound), "T" + std::to_string (sound->getTrack() + 1) + " ");
+    dropped.log (why);
+}
+
+void Kit::awaitModelRead (std::uint64_t device)
+{
+    dropEdits (
+        nameGate.awaitOpen (device), [device] (Sound& sound) { return sound.awaitModelRead (device); },
+        fmt::format ("device {:x} is opened in its place", device));
+}
+
+void Kit::awaitReopen()
+{
+    nameGate.awaitReopen();
+    for (auto& sound : sounds)
+        sound->awaitReopen();
+}
+
+void Kit::giveUpDevice (std::uint64_t device)
+{
+    dropEdits (
+        nameGate.giveUp (device), [device] (Sound& sound) { return sound.giveUpDevice (device); },
+        fmt::format ("device {:x} is no longer chosen", device));
+}
+
+void Kit::dropUnsentEdits()
+{
+    dropEdits (
+        nameGate.dropAll(), [] (Sound& sound) { return sound.dropUnsentEdits(); }, "the program ends");
 }
 
 void Kit::modelRead()
@@ -118,15 +151,20 @@ void Kit::kitNotRead()
         sound->setupNotRead();
 }
 
-void Kit::sendHeldEdits (const RecordReadGate::HeldEdits& edits)
+void Kit::sendHeldEdits (const RecordReadGate::Release& release)
 {
-    if (edits.empty())
+    if (release.edits.empty())
         return;
-    putBackHeldEdits (edits);
+    putBackHeldEdits (release.edits);
     FH_LOG (spdlog::level::info, "The kit is read: the {} edit(s) held meanwhile go out with it",
-            edits.values.size() + edits.texts.size());
-    if (! transmitKit())
+            release.edits.values.size() + release.edits.texts.size());
+    if (! sendKit (release.ticket))
         FH_LOG (spdlog::level::err, "transmitToMachine failed! the kit's name");
+}
+
+bool Kit::sendKit (const RecordReadGate::Ticket& ticket)
+{
+    return nameGate.sendInRound (ticket, [this] { return transmitKit(); });
 }
 
 bool Kit::transmitKit()

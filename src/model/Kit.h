@@ -5,7 +5,10 @@
 #include "model/VantuDataObject.h"
 #include "model/storage/StorageData.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ParameterSink;
@@ -45,14 +48,21 @@ public:
     bool applyStorage (const kitData_t& kit);
 
     // The records the device takes whole, the kit's name and its sounds' setups
-    // (Sound::awaitModelRead): an open begins to read the model, it has read
-    // it, or a read of the kit failed for good after the open (the kit's and
-    // every sound's values are then not the device's until a read of the kit,
-    // or of the sound, succeeds). Any thread.
-    void awaitModelRead();
+    // (Sound::awaitModelRead): an open of a device begins to read the model (the
+    // edits kept for another device are dropped, and named in the log), the
+    // device closed, the open has read the model, or a read of the kit failed
+    // for good after the open (the kit's and every sound's values are then not
+    // the device's until a read of the kit, or of the sound, succeeds). Any thread.
+    void awaitModelRead (std::uint64_t device);
+    void awaitReopen();
     void modelRead();
     void kitNotRead();
     bool isNameRead() const { return nameGate.isRead(); }
+    // The user gave the device up (chose another one, or none): the edits kept
+    // for it are dropped, and named in the log. Any thread.
+    void giveUpDevice (std::uint64_t device);
+    // The end: every edit not sent is dropped, and named in the log. Any thread.
+    void dropUnsentEdits();
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
@@ -63,7 +73,13 @@ public:
 
 private:
     // The edits held while the kit was not read go out over the values read.
-    void sendHeldEdits (const RecordReadGate::HeldEdits& edits);
+    void sendHeldEdits (const RecordReadGate::Release& release);
+    // The name record, when the round of the ticket goes on.
+    bool sendKit (const RecordReadGate::Ticket& ticket);
+    // The kit's edits dropped and every sound's that takeSound hands back, named
+    // in one line with why they are dropped.
+    void dropEdits (const RecordReadGate::Edits& kitEdits,
+                    const std::function<RecordReadGate::Edits (Sound&)>& takeSound, const std::string& why);
 
     RecordReadGate nameGate;
     Fx fx;

@@ -309,6 +309,13 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
     return storeTextAsSent (id, decodeDeviceText (deviceBytes).toUpperCase());
 }
 
+bool MachineDataObject::isLastSent (const juce::Identifier& id, int value) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    const auto it = lastTransmittedValues.find (id);
+    return it != lastTransmittedValues.end() && it->second == value;
+}
+
 bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce::String& text)
 {
     if (! stringValues.contains (id))

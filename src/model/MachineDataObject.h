@@ -285,6 +285,10 @@ protected:
     // the identifier has no text value.
     bool storeTextAsSent (const juce::Identifier& id, const juce::String& text);
 
+    // Any thread: whether value is the identifier's value last sent (or
+    // received from the device): a write of it sends nothing.
+    bool isLastSent (const juce::Identifier& id, int value) const;
+
 private:
     void runTransmitLoop();
     void drainUpdates();

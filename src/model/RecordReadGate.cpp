@@ -1,68 +1,164 @@
 #include "model/RecordReadGate.h"
 
-#include <utility>
-
 namespace Vantu
 {
-bool RecordReadGate::holdUnlessRead (const juce::Identifier& id, int value)
+void RecordReadGate::edited (const juce::Identifier& id, int value, bool sentAlready)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    if (state != State::read)
+        values[id] = { value, ++lastEdit };
+    else if (sentAlready)
+        editedWhileRead.erase (id);
+    else
+        editedWhileRead[id] = value;
+}
+
+std::optional<RecordReadGate::Ticket> RecordReadGate::sendUnlessUnread (const juce::Identifier& id, int value)
 {
     const std::lock_guard<std::mutex> sl (lock);
     if (state == State::read)
-        return false;
-    held.values[id] = value;
-    return true;
+    {
+        editedWhileRead.erase (id);
+        values[id] = { value, ++lastEdit };
+        return ticketLocked();
+    }
+    // A value edited on another device, or sent already, is not held again.
+    if (editedWhileRead.erase (id) > 0)
+        values.try_emplace (id, Kept<int> { value, ++lastEdit });
+    return std::nullopt;
 }
 
-bool RecordReadGate::keepUnlessRead (const juce::Identifier& id, int value)
+std::optional<RecordReadGate::Ticket> RecordReadGate::sendUnlessUnread (const juce::Identifier& id,
+                                                                        const juce::String& text)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    texts[id] = { text, ++lastEdit };
+    if (state == State::read)
+        return ticketLocked();
+    return std::nullopt;
+}
+
+std::optional<RecordReadGate::Ticket> RecordReadGate::ticketIfRead() const
 {
     const std::lock_guard<std::mutex> sl (lock);
     if (state == State::read)
-        return false;
-    held.values.try_emplace (id, value);
-    return true;
+        return ticketLocked();
+    return std::nullopt;
 }
 
-bool RecordReadGate::holdUnlessRead (const juce::Identifier& id, const juce::String& text)
+bool RecordReadGate::isCurrent (const Ticket& ticket) const
 {
     const std::lock_guard<std::mutex> sl (lock);
-    if (state == State::read)
-        return false;
-    held.texts[id] = text;
-    return true;
+    return state == State::read && ticket.round == round;
 }
 
-void RecordReadGate::awaitOpen()
+void RecordReadGate::sent (const Ticket& ticket)
 {
     const std::lock_guard<std::mutex> sl (lock);
+    if (ticket.round != round)
+        return;
+    auto eraseCarried = [&ticket] (auto& map) {
+        for (auto it = map.begin(); it != map.end();)
+            it = it->second.edit <= ticket.edit ? map.erase (it) : std::next (it);
+    };
+    eraseCarried (values);
+    eraseCarried (texts);
+}
+
+RecordReadGate::Edits RecordReadGate::awaitOpen (std::uint64_t openedDevice)
+{
+    const std::unique_lock<std::shared_mutex> sending (sendLock);
+    const std::lock_guard<std::mutex> sl (lock);
+    ++round;
+    state = State::awaitingOpen;
+    if (openedDevice == device)
+        return {};
+    auto dropped = takeEdits();
+    device = openedDevice;
+    return dropped;
+}
+
+void RecordReadGate::awaitReopen()
+{
+    const std::unique_lock<std::shared_mutex> sending (sendLock);
+    const std::lock_guard<std::mutex> sl (lock);
+    ++round;
     state = State::awaitingOpen;
 }
 
 void RecordReadGate::awaitRead()
 {
+    const std::unique_lock<std::shared_mutex> sending (sendLock);
     const std::lock_guard<std::mutex> sl (lock);
-    if (state == State::read)
-        state = State::awaitingRead;
+    if (state != State::read)
+        return;
+    ++round;
+    state = State::awaitingRead;
 }
 
-RecordReadGate::HeldEdits RecordReadGate::openRead()
+RecordReadGate::Edits RecordReadGate::giveUp (std::uint64_t givenUp)
+{
+    const std::unique_lock<std::shared_mutex> sending (sendLock);
+    const std::lock_guard<std::mutex> sl (lock);
+    if (givenUp != device)
+        return {};
+    ++round;
+    auto dropped = takeEdits();
+    device = 0;
+    return dropped;
+}
+
+RecordReadGate::Edits RecordReadGate::dropAll()
+{
+    const std::unique_lock<std::shared_mutex> sending (sendLock);
+    const std::lock_guard<std::mutex> sl (lock);
+    ++round;
+    return takeEdits();
+}
+
+RecordReadGate::Release RecordReadGate::openRead()
 {
     const std::lock_guard<std::mutex> sl (lock);
+    if (state == State::read)
+        return {};
     state = State::read;
-    return std::exchange (held, {});
+    return { unsentEdits(), ticketLocked() };
 }
 
-RecordReadGate::HeldEdits RecordReadGate::recordRead()
+RecordReadGate::Release RecordReadGate::recordRead()
 {
     const std::lock_guard<std::mutex> sl (lock);
     if (state != State::awaitingRead)
         return {};
     state = State::read;
-    return std::exchange (held, {});
+    return { unsentEdits(), ticketLocked() };
 }
 
 bool RecordReadGate::isRead() const
 {
     const std::lock_guard<std::mutex> sl (lock);
     return state == State::read;
+}
+
+RecordReadGate::Edits RecordReadGate::unsentEdits() const
+{
+    Edits out;
+    out.device = device;
+    for (const auto& [id, kept] : values)
+        out.values.emplace (id, kept.value);
+    for (const auto& [id, kept] : texts)
+        out.texts.emplace (id, kept.value);
+    for (const auto& [id, value] : editedWhileRead)
+        out.values.emplace (id, value);   // a value held stays
+    return out;
+}
+
+RecordReadGate::Edits RecordReadGate::takeEdits()
+{
+    auto out = unsentEdits();
+    values.clear();
+    texts.clear();
+    editedWhileRead.clear();
+    return out;
 }
 }   // namespace Vantu

@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "model/DeviceRecordAppliers.h"
 #include "model/DeviceText.h"
+#include "model/DroppedEdits.h"
 #include "model/NumberedIds.h"
 #include "model/storage/RecordWriters.h"
 #include "model/storage/StorageIndexTables.h"
@@ -521,6 +522,9 @@ Sound::Sound (ParameterSink* sink, int t)
 Sound::~Sound()
 {
     stopTransmitThread();
+    DroppedEdits dropped;
+    dropped.add (dropUnsentEdits(), "T" + std::to_string (track + 1) + " ");
+    dropped.log ("the program ends");
 }
 
 bool Sound::transmitParameter (const juce::Identifier& id)
@@ -528,23 +532,28 @@ bool Sound::transmitParameter (const juce::Identifier& id)
     if (isTableParameter (id))
         return sendCurrentValue (id);
 
-    if (holdEditUnlessRead (setupGate, id))
+    const auto ticket = holdEditUnlessRead (setupGate, id);
+    if (! ticket)
     {
         FH_LOG (spdlog::level::debug, "The sound setup of T{} is not read from the device: the edit of {} is held",
                 track + 1, id.toString().toStdString());
         return true;
     }
-    return sendSetupRecord();
+    return sendSetupRecord (*ticket);
 }
 
-bool Sound::sendSetupRecord()
+bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
 {
     FhAsyncSoundSetupData record;
     if (! fillSoundSetup (record))
         return false;
 
+    // A record still waiting for its turn when the device closes goes nowhere:
+    // its edits are held again.
     throttledCall (
-        "soundBlob", [this, record] { sendSoundSetup (record); }, setupRecordIntervalMs);
+        "soundBlob",
+        [this, record, ticket] { setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); }); },
+        setupRecordIntervalMs);
     return true;
 }
 
@@ -553,14 +562,14 @@ void Sound::modelRead()
     sendHeldEdits (setupGate.openRead());
 }
 
-void Sound::sendHeldEdits (const RecordReadGate::HeldEdits& edits)
+void Sound::sendHeldEdits (const RecordReadGate::Release& release)
 {
-    if (edits.empty())
+    if (release.edits.empty())
         return;
-    putBackHeldEdits (edits);
+    putBackHeldEdits (release.edits);
     FH_LOG (spdlog::level::info, "The sound setup of T{} is read: the {} edit(s) held meanwhile go out with it",
-            track + 1, edits.values.size() + edits.texts.size());
-    if (! sendSetupRecord())
+            track + 1, release.edits.values.size() + release.edits.texts.size());
+    if (! sendSetupRecord (release.ticket))
         FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
 }
 

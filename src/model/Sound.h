@@ -46,16 +46,23 @@ public:
     // The setup record of the current values; false when a value it needs is missing.
     bool fillSoundSetup (FhAsyncSoundSetupData& out) const;
 
-    // Whether the setup's values are the device's. An open begins to read the
-    // model (or the device closed): they are not until the open has read the
-    // model (modelRead). A read of the sound, its setup or the kit failed for
-    // good after the open: they are not until one of those is read again. Any
-    // thread; modelRead and the reads that make the record read send the edits
-    // held meanwhile, over the values read.
-    void awaitModelRead() { setupGate.awaitOpen(); }
+    // Whether the setup's values are the device's. An open of a device begins
+    // to read the model: they are not until the open has read the model
+    // (modelRead); the edits kept for another device are dropped then and come
+    // back. The device closed: they are not until its next open has read the
+    // model. A read of the sound, its setup or the kit failed for good after
+    // the open: they are not until one of those is read again. Any thread;
+    // modelRead and the reads that make the record read send the edits held
+    // meanwhile, over the values read.
+    RecordReadGate::Edits awaitModelRead (std::uint64_t device) { return setupGate.awaitOpen (device); }
+    void awaitReopen() { setupGate.awaitReopen(); }
     void modelRead();
     void setupNotRead() { setupGate.awaitRead(); }
     bool isSetupRead() const { return setupGate.isRead(); }
+    // The edits not sent are dropped and come back: all of them, or those of a
+    // device given up.
+    RecordReadGate::Edits dropUnsentEdits() { return setupGate.dropAll(); }
+    RecordReadGate::Edits giveUpDevice (std::uint64_t device) { return setupGate.giveUp (device); }
 
     // Depth and destination identifiers of a modulation source's slot A..D (0..3);
     // the empty identifier for any other slot.
@@ -77,10 +84,11 @@ public:
 
 private:
     bool sendSoundSetup (const FhAsyncSoundSetupData& record);
-    // The record of the current values, at most once per setupRecordIntervalMs.
-    bool sendSetupRecord();
+    // The record of the current values, at most once per setupRecordIntervalMs,
+    // unless the round of its ticket has ended before its turn.
+    bool sendSetupRecord (const RecordReadGate::Ticket& ticket);
     // The edits held while the record was not read go out over its values.
-    void sendHeldEdits (const RecordReadGate::HeldEdits& edits);
+    void sendHeldEdits (const RecordReadGate::Release& release);
 
     RecordReadGate setupGate;
 

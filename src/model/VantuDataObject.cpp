@@ -21,24 +21,25 @@ bool VantuDataObject::sendCurrentValue (const juce::Identifier& id)
     return sendParameterChange (id, value);
 }
 
-bool VantuDataObject::holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id)
+std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (RecordReadGate& gate,
+                                                                           const juce::Identifier& id)
 {
     int value = 0;
     if (getValue (id, value))
-        return gate.keepUnlessRead (id, value);
+        return gate.sendUnlessUnread (id, value);
     juce::String text;
     if (getStringValue (id, text))
-        return gate.holdUnlessRead (id, text);
-    return ! gate.isRead();   // nothing of it to hold, and nothing to send either
+        return gate.sendUnlessUnread (id, text);
+    return gate.ticketIfRead();   // nothing of it to hold
 }
 
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value)
 {
     if (! isTableParameter (id))
-        gate.holdUnlessRead (id, value);
+        gate.edited (id, value, isLastSent (id, value));
 }
 
-void VantuDataObject::putBackHeldEdits (const RecordReadGate::HeldEdits& edits)
+void VantuDataObject::putBackHeldEdits (const RecordReadGate::Edits& edits)
 {
     for (const auto& [id, value] : edits.values)
         setValueFromMachine (id, value, false);

@@ -54,17 +54,18 @@ protected:
     // thread); false when the identifier holds no value or the send fails.
     bool sendCurrentValue (const juce::Identifier& id);
 
-    // For a record the device takes whole: an edit of one of its fields is held
-    // in the record's gate while the record is not read. When the edit is made
-    // (editStored), with its value: a read that stores the device's value before
-    // the edit is sent never takes its place.
+    // For a record the device takes whole: an edit of one of its fields is kept
+    // in the record's gate until a record that carries it has gone out. When the
+    // edit is made (editStored), with its value: a read that stores the device's
+    // value before the edit is sent never takes its place.
     void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value);
-    // When it is to be sent: true while the record is not read (nothing is to be
-    // sent then); the edit stays held, or its current value (or text) is held.
-    bool holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id);
+    // When it is to be sent: nothing while the record is not read (the edit stays
+    // held, or its current value or text is held); else the ticket of the record
+    // of the current values, to build now.
+    std::optional<RecordReadGate::Ticket> holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id);
 
     // Edits held while the record was not read go back over the values read,
     // stored as sent (the record that carries them is sent by the caller).
-    void putBackHeldEdits (const RecordReadGate::HeldEdits& edits);
+    void putBackHeldEdits (const RecordReadGate::Edits& edits);
 };
 }   // namespace Vantu

@@ -64,13 +64,20 @@ public:
 
     // The records the device takes whole (the kit's name, the sounds' setups) are
     // sent only while their values are the device's; edits wait meanwhile (Kit,
-    // Sound). Any thread: an open begins to read the whole model, or the device
-    // closed (awaitModelRead); the open has read it (modelRead; the edits held go
-    // out); a read after the open failed for good (recordNotRead, with the read's
-    // data type and index).
-    void awaitModelRead() { kit->awaitModelRead(); }
+    // Sound), and belong to the device they were made on. Any thread: an open of
+    // the device of this uid begins to read the whole model (awaitModelRead; the
+    // edits kept for another device are dropped), or the device closed
+    // (awaitReopen; its edits are kept for its next open); the open has read it
+    // (modelRead; the edits held go out); a read after the open failed for good
+    // (recordNotRead, with the read's data type and index); the user gave the
+    // device up (giveUpDevice; its edits are dropped); the end (dropUnsentEdits).
+    // Each drop is named in the log.
+    void awaitModelRead (std::uint64_t device) { kit->awaitModelRead (device); }
+    void awaitReopen() { kit->awaitReopen(); }
     void modelRead() { kit->modelRead(); }
     void recordNotRead (std::uint8_t dataType, int index);
+    void giveUpDevice (std::uint64_t device) { kit->giveUpDevice (device); }
+    void dropUnsentEdits() { kit->dropUnsentEdits(); }
 
     void startDataObjectThreads();
     void stopDataObjectThreads();

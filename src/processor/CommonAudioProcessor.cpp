@@ -103,6 +103,7 @@ CommonAudioProcessor::~CommonAudioProcessor()
     preferences->removeListener (this);
     masterReference.clear();
     device.stopDataObjectThreads();
+    device.dropUnsentEdits();
     FH_LOG (spdlog::level::info, "About to shutdown. Goodbye!");
     if (! hostContext.isStandalone())
         flushPluginLog();
@@ -300,10 +301,10 @@ void CommonAudioProcessor::setStateInformation (const void* data, int sizeInByte
 }
 
 //==============================================================================
-void CommonAudioProcessor::deviceOpened()
+void CommonAudioProcessor::deviceOpened (std::uint64_t uid)
 {
     openState.beginOpen();
-    device.awaitModelRead();   // records written whole wait until the open has read them
+    device.awaitModelRead (uid);   // records written whole wait until the open has read them
     Vantu::runDeviceOpenedSequence (device, worker);
     openState.readsPosted();
     settleDeviceOpen();   // its reads may all have ended before they were all posted
@@ -315,7 +316,7 @@ void CommonAudioProcessor::deviceClosed()
     // is still ending: the model is then no longer missing.
     settleDeviceOpen();
     openState.closed();
-    device.awaitModelRead();
+    device.awaitReopen();
     stopStream();
     // Reads of the closed device can no longer be answered: the update jobs not
     // yet started are dropped, the reads in flight end now instead of at their
@@ -324,6 +325,11 @@ void CommonAudioProcessor::deviceClosed()
     worker.discardRequests();
     transportSync.requestReset();
     device.stopDataObjectThreads();
+}
+
+void CommonAudioProcessor::deviceGivenUp (std::uint64_t uid)
+{
+    device.giveUpDevice (uid);
 }
 
 void CommonAudioProcessor::streamCharacteristicsChanged()

@@ -120,11 +120,15 @@ public:
 
     //==============================================================================
     // RemoteDeviceClient::DeviceListener
-    // Client job thread: the data objects transmit, then the whole device is read.
-    void deviceOpened() override;
+    // Client job thread: the data objects transmit, then the whole device is read
+    // (the edits not sent to another device are dropped).
+    void deviceOpened (std::uint64_t uid) override;
     // Client job thread, or the thread that stops the client: the stream stops, the
-    // waiting update jobs and reads are dropped, the data objects stop sending.
+    // waiting update jobs and reads are dropped, the data objects stop sending
+    // (the edits not sent are kept for the device's next open).
     void deviceClosed() override;
+    // Client job thread: the edits not sent to the device are dropped.
+    void deviceGivenUp (std::uint64_t uid) override;
     // "CharacteristicsChangedThread".
     void streamCharacteristicsChanged() override;
     // Shared-memory audio thread.

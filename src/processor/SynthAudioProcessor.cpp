@@ -108,9 +108,9 @@ void SynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 //==============================================================================
-void SynthAudioProcessor::deviceOpened()
+void SynthAudioProcessor::deviceOpened (std::uint64_t uid)
 {
-    CommonAudioProcessor::deviceOpened();
+    CommonAudioProcessor::deviceOpened (uid);
     startTotalRecallRecallSession();
 }
 

@@ -59,7 +59,7 @@ public:
 
     // RemoteDeviceClient::DeviceListener (the client's job thread): the common
     // open work, then a recall when an image is stored.
-    void deviceOpened() override;
+    void deviceOpened (std::uint64_t uid) override;
     // The client's job thread (or the thread that stops the client): the common
     // close work, then total recall starts over (UNKNOWN_STATE).
     void deviceClosed() override;

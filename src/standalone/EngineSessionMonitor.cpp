@@ -48,9 +48,9 @@ public:
     }
 
     // Client job thread.
-    void deviceOpened() override
+    void deviceOpened (std::uint64_t uid) override
     {
-        processor.deviceOpened();
+        processor.deviceOpened (uid);
         ++opened;
     }
 
@@ -62,6 +62,7 @@ public:
     }
 
     // Client job thread.
+    void deviceGivenUp (std::uint64_t uid) override { processor.deviceGivenUp (uid); }
     void readRecordsAgain() override { processor.readRecordsAgain(); }
 
     // Characteristics thread.

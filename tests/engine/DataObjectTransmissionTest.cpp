@@ -65,14 +65,14 @@ protected:
 };
 
 // A device's setup record of `track`, host order, with a name and a play mode of its own.
-std::shared_ptr<FhAsyncSoundSetupData> deviceSetup (int track, const std::string& name)
+std::shared_ptr<FhAsyncSoundSetupData> deviceSetup (int track, const std::string& name, std::uint8_t playMode = 3)
 {
     rec::SoundSetup device;
     device.track = static_cast<std::uint16_t> (track);
     device.name = name;
     device.machineType = 12;
     device.velocityVolMode = 1;
-    device.playMode = 3;
+    device.playMode = playMode;
     device.modulation[0][1] = { 700, 2 };
     const auto bytes = rec::encodeSoundSetup (device);
     return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
@@ -279,7 +279,7 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
 {
     const juce::Identifier depth ("Sound_VelocityADepth"), kitName ("Kit_Name");
     auto* sound = kit.getSound (0);
-    kit.awaitModelRead();   // an open begins to read the model
+    kit.awaitModelRead (0);   // an open begins to read the model
 
     ASSERT_TRUE (sound->setValueFromGui (depth, 1234));
     ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "mine"));
@@ -318,4 +318,84 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     EXPECT_EQ (sent.modulation[0][0].depth, -50);
     EXPECT_TRUE (sound->isSetupRead());
     EXPECT_EQ (writes (15).size(), 1u) << "the kit's name was read all along";
+}
+
+// A setup record still waiting for its turn when the device closes, and an edit
+// still queued then, never reach another device: dropped when it opens, and
+// named in the log. The same device, opened again, gets the edit the waiting
+// record carried over the values read, and never the record itself (built from
+// the values of before).
+TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
+{
+    constexpr std::uint64_t first = 0xa, other = 0xb;
+    const juce::Identifier name ("Sound_Name"), depth ("Sound_VelocityADepth"), frequency ("Sound_FilterFrequency");
+    struct Case
+    {
+        int track;
+        std::uint64_t next;
+    };
+    for (const auto& c : { Case { 1, first }, Case { 2, other } })
+    {
+        SCOPED_TRACE (c.next == first ? "the same device" : "another device");
+        fhtest::ScopedLogCapture log;
+        auto* sound = kit.getSound (c.track);
+        const auto setupWrites = [&, before = writes (AsyncDataType::soundSetup).size()] {
+            auto all = writes (AsyncDataType::soundSetup);
+            return std::vector<fhemu::RecordedTransaction> (all.begin() + static_cast<long> (before), all.end());
+        };
+        int frequencyValue = 100;
+        // Until the sound's transmit thread has been round its loop twice since:
+        // what it was to send by then has gone out.
+        auto transmitted = [&] {
+            for (int i = 0; i < 2; ++i)
+            {
+                const auto before = writes (AsyncDataType::soundParameter).size();
+                ASSERT_TRUE (sound->setValueFromGui (frequency, ++frequencyValue));
+                ASSERT_TRUE (waitUntil ([&] { return writes (AsyncDataType::soundParameter).size() > before; }));
+            }
+        };
+
+        kit.awaitModelRead (first);
+        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
+        kit.modelRead();
+        ASSERT_TRUE (sound->setValueFromGui2 (name, "first"));   // the first record goes at once
+        ASSERT_TRUE (waitUntil ([&] { return setupWrites().size() == 1; }));
+        const auto firstSentAt = std::chrono::steady_clock::now();
+
+        // The device closes with a record waiting for its turn and an edit queued.
+        sound->stopTransmitThread();
+        ASSERT_TRUE (sound->setValueFromGui2 (name, "second"));
+        if (c.next == other)
+        {
+            ASSERT_TRUE (sound->setValueFromGui (depth, 77));
+        }
+        kit.awaitReopen();
+        std::this_thread::sleep_until (firstSentAt + 1100ms);   // the waiting record is due
+
+        kit.awaitModelRead (c.next);
+        sound->startTransmitThread();
+        transmitted();
+        EXPECT_EQ (setupWrites().size(), 1u) << "no record of before the close";
+        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "READ AGAIN", 2)));
+        kit.modelRead();
+
+        if (c.next == first)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return setupWrites().size() == 2; }));
+            rec::SoundSetup sent;
+            ASSERT_TRUE (rec::decodeSoundSetup (setupWrites()[1].payload, sent));
+            EXPECT_EQ (sent.name, "SECOND");
+            EXPECT_EQ (sent.playMode, 2);   // over the values read (3 before)
+            EXPECT_FALSE (log.contains ("never sent"));
+        }
+        else
+        {
+            std::this_thread::sleep_for (Vantu::Sound::setupRecordIntervalMs * 1ms + 100ms);
+            transmitted();
+            EXPECT_EQ (setupWrites().size(), 1u);
+            EXPECT_TRUE (log.contains ("Edits never sent are dropped (device b is opened in its place): device a: T"
+                                       + std::to_string (c.track + 1) + " Sound_Name = 'SECOND', T"
+                                       + std::to_string (c.track + 1) + " Sound_VelocityADepth = 77"));
+        }
+    }
 }

@@ -19,8 +19,17 @@ public:
 
     explicit RecordingDeviceListener (RemoteDeviceClient*& client) : client (client) {}
 
-    void deviceOpened() override { add ("opened"); }
+    void deviceOpened (std::uint64_t uid) override
+    {
+        lastOpened = uid;
+        add ("opened");
+    }
     void deviceClosed() override { add ("closed"); }
+    void deviceGivenUp (std::uint64_t uid) override
+    {
+        lastGivenUp = uid;
+        add ("given up");
+    }
     void readRecordsAgain() override { add ("read again"); }
     void streamCharacteristicsChanged() override
     {
@@ -76,6 +85,7 @@ public:
     std::atomic<int> reportedBlockSize { 0 }, reportedStreamValue2 { 0 };
     std::atomic<double> lastTimeStamp { 0.0 };
     std::atomic<float> lastFirstDeviceSample { 0.0f };
+    std::atomic<std::uint64_t> lastOpened { 0 }, lastGivenUp { 0 };
     std::atomic<bool> characteristicsOnAudioThread { false };
     std::atomic<std::thread::id> audioThreadId {};
 

@@ -68,11 +68,23 @@ TEST_F (RemoteDeviceClientTest, OpensTheStoredDeviceWhenAutomaticSelectionIsOff)
     settle();
     EXPECT_EQ (listener.count ("opened"), 1);
 
-    // Selecting the other device closes this one and opens that one.
+    EXPECT_EQ (listener.lastOpened, kSecondUid);
+
+    // Selecting the other device closes this one, gives it up and opens that one.
     state->setInt64Property (PluginStateIds::selectedDeviceUid, static_cast<std::int64_t> (kFirstUid));
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("opened") == 2; }, 10s));
-    EXPECT_EQ (listener.events(), (std::vector<std::string> { "opened", "closed", "opened" }));
+    EXPECT_EQ (listener.events(), (std::vector<std::string> { "opened", "closed", "given up", "opened" }));
+    EXPECT_EQ (listener.lastGivenUp, kSecondUid);
+    EXPECT_EQ (listener.lastOpened, kFirstUid);
     EXPECT_EQ (client->getSelectedDeviceUid(), kFirstUid);
+
+    // Unpaired: closed and given up, and nothing else is opened.
+    state->setInt64Property (PluginStateIds::selectedDeviceUid, 0);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("given up") == 2; }, 10s));
+    settle();
+    EXPECT_EQ (listener.events(),
+               (std::vector<std::string> { "opened", "closed", "given up", "opened", "closed", "given up" }));
+    EXPECT_EQ (listener.lastGivenUp, kFirstUid);
 }
 
 TEST_F (RemoteDeviceClientTest, NothingIsOpenedWithoutAStoredDeviceAndAutomaticSelectionOff)
@@ -113,6 +125,7 @@ TEST_F (RemoteDeviceClientTest, OpenAndCloseInOrderAndDetachOfTheOpenDevice)
     EXPECT_FALSE (client->isDeviceOpen());
     EXPECT_FALSE (client->getDeviceList()->hasDevice (kFirstUid));
     EXPECT_EQ (state->getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
+    EXPECT_EQ (listener.count ("given up"), 0) << "a device unplugged is not given up";
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! open->dataServer.isClientConnected(); }, 5s));
     EXPECT_FALSE (open->audio->statistics().clientAttached);
     engine->removeDevice (kFirstUid, false);

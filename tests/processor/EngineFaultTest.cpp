@@ -50,10 +50,10 @@ public:
     LateOpenListener (CommonAudioProcessor& p, std::chrono::milliseconds d) : ForwardingDeviceListener (p), delay (d) {}
 
     // Client job thread.
-    void deviceOpened() override
+    void deviceOpened (std::uint64_t uid) override
     {
         std::this_thread::sleep_for (delay);
-        processor.deviceOpened();
+        processor.deviceOpened (uid);
     }
 
 private:

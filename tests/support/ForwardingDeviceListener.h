@@ -16,8 +16,9 @@ public:
     explicit ForwardingDeviceListener (CommonAudioProcessor& p) : processor (p) {}
 
     // Client job thread.
-    void deviceOpened() override { processor.deviceOpened(); }
+    void deviceOpened (std::uint64_t uid) override { processor.deviceOpened (uid); }
     void deviceClosed() override { processor.deviceClosed(); }
+    void deviceGivenUp (std::uint64_t uid) override { processor.deviceGivenUp (uid); }
     void readRecordsAgain() override { processor.readRecordsAgain(); }
     // Characteristics thread.
     void streamCharacteristicsChanged() override { processor.streamCharacteristicsChanged(); }

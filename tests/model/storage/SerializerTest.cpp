@@ -23,10 +23,7 @@ public:
 [[maybe_unused]] const auto* const parameterMapsEnvironment = testing::AddGlobalTestEnvironment (
     new ParameterMapsEnvironment);
 
-void setWord (void* sound, int k, int v)
-{
-    bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v)));
-}
+using storagetest::setWord;
 
 // A version-5 sound whose every field is in range.
 void makeValidSound (soundStorage_v5_t& s, int machineType)

@@ -79,10 +79,18 @@ private:
 };
 }   // namespace storagetest
 
+#include "model/storage/ByteOrder.h"
+#include "model/storage/SoundStorage.h"
 #include "model/tables/ParameterTable.h"
 
 namespace storagetest
 {
+// Stores word k (storage order) of a stored sound.
+inline void setWord (void* sound, int k, int v)
+{
+    Vantu::bytes::store (sound, Vantu::soundOffsets::word (k), std::int16_t (std::uint16_t (v)));
+}
+
 // The readers take their defaults from the parameter maps, which the program
 // builds once at start-up; tests build them once per test program.
 inline void ensureParameterMaps()

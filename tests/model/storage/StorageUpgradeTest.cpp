@@ -16,10 +16,7 @@ int soundWord (const void* sound, int k)
 {
     return bytes::load<std::int16_t> (sound, soundOffsets::word (k));
 }
-void setWord (void* sound, int k, int v)
-{
-    bytes::store (sound, soundOffsets::word (k), std::int16_t (std::uint16_t (v)));
-}
+using storagetest::setWord;
 
 std::unique_ptr<soundStorageContainer_t> makeSound (std::uint32_t version, int machineType)
 {

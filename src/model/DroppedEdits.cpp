@@ -1,0 +1,40 @@
+#include "model/DroppedEdits.h"
+
+#include "foundation/Logger.h"
+
+#include <algorithm>
+
+namespace Vantu
+{
+void DroppedEdits::add (const RecordReadGate::Edits& edits, const std::string& where)
+{
+    if (edits.empty())
+        return;
+    auto& named = byDevice[edits.device];
+    for (const auto& [id, value] : edits.values)
+        named.push_back (where + id.toString().toStdString() + " = " + std::to_string (value));
+    for (const auto& [id, text] : edits.texts)
+        named.push_back (where + id.toString().toStdString() + " = '" + text.toStdString() + "'");
+}
+
+std::string DroppedEdits::describe() const
+{
+    std::string out;
+    for (auto [device, named] : byDevice)
+    {
+        std::sort (named.begin(), named.end());
+        if (! out.empty())
+            out += "; ";
+        out += device == 0 ? std::string ("no device") : fmt::format ("device {:x}", device);
+        for (std::size_t i = 0; i < named.size(); ++i)
+            out += (i == 0 ? ": " : ", ") + named[i];
+    }
+    return out;
+}
+
+void DroppedEdits::log (const std::string& why) const
+{
+    if (! empty())
+        FH_LOG (spdlog::level::warn, "Edits never sent are dropped ({}): {}", why, describe());
+}
+}   // namespace Vantu

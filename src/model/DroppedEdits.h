@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/RecordReadGate.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vantu
+{
+// Edits that never reached their device and are dropped (another device is
+// opened, the device was given up, the program ends), gathered over the
+// records of the kit and named in one warning line: the device they were made
+// on, why they are dropped, and each parameter, after its track, with its value.
+class DroppedEdits
+{
+public:
+    // The edits of one record; where they were made: "T3 " for a track's sound,
+    // empty for the kit.
+    void add (const RecordReadGate::Edits& edits, const std::string& where);
+    bool empty() const { return byDevice.empty(); }
+
+    // "device c0ffee: T1 Sound_Name = 'MINE', T1 Sound_VelocityADepth = 1234"
+    // (devices apart by "; ", "no device" for edits made without one).
+    std::string describe() const;
+    // One warning line naming them, when there are any.
+    void log (const std::string& why) const;
+
+private:
+    std::map<std::uint64_t, std::vector<std::string>> byDevice;
+};
+}   // namespace Vantu
