@@ -11,7 +11,9 @@
 CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToWrite, std::size_t bufferSize)
     : file (fileToWrite), buffer (std::max<std::size_t> (bufferSize, 16))
 {
-    fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never waits: a FIFO in the file's place without a reader is refused at once.
+    fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0644);
     if (fd < 0)
         error = errno != 0 ? errno : EIO;
 }
@@ -79,7 +81,10 @@ bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
         return true;
     writeOutBuffer();
     if (::lseek (fd, static_cast<off_t> (newPosition), SEEK_SET) != static_cast<off_t> (newPosition))
+    {
+        fail (errno);   // where the next byte would go is unknown
         return false;
+    }
     position = newPosition;
     return true;
 }

@@ -23,8 +23,8 @@ class CheckedFileOutputStream final : public juce::OutputStream
 public:
     static constexpr std::size_t kDefaultBufferSize = 16384;
 
-    // Creates the file (read and write for the user, as the umask allows the
-    // rest), or empties the file of that name.
+    // Creates the file (read and write for the user, read for the others, as the
+    // umask allows), or empties the file of that name, as the framework's stream does.
     explicit CheckedFileOutputStream (const juce::File& file, std::size_t bufferSize = kDefaultBufferSize);
     // Writes out the buffer and closes the file.
     ~CheckedFileOutputStream() override;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 // Bytes that differ from their neighbours, so that a lost or moved run shows.
@@ -69,13 +71,25 @@ TEST_F (CheckedFileOutputStreamTest, WritesInSmallAndLargePiecesAndSeeksBackInto
     EXPECT_EQ (contentsOf (file), expected);
 }
 
-TEST_F (CheckedFileOutputStreamTest, AFileThatCannotBeMadeReportsWhy)
+TEST_F (CheckedFileOutputStreamTest, AFileThatCannotBeMadeReportsWhyAtOnce)
 {
-    CheckedFileOutputStream stream (home.home().getChildFile ("missing folder/out.bin"));
-    EXPECT_FALSE (stream.openedOk());
-    EXPECT_EQ (stream.getError(), ENOENT);
-    EXPECT_FALSE (stream.write ("x", 1));
-    EXPECT_FALSE (stream.close());
+    const auto fifo = home.home().getChildFile ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    struct Case
+    {
+        juce::File file;
+        int error;
+    };
+    // A FIFO without a reader would hold the open until one comes.
+    for (const auto& c : { Case { home.home().getChildFile ("missing folder/out.bin"), ENOENT }, Case { fifo, ENXIO } })
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        CheckedFileOutputStream stream (c.file);
+        EXPECT_FALSE (stream.openedOk());
+        EXPECT_EQ (stream.getError(), c.error);
+        EXPECT_FALSE (stream.write ("x", 1));
+        EXPECT_FALSE (stream.close());
+    }
 }
 
 TEST_F (CheckedFileOutputStreamTest, TheFirstFailureIsKeptAndTheFileHoldsWhatWasWrittenBeforeIt)
