@@ -5,10 +5,11 @@
 
 #include <ctime>
 
-AudioRecorder::AudioRecorder (SliceThread& sliceThread, int channels, double rate)
+AudioRecorder::AudioRecorder (SliceThread& sliceThread, int channels, double rate, FailureCallback onFailure)
     : thread (sliceThread),
       numChannels (channels),
       sampleRate (rate),
+      onWriteFailure (std::move (onFailure)),
       outputDirectory (AppDataPaths::musicFolder().getFullPathName()),
       subscribers (static_cast<size_t> (channels))
 {
@@ -95,7 +96,7 @@ juce::String AudioRecorder::fileNameFor (juce::int64 startTimeMs) const
     juce::String name = prefix;
     if (trackName.isNotEmpty())
         name << " - " << trackName.replace ("/", "-");
-    name << timeText << format.getFileExtensions()[0];
+    name << timeText << ".wav";
     return name;
 }
 
@@ -121,19 +122,12 @@ bool AudioRecorder::start (const juce::int64& startTimeMs)
         }
     }
 
-    auto stream = std::make_unique<juce::FileOutputStream> (file, 16384);
-    if (stream->failedToOpen())
-        return false;
-    stream->setPosition (0);
-    stream->truncate();
-
-    std::unique_ptr<juce::AudioFormatWriter> fileWriter (format.createWriterFor (
-        stream.get(), sampleRate, static_cast<unsigned int> (numChannels), kBitsPerSample, {}, 0));
+    auto fileWriter = corvanel::WavFileWriter::create (file, sampleRate, numChannels, kBitsPerSample);
     if (fileWriter == nullptr)
         return false;
-    stream.release();   // the writer owns it
 
-    auto writer = std::make_shared<Writer> (std::move (fileWriter), thread, numChannels, sampleRate, kBufferSize);
+    auto writer = std::make_shared<Writer> (std::move (fileWriter), thread, numChannels, sampleRate, kBufferSize,
+                                            onWriteFailure);
     writer->setDataReceiver (this);
     writer->setFlushInterval (static_cast<int> (sampleRate) * kFlushSeconds);
 

@@ -23,6 +23,9 @@
 // a start, a stop or a monitor subscription), so that an idle recorder costs no
 // wake-ups.
 //
+// A write to a file that fails (a full disk) ends that file whole and calls the
+// recorder's failure callback once for it (see ThreadedWriterNoNotify).
+//
 // The hand-off between the threads is lock-free on the audio side: the audio
 // thread switches between writers through plain atomic pointers and publishes
 // the writer it is picking up in a hazard slot, and the writer thread frees a
@@ -40,7 +43,11 @@ public:
     // How long start waits for an earlier writer of the same file to close it.
     static constexpr int kReleaseWaitMs = 3000;
 
-    AudioRecorder (SliceThread& thread, int numChannels, double sampleRate);
+    // Called with the system's error number when a write to one of the recorder's
+    // files failed, on the writer thread (or the thread that destroys the recorder).
+    using FailureCallback = corvanel::ThreadedWriterNoNotify::FailureCallback;
+
+    AudioRecorder (SliceThread& thread, int numChannels, double sampleRate, FailureCallback onWriteFailure = {});
     ~AudioRecorder() override;
 
     //==============================================================================
@@ -58,10 +65,11 @@ public:
     juce::String fileNameFor (juce::int64 startTimeMs) const;
 
     // Opens the file of a capture starting at startTimeMs (an existing file of that
-    // name is overwritten) and prepares its writer; nothing is recorded until the
-    // collection records. A writer that still drains into the same file (a restart
-    // within the same second) is waited for first. False when the file or its
-    // writer cannot be made; the earlier prepared writer is released either way.
+    // name is overwritten), writes its header and prepares its writer; nothing is
+    // recorded until the collection records. A writer that still drains into the
+    // same file (a restart within the same second) is waited for first. False when
+    // the file, its header or its writer cannot be made (a file that was made is
+    // removed); the earlier prepared writer is released either way.
     bool start (const juce::int64& startTimeMs);
     // The path of the file opened by the last start.
     juce::String getCurrentFile() const;
@@ -111,7 +119,7 @@ private:
     SliceThread& thread;
     const int numChannels;
     const double sampleRate;
-    juce::WavAudioFormat format;
+    const FailureCallback onWriteFailure;
 
     mutable std::mutex settingsMutex;   // the texts below (message thread; read by fileNameFor)
     juce::String prefix { "Temp" };

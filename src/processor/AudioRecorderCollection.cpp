@@ -37,7 +37,8 @@ void AudioRecorderCollection::build (const juce::StringArray& busNames, const st
 {
     for (size_t bus = 0; bus < buses.size(); ++bus)
     {
-        auto recorder = std::make_unique<AudioRecorder> (thread, buses[bus].stereo ? 2 : 1, kSampleRate);
+        auto recorder = std::make_unique<AudioRecorder> (thread, buses[bus].stereo ? 2 : 1, kSampleRate,
+                                                         [this] (int error) { stopAfterWriteFailure (error); });
         recorder->setPrefix (prefix);
         recorder->setTrackName (busNames[static_cast<int> (bus)]);
         recorders.push_back ({ std::move (recorder), buses[bus].firstDeviceChannel });
@@ -85,6 +86,7 @@ void AudioRecorderCollection::startRecording()
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
     overrun = false;
+    writeError = 0;
     requestedState = recording;
     sendChangeMessage ({});
 }
@@ -93,6 +95,16 @@ void AudioRecorderCollection::stopRecording()
 {
     int expected = recording;
     if (requestedState.compare_exchange_strong (expected, stopped))
+        sendChangeMessage ({});
+}
+
+void AudioRecorderCollection::stopAfterWriteFailure (int error)
+{
+    // The stop first: whoever sees the failure sees the capture stopped.
+    int expected = recording;
+    requestedState.compare_exchange_strong (expected, stopped);
+    int none = 0;
+    if (writeError.compare_exchange_strong (none, error))
         sendChangeMessage ({});
 }
 

@@ -16,6 +16,11 @@ class CommonAudioProcessor;
 // every device block, which moves the recorders onto their writers at the next
 // block after a start or stop. Posts an empty change message when a capture
 // starts or stops.
+//
+// A write to any file of a capture that fails (a full disk) stops the capture
+// as a stop does, on the writer thread that met the failure: every file of it is
+// closed whole, and the failure is kept, for the capture panel to say why, until
+// the next capture starts.
 class AudioRecorderCollection final : public SafeChangeBroadcaster, public juce::TimeSliceClient
 {
 public:
@@ -47,6 +52,9 @@ public:
     // The monotonic clock in nanoseconds when the last capture started.
     juce::int64 getRecordingStartTime() const noexcept { return recordingStartTime.load(); }
     bool hasOverrun() const noexcept { return overrun.load(); }
+    // Any thread: 0, or the system's error number of the first failed write to a file
+    // of the last capture (which stopped the capture).
+    int getWriteError() const noexcept { return writeError.load(); }
 
     int getNumRecorders() const noexcept { return static_cast<int> (recorders.size()); }
     // The recorder of an output bus (null outside the buses).
@@ -65,6 +73,8 @@ private:
 
     void build (const juce::StringArray& busNames, const std::vector<BusChannelMapEntry>& buses,
                 const juce::String& prefix);
+    // The writer thread (or the thread destroying a recorder): a write to a file failed.
+    void stopAfterWriteFailure (int error);
 
     SliceThread thread { "AudioRecorderCollection" };
     std::vector<Entry> recorders;
@@ -72,6 +82,7 @@ private:
     std::atomic<int> currentState { stopped };
     std::atomic<juce::int64> recordingStartTime { 0 };
     std::atomic<bool> overrun { false };
+    std::atomic<int> writeError { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (AudioRecorderCollection)
 };

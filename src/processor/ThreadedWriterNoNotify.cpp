@@ -1,5 +1,7 @@
 #include "processor/ThreadedWriterNoNotify.h"
 
+#include <cerrno>
+
 namespace corvanel
 {
 namespace
@@ -15,13 +17,14 @@ namespace
 class ThreadedWriterNoNotify::Buffer final : public juce::TimeSliceClient
 {
 public:
-    Buffer (std::unique_ptr<juce::AudioFormatWriter> fileWriter, SliceThread& sliceThread, int channels, double rate,
-            int size)
+    Buffer (std::unique_ptr<WavFileWriter> fileWriter, SliceThread& sliceThread, int channels, double rate, int size,
+            FailureCallback failureCallback)
         : fifo (size),
-          buffer (fileWriter != nullptr ? static_cast<int> (fileWriter->getNumChannels()) : channels, size),
+          buffer (fileWriter != nullptr ? fileWriter->getNumChannels() : channels, size),
           timeSliceThread (sliceThread),
           writer (std::move (fileWriter)),
-          sampleRate (writer != nullptr ? writer->getSampleRate() : rate)
+          sampleRate (writer != nullptr ? writer->getSampleRate() : rate),
+          onFailure (std::move (failureCallback))
     {
         timeSliceThread.addTimeSliceClient (this);
     }
@@ -33,7 +36,8 @@ public:
         while (writePendingData() == 0)
         {
         }
-        writer.reset();   // completes the file
+        if (writer != nullptr && ! writer->close())   // completes the file
+            noteFailure();
     }
 
     bool write (const float* const* data, int numSamples) noexcept
@@ -67,11 +71,12 @@ public:
         if (size1 <= 0)
             return writer != nullptr || idlePolling.load() ? kPollIntervalMs : SliceThread::untilWoken;
 
-        if (writer != nullptr)
+        if (writer != nullptr && ! writer->hasEnded())
         {
-            writer->writeFromAudioSampleBuffer (buffer, start1, size1);
-            if (size2 > 0)
-                writer->writeFromAudioSampleBuffer (buffer, start2, size2);
+            const bool written = writer->write (buffer, start1, size1)
+                && (size2 <= 0 || writer->write (buffer, start2, size2));
+            if (! written)
+                noteFailure();
         }
 
         {
@@ -86,16 +91,28 @@ public:
         }
         fifo.finishedRead (size1 + size2);
 
-        if (samplesPerFlush > 0 && writer != nullptr)
+        if (samplesPerFlush > 0 && writer != nullptr && ! writer->hasEnded())
         {
             flushSampleCounter -= size1 + size2;
             if (flushSampleCounter <= 0)
             {
                 flushSampleCounter = samplesPerFlush;
-                writer->flush();
+                if (! writer->flush())
+                    noteFailure();
             }
         }
         return 0;
+    }
+
+    // The thread that writes: the file has ended at a failure.
+    void noteFailure()
+    {
+        if (writeError != 0)
+            return;
+        const int error = writer->getError();
+        writeError = error != 0 ? error : EIO;
+        if (onFailure)
+            onFailure (writeError);
     }
 
     void setDataReceiver (juce::AudioFormatWriter::ThreadedWriter::IncomingDataReceiver* newReceiver)
@@ -123,8 +140,10 @@ private:
     juce::AbstractFifo fifo;
     juce::AudioBuffer<float> buffer;
     SliceThread& timeSliceThread;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::unique_ptr<WavFileWriter> writer;
     const double sampleRate;
+    const FailureCallback onFailure;
+    int writeError = 0;   // the thread that writes (one at a time)
     juce::CriticalSection receiverLock;
     juce::AudioFormatWriter::ThreadedWriter::IncomingDataReceiver* receiver = nullptr;
     juce::int64 samplesWritten = 0;
@@ -134,10 +153,12 @@ private:
     std::atomic<bool> idlePolling { false };
 };
 
-ThreadedWriterNoNotify::ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer, SliceThread& thread,
-                                                int numChannels, double sampleRate, int bufferSize)
+ThreadedWriterNoNotify::ThreadedWriterNoNotify (std::unique_ptr<WavFileWriter> writer, SliceThread& thread,
+                                                int numChannels, double sampleRate, int bufferSize,
+                                                FailureCallback onFailure)
     : id (nextWriterId()),
-      buffer (std::make_unique<Buffer> (std::move (writer), thread, numChannels, sampleRate, bufferSize))
+      buffer (std::make_unique<Buffer> (std::move (writer), thread, numChannels, sampleRate, bufferSize,
+                                        std::move (onFailure)))
 {
 }
 

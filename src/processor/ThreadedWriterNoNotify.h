@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/SliceThread.h"
+#include "processor/WavFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace corvanel
@@ -20,17 +22,24 @@ namespace corvanel
 //
 // Destroying the writer stops it, drains what the FIFO holds into the file and
 // closes the file (the WAV header is completed), on the destroying thread.
+//
+// A write to the file that fails (a full disk) ends the file there, whole (see
+// WavFileWriter); the FIFO is still drained and the receiver still fed, and the
+// failure callback is called once, on the thread that met the failure (the
+// writer thread, or the destroying thread while it drains).
 class ThreadedWriterNoNotify
 {
 public:
     static constexpr int kDefaultBufferSize = 65536;
+    static constexpr int kPollIntervalMs = 10;
+
+    // The system's error number of the failed write.
+    using FailureCallback = std::function<void (int error)>;
 
     // writer: the file writer, owned (null for an idle writer); its channel count and
     // rate are the writer's when one is given, else the ones passed here.
-    static constexpr int kPollIntervalMs = 10;
-
-    ThreadedWriterNoNotify (std::unique_ptr<juce::AudioFormatWriter> writer, SliceThread& thread, int numChannels,
-                            double sampleRate, int bufferSize = kDefaultBufferSize);
+    ThreadedWriterNoNotify (std::unique_ptr<WavFileWriter> writer, SliceThread& thread, int numChannels,
+                            double sampleRate, int bufferSize = kDefaultBufferSize, FailureCallback onFailure = {});
     ~ThreadedWriterNoNotify();
 
     // Audio thread: copies numSamples samples of every channel into the FIFO. False

@@ -20,6 +20,7 @@ namespace
     constexpr double maxSecondsBehind = 1.0;
     // The recording's writer holds this much audio while its thread is busy elsewhere.
     constexpr int recordingBufferSeconds = 4;
+    constexpr int recordingBitsPerSample = 24;
     constexpr int recordingStopWarningMs = 5000;
     // The callback thread's real-time class, as a host's audio thread has: "Pro Audio" at
     // normal priority (first-in-first-out 70 on Linux).
@@ -290,23 +291,17 @@ juce::String VirtualAudioDeviceType::Device::open (const juce::BigInteger& input
     if (options.outputRecording != juce::File() && options.numOutputChannels > 0)
     {
         options.outputRecording.deleteFile();
-        if (auto stream = options.outputRecording.createOutputStream())
+        // A file that cannot be made is named in the log, and the device plays without it.
+        if (auto writer = WavFileWriter::create (options.outputRecording, sampleRate, options.numOutputChannels,
+                                                 recordingBitsPerSample))
         {
-            juce::WavAudioFormat wav;
-            const auto channels = static_cast<unsigned int> (options.numOutputChannels);
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (stream.get(), sampleRate, channels, 24, {}, 0));
-            if (writer != nullptr)
-            {
-                stream.release();   // the writer owns it now
-                recordingThread = std::make_unique<SliceThread> ("VirtualDeviceRecording");
-                recordingThread->startThread();
-                const int rate = static_cast<int> (sampleRate);
-                recording = std::make_unique<ThreadedWriterNoNotify> (
-                    std::move (writer), *recordingThread, options.numOutputChannels, sampleRate,
-                    std::max (rate * recordingBufferSeconds, 4 * bufferSize));
-                recording->setFlushInterval (rate);
-            }
+            recordingThread = std::make_unique<SliceThread> ("VirtualDeviceRecording");
+            recordingThread->startThread();
+            const int rate = static_cast<int> (sampleRate);
+            recording = std::make_unique<ThreadedWriterNoNotify> (
+                std::move (writer), *recordingThread, options.numOutputChannels, sampleRate,
+                std::max (rate * recordingBufferSeconds, 4 * bufferSize));
+            recording->setFlushInterval (rate);
         }
     }
 

@@ -177,7 +177,9 @@ private:
     juce::BigInteger activeInputs, activeOutputs;
     juce::AudioBuffer<float> inputBuffer, outputBuffer;
     // The "wav" recording: the device's thread hands its blocks to the writer's
-    // thread, which writes the file and rewrites its header every second.
+    // thread, which writes the file and rewrites its header every second. A write
+    // that fails (a full disk) is logged once, naming the file, and ends the file
+    // there, whole; the device plays on.
     std::unique_ptr<SliceThread> recordingThread;
     std::unique_ptr<ThreadedWriterNoNotify> recording;
     juce::AudioIODeviceCallback* callback = nullptr;

@@ -2,7 +2,8 @@
 // streams the device's audio, it presses the start button of the audio capture
 // panel, so that tests can end the program in the middle of a capture.
 // Options: --port N (the engine's message port). Prints "capturing" once the
-// panel has started the capture.
+// panel has started the capture, and "stopped: " with the panel's warning line
+// once the capture has stopped by itself with a warning.
 #include "processor/AudioRecorderCollection.h"
 #include "processor/CommonAudioProcessor.h"
 #include "StandaloneHelperMain.h"
@@ -45,15 +46,26 @@ private:
             panel->getStartStopButton().triggerClick();
             return;
         }
-        if (processor->getRecorderCollection().isRecording())
+        const bool recording = processor->getRecorderCollection().isRecording();
+        if (! capturing && recording)
+        {
+            capturing = true;
+            std::printf ("capturing\n");
+            std::fflush (stdout);
+            return;
+        }
+        // The warning reaches the panel with the collection's change message, after the stop.
+        const auto warning = panel->getWarningLabel().getText();
+        if (capturing && ! recording && warning.isNotEmpty())
         {
             stopTimer();
-            std::printf ("capturing\n");
+            std::printf ("stopped: %s\n", warning.toRawUTF8());
             std::fflush (stdout);
         }
     }
 
     std::unique_ptr<AudioCaptureControlPanel> panel;
+    bool capturing = false;
 };
 }   // namespace
 

@@ -1,17 +1,22 @@
 // The multitrack recorder on its own: file names, real WAV files read back with the
-// framework's reader, monitoring, overruns and the two restart cases, with the
-// audio side driven block by block from the test thread marked as an audio thread.
+// framework's reader, monitoring, overruns, the two restart cases and captures onto
+// a disk that fills up, with the audio side driven block by block from the test
+// thread marked as an audio thread.
 #include "processor/AudioRecorderCollection.h"
 
+#include "../standalone/WavHeader.h"
 #include "support/AudioThreadChecks.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <future>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -56,6 +61,14 @@ public:
     mutable std::mutex mutex;
     int received = 0;
     float last = 0.0f;
+};
+
+// Counts the change messages of a broadcaster (message thread).
+class ChangeCounter final : public SafeChangeListener
+{
+public:
+    void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
+    int count = 0;
 };
 
 class AudioRecorderTest : public fhtest::AppTest
@@ -411,4 +424,153 @@ TEST_F (AudioRecorderTest, TheWriterThreadSleepsUnlessACaptureOrAListenerNeedsIt
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener->count() == 4 * kBlock; }, 3000ms));
     recorder (1).removeMonitorSubscriber (listener);
     EXPECT_TRUE (asleep());
+}
+
+namespace
+{
+// Captures onto a small memory file system mounted in the captures folder, which
+// the tests fill up.
+class AudioRecorderOnFullDisk : public AudioRecorderTest
+{
+protected:
+    AudioRecorderOnFullDisk() : disk (folder.getChildFile ("disk"), 4 * 1024 * 1024)
+    {
+        folder = folder.getChildFile ("disk");
+        collection->addChangeListener (&changes);
+    }
+    ~AudioRecorderOnFullDisk() override { collection->removeChangeListener (&changes); }
+
+    juce::File take (const char* bus, int second) const
+    {
+        return folder.getChildFile (juce::String ("Take - ") + bus + " - 20240315T1430" + (second < 10 ? "0" : "")
+                                    + juce::String (second) + ".wav");
+    }
+
+    // A block every two milliseconds (the writer keeps up) until the capture stops by
+    // itself, at most ten seconds' worth. Whenever the failure is known the capture
+    // has stopped already.
+    void pushUntilStopped()
+    {
+        for (int n = 0; n < 2000 && collection->isRecording(); ++n)
+        {
+            pushBlocks (1);
+            if (collection->getWriteError() != 0)
+            {
+                EXPECT_FALSE (collection->isRecording()) << "a failure known while the capture still records";
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    // A file closed after a failed write: its header counts exactly the whole frames
+    // it holds, which are device channels from `device` on, from stream position `from`.
+    static void expectWhole (const juce::File& file, int device, juce::int64 from)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto header = standalonetest::WavHeader::read (file);
+        ASSERT_TRUE (header.has_value());
+        EXPECT_TRUE (header->agreesWithLength()) << header->dataSize << " of " << header->fileLength;
+        EXPECT_TRUE (header->holdsWholeFrames());
+        const auto read = readBack (file);
+        ASSERT_NE (read.reader, nullptr);
+        EXPECT_EQ (read.reader->lengthInSamples, header->dataSize / static_cast<std::uint32_t> (header->frameBytes()));
+        EXPECT_GT (read.reader->lengthInSamples, 0);
+        for (int c = 0; c < read.samples.getNumChannels(); ++c)
+            EXPECT_LT (deviation (read.samples, c, device + c, from, 0.5f), 1.0e-5f);
+    }
+
+    fhtest::ScopedSmallFileSystem disk;
+    ChangeCounter changes;
+};
+}   // namespace
+
+TEST_F (AudioRecorderOnFullDisk, AFailedWriteStopsTheCaptureAndEveryFileEndsWholeAndTheNextCaptureRecords)
+{
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    const auto time = localTimeMs (2024, 3, 15, 14, 30, 5);
+    for (const int bus : { 0, 1, 2 })
+        ASSERT_TRUE (startRecorder (bus, time));
+    // The headers are on the disk; then it fills up, leaving each file the rest of its first block.
+    ASSERT_TRUE (disk.fillUp());
+    fhtest::ScopedLogCapture log;
+    collection->startRecording();
+    const auto from = position;
+    pushUntilStopped();
+    ASSERT_FALSE (collection->isRecording());
+    EXPECT_EQ (collection->getWriteError(), ENOSPC);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 2; }, 5000ms)) << "the start's and the failure's";
+    pushBlocks (10);   // the audio thread follows the stop, and blocks go on
+    ASSERT_TRUE (waitForFilesClosed());
+
+    const std::pair<const char*, int> buses[] = { { "Main", 0 }, { "Track 1", 2 }, { "Delay-Reverb", 3 } };
+    int named = 0;
+    for (const auto& [bus, device] : buses)
+    {
+        expectWhole (take (bus, 5), device, from);
+        // A file whose last blocks still fitted ends without a failure of its own.
+        const int lines = log.count (take (bus, 5).getFullPathName().toStdString());
+        EXPECT_LE (lines, 1) << bus;
+        named += lines;
+    }
+    EXPECT_GE (named, 1);
+    EXPECT_EQ (static_cast<int> (log.linesFrom (spdlog::level::warn).size()), named);
+
+    // With room again the next capture records whole, and the failure is forgotten.
+    folder.getChildFile ("filler").deleteFile();
+    for (const int bus : { 0, 1, 2 })
+        ASSERT_TRUE (startRecorder (bus, time + 1000));
+    collection->startRecording();
+    EXPECT_EQ (collection->getWriteError(), 0);
+    const auto again = position;
+    pushBlocks (20);
+    collection->stopRecording();
+    pushBlocks (1);
+    ASSERT_TRUE (waitForFilesClosed());
+    EXPECT_EQ (collection->getWriteError(), 0);
+    for (const auto& [bus, device] : buses)
+    {
+        const auto read = readBack (take (bus, 6));
+        ASSERT_NE (read.reader, nullptr) << bus;
+        EXPECT_EQ (read.reader->lengthInSamples, 20 * kBlock) << bus;
+        EXPECT_LT (deviation (read.samples, 0, device, again, 0.5f), 1.0e-5f) << bus;
+    }
+}
+
+TEST_F (AudioRecorderOnFullDisk, ACaptureWhoseLastBlocksFailAfterTheStopReportsTheFailureToo)
+{
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    ASSERT_TRUE (startRecorder (0, localTimeMs (2024, 3, 15, 14, 30, 5)));
+    collection->startRecording();
+    const auto from = position;
+    pushBlocks (1);
+    // The first block goes out with a header rewrite at once; the next ones wait in
+    // the file's buffer (the next rewrite is a second of audio away) while the disk
+    // fills up, and go out only when the file is closed.
+    const auto file = take ("Main", 5);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return file.getSize() > kBlock * 6; }, 5000ms));
+    ASSERT_TRUE (disk.fillUp());
+    pushBlocks (8);
+    collection->stopRecording();
+    EXPECT_EQ (collection->getWriteError(), 0);
+    pushBlocks (1);
+    ASSERT_TRUE (waitForFilesClosed());
+    EXPECT_EQ (collection->getWriteError(), ENOSPC);
+    EXPECT_FALSE (collection->isRecording());
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 3; }, 5000ms)) << "start, stop and failure";
+    expectWhole (file, 0, from);
+    EXPECT_LT (readBack (file).reader->lengthInSamples, 9 * kBlock);
+}
+
+TEST_F (AudioRecorderOnFullDisk, AStartOntoAFullDiskFailsAndLeavesNoFile)
+{
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    ASSERT_TRUE (disk.fillUp());
+    fhtest::ScopedLogCapture log;
+    EXPECT_FALSE (startRecorder (0, localTimeMs (2024, 3, 15, 14, 30, 5)));
+    EXPECT_FALSE (recorder (0).hasFileWriters());
+    EXPECT_FALSE (take ("Main", 5).exists());
+    EXPECT_EQ (log.count (take ("Main", 5).getFullPathName().toStdString() + " cannot be written"), 1);
 }

@@ -2,12 +2,7 @@
 // virtual audio device (recording what it plays) against the engine emulator in
 // this process: a termination signal quits it as its close button does, a kill
 // leaves capture files whose headers cover what was written up to the last second.
-#include "EngineForProgram.h"
-#include "ProgramProcess.h"
-#include "ShellFixture.h"
-#include "WavHeader.h"
-
-#include "foundation/GlobalPreferences.h"
+#include "CapturingProgram.h"
 
 #include <csignal>
 #include <map>
@@ -16,39 +11,9 @@ using namespace standalonetest;
 
 namespace
 {
-class ProgramEnding : public EngineForProgram
+class ProgramEnding : public CapturingProgram
 {
 protected:
-    ProgramEnding()
-    {
-        captures.createDirectory();
-        {
-            GlobalPreferences preferences (true, false);
-            preferences.setLogLevel ("info");
-            preferences.setAudioCaptureFolder (captures.getFullPathName());
-        }
-        // Two buses captured: the main (stereo) and the first track (mono).
-        StandaloneSettingsFile stored ("Kolvane");
-        stored.getSettings().setValue (StandaloneSettingsFile::Keys::captureBus + "0", true);
-        stored.getSettings().setValue (StandaloneSettingsFile::Keys::captureBus + "1", true);
-        stored.saveIfNeeded();
-        settingsFile = stored.getFile();
-    }
-    // The capturing program on the virtual device that records what it plays.
-    std::unique_ptr<ProgramProcess> startCapturing()
-    {
-        const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable,
-                                              "wav=" + played.getFullPathName());
-        return std::make_unique<ProgramProcess> (
-            std::vector<std::string> { fhtest::helperProgram ("capturing_program").getFullPathName().toStdString(),
-                                       "--port", std::to_string (engine->getMessagePort()) });
-    }
-
-    juce::Array<juce::File> captureFiles() const
-    {
-        return captures.findChildFiles (juce::File::findFiles, false, "*.wav");
-    }
-
     // Waits until the program says it captures and both capture files and the
     // device's recording have headers that count some audio.
     bool waitForCapturedAudio (ProgramProcess& program)
@@ -67,46 +32,6 @@ protected:
             },
             std::chrono::seconds (60));
     }
-
-    juce::Array<juce::File> allRecordings() const
-    {
-        auto files = captureFiles();
-        files.add (played);
-        return files;
-    }
-
-    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            juce::Thread::sleep (20);
-        }
-        return true;
-    }
-
-    juce::String logText() const
-    {
-        const auto logs = tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false,
-                                                                 "Kolvane_standalone*.log");
-        return logs.size() == 1 ? logs[0].loadFileAsString() : juce::String();
-    }
-
-    static std::optional<std::int64_t> readableLength (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            wav.createReaderFor (file.createInputStream().release(), true));
-        if (reader == nullptr)
-            return std::nullopt;
-        return reader->lengthInSamples;
-    }
-
-    juce::File captures { tempHome.home().getChildFile ("captures") };
-    juce::File played { tempHome.home().getChildFile ("played.wav") };
-    juce::File settingsFile;
 };
 
 struct SignalCase
@@ -150,17 +75,7 @@ TEST_P (ProgramEndingOnSignal, QuitsAsByTheCloseButtonAndCompletesEveryRecording
     const auto files = allRecordings();
     ASSERT_EQ (files.size(), 3);
     for (const auto& file : files)
-    {
-        const auto header = WavHeader::read (file);
-        ASSERT_TRUE (header.has_value()) << file.getFullPathName();
-        EXPECT_TRUE (header->agreesWithLength())
-            << file.getFullPathName() << ": data " << header->dataSize << " of a file of " << header->fileLength;
-        EXPECT_TRUE (header->holdsWholeFrames()) << file.getFullPathName();
-        const auto length = readableLength (file);
-        ASSERT_TRUE (length.has_value()) << file.getFullPathName();
-        EXPECT_EQ (*length, header->dataSize / header->frameBytes()) << file.getFullPathName();
-        EXPECT_GT (*length, 0) << file.getFullPathName();
-    }
+        expectCompleted (file);
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, ProgramEndingOnSignal,

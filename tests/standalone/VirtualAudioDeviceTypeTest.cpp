@@ -1,5 +1,7 @@
 #include "standalone/VirtualAudioDeviceType.h"
 
+#include "WavHeader.h"
+#include "support/FullDisk.h"
 #include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 
@@ -325,4 +327,63 @@ TEST_F (VirtualAudioDeviceTypeTest, WritesWhatItPlaysToAWavFile)
     for (int i = 1; i < 4800; ++i)
         crossings += (played.getSample (0, i - 1) < 0.0f) != (played.getSample (0, i) < 0.0f) ? 1 : 0;
     EXPECT_NEAR (crossings, 200, 2);   // 100 periods in 0.1 s
+}
+
+TEST_F (VirtualAudioDeviceTypeTest, ARecordingThatCannotBeWrittenIsLoggedOnceAndLeftWholeWhileTheDevicePlaysOn)
+{
+    const auto folder = tempHome.home().getChildFile ("disk");
+    fhtest::ScopedSmallFileSystem disk (folder, 256 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    const auto file = folder.getChildFile ("played.wav");
+    const auto name = file.getFullPathName().toStdString();
+    const auto expectWhole = [&] {
+        const auto header = standalonetest::WavHeader::read (file);
+        ASSERT_TRUE (header.has_value());
+        EXPECT_TRUE (header->agreesWithLength()) << header->dataSize << " of " << header->fileLength;
+        EXPECT_TRUE (header->holdsWholeFrames());
+        EXPECT_GT (header->dataSize, 0u);
+    };
+    const auto playsOn = [&] {
+        const auto frames = callback.frames.load();
+        return fhtest::pumpUntil ([&] { return callback.frames.load() >= frames + 9600; }, 3000ms);
+    };
+    VirtualAudioDeviceOptions options;
+    options.outputRecording = file;
+    options.blockSize = 480;
+    fhtest::ScopedLogCapture log;
+
+    // A disk full from the start: no file, a line (each time the manager opens the
+    // device), and the device plays.
+    ASSERT_TRUE (disk.fillUp());
+    open (options);
+    EXPECT_TRUE (playsOn());
+    EXPECT_FALSE (file.exists());
+    const auto refusals = log.count (name + " cannot be written: No space left on device");
+    EXPECT_GE (refusals, 1);
+    EXPECT_EQ (log.count (name), refusals);
+    const auto setup = manager.getAudioDeviceSetup();
+    manager.closeAudioDevice();
+
+    // Room for the header and a moment of audio (288 kB a second): the file ends
+    // where the disk filled up, whole at once, and the device plays on.
+    folder.getChildFile ("filler").deleteFile();
+    ASSERT_TRUE (manager.setAudioDeviceSetup (setup, false).isEmpty());
+    const auto failure = name + " could not be written (No space left on device)";
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (failure) > 0; }, 10000ms));
+    expectWhole();
+    const auto length = file.getSize();
+    EXPECT_TRUE (playsOn());
+    EXPECT_EQ (file.getSize(), length) << "nothing more is written";
+    manager.closeAudioDevice();
+    expectWhole();
+    EXPECT_EQ (log.count (failure), 1);
+
+    // With room again the next open records as usual.
+    file.deleteFile();
+    ASSERT_TRUE (manager.setAudioDeviceSetup (setup, false).isEmpty());
+    EXPECT_TRUE (playsOn());
+    manager.closeAudioDevice();
+    expectWhole();
+    EXPECT_EQ (log.count (name), refusals + 1);
 }

@@ -12,8 +12,10 @@
 #include "ui/lookandfeel/LookAndFeelCorvanel.h"
 #include "ui/widgets/ComponentSnapshot.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -392,9 +394,26 @@ void AudioCaptureControlPanel::updateStartStopButton()
                                accentColour.withAlpha (static_cast<juce::uint8> (alpha)));
 }
 
-void AudioCaptureControlPanel::updateOverrunWarning()
+juce::String AudioCaptureControlPanel::writeFailureWarning (int error)
 {
-    if (processor.getRecorderCollection().hasOverrun())
+    constexpr const char* kept = " The audio files keep what was recorded until then.";
+    if (error == ENOSPC || error == EDQUOT)
+        return juce::String ("Capture stopped: the disk is full.") + kept;
+    if (error == EFBIG)
+        return juce::String ("Capture stopped: an audio file reached the largest size its disk allows.") + kept;
+    return "Capture stopped: the audio files could not be written (" + juce::String (std::strerror (error)) + ")."
+        + kept;
+}
+
+void AudioCaptureControlPanel::updateWarning()
+{
+    auto& collection = processor.getRecorderCollection();
+    if (const int error = collection.getWriteError(); error != 0)
+    {
+        // The writer logged the failure, naming the file.
+        warningLabel.setText (writeFailureWarning (error), juce::dontSendNotification);
+    }
+    else if (collection.hasOverrun())
     {
         FH_LOG (spdlog::level::warn, "{}", overrunWarning);
         warningLabel.setText (overrunWarning, juce::dontSendNotification);
@@ -414,7 +433,7 @@ void AudioCaptureControlPanel::updateRecordingControls()
     browseButton.setEnabled (! recording);
     busGrid->setRecording (recording);
     updateStartStopButton();
-    updateOverrunWarning();
+    updateWarning();
 }
 
 //==============================================================================
@@ -509,7 +528,7 @@ void AudioCaptureControlPanel::knobValueChanged (BaseKnob* knob, double value)
 void AudioCaptureControlPanel::changeListenerCallback (SafeChangeBroadcaster* source)
 {
     if (source == &processor.getRecorderCollection())
-        updateOverrunWarning();
+        updateRecordingControls();
 }
 
 //==============================================================================

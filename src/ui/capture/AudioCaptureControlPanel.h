@@ -25,9 +25,11 @@ class CommonAudioProcessor;
 // CAPTURE switch, the bus is recorded to a WAV file); a quick selector of the
 // grid's bus groups for CAPTURE; the monitor gain with meters of the main
 // output; the file-name prefix, the destination folder, the start/stop button
-// with the elapsed time and a warning line for buffer overruns. The switches and
-// the gain are kept in the standalone settings. The recording state belongs to
-// the processor's recorder collection; the panel follows it. Message thread.
+// with the elapsed time and a warning line for buffer overruns and for a capture
+// that stopped because its files could not be written. The switches and the
+// gain are kept in the standalone settings. The recording state belongs to the
+// processor's recorder collection; the panel follows it (a capture also stops
+// without the button when a write fails). Message thread.
 class AudioCaptureControlPanel : public corvanel::Panel,
                                  private juce::Button::Listener,
                                  private juce::CustomComboBox::Listener,
@@ -86,6 +88,9 @@ public:
     // The start/stop button's text: "Start Capture", or "Stop (mm:ss)" after the
     // given whole seconds of recording.
     static juce::String startStopText (bool recording, juce::int64 seconds);
+    // The warning line's text for a capture stopped by a failed write with the
+    // system's error number `error`.
+    static juce::String writeFailureWarning (int error);
 
     // Meters and animates while showing (visible, in a showing window that is not
     // minimised); holds no subscriptions otherwise. The capture window calls
@@ -131,7 +136,8 @@ private:
     void comboBoxChanged (juce::CustomComboBox* box) override;
     // BaseKnob::Listener (message thread): the monitor gain.
     void knobValueChanged (BaseKnob* knob, double value) override;
-    // SafeChangeListener (message thread): the recorder collection started or stopped, or overran.
+    // SafeChangeListener (message thread): the recorder collection started or stopped
+    // (by a failed write too), or overran.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
     void setMonitoring (bool on);
@@ -139,7 +145,7 @@ private:
     void failCapture();
     void updatePulse();
     void updateStartStopButton();
-    void updateOverrunWarning();
+    void updateWarning();
     void updateRecordingControls();
     void applySelection (const CaptureSelection& selection);
     CaptureSelection collectSelection() const;

@@ -2,20 +2,24 @@
 // button opens it over the real processor, whose device audio comes from the
 // engine emulator. Clicks and keys go through the windows' peers. Checked: what
 // reaches the recorders and the processor, the files written, what the controls
-// show, the failure alert, the settings kept in the shell's settings file and
-// the window's size, scale and glyph.
+// show, the failure alert, a capture onto a disk that fills up, the settings kept
+// in the shell's settings file and the window's size, scale and glyph.
 #include "../../standalone/ShellFixture.h"
+#include "../../standalone/WavHeader.h"
 #include "../../standalone/components/DeviceSelectorTestSupport.h"
 
 #include "foundation/StandaloneSettingsFile.h"
 #include "processor/PluginState.h"
+#include "support/FullDisk.h"
 #include "ui/editor/frame/header/AudioCaptureControlPanelButton.h"
 #include "ui/capture/CaptureModalSteps.h"
 #include "ui/editor/frame/MainContentComponent.h"
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/HuePalette.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 using namespace standalonetest;
@@ -436,6 +440,104 @@ TEST_F (AudioCapture, AnOverrunWarnsUntilTheNextStart)
     click (p.getStartStopButton());
     EXPECT_TRUE (collection.isRecording());
     EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
+}
+
+TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecordsAgainWithRoom)
+{
+    const auto folder = captures.getChildFile ("disk");
+    fhtest::ScopedSmallFileSystem disk (folder, 4 * 1024 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    auto& p = openCapture();
+    silenceTheDevice();
+    chooseFolder (folder);
+    pickGroup (AudioCaptureControlPanel::allGroupId);
+    auto& collection = processor().getRecorderCollection();
+    const auto wavFiles = [&] { return folder.findChildFiles (juce::File::findFiles, false, "*.wav"); };
+    const auto expectWhole = [] (const juce::File& file) {
+        const auto header = WavHeader::read (file);
+        ASSERT_TRUE (header.has_value()) << file.getFileName();
+        EXPECT_TRUE (header->agreesWithLength())
+            << file.getFileName() << ": " << header->dataSize << " of " << header->fileLength;
+        EXPECT_TRUE (header->holdsWholeFrames()) << file.getFileName();
+    };
+
+    fhtest::ScopedLogCapture log;
+    click (p.getStartStopButton());
+    ASSERT_TRUE (collection.isRecording());
+    // The headers are on the disk; then it fills up, leaving each file the rest of its first block.
+    ASSERT_TRUE (disk.fillUp());
+    for (int n = 0; n < 100 && collection.isRecording(); ++n)
+    {
+        pushBlock (4800);
+        fhtest::pumpFor (20ms);
+    }
+    ASSERT_FALSE (collection.isRecording());
+    const auto why = AudioCaptureControlPanel::writeFailureWarning (ENOSPC);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getWarningLabel().getText() == why; }, 5000ms))
+        << p.getWarningLabel().getText();
+    EXPECT_EQ (why, "Capture stopped: the disk is full. The audio files keep what was recorded until then.");
+    // The panel and the header's button follow the stop made without them.
+    EXPECT_EQ (p.getStartStopButton().getButtonText(), "Start Capture");
+    EXPECT_TRUE (p.getQuickSelector().isEnabled());
+    EXPECT_TRUE (captureSwitch (3).isEnabled());
+    EXPECT_FALSE (p.getNameEditor().isReadOnly());
+    EXPECT_FALSE (p.getRows()[0].channels[0].background->isVisible());
+    EXPECT_EQ (button().findColour (CorvanelColourIds::fontButtonGlyphOn), juce::Colour (0xFFF0F0F0));
+
+    // Every file of the capture ends whole; a file is named in the log once at most.
+    pushBlock (256);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
+    const auto failed = wavFiles();
+    EXPECT_EQ (failed.size(), collection.getNumRecorders());
+    for (const auto& file : failed)
+    {
+        expectWhole (file);
+        EXPECT_LE (log.count (file.getFullPathName().toStdString()), 1) << file.getFileName();
+    }
+    EXPECT_GE (log.count ("could not be written (No space left on device)"), 1);
+
+    // With room again the next capture records, and the line is cleared.
+    for (const auto& file : failed)
+        file.deleteFile();
+    folder.getChildFile ("filler").deleteFile();
+    fhtest::pumpFor (1100ms);   // a start within the same second would reuse the file names
+    click (p.getStartStopButton());
+    ASSERT_TRUE (collection.isRecording());
+    EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
+    pushBlock (4800);
+    pushBlock (4800);
+    click (p.getStartStopButton());
+    pushBlock (256);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
+    EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
+    EXPECT_EQ (collection.getWriteError(), 0);
+    const auto again = wavFiles();
+    EXPECT_EQ (again.size(), collection.getNumRecorders());
+    for (const auto& file : again)
+    {
+        expectWhole (file);
+        const auto header = WavHeader::read (file);
+        ASSERT_TRUE (header.has_value());
+        EXPECT_EQ (header->dataSize / static_cast<std::uint32_t> (header->frameBytes()), 9600u) << file.getFileName();
+    }
+}
+
+TEST_F (AudioCapture, EveryWarningFitsTheWarningLineOnOneLine)
+{
+    auto& p = openCapture();
+    const auto& label = p.getWarningLabel();
+    // The causes named, another one, and the longest text the system has for an error.
+    juce::StringArray texts { AudioCaptureControlPanel::overrunWarning };
+    int longest = EIO;
+    for (int error = 1; error < 134; ++error)
+        if (std::strlen (std::strerror (error)) > std::strlen (std::strerror (longest)))
+            longest = error;
+    for (const int error : { ENOSPC, EDQUOT, EFBIG, EIO, longest })
+        texts.add (AudioCaptureControlPanel::writeFailureWarning (error));
+    EXPECT_TRUE (texts[4].contains (std::strerror (EIO))) << texts[4];
+    for (const auto& text : texts)
+        EXPECT_LE (label.getFont().getStringWidthFloat (text), static_cast<float> (label.getWidth())) << text;
 }
 
 TEST_F (AudioCapture, SelectionAndGainAreKeptInTheShellsSettingsFile)

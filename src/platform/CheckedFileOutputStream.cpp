@@ -1,0 +1,111 @@
+#include "platform/CheckedFileOutputStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToWrite, std::size_t bufferSize)
+    : file (fileToWrite), buffer (std::max<std::size_t> (bufferSize, 16))
+{
+    // Never waits: a FIFO in the file's place without a reader is refused at once.
+    fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0644);
+    if (fd < 0)
+        error = errno != 0 ? errno : EIO;
+}
+
+CheckedFileOutputStream::~CheckedFileOutputStream()
+{
+    close();
+}
+
+bool CheckedFileOutputStream::close()
+{
+    if (fd < 0)
+        return error == 0;
+    writeOutBuffer();
+    if (::close (fd) != 0 && error == 0)
+        fail (errno);
+    fd = -1;
+    return error == 0;
+}
+
+void CheckedFileOutputStream::fail (int errorNumber)
+{
+    if (error == 0)
+        error = errorNumber != 0 ? errorNumber : EIO;
+    bytesInBuffer = 0;
+}
+
+bool CheckedFileOutputStream::writeOut (const char* data, std::size_t numBytes)
+{
+    if (error != 0 || fd < 0)
+        return false;
+    while (numBytes > 0)
+    {
+        const auto written = ::write (fd, data, numBytes);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            // A write that takes nothing without an error has run out of room.
+            fail (written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += written;
+        numBytes -= static_cast<std::size_t> (written);
+    }
+    return true;
+}
+
+bool CheckedFileOutputStream::writeOutBuffer()
+{
+    const auto count = std::exchange (bytesInBuffer, std::size_t { 0 });
+    return count == 0 || writeOut (buffer.data(), count);
+}
+
+void CheckedFileOutputStream::flush()
+{
+    writeOutBuffer();
+}
+
+bool CheckedFileOutputStream::setPosition (juce::int64 newPosition)
+{
+    if (fd < 0 || newPosition < 0)
+        return false;
+    if (newPosition == position)
+        return true;
+    writeOutBuffer();
+    if (::lseek (fd, static_cast<off_t> (newPosition), SEEK_SET) != static_cast<off_t> (newPosition))
+    {
+        fail (errno);   // where the next byte would go is unknown
+        return false;
+    }
+    position = newPosition;
+    return true;
+}
+
+bool CheckedFileOutputStream::write (const void* data, std::size_t numBytes)
+{
+    if (error != 0 || fd < 0)
+        return false;
+    const auto* bytes = static_cast<const char*> (data);
+    if (bytesInBuffer + numBytes > buffer.size() && ! writeOutBuffer())
+        return false;
+    if (numBytes >= buffer.size())
+    {
+        if (! writeOut (bytes, numBytes))
+            return false;
+    }
+    else
+    {
+        std::memcpy (buffer.data() + bytesInBuffer, bytes, numBytes);
+        bytesInBuffer += numBytes;
+    }
+    position += static_cast<juce::int64> (numBytes);
+    return true;
+}

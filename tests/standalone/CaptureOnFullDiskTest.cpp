@@ -1,0 +1,67 @@
+// The program of this build capturing onto a small memory file system that fills
+// up, on the virtual audio device whose recording goes to the same disk, against
+// the engine emulator in this process: the capture stops by itself and its panel
+// says why, each file that could not be written is named in the log once, every
+// recording is left whole, and the program runs on and ends with status 0.
+#include "CapturingProgram.h"
+
+#include "support/FullDisk.h"
+#include "ui/capture/AudioCaptureControlPanel.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace
+{
+class CaptureOnFullDisk : public standalonetest::CapturingProgram
+{
+};
+}   // namespace
+
+TEST_F (CaptureOnFullDisk, TheCaptureStopsSaysWhyAndLeavesWholeFilesWhileTheProgramRunsOn)
+{
+    const auto folder = tempHome.home().getChildFile ("disk");
+    fhtest::ScopedSmallFileSystem disk (folder, 4 * 1024 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    placeRecordingsIn (folder);
+    auto program = startCapturing();
+    ASSERT_TRUE (program->isStarted());
+    ASSERT_TRUE (waitFor ([&] { return program->hasLine ("capturing") || ! program->isRunning(); },
+                          fhtest::stretchedForSanitizer (std::chrono::seconds (60))));
+    ASSERT_TRUE (program->hasLine ("capturing")) << program->output();
+
+    // Every file has its header; the disk fills up now.
+    ASSERT_TRUE (disk.fillUp());
+    const auto stopped = "stopped: " + AudioCaptureControlPanel::writeFailureWarning (ENOSPC).toStdString();
+    EXPECT_TRUE (waitFor ([&] { return program->hasLine (stopped) || ! program->isRunning(); },
+                          fhtest::stretchedForSanitizer (std::chrono::seconds (30))))
+        << program->output();
+    EXPECT_TRUE (program->hasLine (stopped)) << program->output();
+    ASSERT_TRUE (program->isRunning()) << program->output();
+    juce::Thread::sleep (500);   // the program plays on with the device's recording ended too
+
+    EXPECT_EQ (program->signalAndWait (SIGTERM, 60000), 0) << program->output();
+
+    // One line names each file whose write failed (the device's recording went on
+    // writing, so it failed too; a capture file whose last blocks still fitted did not).
+    const auto log = juce::StringArray::fromLines (logText());
+    const auto linesNaming = [&log] (const juce::File& file) {
+        int count = 0;
+        for (const auto& line : log)
+            count += line.contains (file.getFullPathName()) ? 1 : 0;
+        return count;
+    };
+    const auto files = allRecordings();
+    ASSERT_EQ (files.size(), 3);
+    int captureLines = 0;
+    for (const auto& file : files)
+    {
+        expectCompleted (file);
+        const auto lines = linesNaming (file);
+        EXPECT_LE (lines, 1) << file.getFullPathName();
+        captureLines += file != played ? lines : 0;
+    }
+    EXPECT_EQ (linesNaming (played), 1);
+    EXPECT_GE (captureLines, 1);
+}
