@@ -35,7 +35,8 @@ GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int in
       files (std::move (f)),
       reloadIntervalMs (interval),
       snapshot (initialSnapshot),
-      fileLock (files.lock)
+      fileLock (files.lock),
+      keeper (files.user, SettingsFileContents::maxContentBytes)
 {
     if (reloadNow && hasUserFile())
         synchronise (firstLoadWaitMs, true);
@@ -158,22 +159,6 @@ void GlobalPreferences::readCommonFileOnce()
     commonValues = contents.values;
 }
 
-bool GlobalPreferences::keepUnreadableFile (juce::String& problem)
-{
-    // Moved aside whole, as it is (a copy would read it again, could block or take
-    // long, and a folder would fail every save). Until it can be, it is not written over.
-    const auto kept = SettingsFileContents::keepUnread (files.user);
-    if (! SettingsFileContents::mayWriteOver (kept))
-    {
-        problem = "the unreadable file there cannot be moved aside (" + kept.problem + "), so it is not written over";
-        return false;
-    }
-    if (kept.wasKept())
-        FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
-                pathOf (kept.keptAs));
-    return true;
-}
-
 bool GlobalPreferences::synchronise (int waitMs, bool waitForOtherPass)
 {
     if (! hasUserFile())
@@ -230,7 +215,6 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     // Swapped in briefly; what to save is taken as a copy.
     std::optional<juce::StringPairArray> toSave;
     std::map<juce::String, juce::String> saving;
-    bool unreadable = false;
     {
         const juce::ScopedLock sl (preferencesLock);
         if (loaded)
@@ -240,41 +224,24 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         {
             toSave = userValues;
             saving = unsaved;
-            unreadable = userFileToKeep;
         }
     }
 
-    juce::String saveProblem;
     if (toSave)
     {
-        SettingsFileContents::Keeping keeping;
-        if (unreadable)
-            keeping = [this] (juce::String& why) { return keepUnreadableFile (why); };
-        if (SettingsFileContents::write (files.user, *toSave, SettingsFileContents::maxContentBytes, &saveProblem,
-                                         keeping))
-        {
+        const bool saved = keeper.save (*toSave);
+        if (saved)
             lastSeen = FileStamp::of (files.user);
 
-            const juce::ScopedLock sl (preferencesLock);
+        const juce::ScopedLock sl (preferencesLock);
+        if (saved)
+        {
             userFileUnreadable = false;
-            userFileToKeep = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
-
-            if (saveFailed)
-                FH_LOG (spdlog::level::info, "Saved {} after all.", pathOf (files.user));
-            saveFailed = false;
-            lastSaveProblem.clear();
         }
-        else
-        {
-            const juce::ScopedLock sl (preferencesLock);
-            if (saveProblem != std::exchange (lastSaveProblem, saveProblem))
-                FH_LOG (spdlog::level::err, "Failed to save {} ({}); the changes are kept and saved on a later try.",
-                        pathOf (files.user), saveProblem.toStdString());
-            saveFailed = true;
-        }
+        saveFailed = ! saved;
     }
 
     fileLock.release();
@@ -293,7 +260,7 @@ void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
     userFileUnreadable = ! contents.readable;
-    userFileToKeep = contents.keepBeforeSaving();
+    keeper.keepBeforeSaving (contents.keepBeforeSaving());
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
 }

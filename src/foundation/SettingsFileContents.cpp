@@ -5,6 +5,7 @@
 #include "foundation/StrictXmlReader.h"
 #include "foundation/Utf8Text.h"
 #include "platform/ExclusiveEntry.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFileRead.h"
 
 #include <cstring>
@@ -366,22 +367,9 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
             "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their place.",
             key.toStdString(), file.getFullPathName().toStdString());
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return fail ("a file beside it cannot be made (" + out.getStatus().getErrorMessage() + ")");
-        out.write (text.text.data(), text.text.size());
-        out.flush();   // with an fsync
-        if (out.getStatus().failed())
-            return fail ("writing failed (" + out.getStatus().getErrorMessage() + ")");
-    }
-    if (juce::String why; keepWhatIsThere && ! keepWhatIsThere (why))
+    juce::String why;
+    if (! FileReplacement::replace (file, text.text.data(), text.text.size(), why, keepWhatIsThere))
         return fail (why);
-    if (file.isDirectory())
-        return fail ("a folder stands in its place");
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("it cannot be replaced");
     return true;
 }
 

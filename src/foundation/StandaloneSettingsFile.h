@@ -34,7 +34,7 @@ public:
     static constexpr juce::int64 maxContentBytes = 4 * 1024 * 1024;
 
     explicit StandaloneSettingsFile (const juce::String& applicationName);
-    StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file);
+    explicit StandaloneSettingsFile (const juce::File& file);
     ~StandaloneSettingsFile();
 
     SettingsFile& getSettings() noexcept { return *settings; }
