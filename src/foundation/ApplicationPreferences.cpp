@@ -11,12 +11,12 @@ std::unique_ptr<SettingsFile> open (const juce::File& file, bool readOnly)
 }   // namespace
 
 ApplicationPreferences::ApplicationPreferences (const juce::String& applicationName)
-    : ApplicationPreferences (applicationName, AppDataPaths::applicationSettingsFile (applicationName),
+    : ApplicationPreferences (AppDataPaths::applicationSettingsFile (applicationName),
                               AppDataPaths::commonAppDataRoot().getChildFile (applicationName + ".settings"))
 {
 }
 
-ApplicationPreferences::ApplicationPreferences (const juce::String&, const juce::File& user, const juce::File& common)
+ApplicationPreferences::ApplicationPreferences (const juce::File& user, const juce::File& common)
     : commonFile (open (common, true)), userFile (open (user, false))
 {
     userFile->setFallbackPropertySet (commonFile.get());

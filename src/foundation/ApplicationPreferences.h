@@ -26,8 +26,7 @@ public:
     static inline const juce::Identifier changeMessage { "ApplicationPreferences" };
 
     explicit ApplicationPreferences (const juce::String& applicationName);
-    ApplicationPreferences (const juce::String& applicationName, const juce::File& userFile,
-                            const juce::File& commonFile);
+    ApplicationPreferences (const juce::File& userFile, const juce::File& commonFile);
     ~ApplicationPreferences() override;
 
     // The user's file (never null); falls back to the common file for missing keys.

@@ -1,5 +1,7 @@
 #include "foundation/GlobalPreferences.h"
 
+#include "foundation/FirstReport.h"
+
 #include "foundation/SettingsFileContents.h"
 
 #include <mutex>
@@ -18,16 +20,6 @@ std::string pathOf (const juce::File& file)
     return file.getFullPathName().toStdString();
 }
 
-// Whether a problem is met for the first time in this process. Every instance
-// reads the same files (the one made for the log settings at the start, then
-// the shared one), and each problem is one decision: it is logged once.
-bool globalPreferencesFirstReport (const juce::String& problem)
-{
-    static std::mutex mutex;
-    static std::set<juce::String> reported;
-    const std::lock_guard<std::mutex> lock (mutex);
-    return reported.insert (problem).second;
-}
 }   // namespace
 
 GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int interval, GlobalPreferencesFiles f)
@@ -35,7 +27,8 @@ GlobalPreferences::GlobalPreferences (bool reloadNow, bool startWatching, int in
       files (std::move (f)),
       reloadIntervalMs (interval),
       snapshot (initialSnapshot),
-      fileLock (files.lock)
+      fileLock (files.lock),
+      keeper (files.user, keys::fileLimits())
 {
     if (reloadNow && hasUserFile())
         synchronise (firstLoadWaitMs, true);
@@ -105,7 +98,7 @@ void GlobalPreferences::removeListener (GlobalPreferencesIfc::Listener* listener
 //==============================================================================
 void GlobalPreferences::reportOnce (const juce::String& problem, const juce::String& text) const
 {
-    if (globalPreferencesFirstReport (problem))
+    if (isFirstReport (problem))
         FH_LOG (spdlog::level::warn, "{}", text.toStdString());
 }
 
@@ -158,22 +151,6 @@ void GlobalPreferences::readCommonFileOnce()
 
     const juce::ScopedLock sl (preferencesLock);
     commonValues = contents.values;
-}
-
-bool GlobalPreferences::keepUnreadableFile (juce::String& problem)
-{
-    // Moved aside whole, as it is (a copy would read it again, could block or take
-    // long, and a folder would fail every save). Until it can be, it is not written over.
-    const auto kept = SettingsFileContents::keepUnread (files.user);
-    if (! SettingsFileContents::mayWriteOver (kept))
-    {
-        problem = "the unreadable file there cannot be moved aside (" + kept.problem + "), so it is not written over";
-        return false;
-    }
-    if (kept.wasKept())
-        FH_LOG (spdlog::level::warn, "Moved the unreadable {} to {} before saving.", pathOf (files.user),
-                pathOf (kept.keptAs));
-    return true;
 }
 
 bool GlobalPreferences::synchronise (int waitMs, bool waitForOtherPass)
@@ -231,7 +208,6 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     // Swapped in briefly; what to save is taken as a copy.
     std::optional<juce::StringPairArray> toSave;
     std::map<juce::String, juce::String> saving;
-    bool unreadable = false;
     {
         const juce::ScopedLock sl (preferencesLock);
         if (loaded)
@@ -241,39 +217,24 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         {
             toSave = userValues;
             saving = unsaved;
-            unreadable = userFileToKeep;
         }
     }
 
-    juce::String saveProblem;
     if (toSave)
     {
-        SettingsFileContents::Keeping keeping;
-        if (unreadable)
-            keeping = [this] (juce::String& why) { return keepUnreadableFile (why); };
-        if (SettingsFileContents::write (files.user, *toSave, keys::fileLimits(), &saveProblem, keeping))
-        {
+        const bool saved = keeper.save (*toSave);
+        if (saved)
             lastSeen = FileStamp::of (files.user);
 
-            const juce::ScopedLock sl (preferencesLock);
+        const juce::ScopedLock sl (preferencesLock);
+        if (saved)
+        {
             userFileToKeep = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
-
-            if (saveFailed)
-                FH_LOG (spdlog::level::info, "Saved {} after all.", pathOf (files.user));
-            saveFailed = false;
-            lastSaveProblem.clear();
         }
-        else
-        {
-            const juce::ScopedLock sl (preferencesLock);
-            if (saveProblem != std::exchange (lastSaveProblem, saveProblem))
-                FH_LOG (spdlog::level::err, "Failed to save {} ({}); the changes are kept and saved on a later try.",
-                        pathOf (files.user), saveProblem.toStdString());
-            saveFailed = true;
-        }
+        saveFailed = ! saved;
     }
 
     fileLock.release();
@@ -297,6 +258,7 @@ void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
     userFileToKeep = contents.keepBeforeSaving();
+    keeper.keepBeforeSaving (userFileToKeep);
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
 }

@@ -3,6 +3,7 @@
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/GlobalPreferencesIfc.h"
 #include "foundation/SettingsFileContents.h"
+#include "foundation/SettingsFileKeeper.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 #include "platform/FileStamp.h"
@@ -47,7 +48,8 @@ struct GlobalPreferencesFiles
 // file beside it, moves it aside whole ("Global.settings.corrupt",
 // "Global.settings.corrupt.1", ...) and puts the fresh file in its place. While
 // either cannot be done (a full disk, every kept name taken), it is not written
-// over: the values stay in memory, the log says so once, and each pass tries again.
+// over: the values stay in memory, the log says so once, and each pass tries
+// again. Saves are made as for every settings file (SettingsFileKeeper).
 class GlobalPreferences : public juce::Thread, public GlobalPreferencesIfc
 {
 public:
@@ -151,8 +153,7 @@ private:
     void readCommonFileOnce();
     void reportLock (FileLock::Outcome outcome);
     void reportUserFileRead (const FileStamp& stamp, const SettingsFileContents& contents) const;
-    void takeIn (const SettingsFileContents& contents);   // under the preferences lock
-    bool keepUnreadableFile (juce::String& problem);      // false: it cannot be moved aside, so it is not written over
+    void takeIn (const SettingsFileContents& contents);   // with passMutex and the preferences lock held
     void saveSoon();
     void lookAtTheFileOnce() const;   // the first access of an instance made without a load
 
@@ -181,8 +182,8 @@ private:
     bool userRead = false;
     FileStamp lastSeen;
     FileLock::Outcome lastLockOutcome = FileLock::Outcome::taken;
-    bool saveFailed = false;        // written under the preferences lock too
-    juce::String lastSaveProblem;   // why the last save failed, as logged
+    SettingsFileKeeper keeper;   // saves the user's file, under the lock file
+    bool saveFailed = false;     // written under the preferences lock too
 
     juce::Value sliderMouseWheelValue { juce::var (false) };
 

@@ -10,7 +10,8 @@ std::string settingsPath (const juce::File& file)
 }
 }   // namespace
 
-SettingsFile::SettingsFile (const juce::File& f, const Options& o) : juce::PropertySet (false), file (f), options (o)
+SettingsFile::SettingsFile (const juce::File& f, const Options& o)
+    : juce::PropertySet (false), file (f), options (o), keeper (f, o.limits)
 {
     if (file == juce::File())
         return;
@@ -20,7 +21,7 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o) : juce::Prope
     {
         for (const auto& line : contents.notReadAsItIs (file, ! options.readOnly))
             FH_LOG (spdlog::level::warn, "{}", line.toStdString());
-        unreadFileInPlace = contents.keepBeforeSaving() && ! options.readOnly;
+        keeper.keepBeforeSaving (contents.keepBeforeSaving());
         const juce::ScopedLock sl (getLock());
         getAllProperties() = std::move (contents.values);
         return;
@@ -34,7 +35,7 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o) : juce::Prope
                 problem);
         return;
     }
-    unreadFileInPlace = true;
+    keeper.keepBeforeSaving (true);
     FH_LOG (spdlog::level::warn,
             "The settings file {} cannot be read ({}); starting from empty settings (it is kept aside before the "
             "file is next written).",
@@ -58,23 +59,6 @@ bool SettingsFile::saveIfNeeded()
     return ! needsToBeSaved() || save();
 }
 
-bool SettingsFile::keepTheUnreadFile (juce::String& problem)
-{
-    if (! unreadFileInPlace)
-        return true;
-    const auto kept = SettingsFileContents::keepUnread (file);
-    if (! SettingsFileContents::mayWriteOver (kept))
-    {
-        problem = "the unreadable file there cannot be moved aside (" + kept.problem + "), so it is not written over";
-        return false;
-    }
-    unreadFileInPlace = false;
-    if (kept.wasKept())
-        FH_LOG (spdlog::level::warn, "Moved the unreadable settings file {} to {} before saving.", settingsPath (file),
-                settingsPath (kept.keptAs));
-    return true;
-}
-
 bool SettingsFile::save()
 {
     if (options.readOnly || file == juce::File())
@@ -87,21 +71,11 @@ bool SettingsFile::save()
         needsWriting = false;
     }
 
-    juce::String problem;
-    if (SettingsFileContents::write (file, values, options.limits, &problem,
-                                     [this] (juce::String& why) { return keepTheUnreadFile (why); }))
-    {
-        if (std::exchange (lastSaveProblem, {}).isNotEmpty())
-            FH_LOG (spdlog::level::info, "Saved the settings file {} after all.", settingsPath (file));
+    if (keeper.save (values))
         return true;
-    }
 
     const juce::ScopedLock sl (getLock());
     needsWriting = true;
-    if (problem != std::exchange (lastSaveProblem, problem))
-        FH_LOG (spdlog::level::err,
-                "The settings file {} cannot be saved ({}); the settings are kept and saved on a later try.",
-                settingsPath (file), problem.toStdString());
     return false;
 }
 
@@ -112,8 +86,6 @@ void SettingsFile::propertyChanged()
     sendChangeMessage();
     if (options.millisecondsBeforeSaving > 0)
         startTimer (options.millisecondsBeforeSaving);
-    else if (options.millisecondsBeforeSaving == 0)
-        saveIfNeeded();
 }
 
 void SettingsFile::timerCallback()

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "foundation/SettingsFileContents.h"
+#include "foundation/SettingsFileKeeper.h"
 
 #include <juce_events/juce_events.h>
 
 // One settings file of the program as the framework's property set: read once
-// when it is made (SettingsFileContents::read), written by the program's own
-// writer (SettingsFileContents::write) a while after the last change, and when it
-// is destroyed. The framework never loads or saves the file itself. After each
-// change of a value the change is broadcast to the ChangeListeners.
+// when it is made (SettingsFileContents::read), saved by its SettingsFileKeeper a
+// while after the last change, and when it is destroyed. The framework never loads
+// or saves the file itself. After each change of a value the change is broadcast to
+// the ChangeListeners.
 //
 // A file that cannot be read (anything but a regular file, a file over the limits,
 // one that is no settings file) gives empty settings and a warning in the log. The
-// first save writes the new file whole beside it, then moves it aside whole under
-// its first free kept name ("<name>.corrupt", "<name>.corrupt.1", ...), then puts
-// the new file in its place; while the new file cannot be written (a full disk) or
-// the old one cannot be moved (the names are all taken), nothing is replaced, the
-// log says so once, and each save tries again. A read-only file (a machine-wide
-// one) is never written and never moved.
+// first save keeps such a file, and one read only in part, aside whole under its
+// first free kept name ("<name>.corrupt", "<name>.corrupt.1", ...) before the new
+// file takes its place; a save that cannot complete (a full disk, every kept name
+// taken) replaces nothing, the log says so once, and the next change, its timer or
+// the object's destruction tries again. A read-only file (a machine-wide one) is
+// never written and never moved.
 //
 // Made, used and destroyed on the message thread; values may be read from any thread.
 class SettingsFile : public juce::PropertySet, public juce::ChangeBroadcaster, private juce::Timer
@@ -26,7 +26,7 @@ public:
     struct Options
     {
         bool readOnly = false;
-        int millisecondsBeforeSaving = 3000;   // 0: at once
+        int millisecondsBeforeSaving = 3000;   // after the last change; 0 or less: only by save() or destruction
         SettingsFileLimits limits;
     };
 
@@ -39,7 +39,7 @@ public:
     bool saveIfNeeded();
     bool needsToBeSaved() const;
 
-    // Writes the file now; false when it could not be (the log says why, once per cause).
+    // Writes the file now; false when it could not be (see SettingsFileKeeper).
     bool save();
 
 protected:
@@ -47,13 +47,11 @@ protected:
 
 private:
     void timerCallback() override;
-    bool keepTheUnreadFile (juce::String& problem);   // as the file is written
 
     const juce::File file;
     const Options options;
     bool needsWriting = false;
-    bool unreadFileInPlace = false;   // the file could not be read and is still where a save would write
-    juce::String lastSaveProblem;     // as last logged
+    SettingsFileKeeper keeper;   // used on the message thread only
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

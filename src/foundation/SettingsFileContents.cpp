@@ -1,5 +1,6 @@
 #include "foundation/SettingsFileContents.h"
 
+#include "foundation/FirstReport.h"
 #include "foundation/Logger.h"
 #include "foundation/PropertiesXml.h"
 #include "foundation/SettingsEntries.h"
@@ -8,6 +9,7 @@
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlEscaping.h"
 #include "platform/ExclusiveEntry.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFileRead.h"
 
 #include <cstring>
@@ -250,33 +252,24 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
     const auto text = layout (values, limits);
     if (text.problem.isNotEmpty())
         return fail (text.problem);
+    // Once each, however many saves write them so.
+    const auto path = file.getFullPathName();
     for (const auto& key : text.alteredKeys)
-        FH_LOG (
-            spdlog::level::warn,
-            "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their place.",
-            key.toStdString(), file.getFullPathName().toStdString());
+        if (isFirstReport ("altered " + path + " " + key))
+            FH_LOG (spdlog::level::warn,
+                    "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their "
+                    "place.",
+                    key.toStdString(), path.toStdString());
     for (const auto& key : text.leftOut)
-        FH_LOG (spdlog::level::warn,
-                "The setting \"{}\" is not saved in {}: with U+FFFD in place of what a settings file cannot hold, its "
-                "name is another entry's.",
-                key.toStdString(), file.getFullPathName().toStdString());
+        if (isFirstReport ("left out " + path + " " + key))
+            FH_LOG (spdlog::level::warn,
+                    "The setting \"{}\" is not saved in {}: with U+FFFD in place of what a settings file cannot hold, "
+                    "its name is another entry's.",
+                    key.toStdString(), path.toStdString());
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return fail ("a file beside it cannot be made (" + out.getStatus().getErrorMessage() + ")");
-        out.write (text.text.data(), text.text.size());
-        out.flush();   // with an fsync
-        if (out.getStatus().failed())
-            return fail ("writing failed (" + out.getStatus().getErrorMessage() + ")");
-    }
-    if (juce::String why; keepWhatIsThere && ! keepWhatIsThere (why))
+    juce::String why;
+    if (! FileReplacement::replace (file, text.text.data(), text.text.size(), why, keepWhatIsThere))
         return fail (why);
-    if (file.isDirectory())
-        return fail ("a folder stands in its place");
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("it cannot be replaced");
     return true;
 }
 

@@ -60,12 +60,13 @@ struct SettingsFileContents
     };
     static Layout layout (const juce::StringPairArray& values, const SettingsFileLimits& limits = {});
 
-    // Replaces the file in one step (a temporary beside it, then a rename over it, so
+    // Replaces the file in one step (FileReplacement: a temporary beside it, written
+    // whole with every write, the sync and the close checked, then a rename over it, so
     // that a reader sees the old file or the new one, never part of one), creating its
-    // folder; false, with `problem` saying why, when it cannot be written.
-    // `keepWhatIsThere`, when given, runs once the new file is written whole beside
-    // the old one and before it takes its place: when it returns false (its problem
-    // set), nothing is replaced.
+    // folder; false, with `problem` saying why, when it cannot be written (a full disk):
+    // nothing is then replaced and no temporary is left. `keepWhatIsThere`, when given,
+    // runs once the new file is written whole beside the old one and before it takes
+    // its place: when it returns false (its problem set), nothing is replaced.
     using Keeping = std::function<bool (juce::String& problem)>;
     static bool write (const juce::File& file, const juce::StringPairArray& values,
                        const SettingsFileLimits& limits = {}, juce::String* problem = nullptr,

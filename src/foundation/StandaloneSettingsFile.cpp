@@ -27,11 +27,11 @@ const SettingsFileLimits& StandaloneSettingsFile::limits()
 }
 
 StandaloneSettingsFile::StandaloneSettingsFile (const juce::String& applicationName)
-    : StandaloneSettingsFile (applicationName, AppDataPaths::standaloneSettingsFile (applicationName))
+    : StandaloneSettingsFile (AppDataPaths::standaloneSettingsFile (applicationName))
 {
 }
 
-StandaloneSettingsFile::StandaloneSettingsFile (const juce::String&, const juce::File& file)
+StandaloneSettingsFile::StandaloneSettingsFile (const juce::File& file)
     : settings (std::make_unique<SettingsFile> (file, standaloneOptions()))
 {
 }

@@ -37,7 +37,7 @@ public:
     static const SettingsFileLimits& limits();
 
     explicit StandaloneSettingsFile (const juce::String& applicationName);
-    StandaloneSettingsFile (const juce::String& applicationName, const juce::File& file);
+    explicit StandaloneSettingsFile (const juce::File& file);
     ~StandaloneSettingsFile();
 
     SettingsFile& getSettings() noexcept { return *settings; }

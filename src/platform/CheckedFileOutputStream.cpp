@@ -1,5 +1,7 @@
 #include "platform/CheckedFileOutputStream.h"
 
+#include "platform/DescriptorWrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,8 +30,8 @@ bool CheckedFileOutputStream::close()
     if (fd < 0)
         return error == 0;
     writeOutBuffer();
-    if (::close (fd) != 0 && error == 0)
-        fail (errno);
+    if (const auto failure = DescriptorWrite::close (fd); failure != 0)
+        fail (failure);
     fd = -1;
     return error == 0;
 }
@@ -45,19 +47,10 @@ bool CheckedFileOutputStream::writeOut (const char* data, std::size_t numBytes)
 {
     if (error != 0 || fd < 0)
         return false;
-    while (numBytes > 0)
+    if (const auto failure = DescriptorWrite::all (fd, data, numBytes); failure != 0)
     {
-        const auto written = ::write (fd, data, numBytes);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            // A write that takes nothing without an error has run out of room.
-            fail (written < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += written;
-        numBytes -= static_cast<std::size_t> (written);
+        fail (failure);
+        return false;
     }
     return true;
 }

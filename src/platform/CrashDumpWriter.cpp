@@ -1,5 +1,7 @@
 #include "platform/CrashDumpWriter.h"
 
+#include "platform/DescriptorWrite.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,6 +26,7 @@ constexpr size_t altStackSize = 128 * 1024;
 struct State
 {
     char dumpPath[PATH_MAX] {};
+    char writingPath[PATH_MAX + 32] {};
     char executablePath[PATH_MAX] {};
     struct sigaction previousActions[numCrashSignals]
     {
@@ -94,22 +97,18 @@ public:
         return *this;
     }
 
+    // After a write that failed nothing more is written: the dump is not whole.
     void writeAll (const char* data, size_t size)
     {
-        while (size > 0)
-        {
-            const auto written = ::write (fd, data, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return;
-            data += written;
-            size -= (size_t) written;
-        }
+        if (whole && DescriptorWrite::all (fd, data, size) != 0)
+            whole = false;
     }
+
+    bool isWhole() const { return whole; }
 
 private:
     int fd;
+    bool whole = true;
 };
 
 const char* signalName (int signal)
@@ -153,10 +152,30 @@ void copyFile (const char* path, DumpOutput& out)
     ::close (in);
 }
 
+// "<dump path>.writing-<process id>": where a dump is written before it takes the dump's place.
+void nameWritingFile (State& s)
+{
+    char digits[24];
+    char* p = digits + sizeof (digits);
+    *--p = 0;
+    auto pid = (unsigned long) ::getpid();
+    do
+    {
+        *--p = char ('0' + pid % 10);
+        pid /= 10;
+    } while (pid != 0);
+    size_t used = 0;
+    for (const char* part : { static_cast<const char*> (s.dumpPath), ".writing-", static_cast<const char*> (p) })
+        for (const char* c = part; *c != 0 && used + 1 < sizeof (s.writingPath); ++c)
+            s.writingPath[used++] = *c;
+    s.writingPath[used] = 0;
+}
+
 void writeDump (int signal, const siginfo_t* info)
 {
     auto& s = state();
-    const int fd = ::open (s.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    nameWritingFile (s);
+    const int fd = ::open (s.writingPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return;   // no folder or not writable: no dump
 
@@ -182,11 +201,16 @@ void writeDump (int signal, const siginfo_t* info)
     const int numFrames = ::backtrace (frames, maxFrames);
     ::backtrace_symbols_fd (frames, numFrames, fd);
 
+    // The backtrace's own writes are not seen here: one that fails is followed by
+    // the failing writes of the memory map.
     out.text ("\nMemory map:\n");
     copyFile ("/proc/self/maps", out);
 
-    ::fsync (fd);
-    ::close (fd);
+    // Only a whole dump replaces the previous one.
+    bool whole = out.isWhole() && DescriptorWrite::sync (fd) == 0;
+    whole = DescriptorWrite::close (fd) == 0 && whole;
+    if (! whole || ::rename (s.writingPath, s.dumpPath) != 0)
+        ::unlink (s.writingPath);
 }
 
 // Crashes of several threads are written one after the other; a crash inside

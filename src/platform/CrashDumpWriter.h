@@ -5,7 +5,9 @@
 // Writes a text crash dump when the process dies of SIGSEGV, SIGBUS, SIGILL,
 // SIGFPE or SIGABRT, or ends through std::terminate: signal, code, fault address,
 // thread id, the reason of a terminate, a backtrace and a copy of /proc/self/maps.
-// Each crash replaces the previous dump. The signal handlers run on an alternate
+// Each crash replaces the previous dump once its own is written whole beside it
+// ("<dump>.writing-<process id>", then a rename); one that cannot be (a full disk)
+// is removed and replaces nothing. The signal handlers run on an alternate
 // stack (installed for the thread that calls install()) and are async-signal-safe:
 // the path is fixed at install, nothing is allocated and no lock is taken. After
 // writing they put back the previous handler and raise the signal again, so the

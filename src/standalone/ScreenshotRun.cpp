@@ -1,6 +1,7 @@
 #include "standalone/ScreenshotRun.h"
 
 #include "foundation/Logger.h"
+#include "ui/widgets/ComponentSnapshot.h"
 
 #include <iostream>
 
@@ -30,14 +31,14 @@ bool ScreenshotRun::savePicture (juce::Component& component, const juce::File& f
         openGLChild->paintEntireComponent (g, false);
     }
     file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    const bool written = stream.openedOk() && png.writeImageToStream (image, stream);
-    if (written)
-        std::cout << file.getFullPathName() << std::endl;
-    else
-        FH_LOG (spdlog::level::err, "Could not write the picture {}", file.getFullPathName().toStdString());
-    return written;
+    if (juce::String problem; ! writePngFile (image, file, problem))
+    {
+        FH_LOG (spdlog::level::err, "Could not write the picture {} ({})", file.getFullPathName().toStdString(),
+                problem.toStdString());
+        return false;
+    }
+    std::cout << file.getFullPathName() << std::endl;
+    return true;
 }
 
 void ScreenshotRun::timerCallback()

@@ -21,7 +21,8 @@ public:
 
     // Saves a picture of a component, at its size on screen, as a PNG file. A child
     // that draws itself through OpenGL leaves its place empty in the component's
-    // picture: it is painted over it on its own.
+    // picture: it is painted over it on its own. false, logged, when the picture
+    // cannot be written whole (a full disk); nothing of it is then left.
     static bool savePicture (juce::Component& component, const juce::File& file,
                              juce::Component* openGLChild = nullptr);
 

@@ -21,7 +21,7 @@ protected:
 
     std::unique_ptr<ApplicationPreferences> make()
     {
-        return std::make_unique<ApplicationPreferences> ("Kolvane", userFile(), commonFile());
+        return std::make_unique<ApplicationPreferences> (userFile(), commonFile());
     }
 
     static juce::String stored (const juce::File& file, const juce::String& key)

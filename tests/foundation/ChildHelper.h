@@ -47,6 +47,13 @@ public:
     // Everything the child still writes, until it ends.
     std::string readRest() { return process.readAllProcessOutput().toStdString(); }
 
+    // Ends the child at once (SIGKILL) and waits until it is gone.
+    bool kill()
+    {
+        process.kill();
+        return waitForExit();
+    }
+
     bool waitForExit (int milliseconds = 30000) { return process.waitForProcessToFinish (milliseconds); }
     juce::uint32 exitCode() { return process.getExitCode(); }
 

@@ -1,6 +1,7 @@
 #include "foundation/CrashHandlers.h"
 #include "platform/CrashDumpWriter.h"
 #include "platform/DebuggerProbe.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,40 @@ TEST_F (CrashDumpTest, CrashOnAnotherThreadNamesThatThread)
     EXPECT_GT (process, 0);
     EXPECT_GT (thread, 0);
     EXPECT_NE (process, thread);
+}
+
+// A crash on a disk without room for its dump: the dump of the crash before stays
+// as it was and nothing is left beside it; once there is room a crash replaces it.
+TEST_F (CrashDumpTest, ADumpThatCannotBeWrittenWholeReplacesNothingAndLeavesNothing)
+{
+    const auto folder = tempHome.appDataRoot();
+    const fhtest::ScopedSmallFileSystem disk (folder, 512 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here (" << disk.problem() << ")";
+    const auto names = [&] {
+        juce::StringArray found;
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            found.add (entry.getFileName());
+        found.sort (false);
+        return found.joinIntoString (" ");
+    };
+
+    ASSERT_TRUE (dump().replaceWithText ("the dump of an earlier crash"));
+    for (const std::size_t room : { std::size_t (0), std::size_t (4096) })
+    {
+        SCOPED_TRACE (room);
+        ASSERT_TRUE (disk.leaveFree (room));
+        expectDiedOf (runCrashHelper ("segv"), SIGSEGV, "segv without room");
+        EXPECT_EQ (dump().loadFileAsString(), "the dump of an earlier crash");
+        EXPECT_EQ (names(), "crash_helper.dmp filler");
+        ASSERT_TRUE (disk.makeRoom());
+    }
+
+    expectDiedOf (runCrashHelper ("segv"), SIGSEGV, "segv with room");
+    EXPECT_TRUE (dump().loadFileAsString().contains ("Signal: 11 (SIGSEGV)"));
+    // More than the page of room it was given above (its size follows the memory map: about 8 kB).
+    EXPECT_GT (dump().getSize(), 4096) << "a dump larger than the room it was given above";
+    EXPECT_EQ (names(), "crash_helper.dmp");
 }
 
 TEST_F (CrashDumpTest, NoDumpWithoutFolderOrAfterRestoreButTheCrashIsUnchanged)

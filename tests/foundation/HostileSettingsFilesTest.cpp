@@ -138,7 +138,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
         }
         case Target::program:
         {
-            ApplicationPreferences prefs ("Kolvane", file(), tempHome.home().getChildFile ("common/Kolvane.settings"));
+            ApplicationPreferences prefs (file(), tempHome.home().getChildFile ("common/Kolvane.settings"));
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
             EXPECT_EQ (prefs.getUserSettings()->getValue ("LogLevel"), made.read() ? "info" : "");
             prefs.getUserSettings()->setValue ("LogLevel", "warn");
@@ -146,7 +146,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
         }
         case Target::standalone:
         {
-            StandaloneSettingsFile settings ("Kolvane", file());
+            StandaloneSettingsFile settings (file());
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
             EXPECT_EQ (settings.getSettings().getValue ("LogLevel"), made.read() ? "info" : "");
             settings.getSettings().setValue ("LogLevel", "warn");

@@ -5,15 +5,15 @@
 #include "foundation/ApplicationPreferences.h"
 #include "foundation/GlobalPreferences.h"
 #include "foundation/StandaloneSettingsFile.h"
+#include "platform/FileReplacement.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
-#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -31,42 +31,6 @@ enum class Obstacle
 };
 
 const char* const unreadableText = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" va";
-
-// A small file system of its own, mounted for the test's lifetime (as root only).
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem (const juce::File& at) : folder (at)
-    {
-        folder.createDirectory();
-        mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") == 0;
-        if (! mounted)
-            problem = std::strerror (errno);
-    }
-
-    ~SmallFileSystem()
-    {
-        if (mounted)
-            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
-    }
-
-    // Writes a file until the file system has no room left.
-    void fill() const
-    {
-        juce::FileOutputStream out (folder.getChildFile ("filler"));
-        const juce::MemoryBlock block (4096, true);
-        while (out.write (block.getData(), block.getSize()) && out.getStatus().wasOk())
-            out.flush();
-    }
-
-    void makeRoom() const { folder.getChildFile ("filler").deleteFile(); }
-
-    bool mounted = false;
-    std::string problem;
-
-private:
-    juce::File folder;
-};
 
 // Makes the program's object for the file, sets LogLevel = "warn" and destroys it (a save).
 void runAndQuit (
@@ -86,7 +50,7 @@ void runAndQuit (
         }
         case KeptFileOwner::program:
         {
-            ApplicationPreferences prefs ("Kolvane", file, folder.getChildFile ("common.settings"));
+            ApplicationPreferences prefs (file, folder.getChildFile ("common.settings"));
             beforeTheSave();
             prefs.getUserSettings()->setValue ("LogLevel", "warn");
             prefs.getUserSettings()->saveIfNeeded();
@@ -94,7 +58,7 @@ void runAndQuit (
         }
         case KeptFileOwner::standalone:
         {
-            StandaloneSettingsFile settings ("Kolvane", file);
+            StandaloneSettingsFile settings (file);
             beforeTheSave();
             settings.getSettings().setValue ("LogLevel", "warn");
             settings.saveIfNeeded();
@@ -127,15 +91,19 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
                           + (full ? " on a full file system" : " with every name taken"));
             const auto folder = tempHome.home().getChildFile (juce::String (full ? "full" : "taken")
                                                               + juce::String ((int) target));
-            const SmallFileSystem fileSystem (full ? folder : juce::File());
-            if (full && ! fileSystem.mounted)
-                GTEST_SKIP() << "a small file system cannot be mounted here (" << fileSystem.problem << ")";
+            std::optional<fhtest::ScopedSmallFileSystem> fileSystem;
+            if (full)
+            {
+                fileSystem.emplace (folder, 256 * 1024);
+                if (! fileSystem->isMounted())
+                    GTEST_SKIP() << "a small file system cannot be mounted here (" << fileSystem->problem() << ")";
+            }
 
             const auto file = folder.getChildFile (fileName (target));
             ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
             ASSERT_TRUE (file.replaceWithData (unreadableText, std::strlen (unreadableText)));
             if (full)
-                fileSystem.fill();
+                ASSERT_TRUE (fileSystem->fillUp());
             else
                 for (int n = 0; n < SettingsFileContents::maxKeptCopies; ++n)
                     ASSERT_TRUE (SettingsFileContents::keptCopyName (file, n).create().wasOk());
@@ -147,11 +115,12 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
                 EXPECT_EQ (log.count ("cannot be read"), 1);
                 EXPECT_EQ (log.count (full ? "writing failed" : "cannot be moved aside"), 1);
             }
-            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+            for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFiles, false))
+                EXPECT_FALSE (FileReplacement::isTemporaryName (file, entry.getFileName())) << entry.getFileName();
 
             // Once there is room (a name, the space), the next run saves.
             if (full)
-                fileSystem.makeRoom();
+                ASSERT_TRUE (fileSystem->makeRoom());
             else
                 SettingsFileContents::keptCopyName (file, 1234).deleteFile();
             runAndQuit (target, file, folder);

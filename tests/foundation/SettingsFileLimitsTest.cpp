@@ -6,7 +6,7 @@
 // own values, and read again at the next start; any entry that is not kept is
 // named in the log.
 #include "SettingsFileLayouts.h"
-#include "SettingsFileOwners.h"
+#include "helpers/SettingsFileOwner.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -101,15 +101,15 @@ const LimitCase limitCases[] = {
 struct LimitRow
 {
     const LimitCase* c;
-    fhtest::SettingsOwner owner;
+    fhtest::SettingsFileKind owner;
 };
 
 std::vector<LimitRow> limitRows()
 {
     std::vector<LimitRow> all;
     for (const auto& c : limitCases)
-        for (const auto owner :
-             { fhtest::SettingsOwner::global, fhtest::SettingsOwner::program, fhtest::SettingsOwner::standalone })
+        for (const auto owner : { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program,
+                                  fhtest::SettingsFileKind::standalone })
             all.push_back ({ &c, owner });
     return all;
 }
@@ -143,7 +143,7 @@ TEST_P (SettingsFileAtTheLimits, IsReadSavedWithTheProgramsOwnValuesAndReadAgain
     const auto own = fhtest::ownValuesOf (owner);
     {
         fhtest::ScopedLogCapture log;
-        fhtest::setAndQuit (owner, file, own);
+        fhtest::SettingsFileOwner (owner, file).saveValues (own);
         EXPECT_EQ (log.count ("cannot be saved"), 0);
         EXPECT_EQ (log.count ("Failed to save"), 0);
         if (c.leftOut != nullptr)
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P (Files, SettingsFileAtTheLimits, ::testing::ValuesIn (l
 TEST (SettingsFileLimits, OneMoreEntryOrCharacterIsOverTheLimits)
 {
     for (const auto owner :
-         { fhtest::SettingsOwner::global, fhtest::SettingsOwner::program, fhtest::SettingsOwner::standalone })
+         { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program, fhtest::SettingsFileKind::standalone })
     {
         SCOPED_TRACE (fhtest::nameOf (owner));
         const auto& limits = fhtest::settingsLimitsOf (owner);

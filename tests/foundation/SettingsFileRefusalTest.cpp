@@ -206,7 +206,7 @@ TEST_P (SettingsFileRefusal, StandaloneSettingsFileIsRefusedUnreadAndMovedAsideB
     fhtest::ScopedLogCapture log;
     {
         const auto start = steady_clock::now();
-        StandaloneSettingsFile settings ("Kolvane", file);
+        StandaloneSettingsFile settings (file);
         EXPECT_LT (steady_clock::now() - start, startLimit);
         EXPECT_EQ (settings.getSettings().getAllProperties().size(), 0);
         expectRefusalLogged (log, file);
@@ -272,14 +272,14 @@ TEST_F (SettingsFiles, AStandaloneFileWithAPluginStateIsRead)
     random.fillBitsRandomly (state.getData(), state.getSize());
     const auto text = state.toBase64Encoding();
     {
-        StandaloneSettingsFile settings ("Kolvane", file);
+        StandaloneSettingsFile settings (file);
         settings.getSettings().setValue (StandaloneSettingsFile::Keys::filterState, text);
         ASSERT_TRUE (settings.saveIfNeeded());
     }
     ASSERT_GT (file.getSize(), SettingsFileLimits::defaultMaxContent);
 
     fhtest::ScopedLogCapture log;
-    StandaloneSettingsFile settings ("Kolvane", file);
+    StandaloneSettingsFile settings (file);
     EXPECT_EQ (settings.getSettings().getValue (StandaloneSettingsFile::Keys::filterState), text);
     EXPECT_FALSE (log.contains ("cannot be read"));
     EXPECT_FALSE (SettingsFileContents::keptCopyName (file, 0).exists());
@@ -489,7 +489,7 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                 }
                 else
                 {
-                    StandaloneSettingsFile settings ("Kolvane", file);
+                    StandaloneSettingsFile settings (file);
                     settings.getSettings().setValue ("LogLevel", "info");
                     EXPECT_TRUE (settings.saveIfNeeded());
                 }

@@ -8,7 +8,7 @@
 // is kept aside byte for byte before the first save replaces it, and the next
 // start reads the saved file as it is.
 #include "SettingsFileLayouts.h"
-#include "SettingsFileOwners.h"
+#include "helpers/SettingsFileOwner.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -36,15 +36,15 @@ const OddValue oddValues[] = {
 struct OddRow
 {
     OddValue odd;
-    fhtest::SettingsOwner owner;
+    fhtest::SettingsFileKind owner;
 };
 
 std::vector<OddRow> oddRows()
 {
     std::vector<OddRow> all;
     for (const auto& odd : oddValues)
-        for (const auto owner :
-             { fhtest::SettingsOwner::global, fhtest::SettingsOwner::program, fhtest::SettingsOwner::standalone })
+        for (const auto owner : { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program,
+                                  fhtest::SettingsFileKind::standalone })
             all.push_back ({ odd, owner });
     return all;
 }
@@ -98,7 +98,7 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
 
     {
         fhtest::ScopedLogCapture log;
-        fhtest::setAndQuit (row.owner, file(), own);
+        fhtest::SettingsFileOwner (row.owner, file()).saveValues (own);
 
         // Named once, at warning level, and nothing refused.
         int naming = 0;
@@ -117,7 +117,7 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
     ASSERT_TRUE (again.readable) << again.problem;
     EXPECT_EQ (again.values, saved);
     fhtest::ScopedLogCapture log;
-    fhtest::setAndQuit (row.owner, file(), {});
+    fhtest::SettingsFileOwner (row.owner, file()).saveValues ({});
     EXPECT_TRUE (log.linesFrom (spdlog::level::warn).empty()) << joinedLines (log.lines());
     EXPECT_FALSE (SettingsFileContents::keptCopyName (file(), 1).exists());
     EXPECT_EQ (SettingsFileContents::read (file(), fhtest::settingsLimitsOf (row.owner)).values, saved);

@@ -1,5 +1,6 @@
 #include "support/FullDisk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -67,6 +68,32 @@ bool ScopedSmallFileSystem::fillUp() const
     }
     ::close (fd);
     return ok;
+}
+
+bool ScopedSmallFileSystem::leaveFree (std::size_t bytes) const
+{
+    if (! fillUp())
+        return false;
+    const auto path = folder.getChildFile ("filler").getFullPathName().toStdString();
+    struct stat info
+    {
+    };
+    if (::stat (path.c_str(), &info) != 0)
+        return false;
+    const auto page = static_cast<off_t> (::sysconf (_SC_PAGESIZE));
+    for (auto size = info.st_size; freeBytes() < bytes && size > 0;)
+    {
+        size = std::max<off_t> (0, size - page);
+        if (::truncate (path.c_str(), size) != 0)
+            return false;
+    }
+    return freeBytes() >= bytes;
+}
+
+bool ScopedSmallFileSystem::makeRoom() const
+{
+    const auto path = folder.getChildFile ("filler").getFullPathName().toStdString();
+    return ::unlink (path.c_str()) == 0 || errno == ENOENT;
 }
 
 std::size_t ScopedSmallFileSystem::freeBytes() const

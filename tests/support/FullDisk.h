@@ -29,6 +29,13 @@ public:
     // for another reason than the space running out.
     bool fillUp() const;
 
+    // Fills it up, then gives back whole pages of the filling file until at least
+    // `bytes` are free (less than a page more); false when that failed.
+    bool leaveFree (std::size_t bytes) const;
+
+    // Removes the filling file: what it took is free again.
+    bool makeRoom() const;
+
     // The bytes still free.
     std::size_t freeBytes() const;
 

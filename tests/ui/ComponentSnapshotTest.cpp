@@ -1,4 +1,6 @@
 #include "ui/widgets/ComponentSnapshot.h"
+#include "support/FullDisk.h"
+#include "support/NoisePicture.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>
@@ -124,6 +126,41 @@ TEST_F (ComponentSnapshotTest, NothingIsSavedForAnEmptyComponentABadWidthOrAMiss
     EXPECT_EQ (saveComponentSnapshot (component, "nowhere", 800.0f), juce::File());
     EXPECT_TRUE (log.contains ("Failed to save snapshot"));
     EXPECT_FALSE (documents().exists());
+}
+
+// A disk without room for the whole picture, from none to a page less than it
+// needs: nothing is saved, no cut picture is left and the log says why.
+TEST_F (ComponentSnapshotTest, APictureWithoutRoomForItLeavesNoFile)
+{
+    const fhtest::ScopedSmallFileSystem disk (documents(), 1024 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here (" << disk.problem() << ")";
+    const auto names = [&] {
+        juce::StringArray found;
+        for (const auto& entry : documents().findChildFiles (juce::File::findFilesAndDirectories, false))
+            found.add (entry.getFileName());
+        return found.joinIntoString (" ");
+    };
+
+    fhtest::NoisePicture picture (200, 150);
+    const auto whole = saveComponentSnapshot (picture, "noise", 200.0f);
+    ASSERT_NE (whole, juce::File());
+    const auto pages = (whole.getSize() + 4095) / 4096;
+    ASSERT_TRUE (whole.deleteFile());
+
+    fhtest::ScopedLogCapture log;
+    int tries = 0;
+    for (const auto freePages : { juce::int64 (0), pages - 4, pages - 3, pages - 2, pages - 1 })
+    {
+        SCOPED_TRACE (freePages);
+        ASSERT_TRUE (disk.leaveFree ((std::size_t) freePages * 4096));
+        EXPECT_EQ (saveComponentSnapshot (picture, "noise", 200.0f), juce::File());
+        EXPECT_EQ (names(), "filler");
+        ASSERT_TRUE (disk.makeRoom());
+        ++tries;
+    }
+    EXPECT_EQ (log.count ("Failed to save snapshot"), tries);
+    EXPECT_EQ (log.count ("(writing failed (No space left on device))"), tries);
 }
 
 TEST_F (ComponentSnapshotTest, NameWithFolderSeparatorsStaysInDocuments)

@@ -2,13 +2,12 @@
 
 #include "foundation/Logger.h"
 #include "platform/AppDataPaths.h"
+#include "platform/WholeFileWrite.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int pngBufferSize = 16384;
-
 constexpr double edgeTolerance = 0.001;
 
 // An edge this close to an integer is that integer.
@@ -42,6 +41,18 @@ juce::Rectangle<int> snapshotImageArea (int width, int height, float scale)
     return { (int) left, (int) top, (int) (right - left), (int) (bottom - top) };
 }
 
+bool writePngFile (const juce::Image& image, const juce::File& file, juce::String& problem)
+{
+    // Encoded whole first, then written with every write checked.
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+    {
+        problem = "the picture cannot be encoded";
+        return false;
+    }
+    return WholeFileWrite::create (file, png.getData(), png.getDataSize(), problem);
+}
+
 juce::File saveComponentSnapshot (juce::Component& component, juce::String name, float targetWidth)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -62,21 +73,10 @@ juce::File saveComponentSnapshot (juce::Component& component, juce::String name,
     if (file.exists())
         file.deleteFile();
 
-    bool written = false;
+    if (juce::String problem; ! writePngFile (image, file, problem))
     {
-        juce::FileOutputStream stream (file, pngBufferSize);
-        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-        if (written)
-        {
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
-    }
-
-    if (! written)
-    {
-        FH_LOG (spdlog::level::err, "Failed to save snapshot {}", file.getFullPathName().toStdString());
-        file.deleteFile();
+        FH_LOG (spdlog::level::err, "Failed to save snapshot {} ({})", file.getFullPathName().toStdString(),
+                problem.toStdString());
         return {};
     }
 

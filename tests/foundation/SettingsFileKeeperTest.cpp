@@ -1,0 +1,157 @@
+// Saves of each of the program's three settings files, through the objects the
+// program uses for them: a save without room for the new file replaces nothing,
+// leaves nothing beside it and is logged once, and the first save with room
+// writes; a save killed midway leaves the file whole, and what it left beside
+// the file goes at the next save.
+#include "ChildHelper.h"
+
+#include "foundation/SettingsFileKeeper.h"
+#include "helpers/SettingsFileOwner.h"
+#include "support/FullDisk.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace
+{
+using fhtest::SettingsFileKind;
+
+constexpr SettingsFileKind allKinds[] { SettingsFileKind::global, SettingsFileKind::program,
+                                        SettingsFileKind::standalone };
+
+// LogLevel and a long value that every save writes again: a file of about 100 kB,
+// or of the given size.
+juce::StringPairArray storedValues (const juce::String& level, int historyBytes = 102400)
+{
+    juce::StringPairArray values (false);
+    values.set ("LogLevel", level);
+    values.set ("History", juce::String::repeatedString ("0123456789abcdef", historyBytes / 16));
+    return values;
+}
+
+// What lies below the folder but the settings file, its lock file, a kept copy and
+// the filling file of a full disk: a temporary left behind.
+juce::StringArray strays (const juce::File& folder, const juce::File& settings)
+{
+    juce::StringArray found;
+    for (const auto& entry : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        if (entry != settings && entry.getFileName() != "Global.settings.lock" && entry.getFileName() != "filler")
+            found.add (entry.getRelativePathFrom (folder));
+    return found;
+}
+
+int countAtLevel (const fhtest::ScopedLogCapture& log, spdlog::level::level_enum level, const std::string& text)
+{
+    int found = 0;
+    for (const auto& line : log.linesFrom (level))
+        found += line.find (text) != std::string::npos ? 1 : 0;
+    return found;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+using SettingsFileKeeperTest = fhtest::AppTest;
+}   // namespace
+
+TEST_F (SettingsFileKeeperTest, ASaveWithoutRoomReplacesNothingLeavesNothingAndTheNextWithRoomWrites)
+{
+    // From a few kB free to less than the new file needs.
+    const std::size_t rooms[] { 4096, 16 * 1024, 48 * 1024, 80 * 1024 };
+    for (const auto kind : allKinds)
+        for (const auto room : rooms)
+        {
+            SCOPED_TRACE (juce::String (fhtest::nameOf (kind)) + " with " + juce::String ((int) room) + " bytes free");
+            const auto folder = tempHome.home().getChildFile ("disk" + juce::String (fhtest::nameOf (kind))
+                                                              + juce::String ((int) room));
+            const fhtest::ScopedSmallFileSystem disk (folder, 1024 * 1024);
+            if (! disk.isMounted())
+                GTEST_SKIP() << "a small file system cannot be mounted here (" << disk.problem() << ")";
+
+            const auto file = fhtest::settingsFileIn (folder, kind);
+            ASSERT_TRUE (SettingsFileContents::write (file, storedValues ("before")));
+            const auto original = bytesOf (file);
+            ASSERT_TRUE (disk.leaveFree (room));
+            ASSERT_LT (disk.freeBytes() + 4096, original.getSize());
+
+            fhtest::ScopedLogCapture log;
+            fhtest::SettingsFileOwner owner (kind, file);
+            owner.saveLogLevel ("first");
+            owner.saveLogLevel ("second");   // a second try, said no more than once
+            EXPECT_TRUE (bytesOf (file) == original) << "the file stays byte for byte";
+            EXPECT_EQ (strays (folder, file).joinIntoString (" "), "");
+            EXPECT_EQ (countAtLevel (log, spdlog::level::warn, "cannot be saved (writing failed (No space left"), 1);
+            EXPECT_EQ (countAtLevel (log, spdlog::level::err, "cannot be saved"), 0) << "a warning, not an error";
+
+            ASSERT_TRUE (disk.makeRoom());
+            owner.saveLogLevel ("third");
+            const auto saved = SettingsFileContents::read (file);
+            EXPECT_TRUE (saved.readable) << saved.problem;
+            EXPECT_EQ (saved.values, storedValues ("third"));
+            EXPECT_EQ (log.count ("Saved the settings file " + file.getFullPathName().toStdString() + " after all"), 1);
+            EXPECT_EQ (log.count ("cannot be saved"), 1);
+        }
+}
+
+// Programs killed (SIGKILL) in the middle of their saves, 200 times over the three
+// files: the file is always one whole version, and what the killed saves left
+// beside it goes at the next save once it is older than a save can take. A
+// temporary of the framework's old naming that an earlier version left goes too.
+TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRemovesWhatTheyLeft)
+{
+    constexpr int killedFileHistory = 32 * 1024;   // smaller than the file above: more kills a second
+    // A kill comes up to this long after the child starts saving: within its first saves.
+    const int mostMicroseconds = (int) fhtest::stretchedForSanitizer (std::chrono::milliseconds (6)).count() * 1000;
+    int kills = 0, leftBehind = 0;
+    for (const auto kind : allKinds)
+    {
+        SCOPED_TRACE (fhtest::nameOf (kind));
+        const auto file = fhtest::settingsFileIn (tempHome.home().getChildFile (fhtest::nameOf (kind)), kind);
+        const auto folder = file.getParentDirectory();
+        ASSERT_TRUE (SettingsFileContents::write (file, storedValues ("v0", killedFileHistory)));
+        const auto earlier = file.getSiblingFile (file.getFileNameWithoutExtension() + "_temp1a2b3c4d.settings");
+        ASSERT_TRUE (earlier.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE na"));
+
+        const int killsHere = kind == SettingsFileKind::global ? 68 : 66;
+        fhtest::ChildHelper saver ("settings_saver",
+                                   { fhtest::nameOf (kind), file.getFullPathName(), juce::String (killsHere),
+                                     juce::String (mostMicroseconds), juce::String (1234 + kills) });
+        ASSERT_TRUE (saver.isStarted());
+        for (int kill = 0; kill < killsHere; ++kill, ++kills)
+        {
+            const auto line = saver.readLine();
+            ASSERT_TRUE (juce::String (line).startsWith ("whole v")) << line << " after kill " << kill;
+        }
+        ASSERT_TRUE (saver.waitForExit());
+        EXPECT_EQ (saver.exitCode(), 0u);
+
+        // A later start: what the kills left is a while old by then.
+        const auto left = strays (folder, file);
+        for (const auto& name : left)
+        {
+            leftBehind += name.contains (".saving-") ? 1 : 0;
+            ASSERT_TRUE (folder.getChildFile (name).setLastModificationTime (
+                juce::Time::getCurrentTime()
+                - juce::RelativeTime::seconds (SettingsFileKeeper::leftoverAgeSeconds + 5)));
+        }
+        fhtest::ScopedLogCapture log;
+        fhtest::SettingsFileOwner (kind, file).saveLogLevel ("after");
+        EXPECT_EQ (strays (folder, file).joinIntoString (" "), "");
+        EXPECT_EQ (SettingsFileContents::read (file).values, storedValues ("after", killedFileHistory));
+        EXPECT_EQ (log.count ("which a save of"), left.size());
+    }
+    EXPECT_EQ (kills, 200);
+    EXPECT_GT (leftBehind, 0) << "no kill came during a save";
+    std::cout << "[          ] " << leftBehind << " of " << kills << " kills left a temporary behind" << std::endl;
+}
