@@ -210,7 +210,7 @@ private:
 
         if (! tally.add (entryName, entryValue))
             return refuse (tally.problemOfAFile());
-        entries.take (entryName, entryValue, keyChanged, valueChanged);
+        entries.take (std::move (entryName), std::move (entryValue), keyChanged, valueChanged);
         return true;
     }
 
@@ -287,6 +287,24 @@ juce::String lines (std::int64_t first, std::int64_t last)
 PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, const SettingsFileLimits& limits)
 {
     Read result;
+    {
+        // The whole document as it is, as nearly every file reads.
+        const std::vector<std::int64_t> noRepairs;
+        PropertiesDocument document (limits, noRepairs, result.entries);
+        const auto read = StrictXmlReader::read (data, size, document);
+        if (read.ok)
+            return result;
+        if (document.overLimits)
+        {
+            Read over;
+            over.outcome = Outcome::overLimits;
+            over.problem = read.problem;
+            return over;
+        }
+        result.entries = {};
+    }
+
+    // Read again, entry by entry.
     const auto repair = CharacterReferenceRepair::of ({ data, size });
     const std::string_view xml = repair.repaired() ? std::string_view (repair.text) : std::string_view (data, size);
     PropertiesDocument document (limits, repair.offsets, result.entries);

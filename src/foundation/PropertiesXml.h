@@ -20,7 +20,9 @@
 // left out by its byte range, from its '<' to the next line that begins as an
 // entry does, and the rest is read on from there. A document whose outer structure
 // cannot be read (no <PROPERTIES>, something wrong between the entries, cut short)
-// is not read at all. Each byte is read at most twice, whatever the file holds.
+// is not read at all. A file is read in one pass; one that holds what the strict
+// reader cannot take is read once more, so, whatever it holds, each byte is read
+// at most three times.
 //
 // Any thread.
 struct PropertiesXml

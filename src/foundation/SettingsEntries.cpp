@@ -6,15 +6,27 @@
 
 #include <map>
 
-bool SettingsEntries::take (std::string_view key, std::string_view value, bool keyChanged, bool valueChanged)
+bool SettingsEntries::take (std::string key, std::string value, bool keyChanged, bool valueChanged)
 {
     Entry entry;
-    keyChanged = XmlEscaping::replaceWhatXmlCannotHold (key, entry.key) > 0 || keyChanged;
-    valueChanged = XmlEscaping::replaceWhatXmlCannotHold (value, entry.value) > 0 || valueChanged;
+    std::string replaced;
+    if (XmlEscaping::replaceWhatXmlCannotHold (key, replaced) > 0)
+    {
+        entry.givenName = shown (key);
+        key = std::move (replaced);
+        keyChanged = true;
+    }
+    else if (keyChanged)
+        entry.givenName = shown (key);
+    if (XmlEscaping::replaceWhatXmlCannotHold (value, replaced) > 0)
+    {
+        value = std::move (replaced);
+        valueChanged = true;
+    }
+    entry.key = std::move (key);
+    entry.value = std::move (value);
     entry.keyChanged = keyChanged;
     entry.valueChanged = valueChanged;
-    if (keyChanged)
-        entry.givenName = shown (key);
 
     const auto found = index.find (entry.key);
     if (found == index.end())
@@ -25,7 +37,7 @@ bool SettingsEntries::take (std::string_view key, std::string_view value, bool k
     }
 
     auto& there = held[found->second];
-    if (keyChanged)
+    if (entry.keyChanged)
     {
         outNames.add (entry.givenName);
         return false;

@@ -26,7 +26,7 @@ public:
 
     // The next entry, in the order met. `changed`: its name (or its value) already
     // holds U+FFFD in place of what XML cannot hold. False when it was left out.
-    bool take (std::string_view key, std::string_view value, bool keyChanged = false, bool valueChanged = false);
+    bool take (std::string key, std::string value, bool keyChanged = false, bool valueChanged = false);
 
     const std::vector<Entry>& entries() const noexcept { return held; }
     // The names, as held, of the entries whose name or value holds U+FFFD in place of what was there.

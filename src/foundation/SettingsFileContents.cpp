@@ -96,7 +96,7 @@ SettingsFileContents parseBinary (const void* data, size_t size, const SettingsF
         if (! tally.add (key, value))
             return notRead (tally.problemOfAFile());
         if (! key.empty())
-            entries.take (key, value);
+            entries.take (std::string (key), std::string (value));
     }
     return contentsOf (entries, {});
 }
@@ -199,7 +199,7 @@ SettingsFileContents::Layout SettingsFileContents::layout (const juce::StringPai
         const auto& key = values.getAllKeys()[i];
         const auto& value = values.getAllValues()[i];
         if (key.isNotEmpty())
-            entries.take ({ key.toRawUTF8(), key.getNumBytesAsUTF8() },
+            entries.take (std::string (key.toRawUTF8(), key.getNumBytesAsUTF8()),
                           { value.toRawUTF8(), value.getNumBytesAsUTF8() });
     }
     layout.leftOut = entries.leftOut();

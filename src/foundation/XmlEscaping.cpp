@@ -45,7 +45,6 @@ bool XmlEscaping::canHold (std::uint32_t c)
 
 std::size_t XmlEscaping::replaceWhatXmlCannotHold (std::string_view utf8, std::string& out)
 {
-    out.clear();
     std::size_t replaced = 0, copied = 0;
     for (std::size_t at = 0, length = 0; at < utf8.size(); at += length)
     {
@@ -57,15 +56,16 @@ std::size_t XmlEscaping::replaceWhatXmlCannotHold (std::string_view utf8, std::s
         if (canHold (Utf8Text::next (utf8, at, length)))
             continue;
         if (replaced++ == 0)
+        {
+            out.clear();
             out.reserve (utf8.size() + 16);
+        }
         out.append (utf8.substr (copied, at - copied));
         out.append (XmlEscaping::replacementCharacter);
         copied = at + length;
     }
     if (replaced > 0)
         out.append (utf8.substr (copied));
-    else
-        out.assign (utf8);
     return replaced;
 }
 

@@ -26,7 +26,8 @@ struct XmlEscaping
 
     // The text with U+FFFD in place of each character that XML cannot hold (and of
     // each byte that is no UTF-8), as appendAttributeValue writes it and a reader
-    // reads it back; returns how many were replaced (0: `out` is the text as it is).
+    // reads it back, into `out`; returns how many were replaced (0: `out` is left
+    // alone, the text is as it is).
     static std::size_t replaceWhatXmlCannotHold (std::string_view utf8, std::string& out);
 
     // U+FFFD in UTF-8: what the program writes in place of a character that XML cannot hold.
