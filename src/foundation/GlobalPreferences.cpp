@@ -200,7 +200,6 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     if (! userRead || stamp != lastSeen)
     {
         loaded = SettingsFileContents::read (files.user, keys::fileLimits());
-        reportUserFileRead (stamp, *loaded);
         userRead = true;
         lastSeen = stamp;
     }
@@ -219,6 +218,9 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
             saving = unsaved;
         }
     }
+    // Once the values read are in use: what the log says of them holds when it is said.
+    if (loaded)
+        reportUserFileRead (stamp, *loaded);
 
     if (toSave)
     {
@@ -277,10 +279,11 @@ bool GlobalPreferences::readWithoutTheLock()
         readCommonFileOnce();
         const auto stamp = FileStamp::of (files.user);
         const auto contents = SettingsFileContents::read (files.user, keys::fileLimits());
+        {
+            const juce::ScopedLock sl (preferencesLock);
+            takeIn (contents);
+        }
         reportUserFileRead (stamp, contents);
-
-        const juce::ScopedLock sl (preferencesLock);
-        takeIn (contents);
     }
 
     const juce::ScopedLock sl (preferencesLock);
