@@ -1,6 +1,7 @@
 #include "engine/DeviceAudioPort.h"
 
 #include <algorithm>
+#include <thread>
 
 DeviceAudioPort::DeviceAudioPort (SharedMemoryAudioConnection& audioConnection, int engineBufferSize)
     : audio (audioConnection), characteristics (audioConnection, engineBufferSize, [this] { reportStreamChange(); })
@@ -13,8 +14,25 @@ DeviceAudioPort::~DeviceAudioPort()
     audio.setClient (nullptr);
 }
 
+void DeviceAudioPort::setListener (Listener* l)
+{
+    listener = l;
+    waitForCallToEnd (audioCalls);
+    waitForCallToEnd (reportCalls);
+}
+
+void DeviceAudioPort::waitForCallToEnd (const std::atomic<std::uint64_t>& count)
+{
+    const auto now = count.load();
+    if (now % 2 == 0)
+        return;
+    while (count.load() == now)
+        std::this_thread::yield();
+}
+
 void DeviceAudioPort::reportStreamChange()
 {
+    const CallOnListener call (reportCalls);
     if (auto* l = listener.load())
         l->streamCharacteristicsChanged();
 }
@@ -34,6 +52,7 @@ void DeviceAudioPort::audioBlockReceived (IpcConnectionAudioDataCommon*, SharedM
     // The connection has checked the block; each value is still read once and bounded,
     // so that nothing the engine rewrites meanwhile can index past the block.
     const int samples = std::min<int> (block->blockSize, SharedMemoryAudioData::kMaxSamples);
+    const CallOnListener call (audioCalls);
     auto* l = listener.load();
     if (samples == 0 || l == nullptr)
         return;

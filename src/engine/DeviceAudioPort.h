@@ -39,8 +39,10 @@ public:
     DeviceAudioPort (SharedMemoryAudioConnection& audio, int engineBufferSize);
     ~DeviceAudioPort() override;
 
-    // Any thread; the listener is read by the audio and characteristics threads.
-    void setListener (Listener* l) { listener = l; }
+    // Any thread but the audio and characteristics threads, which call the
+    // listener: returns once neither can still be in a call to the one it
+    // replaces (at most one block or one report later), so that it may go.
+    void setListener (Listener* l);
     void setOutputGain (float gain) { outputGain = gain; }
     // Job thread, before the audio thread starts: plug-in data bytes per audio frame.
     void setPluginDataStride (int stride) { pluginDataStride = stride; }
@@ -60,8 +62,23 @@ public:
 private:
     void reportStreamChange();   // "CharacteristicsChangedThread"
 
+    // A thread's calls to the listener it loaded: odd while it is in one. It is
+    // counted up before the listener is loaded, so that setListener, which stores
+    // the new one first, sees every call that may still use the old one.
+    class CallOnListener
+    {
+    public:
+        explicit CallOnListener (std::atomic<std::uint64_t>& c) noexcept : count (c) { count.fetch_add (1); }
+        ~CallOnListener() { count.fetch_add (1); }
+
+    private:
+        std::atomic<std::uint64_t>& count;
+    };
+    static void waitForCallToEnd (const std::atomic<std::uint64_t>& count);
+
     SharedMemoryAudioConnection& audio;
     std::atomic<Listener*> listener { nullptr };
+    std::atomic<std::uint64_t> audioCalls { 0 }, reportCalls { 0 };
     std::atomic<float> outputGain { 1.0f };
     std::atomic<int> pluginDataStride { 4 };
     // Audio thread only: rewritten for every block.

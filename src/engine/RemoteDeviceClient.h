@@ -91,7 +91,10 @@ public:
     void start();
     void stop();
 
-    // Before start (and cleared after stop).
+    // Before start (and cleared after stop); a test may put a listener of its own in
+    // the processor's place while the client runs: the call returns once the audio
+    // and characteristics threads can no longer be in a call to the listener it
+    // replaces, so that listener may go.
     void setDeviceListener (DeviceListener* listener);
     void setOutputGain (float gain) { audioPort->setOutputGain (gain); }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -34,6 +35,8 @@ struct CountingListener final : DeviceAudioPort::Listener
         lastHostChannels = numHost;
         lastSamples = numSamples;
         firstDeviceSample = device[0][0];
+        ++blocksEntered;
+        fhtest::spinUntil ([this] { return ! holdBlocks.load(); }, 10s);
         ++blocks;
     }
     void engineDataReceived (const std::uint8_t*, int length) override { lastEngineDataLength = length; }
@@ -44,11 +47,11 @@ struct CountingListener final : DeviceAudioPort::Listener
     }
 
     DeviceAudioPort* port = nullptr;
-    std::atomic<bool> holdReports { false };
+    std::atomic<bool> holdReports { false }, holdBlocks { false };
     std::atomic<bool> onCharacteristicsThread { false };
     std::atomic<int> entered { 0 }, changes { 0 }, reportedBlockSize { 0 }, reportedStreamValue2 { 0 };
-    std::atomic<int> blocks { 0 }, fills { 0 }, lastDeviceChannels { 0 }, lastHostChannels { 0 }, lastSamples { 0 },
-        lastEngineDataLength { 0 }, lastStride { 0 };
+    std::atomic<int> blocksEntered { 0 }, blocks { 0 }, fills { 0 }, lastDeviceChannels { 0 }, lastHostChannels { 0 },
+        lastSamples { 0 }, lastEngineDataLength { 0 }, lastStride { 0 };
     std::atomic<float> firstDeviceSample { 0.0f };
 };
 
@@ -67,7 +70,11 @@ protected:
         block->deviceChannels[0][0] = 0.5f;
     }
 
-    ~DeviceAudioPortTest() override { listener.holdReports = false; }
+    ~DeviceAudioPortTest() override
+    {
+        listener.holdReports = false;
+        listener.holdBlocks = false;
+    }
 
     // As the audio connection's thread hands it on.
     void handOn() { port.audioBlockReceived (&audio, block.get()); }
@@ -153,3 +160,30 @@ TEST_F (DeviceAudioPortTest, ABlockOfNoSamplesOrWithoutAListenerReachesNobody)
     EXPECT_EQ (listener.entered.load(), 0);
 }
 }   // namespace
+
+// A listener replaced while the audio thread is in a call to it may go once the
+// replacing call returns: it returns only after that call has ended.
+TEST_F (DeviceAudioPortTest, ReplacingTheListenerReturnsOnlyOnceACallToTheOldOneHasEnded)
+{
+    listener.holdBlocks = true;
+    std::thread audioThread ([this] { handOn(); });
+    ASSERT_TRUE (fhtest::spinUntil ([this] { return listener.blocksEntered.load() > 0; }, 10s));
+
+    CountingListener other;
+    std::atomic<bool> replaced { false };
+    std::thread replacing ([&] {
+        port.setListener (&other);
+        replaced = true;
+    });
+    std::this_thread::sleep_for (50ms);
+    EXPECT_FALSE (replaced.load()) << "returned while the old listener was still being called";
+
+    listener.holdBlocks = false;
+    replacing.join();
+    audioThread.join();
+    EXPECT_TRUE (replaced.load());
+    EXPECT_EQ (listener.blocks.load(), 1);
+    handOn();
+    EXPECT_EQ (other.blocks.load(), 1);
+    EXPECT_EQ (listener.blocks.load(), 1);
+}
