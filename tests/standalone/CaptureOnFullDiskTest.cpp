@@ -20,15 +20,19 @@ class CaptureOnFullDisk : public standalonetest::CapturingProgram
 
 TEST_F (CaptureOnFullDisk, TheCaptureStopsSaysWhyAndLeavesWholeFilesWhileTheProgramRunsOn)
 {
+    // The device's recording fills the disk from the program's start on, some 265 kB
+    // a second (two channels of 24 bits at 44.1 kHz): the disk has room for it for as
+    // long as the capture may take to start, or the start would find no room for the
+    // capture's headers however slow the build.
+    const auto startWait = fhtest::stretchedForSanitizer (std::chrono::seconds (60));
     const auto folder = tempHome.home().getChildFile ("disk");
-    fhtest::ScopedSmallFileSystem disk (folder, 4 * 1024 * 1024);
+    fhtest::ScopedSmallFileSystem disk (folder, (std::size_t) (startWait.count() / 1000 + 10) * 300 * 1024);
     if (! disk.isMounted())
         GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
     placeRecordingsIn (folder);
     auto program = startCapturing();
     ASSERT_TRUE (program->isStarted());
-    ASSERT_TRUE (waitFor ([&] { return program->hasLine ("capturing") || ! program->isRunning(); },
-                          fhtest::stretchedForSanitizer (std::chrono::seconds (60))));
+    ASSERT_TRUE (waitFor ([&] { return program->hasLine ("capturing") || ! program->isRunning(); }, startWait));
     ASSERT_TRUE (program->hasLine ("capturing")) << program->output();
 
     // Every file has its header; the disk fills up now.
