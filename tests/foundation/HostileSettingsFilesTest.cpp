@@ -189,10 +189,13 @@ TEST_P (HostileGlobalSettingsWhileRunning, SwappedIn)
     ASSERT_EQ (std::rename (incoming.getFullPathName().toRawUTF8(), file().getFullPathName().toRawUTF8()), 0);
     const auto deadline = std::chrono::steady_clock::now() + hangLimit;
     const auto expected = made.read() ? "info" : "off";
-    while (prefs.getLogLevel() != expected && std::chrono::steady_clock::now() < deadline)
+    // The pass takes the values in, then says what it could not read.
+    const int named = made.readAsItIs() ? 0 : 1;
+    while ((prefs.getLogLevel() != expected || log.count ("cannot be read") < named)
+           && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     EXPECT_EQ (prefs.getLogLevel(), expected);
-    EXPECT_EQ (log.count ("cannot be read"), made.readAsItIs() ? 0 : 1);
+    EXPECT_EQ (log.count ("cannot be read"), named);
 
     prefs.setLogLevel ("warn");
     prefs.reload();
