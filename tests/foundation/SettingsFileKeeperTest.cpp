@@ -23,9 +23,6 @@ namespace
 {
 using fhtest::SettingsFileKind;
 
-constexpr SettingsFileKind allKinds[] { SettingsFileKind::global, SettingsFileKind::program,
-                                        SettingsFileKind::standalone };
-
 // LogLevel and a long value that every save writes again: a file of about 100 kB,
 // or of the given size.
 juce::StringPairArray storedValues (const juce::String& level, int historyBytes = 102400)
@@ -69,7 +66,7 @@ TEST_F (SettingsFileKeeperTest, ASaveWithoutRoomReplacesNothingLeavesNothingAndT
 {
     // From a few kB free to less than the new file needs.
     const std::size_t rooms[] { 4096, 16 * 1024, 48 * 1024, 80 * 1024 };
-    for (const auto kind : allKinds)
+    for (const auto kind : fhtest::allSettingsFileKinds)
         for (const auto room : rooms)
         {
             SCOPED_TRACE (juce::String (fhtest::nameOf (kind)) + " with " + juce::String ((int) room) + " bytes free");
@@ -114,7 +111,7 @@ TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRe
     // A kill comes up to this long after the child starts saving: within its first saves.
     const int mostMicroseconds = (int) fhtest::stretchedForSanitizer (std::chrono::milliseconds (6)).count() * 1000;
     int kills = 0, leftBehind = 0;
-    for (const auto kind : allKinds)
+    for (const auto kind : fhtest::allSettingsFileKinds)
     {
         SCOPED_TRACE (fhtest::nameOf (kind));
         const auto file = fhtest::settingsFileIn (tempHome.home().getChildFile (fhtest::nameOf (kind)), kind);

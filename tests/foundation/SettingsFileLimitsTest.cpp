@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -98,31 +99,15 @@ const LimitCase limitCases[] = {
       "a\\uFFFF" },
 };
 
-struct LimitRow
-{
-    const LimitCase* c;
-    fhtest::SettingsFileKind owner;
-};
-
-std::vector<LimitRow> limitRows()
-{
-    std::vector<LimitRow> all;
-    for (const auto& c : limitCases)
-        for (const auto owner : { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program,
-                                  fhtest::SettingsFileKind::standalone })
-            all.push_back ({ &c, owner });
-    return all;
-}
-
-class SettingsFileAtTheLimits : public fhtest::AppTest, public ::testing::WithParamInterface<LimitRow>
+class SettingsFileAtTheLimits : public fhtest::AppTest,
+                                public ::testing::WithParamInterface<std::tuple<LimitCase, fhtest::SettingsFileKind>>
 {
 };
 }   // namespace
 
 TEST_P (SettingsFileAtTheLimits, IsReadSavedWithTheProgramsOwnValuesAndReadAgain)
 {
-    const auto& c = *GetParam().c;
-    const auto owner = GetParam().owner;
+    const auto& [c, owner] = GetParam();
     const auto& limits = fhtest::settingsLimitsOf (owner);
     const auto file = fhtest::settingsFileIn (tempHome.appDataRoot(), owner);
     const auto bytes = c.bytes (limits);
@@ -173,17 +158,19 @@ TEST_P (SettingsFileAtTheLimits, IsReadSavedWithTheProgramsOwnValuesAndReadAgain
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Files, SettingsFileAtTheLimits, ::testing::ValuesIn (limitRows()),
-                          [] (const ::testing::TestParamInfo<LimitRow>& info) {
-                              return std::string (fhtest::nameOf (info.param.owner)) + info.param.c->name;
+INSTANTIATE_TEST_SUITE_P (Files, SettingsFileAtTheLimits,
+                          ::testing::Combine (::testing::ValuesIn (limitCases),
+                                              ::testing::ValuesIn (fhtest::allSettingsFileKinds)),
+                          [] (const auto& info) {
+                              return std::string (fhtest::nameOf (std::get<1> (info.param)))
+                                  + std::get<0> (info.param).name;
                           });
 
 // One more entry, or one more character, than a file may hold of other programs'
 // settings: it is not read (the program's own settings would not fit beside them).
 TEST (SettingsFileLimits, OneMoreEntryOrCharacterIsOverTheLimits)
 {
-    for (const auto owner :
-         { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program, fhtest::SettingsFileKind::standalone })
+    for (const auto owner : fhtest::allSettingsFileKinds)
     {
         SCOPED_TRACE (fhtest::nameOf (owner));
         const auto& limits = fhtest::settingsLimitsOf (owner);

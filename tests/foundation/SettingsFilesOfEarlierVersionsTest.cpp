@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 struct OddValue
@@ -33,22 +35,6 @@ const OddValue oddValues[] = {
     { "repeated-attribute", nullptr },
 };
 
-struct OddRow
-{
-    OddValue odd;
-    fhtest::SettingsFileKind owner;
-};
-
-std::vector<OddRow> oddRows()
-{
-    std::vector<OddRow> all;
-    for (const auto& odd : oddValues)
-        for (const auto owner : { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program,
-                                  fhtest::SettingsFileKind::standalone })
-            all.push_back ({ odd, owner });
-    return all;
-}
-
 juce::String fromUtf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);
@@ -62,22 +48,25 @@ std::string joinedLines (const std::vector<std::string>& lines)
     return text;
 }
 
-class SettingsFilesOfEarlierVersions : public fhtest::AppTest, public ::testing::WithParamInterface<OddRow>
+class SettingsFilesOfEarlierVersions
+    : public fhtest::AppTest,
+      public ::testing::WithParamInterface<std::tuple<OddValue, fhtest::SettingsFileKind>>
 {
 protected:
+    const OddValue& odd() const { return std::get<0> (GetParam()); }
+    fhtest::SettingsFileKind owner() const { return std::get<1> (GetParam()); }
+
     juce::File fixture() const
     {
-        return fhtest::settingsFileIn (juce::File (FH_EARLIER_ODD_VALUES).getChildFile (GetParam().odd.folder),
-                                       GetParam().owner);
+        return fhtest::settingsFileIn (juce::File (FH_EARLIER_ODD_VALUES).getChildFile (odd().folder), owner());
     }
 
-    juce::File file() const { return fhtest::settingsFileIn (tempHome.appDataRoot(), GetParam().owner); }
+    juce::File file() const { return fhtest::settingsFileIn (tempHome.appDataRoot(), owner()); }
 };
 }   // namespace
 
 TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKeptAsideBeforeTheFirstSave)
 {
-    const auto& row = GetParam();
     juce::MemoryBlock original;
     ASSERT_TRUE (fixture().loadFileAsData (original)) << fixture().getFullPathName();
     ASSERT_TRUE (file().getParentDirectory().createDirectory().wasOk());
@@ -87,18 +76,18 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
     auto expected = fhtest::loadedByTheFramework (file());
     ASSERT_TRUE (expected.containsKey ("Odd"));
     ASSERT_GT (expected.size(), 3);
-    if (row.odd.readAs != nullptr)
-        expected.set ("Odd", fromUtf8 (row.odd.readAs));
+    if (odd().readAs != nullptr)
+        expected.set ("Odd", fromUtf8 (odd().readAs));
     else
         expected.remove ("Odd");
-    const auto own = fhtest::ownValuesOf (row.owner);
+    const auto own = fhtest::ownValuesOf (owner());
     auto saved = expected;
     for (int i = 0; i < own.size(); ++i)
         saved.set (own.getAllKeys()[i], own.getAllValues()[i]);
 
     {
         fhtest::ScopedLogCapture log;
-        fhtest::SettingsFileOwner (row.owner, file()).saveValues (own);
+        fhtest::SettingsFileOwner (owner(), file()).saveValues (own);
 
         // Named once, at warning level, and nothing refused.
         int naming = 0;
@@ -113,18 +102,20 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
     EXPECT_TRUE (kept == original) << "kept byte for byte";
 
     // The next start reads the saved file as it is: every value, nothing named.
-    const auto again = SettingsFileContents::read (file(), fhtest::settingsLimitsOf (row.owner));
+    const auto again = SettingsFileContents::read (file(), fhtest::settingsLimitsOf (owner()));
     ASSERT_TRUE (again.readable) << again.problem;
     EXPECT_EQ (again.values, saved);
     fhtest::ScopedLogCapture log;
-    fhtest::SettingsFileOwner (row.owner, file()).saveValues ({});
+    fhtest::SettingsFileOwner (owner(), file()).saveValues ({});
     EXPECT_TRUE (log.linesFrom (spdlog::level::warn).empty()) << joinedLines (log.lines());
     EXPECT_FALSE (SettingsFileContents::keptCopyName (file(), 1).exists());
-    EXPECT_EQ (SettingsFileContents::read (file(), fhtest::settingsLimitsOf (row.owner)).values, saved);
+    EXPECT_EQ (SettingsFileContents::read (file(), fhtest::settingsLimitsOf (owner())).values, saved);
 }
 
-INSTANTIATE_TEST_SUITE_P (Files, SettingsFilesOfEarlierVersions, ::testing::ValuesIn (oddRows()),
-                          [] (const ::testing::TestParamInfo<OddRow>& info) {
-                              return std::string (fhtest::nameOf (info.param.owner))
-                                  + juce::String (info.param.odd.folder).removeCharacters ("-").toStdString();
+INSTANTIATE_TEST_SUITE_P (Files, SettingsFilesOfEarlierVersions,
+                          ::testing::Combine (::testing::ValuesIn (oddValues),
+                                              ::testing::ValuesIn (fhtest::allSettingsFileKinds)),
+                          [] (const auto& info) {
+                              return std::string (fhtest::nameOf (std::get<1> (info.param)))
+                                  + juce::String (std::get<0> (info.param).folder).removeCharacters ("-").toStdString();
                           });

@@ -17,6 +17,10 @@ enum class SettingsFileKind
     standalone,   // the standalone program's file (StandaloneSettingsFile)
 };
 
+// The three, for a test that every settings file must pass.
+inline constexpr SettingsFileKind allSettingsFileKinds[] { SettingsFileKind::global, SettingsFileKind::program,
+                                                           SettingsFileKind::standalone };
+
 inline const char* nameOf (SettingsFileKind kind)
 {
     switch (kind)

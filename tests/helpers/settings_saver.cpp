@@ -49,8 +49,7 @@ int main (int argc, char** argv)
 {
     std::signal (SIGPIPE, SIG_IGN);
     std::optional<fhtest::SettingsFileKind> kind;
-    for (const auto candidate :
-         { fhtest::SettingsFileKind::global, fhtest::SettingsFileKind::program, fhtest::SettingsFileKind::standalone })
+    for (const auto candidate : fhtest::allSettingsFileKinds)
         if (argc == 6 && juce::String (argv[1]) == fhtest::nameOf (candidate))
             kind = candidate;
     if (! kind)
