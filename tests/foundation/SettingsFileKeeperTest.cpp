@@ -108,7 +108,7 @@ TEST_F (SettingsFileKeeperTest, ASaveWithoutRoomReplacesNothingLeavesNothingAndT
 TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRemovesWhatTheyLeft)
 {
     constexpr int killedFileHistory = 32 * 1024;   // smaller than the file above: more kills a second
-    // A kill comes up to this long after the child starts saving: within its first saves.
+    // A kill comes up to this long after the child has saved once: within its next saves.
     const int mostMicroseconds = (int) fhtest::stretchedForSanitizer (std::chrono::milliseconds (6)).count() * 1000;
     int kills = 0, leftBehind = 0;
     for (const auto kind : fhtest::allSettingsFileKinds)

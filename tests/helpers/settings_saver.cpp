@@ -5,12 +5,12 @@
 // Opens the file as the program does (SettingsFileOwner), then <kills> times in
 // turn: starts a child process (a fork of this one, which runs no other thread)
 // that sets LogLevel to "v<kill>.1", "v<kill>.2", ... saving the file after each
-// without a pause; a moment later (up to <most microseconds>, drawn from <seed>)
-// ends it with SIGKILL, and reads the file. Prints a line per kill: "whole <LogLevel>"
-// when the file holds one version whole (the values it held at the start but
-// LogLevel), else "refused <why>" or "mixed <LogLevel>". Exits 0 after the last
-// kill, 1 when no child could be started (or safely: another thread ran), 2 on
-// bad arguments.
+// without a pause; a moment after its first save (up to <most microseconds>, drawn
+// from <seed>) ends it with SIGKILL, and reads the file. Prints a line per kill:
+// "whole <LogLevel>" when the file holds one version whole (the values it held at
+// the start but LogLevel), else "refused <why>" or "mixed <LogLevel>". Exits 0
+// after the last kill, 1 when no child could be started (or safely: another thread
+// ran), 2 on bad arguments.
 #include "SettingsFileOwner.h"
 
 #include <csignal>
@@ -23,13 +23,21 @@
 
 namespace
 {
+// Says it is saving once its first save is done, then saves on until killed. A
+// fresh fork spends its first milliseconds copying the pages it writes and binding
+// the library calls it makes (far longer on a loaded machine): counted from there,
+// the kill would mostly come before any save had begun.
 [[noreturn]] void saveUntilKilled (fhtest::SettingsFileOwner& owner, int kill, int ready)
 {
+    const auto levelOf = [kill] (juce::int64 version) {
+        return "v" + juce::String (kill) + "." + juce::String (version);
+    };
+    owner.saveLogLevel (levelOf (1));
     const char byte = 1;
     if (::write (ready, &byte, 1) != 1)
         ::_exit (1);
-    for (juce::int64 version = 1;; ++version)
-        owner.saveLogLevel ("v" + juce::String (kill) + "." + juce::String (version));
+    for (juce::int64 version = 2;; ++version)
+        owner.saveLogLevel (levelOf (version));
 }
 
 // A fork of a process with more than one thread may meet a lock that another held.
