@@ -18,6 +18,10 @@ CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& fileToWrite,
                  0644);
     if (fd < 0)
         error = errno != 0 ? errno : EIO;
+    // Writes wait as a file's writes do: a FIFO with a reader would otherwise refuse
+    // what its reader has not yet taken.
+    else if (const int flags = ::fcntl (fd, F_GETFL); flags < 0 || ::fcntl (fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = errno;
 }
 
 CheckedFileOutputStream::~CheckedFileOutputStream()

@@ -1,5 +1,7 @@
 #include "processor/WavFileCompletion.h"
 
+#include "platform/DescriptorWrite.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -41,33 +43,23 @@ namespace
         return true;
     }
 
-    bool writeAt (int fd, const char* data, std::size_t size, std::int64_t offset)
-    {
-        while (size > 0)
-        {
-            const auto put = ::pwrite (fd, data, size, static_cast<off_t> (offset));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-            {
-                if (put == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            data += put;
-            size -= static_cast<std::size_t> (put);
-            offset += put;
-        }
-        return true;
-    }
-
+    // 0, or the errno of the failed write.
     template <typename Value>
-    bool writeLittleEndianAt (int fd, Value value, std::int64_t offset)
+    int writeLittleEndianAt (int fd, Value value, std::int64_t offset)
     {
         std::array<char, sizeof (Value)> bytes {};
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char> ((static_cast<std::uint64_t> (value) >> (8 * i)) & 0xff);
-        return writeAt (fd, bytes.data(), bytes.size(), offset);
+        return DescriptorWrite::allAt (fd, bytes.data(), bytes.size(), offset);
+    }
+
+    // The size after the first 8 bytes, then the data's, in the header's width.
+    template <typename Size>
+    int writeSizesAt (int fd, std::int64_t riffSize, std::int64_t riffSizeAt, std::int64_t dataSize,
+                      std::int64_t dataSizeAt)
+    {
+        const int failure = writeLittleEndianAt (fd, static_cast<Size> (riffSize), riffSizeAt);
+        return failure != 0 ? failure : writeLittleEndianAt (fd, static_cast<Size> (dataSize), dataSizeAt);
     }
 
     WavFileCompletion failed (const juce::String& problem)
@@ -119,12 +111,10 @@ namespace
 
         if (end != size && ::ftruncate (fd, static_cast<off_t> (end)) != 0)
             return failed ("it cannot be cut to its whole frames: " + errorText (errno));
-        const bool sizesWritten = rf64
-            ? writeLittleEndianAt (fd, end - 8, ds64RiffSizeAt) && writeLittleEndianAt (fd, dataSize, ds64DataSizeAt)
-            : writeLittleEndianAt (fd, static_cast<std::uint32_t> (end - 8), 4)
-                && writeLittleEndianAt (fd, static_cast<std::uint32_t> (dataSize), dataOffset - 4);
-        if (! sizesWritten)
-            return failed ("its header cannot be written: " + errorText (errno));
+        const int failure = rf64 ? writeSizesAt<std::int64_t> (fd, end - 8, ds64RiffSizeAt, dataSize, ds64DataSizeAt)
+                                 : writeSizesAt<std::uint32_t> (fd, end - 8, 4, dataSize, dataOffset - 4);
+        if (failure != 0)
+            return failed ("its header cannot be written: " + errorText (failure));
 
         WavFileCompletion result;
         result.completed = true;
@@ -141,8 +131,8 @@ WavFileCompletion WavFileCompletion::of (const juce::File& file, std::int64_t da
     if (fd < 0)
         return failed ("it cannot be opened: " + errorText (errno));
     auto result = complete (fd, dataOffset, frameBytes);
-    if (::close (fd) != 0 && result.completed)
-        return failed ("it cannot be closed: " + errorText (errno));
+    if (const int closeFailure = DescriptorWrite::close (fd); closeFailure != 0 && result.completed)
+        return failed ("it cannot be closed: " + errorText (closeFailure));
     return result;
 }
 }   // namespace corvanel

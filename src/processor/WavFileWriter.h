@@ -41,7 +41,6 @@ public:
     // 0 while every write went through; else the system's error number of the failure.
     int getError() const noexcept { return stream.getError(); }
     bool hasEnded() const noexcept { return writer == nullptr; }
-    const juce::File& getFile() const noexcept { return stream.getFile(); }
     int getNumChannels() const noexcept { return numChannels; }
     double getSampleRate() const noexcept { return sampleRate; }
 

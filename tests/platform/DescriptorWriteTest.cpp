@@ -102,6 +102,20 @@ TEST (DescriptorWrite, EveryByteReachesAPipeThroughShortAndInterruptedWrites)
     EXPECT_GT (interruptions.load(), 0);
 }
 
+// A write at an offset changes those bytes alone and leaves the descriptor's position.
+TEST (DescriptorWrite, AWriteAtAnOffsetLeavesThePosition)
+{
+    const fhtest::ScopedTempHome home;
+    const auto file = home.home().getChildFile ("header");
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (DescriptorWrite::all (fd, "RIFF....WAVE", 12), 0);
+    EXPECT_EQ (DescriptorWrite::allAt (fd, "1234", 4, 4), 0);
+    EXPECT_EQ (::lseek (fd, 0, SEEK_CUR), 12);
+    EXPECT_EQ (DescriptorWrite::close (fd), 0);
+    EXPECT_EQ (file.loadFileAsString(), "RIFF1234WAVE");
+}
+
 // A failing write, sync or close gives its error, never success.
 TEST (DescriptorWrite, AFailureGivesItsError)
 {
@@ -112,11 +126,13 @@ TEST (DescriptorWrite, AFailureGivesItsError)
     ASSERT_GE (fd, 0);
     const char bytes[] = "settings";
     EXPECT_EQ (DescriptorWrite::all (fd, bytes, sizeof (bytes)), ENOSPC);
+    EXPECT_EQ (DescriptorWrite::allAt (fd, bytes, sizeof (bytes), 4096), ENOSPC);
     EXPECT_EQ (DescriptorWrite::close (fd), 0);
 
     const int readOnly = ::open (full.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE (readOnly, 0);
     EXPECT_EQ (DescriptorWrite::all (readOnly, bytes, sizeof (bytes)), EBADF);
+    EXPECT_EQ (DescriptorWrite::allAt (readOnly, bytes, sizeof (bytes), 0), EBADF);
     EXPECT_EQ (DescriptorWrite::close (readOnly), 0);
 
     int pipe[2];
