@@ -252,7 +252,11 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
     const auto text = layout (values, limits);
     if (text.problem.isNotEmpty())
         return fail (text.problem);
-    // Once each, however many saves write them so.
+    juce::String why;
+    if (! FileReplacement::replace (file, text.text.data(), text.text.size(), why, keepWhatIsThere))
+        return fail (why);
+
+    // Once each, when a save has written them so, however many saves do.
     const auto path = file.getFullPathName();
     for (const auto& key : text.alteredKeys)
         if (isFirstReport ("altered " + path + " " + key))
@@ -267,9 +271,6 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
                     "its name is another entry's.",
                     key.toStdString(), path.toStdString());
 
-    juce::String why;
-    if (! FileReplacement::replace (file, text.text.data(), text.text.size(), why, keepWhatIsThere))
-        return fail (why);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/SettingsFileLimits.h"
 
+#include "foundation/XmlEscaping.h"
+
 #include <algorithm>
 
 SettingsFileLimits::SettingsFileLimits (juce::int64 maxContentCharacters_)
@@ -20,6 +22,8 @@ SettingsFileLimits::SettingsFileLimits (juce::int64 maxContentCharacters_, const
 
 juce::int64 SettingsFileLimits::maxFileBytes() const noexcept
 {
+    // The most bytes a character of a name or value takes in the file.
+    constexpr auto maxBytesPerCharacter = static_cast<juce::int64> (XmlEscaping::maxGrowth);
     return maxBytesPerCharacter * (maxContentCharacters + maxOwnContent)
         + (maxEntries() + numOwnKeys()) * entryLayoutBytes + documentLayoutBytes;
 }

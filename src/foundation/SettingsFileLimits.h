@@ -27,8 +27,6 @@ public:
     // The layout around an entry and around the whole document, as the writer writes it.
     static constexpr juce::int64 entryLayoutBytes = 32;
     static constexpr juce::int64 documentLayoutBytes = 128;
-    // The most bytes a character of a name or value takes in the file ("&quot;" for '"').
-    static constexpr juce::int64 maxBytesPerCharacter = 6;
 
     // Of no settings of the program's own; implicit, so that a content limit alone will do.
     SettingsFileLimits (juce::int64 maxContentCharacters = defaultMaxContent);

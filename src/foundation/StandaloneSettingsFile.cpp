@@ -14,8 +14,6 @@ SettingsFile::Options standaloneOptions()
 
 const SettingsFileLimits& StandaloneSettingsFile::limits()
 {
-    // Every bus of the capture panel: the processor has sixteen.
-    constexpr int numBuses = 16;
     static const SettingsFileLimits fileLimits (maxContentCharacters, [] {
         juce::StringArray names { Keys::filterState, Keys::audioSetup, Keys::shouldMuteInput,
                                   Keys::windowX,     Keys::windowY,    Keys::mainBusGain };

@@ -28,6 +28,9 @@ public:
         static inline const juce::String mainBusGain { "MainBusGain" };
     };
 
+    // The buses that have a MonitorBus and a CaptureBus key: the processor's output buses.
+    static constexpr int numBuses = 16;
+
     // The most its names and values may hold: a plug-in state with a total-recall
     // image of 1 MiB is about 1.4 MB as the base64 text of "filterState", the audio
     // setup a few kB.

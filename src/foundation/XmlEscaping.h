@@ -37,6 +37,6 @@ struct XmlEscaping
     static bool canHold (std::uint32_t c);
 
     // The longest an attribute value written by appendAttributeValue can be, per
-    // byte of its text ("&quot;" for '"').
+    // character of its text and so per byte ("&quot;" for '"').
     static constexpr std::size_t maxGrowth = 6;
 };

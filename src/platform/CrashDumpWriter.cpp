@@ -52,6 +52,17 @@ State& state()
 
 //==============================================================================
 // Async-signal-safe output: fixed buffers and write(2) only.
+// Writes the value's decimal digits to end on, backwards; returns where they begin.
+char* digitsBefore (char* end, unsigned long long value)
+{
+    do
+    {
+        *--end = char ('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
 class DumpOutput
 {
 public:
@@ -67,14 +78,8 @@ public:
     {
         char buffer[24];
         char* end = buffer + sizeof (buffer);
-        char* p = end;
         const bool negative = value < 0;
-        unsigned long long magnitude = negative ? 0ull - (unsigned long long) value : (unsigned long long) value;
-        do
-        {
-            *--p = char ('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        char* p = digitsBefore (end, negative ? 0ull - (unsigned long long) value : (unsigned long long) value);
         if (negative)
             *--p = '-';
         writeAll (p, (size_t) (end - p));
@@ -156,14 +161,9 @@ void copyFile (const char* path, DumpOutput& out)
 void nameWritingFile (State& s)
 {
     char digits[24];
-    char* p = digits + sizeof (digits);
-    *--p = 0;
-    auto pid = (unsigned long) ::getpid();
-    do
-    {
-        *--p = char ('0' + pid % 10);
-        pid /= 10;
-    } while (pid != 0);
+    char* end = digits + sizeof (digits) - 1;
+    *end = 0;
+    const char* p = digitsBefore (end, (unsigned long long) ::getpid());
     size_t used = 0;
     for (const char* part : { static_cast<const char*> (s.dumpPath), ".writing-", static_cast<const char*> (p) })
         for (const char* c = part; *c != 0 && used + 1 < sizeof (s.writingPath); ++c)

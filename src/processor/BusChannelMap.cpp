@@ -1,5 +1,10 @@
 #include "processor/BusChannelMap.h"
 
+#include "foundation/StandaloneSettingsFile.h"
+
+static_assert (StandaloneSettingsFile::numBuses == numOutputBuses,
+               "the standalone settings file counts a key of each output bus as the program's own");
+
 std::vector<BusChannelMapEntry> makeBusChannelMap (int busCount, const std::set<int>& stereoBuses)
 {
     std::vector<BusChannelMapEntry> map;

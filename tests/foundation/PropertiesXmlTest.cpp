@@ -24,7 +24,7 @@ struct XmlCase
     const char* what;
     std::string bytes;
     std::map<std::string, std::string> values;   // everything read
-    std::vector<std::string> dropped = {};       // as named
+    std::vector<std::string> dropped = {};       // as named; then the names left out as another entry's
     std::vector<std::string> changed = {};
 };
 
@@ -94,7 +94,7 @@ const XmlCase xmlCases[] = {
     { "a name with a reference that becomes another entry's",
       document ("  <VALUE name=\"k" + fffd + "\" val=\"genuine\"/>\n  <VALUE name=\"k&#65535;\" val=\"changed\"/>\n"),
       { { "k" + fffd, "genuine" } },
-      { "\"k" + fffd + "\" (with U+FFFD in place of what a settings file cannot hold, its name is another entry's)" } },
+      { "k" + fffd } },
 };
 }   // namespace
 
@@ -113,9 +113,7 @@ TEST (PropertiesXml, AnEntryThatCannotBeReadCostsItselfAlone)
         for (const auto& name : read.dropped)
             dropped.push_back (name.toStdString());
         for (const auto& name : read.entries.leftOut())
-            dropped.push_back ("\"" + name.toStdString()
-                               + "\" (with U+FFFD in place of what a settings file cannot hold, its name is another "
-                                 "entry's)");
+            dropped.push_back (name.toStdString());
         EXPECT_EQ (dropped, c.dropped);
         std::vector<std::string> changed;
         for (const auto& name : read.entries.changed())

@@ -101,6 +101,26 @@ TEST_F (SettingsFileKeeperTest, ASaveWithoutRoomReplacesNothingLeavesNothingAndT
         }
 }
 
+// What a save writes in another form is said once a save has written it so: a save
+// that fails says nothing of it and leaves it to the next.
+TEST_F (SettingsFileKeeperTest, WhatASaveAltersIsSaidOnceASaveHasWrittenIt)
+{
+    const auto file = tempHome.home().getChildFile ("altered/Kolvane.settings");
+    ASSERT_TRUE (file.createDirectory());   // a folder in the file's place: the new file cannot take it
+    ASSERT_TRUE (file.getChildFile ("inside").create());
+    juce::StringPairArray values;
+    values.set ("Beep", "a" + juce::String::charToString (7));
+
+    fhtest::ScopedLogCapture log;
+    juce::String problem;
+    EXPECT_FALSE (SettingsFileContents::write (file, values, {}, &problem));
+    EXPECT_EQ (log.count ("holds U+FFFD"), 0) << problem;
+    ASSERT_TRUE (file.deleteRecursively());
+    EXPECT_TRUE (SettingsFileContents::write (file, values));
+    EXPECT_TRUE (SettingsFileContents::write (file, values));
+    EXPECT_EQ (log.count ("holds U+FFFD"), 1);
+}
+
 // Programs killed (SIGKILL) in the middle of their saves, 200 times over the three
 // files: the file is always one whole version, and what the killed saves left
 // beside it goes at the next save once it is older than a save can take. A

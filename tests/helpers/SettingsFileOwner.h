@@ -129,6 +129,14 @@ public:
         switch (kind)
         {
             case SettingsFileKind::global:
+                if (values.size() == 0)
+                {
+                    // Its setters save a change only: a change and its undoing save what was read.
+                    const auto level = global->getLogLevel();
+                    global->setLogLevel (level == "off" ? "info" : "off");
+                    global->setLogLevel (level);
+                    return;
+                }
                 for (int i = 0; i < values.size(); ++i)
                     if (values.getAllKeys()[i] == GlobalPreferenceKeys::logLevel.name)
                         global->setLogLevel (values.getAllValues()[i]);

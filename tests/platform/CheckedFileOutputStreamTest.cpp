@@ -44,7 +44,7 @@ protected:
 TEST_F (CheckedFileOutputStreamTest, WritesInSmallAndLargePiecesAndSeeksBackIntoWhatItWrote)
 {
     const auto file = home.home().getChildFile ("out.bin");
-    file.replaceWithText ("an earlier, longer file that the stream empties first");
+    ASSERT_TRUE (file.replaceWithText ("an earlier, longer file that the stream empties first"));
     auto expected = pattern (40000, 1);
     {
         CheckedFileOutputStream stream (file, 1024);
