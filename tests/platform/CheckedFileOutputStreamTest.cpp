@@ -124,7 +124,7 @@ TEST_F (CheckedFileOutputStreamTest, TheFirstFailureIsKeptAndTheFileHoldsWhatWas
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        folder.getChildFile ("filler").deleteFile();
+        ASSERT_TRUE (disk.makeRoom());
         const auto file = folder.getChildFile ("out.bin");
         CheckedFileOutputStream stream (file);
         ASSERT_TRUE (stream.openedOk());

@@ -517,7 +517,7 @@ TEST_F (AudioRecorderOnFullDisk, AFailedWriteStopsTheCaptureAndEveryFileEndsWhol
     EXPECT_EQ (static_cast<int> (log.linesFrom (spdlog::level::warn).size()), named);
 
     // With room again the next capture records whole, and the failure is forgotten.
-    folder.getChildFile ("filler").deleteFile();
+    ASSERT_TRUE (disk.makeRoom());
     for (const int bus : { 0, 1, 2 })
         ASSERT_TRUE (startRecorder (bus, time + 1000));
     collection->startRecording();

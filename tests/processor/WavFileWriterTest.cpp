@@ -59,7 +59,7 @@ TEST_F (WavFileWriterTest, AFailedWriteFlushOrCloseEndsTheFileWithTheWholeFrames
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        folder.getChildFile ("filler").deleteFile();
+        ASSERT_TRUE (disk.makeRoom());
         fhtest::ScopedLogCapture log;
         auto writer = corvanel::WavFileWriter::create (file, 48000.0, 2, 24);
         ASSERT_NE (writer, nullptr);

@@ -367,7 +367,7 @@ TEST_F (VirtualAudioDeviceTypeTest, ARecordingThatCannotBeWrittenIsLoggedOnceAnd
 
     // Room for the header and a moment of audio (288 kB a second): the file ends
     // where the disk filled up, whole at once, and the device plays on.
-    folder.getChildFile ("filler").deleteFile();
+    ASSERT_TRUE (disk.makeRoom());
     ASSERT_TRUE (manager.setAudioDeviceSetup (setup, false).isEmpty());
     const auto failure = name + " could not be written (No space left on device)";
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (failure) > 0; }, 10000ms));

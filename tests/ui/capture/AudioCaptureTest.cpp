@@ -500,7 +500,7 @@ TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecord
     // With room again the next capture records, and the line is cleared.
     for (const auto& file : failed)
         file.deleteFile();
-    folder.getChildFile ("filler").deleteFile();
+    ASSERT_TRUE (disk.makeRoom());
     fhtest::pumpFor (1100ms);   // a start within the same second would reuse the file names
     click (p.getStartStopButton());
     ASSERT_TRUE (collection.isRecording());
