@@ -8,6 +8,7 @@
 #include "foundation/ApplicationPreferences.h"
 #include "foundation/GlobalPreferences.h"
 #include "foundation/StandaloneSettingsFile.h"
+#include "helpers/SettingsFileOwner.h"
 #include "support/HostileSettingsFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -20,17 +21,12 @@
 
 namespace
 {
-enum class Target
-{
-    global,
-    program,
-    standalone,
-};
+using fhtest::SettingsFileKind;
 
 struct Row
 {
     fhtest::HostileSettings file;
-    Target target;
+    SettingsFileKind target;
 };
 
 // Far more than any start takes: a guard against a hang, not a measure of speed (bench/ has that).
@@ -39,7 +35,7 @@ constexpr auto hangLimit = std::chrono::seconds (20);
 std::vector<Row> rows()
 {
     std::vector<Row> all;
-    for (const auto target : { Target::global, Target::program, Target::standalone })
+    for (const auto target : fhtest::allSettingsFileKinds)
         for (const auto& file : fhtest::hostileSettings)
             all.push_back ({ file, target });
     return all;
@@ -56,28 +52,9 @@ protected:
 
     juce::File neighbour() const { return tempHome.appDataRoot().getChildFile ("Other.settings"); }
 
-    juce::File file() const
-    {
-        switch (GetParam().target)
-        {
-            case Target::global: return tempHome.appDataRoot().getChildFile ("Global.settings");
-            case Target::program: return tempHome.appDataRoot().getChildFile ("Kolvane.settings");
-            case Target::standalone: break;
-        }
-        return tempHome.appDataRoot().getChildFile ("Standalone/Kolvane.settings");
-    }
+    juce::File file() const { return fhtest::settingsFileIn (tempHome.appDataRoot(), GetParam().target); }
 
-    const SettingsFileLimits& limits() const
-    {
-        static const SettingsFileLimits programLimits;
-        switch (GetParam().target)
-        {
-            case Target::global: return GlobalPreferenceKeys::fileLimits();
-            case Target::program: return programLimits;
-            case Target::standalone: break;
-        }
-        return StandaloneSettingsFile::limits();
-    }
+    const SettingsFileLimits& limits() const { return fhtest::settingsLimitsOf (GetParam().target); }
 
     fhtest::HostileSettings::Made place (const juce::File& at) const
     {
@@ -126,7 +103,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
     const auto start = std::chrono::steady_clock::now();
     switch (GetParam().target)
     {
-        case Target::global:
+        case SettingsFileKind::global:
         {
             GlobalPreferences prefs (true, false, GlobalPreferences::defaultReloadIntervalMs,
                                      { file(), tempHome.home().getChildFile ("common/Global.settings"),
@@ -136,7 +113,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
             prefs.setLogLevel ("warn");
             break;
         }
-        case Target::program:
+        case SettingsFileKind::program:
         {
             ApplicationPreferences prefs (file(), tempHome.home().getChildFile ("common/Kolvane.settings"));
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
@@ -144,7 +121,7 @@ TEST_P (HostileSettingsFiles, AtTheStart)
             prefs.getUserSettings()->setValue ("LogLevel", "warn");
             break;
         }
-        case Target::standalone:
+        case SettingsFileKind::standalone:
         {
             StandaloneSettingsFile settings (file());
             EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
@@ -166,8 +143,9 @@ class HostileGlobalSettingsWhileRunning : public HostileSettingsFiles
 std::vector<Row> globalRows()
 {
     auto all = rows();
-    all.erase (std::remove_if (all.begin(), all.end(), [] (const Row& row) { return row.target != Target::global; }),
-               all.end());
+    all.erase (
+        std::remove_if (all.begin(), all.end(), [] (const Row& row) { return row.target != SettingsFileKind::global; }),
+        all.end());
     return all;
 }
 }   // namespace
