@@ -94,7 +94,8 @@ public:
     // Before start (and cleared after stop); a test may put a listener of its own in
     // the processor's place while the client runs: the call returns once the audio
     // and characteristics threads can no longer be in a call to the listener it
-    // replaces, so that listener may go.
+    // replaces. The job thread and the asynchronous-data thread may still be in
+    // one, so the listener replaced must live until the client has stopped.
     void setDeviceListener (DeviceListener* listener);
     void setOutputGain (float gain) { audioPort->setOutputGain (gain); }
 

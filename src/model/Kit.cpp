@@ -65,7 +65,10 @@ Kit::Kit (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataType::kitPara
 
 Kit::~Kit()
 {
+    // No sound holds an edit after the drop: their threads have stopped first.
     stopTransmitThread();
+    for (auto& sound : sounds)
+        sound->stopTransmitThread();
     dropUnsentEdits();
 }
 

@@ -518,13 +518,9 @@ void MachineDataObject::drainUpdates()
 
 void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
 {
-    {
-        // An identifier with no value sent or received yet is always sent.
-        const std::lock_guard<std::mutex> lock (mutex);
-        auto it = lastTransmittedValues.find (update.id);
-        if (it != lastTransmittedValues.end() && it->second == update.value)
-            return;
-    }
+    // An identifier with no value sent or received yet is always sent.
+    if (isLastSent (update.id, update.value))
+        return;
 
     const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value)
                                                    : transmitParameter (update.id);

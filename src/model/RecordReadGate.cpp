@@ -102,7 +102,10 @@ RecordReadGate::Edits RecordReadGate::giveUp (std::uint64_t givenUp)
     const std::lock_guard<std::mutex> sl (lock);
     if (givenUp != device)
         return {};
+    // What the model holds now is nobody's: no record of it goes out until an
+    // open has read it, and edits made meanwhile are held for no device.
     ++round;
+    state = State::awaitingOpen;
     auto dropped = takeEdits();
     device = 0;
     return dropped;
@@ -122,7 +125,7 @@ RecordReadGate::Release RecordReadGate::openRead()
     if (state == State::read)
         return {};
     state = State::read;
-    return { unsentEdits(), ticketLocked() };
+    return releaseLocked();
 }
 
 RecordReadGate::Release RecordReadGate::recordRead()
@@ -131,13 +134,24 @@ RecordReadGate::Release RecordReadGate::recordRead()
     if (state != State::awaitingRead)
         return {};
     state = State::read;
-    return { unsentEdits(), ticketLocked() };
+    return releaseLocked();
 }
 
 bool RecordReadGate::isRead() const
 {
     const std::lock_guard<std::mutex> sl (lock);
     return state == State::read;
+}
+
+RecordReadGate::Release RecordReadGate::releaseLocked()
+{
+    // A value edited while the record was last read goes out in this record; it
+    // is kept as a held edit is, until the record has gone out. Its queued send
+    // may then find the value already sent and never take it.
+    for (const auto& [id, value] : editedWhileRead)
+        values.try_emplace (id, Kept<int> { value, ++lastEdit });   // a value held stays
+    editedWhileRead.clear();
+    return { unsentEdits(), ticketLocked() };
 }
 
 RecordReadGate::Edits RecordReadGate::unsentEdits() const

@@ -99,8 +99,9 @@ public:
     // counts (a record still awaiting its open stays so).
     void awaitRead();
     // `device` was given up (the user chose another device, or none): its edits
-    // are dropped and come back; an edit made from now on belongs to no device
-    // until the next open. Nothing when the gate is for another device.
+    // are dropped and come back, and the record waits for an open; an edit made
+    // from now on is held for no device, and dropped at the next open. Nothing
+    // when the gate is for another device.
     Edits giveUp (std::uint64_t device);
     // Every edit not sent is dropped and comes back; no record of the round goes out.
     Edits dropAll();
@@ -134,6 +135,7 @@ private:
     void sent (const Ticket& ticket);
     // Under lock.
     Ticket ticketLocked() const { return { round, lastEdit }; }
+    Release releaseLocked();
     Edits unsentEdits() const;
     Edits takeEdits();
 

@@ -4,7 +4,6 @@
 #include "foundation/Logger.h"
 #include "model/DeviceRecordAppliers.h"
 #include "model/DeviceText.h"
-#include "model/DroppedEdits.h"
 #include "model/NumberedIds.h"
 #include "model/storage/RecordWriters.h"
 #include "model/storage/StorageIndexTables.h"
@@ -519,12 +518,10 @@ Sound::Sound (ParameterSink* sink, int t)
     addTable ({ "None", 19, noHost });
 }
 
+// Its held edits are dropped and named by the kit's end, which it never outlives.
 Sound::~Sound()
 {
     stopTransmitThread();
-    DroppedEdits dropped;
-    dropped.add (dropUnsentEdits(), "T" + std::to_string (track + 1) + " ");
-    dropped.log ("the program ends");
 }
 
 bool Sound::transmitParameter (const juce::Identifier& id)

@@ -323,8 +323,8 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
 // A setup record still waiting for its turn when the device closes, and an edit
 // still queued then, never reach another device: dropped when it opens, and
 // named in the log. The same device, opened again, gets the edit the waiting
-// record carried over the values read, and never the record itself (built from
-// the values of before).
+// record carried and the edit queued over the values read, and never the record
+// itself (built from the values of before).
 TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
 {
     constexpr std::uint64_t first = 0xa, other = 0xb;
@@ -365,10 +365,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         // The device closes with a record waiting for its turn and an edit queued.
         sound->stopTransmitThread();
         ASSERT_TRUE (sound->setValueFromGui2 (name, "second"));
-        if (c.next == other)
-        {
-            ASSERT_TRUE (sound->setValueFromGui (depth, 77));
-        }
+        ASSERT_TRUE (sound->setValueFromGui (depth, 77));
         kit.awaitReopen();
         std::this_thread::sleep_until (firstSentAt + 1100ms);   // the waiting record is due
 
@@ -385,6 +382,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
             rec::SoundSetup sent;
             ASSERT_TRUE (rec::decodeSoundSetup (setupWrites()[1].payload, sent));
             EXPECT_EQ (sent.name, "SECOND");
+            EXPECT_EQ (sent.modulation[0][0].depth, 77);
             EXPECT_EQ (sent.playMode, 2);   // over the values read (3 before)
             EXPECT_FALSE (log.contains ("never sent"));
         }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 // The value an edit of id came back with; -1 when it did not.
@@ -66,5 +69,63 @@ TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
     ASSERT_TRUE (failing.has_value());
     EXPECT_FALSE (gate.sendInRound (*failing, [] { return false; }));
     EXPECT_EQ (valueIn (gate.dropAll(), "Level"), 5);
+}
+
+TEST (RecordReadGate, AGivenUpDevicesRecordGoesNowhereAndEditsMadeThenBelongToNoDevice)
+{
+    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+    const juce::Identifier level ("Level");
+    Vantu::RecordReadGate gate;
+    gate.awaitOpen (deviceA);
+    gate.openRead();
+
+    // Given up with no close before it (its connections had gone): until the
+    // next open has read the model, no record of what it holds goes out.
+    EXPECT_TRUE (gate.giveUp (deviceA).empty());
+    EXPECT_FALSE (gate.isRead());
+    EXPECT_FALSE (gate.ticketIfRead().has_value());
+    gate.edited (level, 7, false);
+    EXPECT_FALSE (gate.sendUnlessUnread (level, 7).has_value());
+
+    const auto dropped = gate.awaitOpen (deviceB);
+    EXPECT_EQ (dropped.device, 0u);
+    EXPECT_EQ (valueIn (dropped, "Level"), 7);
+    EXPECT_TRUE (gate.openRead().edits.empty());
+}
+
+TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
+{
+    constexpr std::uint64_t deviceA = 0xa;
+    const juce::Identifier level ("Level");
+    // The record becomes read again after a reopen, or after a read that failed.
+    const std::vector<std::function<Vantu::RecordReadGate::Release (Vantu::RecordReadGate&)>> rereads {
+        [deviceA] (Vantu::RecordReadGate& g) {
+            g.awaitReopen();
+            g.awaitOpen (deviceA);
+            return g.openRead();
+        },
+        [] (Vantu::RecordReadGate& g) {
+            g.awaitRead();
+            return g.recordRead();
+        },
+    };
+    for (std::size_t i = 0; i < rereads.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        Vantu::RecordReadGate gate;
+        gate.awaitOpen (deviceA);
+        gate.openRead();
+        gate.edited (level, 5, false);   // queued; the record stops being read before it goes
+
+        const auto release = rereads[i](gate);
+        EXPECT_EQ (valueIn (release.edits, "Level"), 5);
+        EXPECT_TRUE (gate.sendInRound (release.ticket, [] { return true; }));
+
+        // Its queued send then finds the value sent already and never reaches the
+        // gate: the next read of the same device puts nothing back over the values
+        // read, and the end has nothing to name.
+        EXPECT_TRUE (rereads[0](gate).edits.empty());
+        EXPECT_TRUE (gate.dropAll().empty());
+    }
 }
 }   // namespace
