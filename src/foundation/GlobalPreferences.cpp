@@ -62,8 +62,8 @@ GlobalPreferences::~GlobalPreferences()
         juce::StringArray names;
         for (const auto& change : unsaved)
             names.add (change.first);
-        FH_LOG (spdlog::level::err, "The changes of {} to {} are lost: the file could not be saved.",
-                names.joinIntoString (", ").toStdString(), pathOf (files.user));
+        FH_LOG_LOSS (spdlog::level::err, "The changes of {} to {} are lost: the file could not be saved.",
+                     names.joinIntoString (", ").toStdString(), pathOf (files.user));
     }
 }
 
@@ -98,7 +98,7 @@ void GlobalPreferences::removeListener (GlobalPreferencesIfc::Listener* listener
 void GlobalPreferences::reportOnce (const juce::String& problem, const juce::String& text) const
 {
     if (isFirstReport (problem))
-        FH_LOG (spdlog::level::warn, "{}", text.toStdString());
+        FH_LOG_LOSS (spdlog::level::warn, "{}", text.toStdString());
 }
 
 void GlobalPreferences::reportLock (FileLock::Outcome outcome)
@@ -229,12 +229,9 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 
         const juce::ScopedLock sl (preferencesLock);
         if (saved)
-        {
-            userFileToKeep = false;
             for (const auto& [name, value] : saving)
                 if (auto it = unsaved.find (name); it != unsaved.end() && it->second == value)
                     unsaved.erase (it);
-        }
         saveFailed = ! saved;
     }
 
@@ -245,8 +242,7 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 void GlobalPreferences::reportUserFileRead (const FileStamp& stamp, const SettingsFileContents& contents) const
 {
     // Once for each version of the file.
-    const auto version = files.user.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds) + " "
-        + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size);
+    const auto version = FileStamp::versionOf (files.user, stamp);
     if (! contents.readable)
         reportOnce ("unreadable " + version,
                     "The settings file " + files.user.getFullPathName() + " cannot be read (" + whyUnreadable (contents)
@@ -258,8 +254,7 @@ void GlobalPreferences::reportUserFileRead (const FileStamp& stamp, const Settin
 void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
-    userFileToKeep = contents.keepBeforeSaving();
-    keeper.keepBeforeSaving (userFileToKeep);
+    keeper.keepBeforeSaving (contents.keepBeforeSaving());
     for (const auto& [name, value] : unsaved)
         userValues.set (name, value);
 }
@@ -292,8 +287,7 @@ bool GlobalPreferences::readWithoutTheLock()
 
 bool GlobalPreferences::wasUserFileReadAsItIs() const
 {
-    const juce::ScopedLock sl (preferencesLock);
-    return ! userFileToKeep;
+    return ! keeper.isToBeKept();
 }
 
 void GlobalPreferences::saveSoon()

@@ -171,7 +171,6 @@ private:
     juce::CriticalSection preferencesLock;
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
-    bool userFileToKeep = false;                    // not read as it is: kept aside before a save replaces it
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.

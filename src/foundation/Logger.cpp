@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 std::shared_ptr<spdlog::logger> gLogger;
 
@@ -38,14 +39,39 @@ namespace
     std::shared_ptr<RepeatedLogLines> makeSummaries (std::shared_ptr<spdlog::sinks::sink> target)
     {
         auto summaries = std::make_shared<RepeatedLogLines> (std::move (target), std::chrono::seconds (1), 256, 3,
-                                                             RepeatedLogLines::Timer::own);
+                                                             RepeatedLogLines::Timer::own, lossLoggerName);
         std::atomic_store (&currentSummaries, summaries);
         return summaries;
     }
 
-    // The logger that holds lines until the program's own logger starts, and its sink.
-    std::shared_ptr<spdlog::logger> earlyLogger;
+    // The logger that holds lines until the program's own logger starts, its
+    // companion for losses, and their sink.
+    std::shared_ptr<spdlog::logger> earlyLogger, earlyLossLogger;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> earlySink;
+
+    // The companion that FH_LOG_LOSS writes through, and the logger it accompanies:
+    // while gLogger is another (a test's capture), losses go to gLogger itself.
+    std::mutex lossMutex;
+    std::weak_ptr<spdlog::logger> lossOwner;
+    std::shared_ptr<spdlog::logger> currentLoss;
+
+    void setLossLogger (const std::shared_ptr<spdlog::logger>& owner, std::shared_ptr<spdlog::logger> loss)
+    {
+        const std::lock_guard<std::mutex> lock (lossMutex);
+        lossOwner = owner;
+        currentLoss = std::move (loss);
+    }
+
+    // A companion of the program logger over the same sink: not registered, so that
+    // the library-wide level leaves it writing everything it is given.
+    template <typename LoggerType, typename... Pool>
+    std::shared_ptr<spdlog::logger> makeLossLogger (const std::shared_ptr<spdlog::sinks::sink>& sink, Pool&&... pool)
+    {
+        auto loss = std::make_shared<LoggerType> (lossLoggerName, sink, std::forward<Pool> (pool)...);
+        loss->set_level (spdlog::level::trace);
+        loss->flush_on (spdlog::level::trace);
+        return loss;
+    }
 
     // Whether gLogger is the program's logger rather than absent or the early one.
     bool hasProgramLogger()
@@ -59,9 +85,12 @@ namespace
     {
         if (earlySink == nullptr)
             return;
+        const auto loss = lossLogger();
         for (const auto& line : earlySink->last_raw())
-            logger.log (line.time, line.source, line.level, line.payload);
+            (line.logger_name == earlyLossLogger->name() && loss != nullptr ? *loss : logger)
+                .log (line.time, line.source, line.level, line.payload);
         earlyLogger.reset();
+        earlyLossLogger.reset();
         earlySink.reset();
     }
 
@@ -111,7 +140,19 @@ void holdEarlyLines()
     earlySink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt> (earlyLineCapacity);
     earlyLogger = std::make_shared<spdlog::logger> (std::string (loggerName) + "_early", earlySink);
     earlyLogger->set_level (spdlog::level::trace);
+    earlyLossLogger = std::make_shared<spdlog::logger> (std::string (lossLoggerName) + "_early", earlySink);
+    earlyLossLogger->set_level (spdlog::level::trace);
+    setLossLogger (earlyLogger, earlyLossLogger);
     std::atomic_store (&gLogger, earlyLogger);
+}
+
+std::shared_ptr<spdlog::logger> lossLogger()
+{
+    auto current = std::atomic_load (&gLogger);
+    if (current == nullptr)
+        return current;
+    const std::lock_guard<std::mutex> lock (lossMutex);
+    return lossOwner.lock() == current && currentLoss != nullptr ? currentLoss : current;
 }
 
 void createNullLogger()
@@ -123,6 +164,7 @@ void createNullLogger()
     auto logger = std::make_shared<spdlog::logger> (loggerName, std::make_shared<spdlog::sinks::null_sink_mt>());
     spdlog::drop (loggerName);
     spdlog::register_logger (logger);
+    setLossLogger (logger, {});
     std::atomic_store (&gLogger, logger);
     setCurrentFile ({});
 }
@@ -142,10 +184,11 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
 
     if (! makeFolder (folder))
     {
-        auto logger = std::make_shared<spdlog::logger> (
-            loggerName, makeSummaries (std::make_shared<spdlog::sinks::stdout_sink_mt>()));
+        const auto sink = makeSummaries (std::make_shared<spdlog::sinks::stdout_sink_mt>());
+        auto logger = std::make_shared<spdlog::logger> (loggerName, sink);
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
+        setLossLogger (logger, makeLossLogger<spdlog::logger> (sink));
         std::atomic_store (&gLogger, logger);
         setCurrentFile ({});
         gLogger->log (spdlog::level::err,
@@ -163,10 +206,14 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
             path, static_cast<std::size_t> (juce::jmax (0, settings.maxFileSize)),
             static_cast<std::size_t> (juce::jmax (0, settings.maxFiles)), false, exclusiveFileHandlers());
 
-        auto logger = std::make_shared<spdlog::async_logger> (
-            loggerName, makeSummaries (std::move (sink)), spdlog::thread_pool(), spdlog::async_overflow_policy::block);
+        const auto summaries = makeSummaries (std::move (sink));
+        auto logger = std::make_shared<spdlog::async_logger> (loggerName, summaries, spdlog::thread_pool(),
+                                                              spdlog::async_overflow_policy::block);
         spdlog::drop (loggerName);
         spdlog::register_logger (logger);
+        setLossLogger (logger,
+                       makeLossLogger<spdlog::async_logger> (summaries, spdlog::thread_pool(),
+                                                             spdlog::async_overflow_policy::block));
 
         spdlog::set_pattern ("%d%m%C %H:%M:%S:%e P%P T%t %l %v");
         spdlog::set_level (static_cast<spdlog::level::level_enum> (juce::jlimit (0, 6, settings.level)));
@@ -224,14 +271,25 @@ void shutdown()
     {
         // Only held lines, and no log file was ever opened for them.
         std::atomic_store (&gLogger, std::shared_ptr<spdlog::logger>());
+        setLossLogger ({}, {});
         earlyLogger.reset();
+        earlyLossLogger.reset();
         earlySink.reset();
         return;
     }
 
     writeHeldLines();   // lines kept at the start and never written go out now
     auto logger = std::atomic_exchange (&gLogger, std::shared_ptr<spdlog::logger>());
+    std::shared_ptr<spdlog::logger> loss;
+    {
+        const std::lock_guard<std::mutex> lock (lossMutex);
+        loss = std::exchange (currentLoss, {});
+        lossOwner.reset();
+    }
     logger->flush();
+    if (loss != nullptr)
+        loss->flush();
+    loss.reset();
     spdlog::drop (loggerName);
     // Ends the worker thread after it has written everything queued, then lets
     // the logger (and its file) go on this thread, once the worker is gone.

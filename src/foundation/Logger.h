@@ -22,6 +22,17 @@ extern std::shared_ptr<spdlog::logger> gLogger;
             fhLogger_->log (spdlog::source_loc { __FILE__, __LINE__, SPDLOG_FUNCTION }, level, __VA_ARGS__);           \
     } while (false)
 
+// For a line that says something of the user's was not read, not saved or not
+// sent (a settings value, an edit, a recording): it is written whatever level
+// the log is set to (even "off"), and never folded into a flood summary, so that
+// every such loss is named. Callers say each loss once; these lines are no flood.
+#define FH_LOG_LOSS(level, ...)                                                                                        \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (auto fhLogger_ = CorvanelLogger::lossLogger())                                                             \
+            fhLogger_->log (spdlog::source_loc { __FILE__, __LINE__, SPDLOG_FUNCTION }, level, __VA_ARGS__);           \
+    } while (false)
+
 struct LoggerSettings
 {
     int maxFiles = 10;            // rotated files kept besides the active one
@@ -33,6 +44,13 @@ struct LoggerSettings
 namespace CorvanelLogger
 {
 inline constexpr const char* loggerName = "corvanel_logger";
+
+// The name of the program logger's companion that FH_LOG_LOSS writes through: it
+// shares the program logger's sink and queue (so its lines keep their order
+// among the others) but not its level, and the flood summary passes its lines on
+// whole. Any thread.
+inline constexpr const char* lossLoggerName = "corvanel_logger_losses";
+std::shared_ptr<spdlog::logger> lossLogger();
 
 class Exception : public std::exception
 {

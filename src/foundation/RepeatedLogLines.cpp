@@ -22,11 +22,12 @@ std::string repeatedLogLinesKeyOf (const spdlog::details::log_msg& message)
 }   // namespace
 
 RepeatedLogLines::RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> t, std::chrono::milliseconds i, std::size_t m,
-                                    std::size_t perPlace, Timer timerKind)
+                                    std::size_t perPlace, Timer timerKind, std::string whole)
     : target (std::move (t)),
       interval (i),
       maxDistinctLines (m),
-      linesSaidPerPlace (std::max<std::size_t> (1, perPlace))
+      linesSaidPerPlace (std::max<std::size_t> (1, perPlace)),
+      passedWhole (std::move (whole))
 {
     if (timerKind == Timer::own)
     {
@@ -171,6 +172,12 @@ void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
 {
     latest = std::max (latest, message.time);
     summarise (message.time, false);
+
+    if (! passedWhole.empty() && message.logger_name == passedWhole)
+    {
+        pass (message);
+        return;
+    }
 
     const std::string text (message.payload.data(), message.payload.size());
     auto key = repeatedLogLinesKeyOf (message);

@@ -35,6 +35,9 @@
 // back; once a line is, it wakes when that line's summary falls due, and at most
 // once an interval.
 //
+// The lines of one logger may be exempt (`passedWhole`, the companion that names
+// losses): they are passed on as they come, never held back or counted.
+//
 // A line or a flush that the target refuses (its disk full, its file gone, a
 // rotation that failed) is lost, and said on the standard error at most once a
 // second; no error of the target leaves this sink, on any thread.
@@ -52,7 +55,7 @@ public:
     explicit RepeatedLogLines (std::shared_ptr<spdlog::sinks::sink> target,
                                std::chrono::milliseconds interval = std::chrono::seconds (1),
                                std::size_t maxDistinctLines = 256, std::size_t linesSaidPerPlace = 3,
-                               Timer timer = Timer::none);
+                               Timer timer = Timer::none, std::string passedWhole = {});
     ~RepeatedLogLines() override;
 
     // Writes the summaries whose interval has ended by `now` (and flushes the
@@ -114,7 +117,8 @@ private:
     const std::chrono::milliseconds interval;
     const std::size_t maxDistinctLines;
     const std::size_t linesSaidPerPlace;
-    Entries entries;   // the most recently said first
+    const std::string passedWhole;   // the name of the logger whose lines are never held back
+    Entries entries;                 // the most recently said first
     std::unordered_map<std::string, Entries::iterator> byKey;
     Clock::time_point latest {};                                     // the time of the latest line
     std::optional<std::chrono::steady_clock::time_point> lostSaid;   // when lost lines were last reported

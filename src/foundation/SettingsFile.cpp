@@ -1,6 +1,8 @@
 #include "foundation/SettingsFile.h"
 
+#include "foundation/FirstReport.h"
 #include "foundation/Logger.h"
+#include "platform/FileStamp.h"
 
 namespace
 {
@@ -16,30 +18,38 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
     if (file == juce::File())
         return;
 
+    const auto stamp = FileStamp::of (file);
     auto contents = SettingsFileContents::read (file, options.limits);
-    if (contents.readable)
+    const bool keep = ! options.readOnly && contents.keepBeforeSaving();
+    // Said once for each version of the file, however many objects of the process read it.
+    if (isFirstReport ("read " + FileStamp::versionOf (file, stamp)))
     {
-        for (const auto& line : contents.notReadAsItIs (file, ! options.readOnly))
-            FH_LOG (spdlog::level::warn, "{}", line.toStdString());
-        keeper.keepBeforeSaving (contents.keepBeforeSaving());
-        const juce::ScopedLock sl (getLock());
-        getAllProperties() = std::move (contents.values);
-        return;
+        const auto path = settingsPath (file);
+        if (! contents.readable)
+            FH_LOG_LOSS (
+                spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings{}.", path,
+                contents.problem.toStdString(), keep ? " (it is kept aside before the file is next written)" : "");
+        for (const auto& line : contents.notReadAsItIs (file, keep))
+            FH_LOG_LOSS (spdlog::level::warn, "{}", line.toStdString());
     }
 
-    const auto path = settingsPath (file);
-    const auto problem = contents.problem.toStdString();
-    if (options.readOnly)
+    if (contents.readable)
     {
-        FH_LOG (spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings.", path,
-                problem);
-        return;
+        const juce::ScopedLock sl (getLock());
+        getAllProperties() = std::move (contents.values);
     }
-    keeper.keepBeforeSaving (true);
-    FH_LOG (spdlog::level::warn,
-            "The settings file {} cannot be read ({}); starting from empty settings (it is kept aside before the "
-            "file is next written).",
-            path, problem);
+
+    // What was not read whole is kept aside, and the file written anew with what
+    // was read, at the first save: soon, and not only once a value changes, so that
+    // the next start reads the file whole.
+    if (keep)
+    {
+        keeper.keepBeforeSaving (true);
+        const juce::ScopedLock sl (getLock());
+        needsWriting = true;
+        if (options.millisecondsBeforeSaving > 0)
+            startTimer (options.millisecondsBeforeSaving);
+    }
 }
 
 SettingsFile::~SettingsFile()

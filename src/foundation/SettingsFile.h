@@ -11,13 +11,15 @@
 // the ChangeListeners.
 //
 // A file that cannot be read (anything but a regular file, a file over the limits,
-// one that is no settings file) gives empty settings and a warning in the log. The
-// first save keeps such a file, and one read only in part, aside whole under its
-// first free kept name ("<name>.corrupt", "<name>.corrupt.1", ...) before the new
-// file takes its place; a save that cannot complete (a full disk, every kept name
-// taken) replaces nothing, the log says so once, and the next change, its timer or
-// the object's destruction tries again. A read-only file (a machine-wide one) is
-// never written and never moved.
+// one that is no settings file) gives empty settings; one read only in part gives
+// what was read. The log names what was not read once for each version of the
+// file, at every log level. Such a file is saved as if a value had changed: the
+// save keeps it aside whole under its first free kept name ("<name>.corrupt",
+// "<name>.corrupt.1", ...) before the new file takes its place, so that the next
+// start reads the file whole. A save that cannot complete (a full disk, every kept
+// name taken) replaces nothing, the log says so once, and the next change, its
+// timer or the object's destruction tries again. A read-only file (a machine-wide
+// one) is never written and never moved.
 //
 // Made, used and destroyed on the message thread; values may be read from any thread.
 class SettingsFile : public juce::PropertySet, public juce::ChangeBroadcaster, private juce::Timer

@@ -8,13 +8,11 @@
 #include "foundation/StrictXmlReader.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlEscaping.h"
-#include "platform/ExclusiveEntry.h"
 #include "platform/FileReplacement.h"
 #include "platform/RegularFileRead.h"
 
 #include <cstring>
 
-#include <sys/stat.h>
 #include <string_view>
 
 namespace
@@ -116,14 +114,11 @@ bool writesAsElement (std::string_view text)
 
 juce::StringArray SettingsFileContents::notReadAsItIs (const juce::File& file, bool keptAside) const
 {
-    // A file of many such entries names the first of them.
-    constexpr int mostNamed = 20;
+    // Every one is named: a value the log leaves out is a loss nobody is told of.
     const auto list = [] (const juce::StringArray& items, bool quoted) {
         juce::StringArray named;
-        for (int i = 0; i < items.size() && i < mostNamed; ++i)
-            named.add (quoted ? "\"" + items[i] + "\"" : items[i]);
-        if (items.size() > mostNamed)
-            named.add ("and " + juce::String (items.size() - mostNamed) + " more");
+        for (const auto& item : items)
+            named.add (quoted ? "\"" + item + "\"" : item);
         return named.joinIntoString (", ");
     };
     juce::StringArray lines;
@@ -260,61 +255,18 @@ bool SettingsFileContents::write (const juce::File& file, const juce::StringPair
     const auto path = file.getFullPathName();
     for (const auto& key : text.alteredKeys)
         if (isFirstReport ("altered " + path + " " + key))
-            FH_LOG (spdlog::level::warn,
-                    "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their "
-                    "place.",
-                    key.toStdString(), path.toStdString());
+            FH_LOG_LOSS (
+                spdlog::level::warn,
+                "The value of \"{}\" holds characters that a settings file cannot hold; {} holds U+FFFD in their "
+                "place.",
+                key.toStdString(), path.toStdString());
     for (const auto& key : text.leftOut)
         if (isFirstReport ("left out " + path + " " + key))
-            FH_LOG (spdlog::level::warn,
-                    "The setting \"{}\" is not saved in {}: with U+FFFD in place of what a settings file cannot hold, "
-                    "its name is another entry's.",
-                    key.toStdString(), path.toStdString());
+            FH_LOG_LOSS (
+                spdlog::level::warn,
+                "The setting \"{}\" is not saved in {}: with U+FFFD in place of what a settings file cannot hold, "
+                "its name is another entry's.",
+                key.toStdString(), path.toStdString());
 
     return true;
-}
-
-juce::File SettingsFileContents::keptCopyName (const juce::File& file, int number)
-{
-    return file.getSiblingFile (file.getFileName() + ".corrupt" + (number > 0 ? "." + juce::String (number) : ""));
-}
-
-SettingsFileContents::Kept SettingsFileContents::moveAside (const juce::File& file)
-{
-    Kept kept;
-    if (file == juce::File())
-    {
-        kept.problem = "no file";
-        return kept;
-    }
-    // The kept names in turn, from the first, until one is free.
-    for (int number = 0; number < maxKeptCopies; ++number)
-    {
-        const auto name = keptCopyName (file, number);
-        const auto result = ExclusiveEntry::move (file, name);
-        if (result.outcome == ExclusiveEntry::Outcome::done)
-        {
-            kept.keptAs = name;
-            return kept;
-        }
-        if (result.outcome == ExclusiveEntry::Outcome::failed)
-        {
-            kept.problem = result.problem;
-            return kept;
-        }
-    }
-    kept.problem = "the names up to " + keptCopyName (file, maxKeptCopies - 1).getFileName() + " are all taken";
-    return kept;
-}
-
-SettingsFileContents::Kept SettingsFileContents::keepUnread (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return {};   // gone meanwhile: nothing is there to keep
-    if (S_ISREG (info.st_mode) && info.st_size == 0)
-        return {};
-    return moveAside (file);
 }

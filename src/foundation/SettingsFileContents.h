@@ -71,30 +71,4 @@ struct SettingsFileContents
     static bool write (const juce::File& file, const juce::StringPairArray& values,
                        const SettingsFileLimits& limits = {}, juce::String* problem = nullptr,
                        const Keeping& keepWhatIsThere = {});
-
-    // Where refused and unreadable entries are kept beside the file: number 0 is
-    // "<name>.corrupt", then "<name>.corrupt.1", "<name>.corrupt.2" and on.
-    static juce::File keptCopyName (const juce::File& file, int number);
-    static constexpr int maxKeptCopies = 10000;
-
-    // Where an entry was kept: keptAs is juce::File() when it was not, and problem says why.
-    struct Kept
-    {
-        juce::File keptAs;
-        juce::String problem;
-
-        bool wasKept() const { return keptAs != juce::File(); }
-    };
-
-    // Renames whatever stands at the file's place (a file, a link, a FIFO, a folder)
-    // to the first kept name that nothing holds, so it is kept byte for byte. An
-    // earlier copy of any kind is never replaced, and two processes never take the
-    // same name.
-    static Kept moveAside (const juce::File& file);
-
-    // moveAside() for a file that was not read, but an empty regular file, which
-    // holds nothing to keep, and nothing at all (removed since it was read): these
-    // are left to be written over (keptAs and problem empty).
-    static Kept keepUnread (const juce::File& file);
-    static bool mayWriteOver (const Kept& kept) { return kept.wasKept() || kept.problem.isEmpty(); }
 };

@@ -1,7 +1,10 @@
 #include "foundation/SettingsFileKeeper.h"
 
 #include "foundation/Logger.h"
+#include "platform/ExclusiveEntry.h"
 #include "platform/FileReplacement.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -29,9 +32,9 @@ bool SettingsFileKeeper::save (const juce::StringPairArray& values)
     }
 
     if (problem != std::exchange (lastProblem, problem))
-        FH_LOG (spdlog::level::warn,
-                "The settings file {} cannot be saved ({}); the settings are kept and saved on a later try.",
-                keeperPath (file), problem.toStdString());
+        FH_LOG_LOSS (spdlog::level::warn,
+                     "The settings file {} cannot be saved ({}); the settings are kept and saved on a later try.",
+                     keeperPath (file), problem.toStdString());
     return false;
 }
 
@@ -56,8 +59,8 @@ bool SettingsFileKeeper::keepWhatStandsThere (juce::String& problem)
     // long, and a folder would fail every save). Until it can be, it is not written over.
     if (! keepFirst)
         return true;
-    const auto kept = SettingsFileContents::keepUnread (file);
-    if (! SettingsFileContents::mayWriteOver (kept))
+    const auto kept = keepUnread (file);
+    if (! mayWriteOver (kept))
     {
         problem = "the file there, which was not read whole, cannot be moved aside (" + kept.problem
             + "), so it is not written over";
@@ -68,4 +71,49 @@ bool SettingsFileKeeper::keepWhatStandsThere (juce::String& problem)
         FH_LOG (spdlog::level::warn, "Moved the settings file {}, which was not read whole, to {} before saving.",
                 keeperPath (file), keeperPath (kept.keptAs));
     return true;
+}
+
+juce::File SettingsFileKeeper::keptCopyName (const juce::File& file, int number)
+{
+    return file.getSiblingFile (file.getFileName() + ".corrupt" + (number > 0 ? "." + juce::String (number) : ""));
+}
+
+SettingsFileKeeper::Kept SettingsFileKeeper::moveAside (const juce::File& file)
+{
+    Kept kept;
+    if (file == juce::File())
+    {
+        kept.problem = "no file";
+        return kept;
+    }
+    // The kept names in turn, from the first, until one is free.
+    for (int number = 0; number < maxKeptCopies; ++number)
+    {
+        const auto name = keptCopyName (file, number);
+        const auto result = ExclusiveEntry::move (file, name);
+        if (result.outcome == ExclusiveEntry::Outcome::done)
+        {
+            kept.keptAs = name;
+            return kept;
+        }
+        if (result.outcome == ExclusiveEntry::Outcome::failed)
+        {
+            kept.problem = result.problem;
+            return kept;
+        }
+    }
+    kept.problem = "the names up to " + keptCopyName (file, maxKeptCopies - 1).getFileName() + " are all taken";
+    return kept;
+}
+
+SettingsFileKeeper::Kept SettingsFileKeeper::keepUnread (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};   // gone meanwhile: nothing is there to keep
+    if (S_ISREG (info.st_mode) && info.st_size == 0)
+        return {};
+    return moveAside (file);
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/SettingsFileContents.h"
 
+#include <atomic>
+
 // Saves one settings file for its owner, the same way for every settings file
 // of the program (SettingsFile for a program's own files, GlobalPreferences for
 // Global.settings). A save
@@ -14,11 +16,12 @@
 //    keepBeforeSaving), keeps it aside under its first free kept name before
 //    the new file takes its place, and while it cannot be kept writes nothing over it;
 //  - when it fails (a full disk, every kept name taken) replaces nothing and
-//    leaves no temporary; the log says so once per cause, as a warning, and the
-//    first save that succeeds afterwards says so at info level. The owner keeps
+//    leaves no temporary; the log says so once per cause, at every log level, and
+//    the first save that succeeds afterwards says so at info level. The owner keeps
 //    its values and tries again at its next save.
 //
-// Not thread-safe: an owner makes its saves one at a time.
+// Not thread-safe: an owner makes its saves one at a time. Whether the file is
+// still to be kept may be asked from any thread.
 class SettingsFileKeeper
 {
 public:
@@ -30,9 +33,36 @@ public:
     // replaces it: SettingsFileContents::keepBeforeSaving() of what was last read of
     // the file. Cleared once it is kept.
     void keepBeforeSaving (bool keep) { keepFirst = keep; }
+    bool isToBeKept() const { return keepFirst; }
 
     // Writes the values as the file; false when they could not be (see above).
     bool save (const juce::StringPairArray& values);
+
+    // Where files not read whole are kept beside the file: number 0 is
+    // "<name>.corrupt", then "<name>.corrupt.1", "<name>.corrupt.2" and on.
+    static juce::File keptCopyName (const juce::File& file, int number);
+    static constexpr int maxKeptCopies = 10000;
+
+    // Where a file was kept: keptAs is juce::File() when it was not, and problem says why.
+    struct Kept
+    {
+        juce::File keptAs;
+        juce::String problem;
+
+        bool wasKept() const { return keptAs != juce::File(); }
+    };
+
+    // Renames whatever stands at the file's place (a file, a link, a FIFO, a folder)
+    // to the first kept name that nothing holds, so it is kept byte for byte. An
+    // earlier copy of any kind is never replaced, and two processes never take the
+    // same name.
+    static Kept moveAside (const juce::File& file);
+
+    // moveAside() for a file that was not read, but an empty regular file, which
+    // holds nothing to keep, and nothing at all (removed since it was read): these
+    // are left to be written over (keptAs and problem empty).
+    static Kept keepUnread (const juce::File& file);
+    static bool mayWriteOver (const Kept& kept) { return kept.wasKept() || kept.problem.isEmpty(); }
 
 private:
     void removeLeftovers();
@@ -40,7 +70,7 @@ private:
 
     const juce::File file;
     const SettingsFileLimits limits;
-    bool keepFirst = false;
+    std::atomic<bool> keepFirst { false };
     juce::String lastProblem;             // why the last save failed, as logged
     juce::StringArray leftoverProblems;   // as logged
 

@@ -35,6 +35,6 @@ std::string DroppedEdits::describe() const
 void DroppedEdits::log (const std::string& why) const
 {
     if (! empty())
-        FH_LOG (spdlog::level::warn, "Edits never sent are dropped ({}): {}", why, describe());
+        FH_LOG_LOSS (spdlog::level::warn, "Edits never sent are dropped ({}): {}", why, describe());
 }
 }   // namespace Vantu

@@ -16,3 +16,9 @@ FileStamp FileStamp::of (const juce::File& file)
     stamp.size = static_cast<std::int64_t> (info.st_size);
     return stamp;
 }
+
+juce::String FileStamp::versionOf (const juce::File& file, const FileStamp& stamp)
+{
+    return file.getFullPathName() + " " + juce::String (stamp.modifiedNanoseconds) + " "
+        + juce::String ((juce::int64) stamp.inode) + " " + juce::String (stamp.size);
+}

@@ -19,5 +19,9 @@ struct FileStamp
 
     bool operator== (const FileStamp&) const = default;
 
+    // The file's path and its stamp as one text: a key for what is said once per
+    // version of a file.
+    static juce::String versionOf (const juce::File& file, const FileStamp& stamp);
+
     static FileStamp of (const juce::File& file);
 };

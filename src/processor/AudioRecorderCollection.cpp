@@ -1,10 +1,12 @@
 #include "processor/AudioRecorderCollection.h"
 
+#include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
 #include "platform/ThreadPriority.h"
 #include "processor/CommonAudioProcessor.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace
 {
@@ -104,8 +106,20 @@ void AudioRecorderCollection::stopAfterWriteFailure (int error)
     int expected = recording;
     requestedState.compare_exchange_strong (expected, stopped);
     int none = 0;
-    if (writeError.compare_exchange_strong (none, error))
-        sendChangeMessage ({});
+    if (! writeError.compare_exchange_strong (none, error))
+        return;
+    sendChangeMessage ({});
+
+    // Every file of the capture is named, the ones whose writes went well too: each
+    // ends where the capture stopped. (A recorder being destroyed is null here.)
+    juce::StringArray files;
+    for (const auto& entry : recorders)
+        if (const auto* recorder = entry.recorder.get(); recorder != nullptr && recorder->hasFileWriters())
+            files.add (recorder->getCurrentFile());
+    FH_LOG_LOSS (spdlog::level::warn,
+                 "The capture stops on a failed write ({}); each of its {} audio files keeps what was recorded "
+                 "until then: {}",
+                 std::strerror (error), files.size(), files.joinIntoString (", ").toStdString());
 }
 
 int AudioRecorderCollection::useTimeSlice()

@@ -20,7 +20,8 @@ class CommonAudioProcessor;
 // A write to any file of a capture that fails (a full disk) stops the capture
 // as a stop does, on the writer thread that met the failure: every file of it is
 // closed whole, and the failure is kept, for the capture panel to say why, until
-// the next capture starts.
+// the next capture starts. The log names every file of the stopped capture in one
+// line, at every log level.
 class AudioRecorderCollection final : public SafeChangeBroadcaster, public juce::TimeSliceClient
 {
 public:

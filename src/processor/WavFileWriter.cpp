@@ -114,14 +114,14 @@ bool WavFileWriter::end()
     const auto why = std::strerror (stream.getError());
     const auto completion = WavFileCompletion::of (file, dataOffset, frameBytes);
     if (completion.completed)
-        FH_LOG (spdlog::level::warn,
-                "The audio file {} could not be written ({}): it ends with the {} whole sample frames it holds, "
-                "and nothing more is written to it",
-                pathOf (file), why, completion.frames);
+        FH_LOG_LOSS (spdlog::level::warn,
+                     "The audio file {} could not be written ({}): it ends with the {} whole sample frames it holds, "
+                     "and nothing more is written to it",
+                     pathOf (file), why, completion.frames);
     else
-        FH_LOG (spdlog::level::warn,
-                "The audio file {} could not be written ({}), and its header could not be completed: {}", pathOf (file),
-                why, completion.problem.toStdString());
+        FH_LOG_LOSS (spdlog::level::warn,
+                     "The audio file {} could not be written ({}), and its header could not be completed: {}",
+                     pathOf (file), why, completion.problem.toStdString());
     return false;
 }
 }   // namespace corvanel

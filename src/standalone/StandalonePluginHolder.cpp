@@ -117,8 +117,9 @@ void StandalonePluginHolder::reloadAudioDeviceState (const juce::String& preferr
         juce::String problem;
         savedState = BoundedXmlElement::parse (stored, problem);
         if (savedState == nullptr)
-            FH_LOG (spdlog::level::warn, "The stored audio setup cannot be read ({}); the default devices are used",
-                    problem.toStdString());
+            FH_LOG_LOSS (spdlog::level::warn,
+                         "The stored audio setup cannot be read ({}); the default devices are used",
+                         problem.toStdString());
     }
     shouldMuteInput = settings->getBoolValue (StandaloneSettingsFile::Keys::shouldMuteInput, false);
     const auto error = deviceManager.initialise (0, 2, savedState.get(), true, preferredDefaultDeviceName,
@@ -150,7 +151,7 @@ void StandalonePluginHolder::reloadPluginState()
         return;
     if (! decodeBase64Block (text, state))
     {
-        FH_LOG (spdlog::level::warn, "The stored plug-in state is not a valid block; it is not loaded");
+        FH_LOG_LOSS (spdlog::level::warn, "The stored plug-in state is not a valid block; it is not loaded");
         return;
     }
     if (state.getSize() > 0)

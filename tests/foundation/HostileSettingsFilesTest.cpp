@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE (saved.readable) << saved.problem;
         EXPECT_TRUE (saved.dropped.isEmpty()) << saved.dropped.joinIntoString ("; ");
         EXPECT_EQ (saved.values.getValue ("LogLevel", {}), "warn");
-        const auto kept = SettingsFileContents::keptCopyName (file(), 0);
+        const auto kept = SettingsFileKeeper::keptCopyName (file(), 0);
         if (made.read())
         {
             auto expected = SettingsFileContents::parse (made.bytes.data(), made.bytes.size(), limits()).values;

@@ -249,6 +249,30 @@ TEST_F (LoggerFileTest, LevelOffStillCreatesAnEmptyFile)
     EXPECT_EQ (file.getSize(), 0);
 }
 
+// A line that names a loss is written at every level, and however many come
+// from one place, each is written whole; held before the file opens, it is too.
+TEST_F (LoggerFileTest, LossLinesAreWrittenAtLevelOffAndNeverFolded)
+{
+    CorvanelLogger::holdEarlyLines();
+    FH_LOG_LOSS (spdlog::level::warn, "held loss {}", 0);
+    FH_LOG (spdlog::level::warn, "held ordinary {}", 0);
+    CorvanelLogger::initialise ({}, "losses.log");
+    for (int i = 1; i <= 40; ++i)
+    {
+        FH_LOG_LOSS (spdlog::level::warn, "loss {} of one place", i);
+        FH_LOG (spdlog::level::err, "ordinary {} of one place", i);
+    }
+    const auto file = CorvanelLogger::currentLogFile();
+    CorvanelLogger::shutdown();
+
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (juce::StringArray::fromLines (text.trimEnd()).size(), 41) << text;
+    EXPECT_TRUE (text.contains (" warning held loss 0\n")) << text;
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_TRUE (text.contains (" warning loss " + juce::String (i) + " of one place\n")) << i;
+    EXPECT_FALSE (text.contains ("ordinary")) << text;
+}
+
 TEST_F (LoggerFileTest, AFolderThatCannotBeMadeLogsToStandardOutput)
 {
     // The configuration folder lies below a plain file, so it cannot be created.

@@ -105,8 +105,8 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
             if (full)
                 ASSERT_TRUE (fileSystem->fillUp());
             else
-                for (int n = 0; n < SettingsFileContents::maxKeptCopies; ++n)
-                    ASSERT_TRUE (SettingsFileContents::keptCopyName (file, n).create().wasOk());
+                for (int n = 0; n < SettingsFileKeeper::maxKeptCopies; ++n)
+                    ASSERT_TRUE (SettingsFileKeeper::keptCopyName (file, n).create().wasOk());
 
             {
                 fhtest::ScopedLogCapture log;
@@ -122,9 +122,9 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
             if (full)
                 ASSERT_TRUE (fileSystem->makeRoom());
             else
-                SettingsFileContents::keptCopyName (file, 1234).deleteFile();
+                SettingsFileKeeper::keptCopyName (file, 1234).deleteFile();
             runAndQuit (target, file, folder);
-            const auto kept = SettingsFileContents::keptCopyName (file, full ? 0 : 1234);
+            const auto kept = SettingsFileKeeper::keptCopyName (file, full ? 0 : 1234);
             EXPECT_EQ (kept.loadFileAsString(), unreadableText);
             EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "warn");
         }

@@ -6,6 +6,7 @@
 // own values, and read again at the next start; any entry that is not kept is
 // named in the log.
 #include "SettingsFileLayouts.h"
+#include "foundation/SettingsFileKeeper.h"
 #include "helpers/SettingsFileOwner.h"
 #include "support/TestEnvironment.h"
 
@@ -149,7 +150,7 @@ TEST_P (SettingsFileAtTheLimits, IsReadSavedWithTheProgramsOwnValuesAndReadAgain
 
     // What was not read as it was is kept whole.
     juce::MemoryBlock kept;
-    const bool keptAside = SettingsFileContents::keptCopyName (file, 0).loadFileAsData (kept);
+    const bool keptAside = SettingsFileKeeper::keptCopyName (file, 0).loadFileAsData (kept);
     EXPECT_EQ (keptAside, read.keepBeforeSaving());
     if (keptAside)
     {

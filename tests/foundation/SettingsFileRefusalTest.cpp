@@ -168,7 +168,7 @@ protected:
     {
         EXPECT_TRUE (isRegularFile (file));
         EXPECT_EQ (SettingsFileContents::read (file).values.getValue (key, {}), value);
-        expectKept (GetParam().kind, SettingsFileContents::keptCopyName (file, 0), hugeSize);
+        expectKept (GetParam().kind, SettingsFileKeeper::keptCopyName (file, 0), hugeSize);
         EXPECT_EQ (neighbour().loadFileAsString(), "<PROPERTIES/>");
     }
 };
@@ -282,7 +282,7 @@ TEST_F (SettingsFiles, AStandaloneFileWithAPluginStateIsRead)
     StandaloneSettingsFile settings (file);
     EXPECT_EQ (settings.getSettings().getValue (StandaloneSettingsFile::Keys::filterState), text);
     EXPECT_FALSE (log.contains ("cannot be read"));
-    EXPECT_FALSE (SettingsFileContents::keptCopyName (file, 0).exists());
+    EXPECT_FALSE (SettingsFileKeeper::keptCopyName (file, 0).exists());
 }
 
 // Saves replace the file with a rename: a reader at any moment gets one whole
@@ -477,7 +477,7 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                        global ? SettingsFileLimits::defaultMaxContent : StandaloneSettingsFile::maxContentCharacters);
                 const auto size = sizeOf (entry.kind, file);
                 for (int n = 0; n < (int) earlier.size(); ++n)
-                    placeEarlier (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
+                    placeEarlier (earlier[(size_t) n], SettingsFileKeeper::keptCopyName (file, n));
 
                 fhtest::ScopedLogCapture log;
                 if (global)
@@ -495,15 +495,15 @@ TEST_F (SettingsFiles, ARefusedEntryIsKeptUnderANameOfItsOwnAndTheNextSaveWrites
                 }
 
                 for (int n = 0; n < (int) earlier.size(); ++n)
-                    expectEarlierUntouched (earlier[(size_t) n], SettingsFileContents::keptCopyName (file, n));
-                const auto kept = SettingsFileContents::keptCopyName (file, (int) earlier.size());
+                    expectEarlierUntouched (earlier[(size_t) n], SettingsFileKeeper::keptCopyName (file, n));
+                const auto kept = SettingsFileKeeper::keptCopyName (file, (int) earlier.size());
                 expectKept (entry.kind, kept, size);
                 if (entry.kind == Kind::notSettings)
                 {
                     EXPECT_EQ (kept.loadFileAsString(), "this is no settings file");
                 }
                 EXPECT_TRUE (log.contains (kept.getFullPathName().toStdString()));
-                EXPECT_FALSE (SettingsFileContents::keptCopyName (file, (int) earlier.size() + 1).exists());
+                EXPECT_FALSE (SettingsFileKeeper::keptCopyName (file, (int) earlier.size() + 1).exists());
                 EXPECT_TRUE (isRegularFile (file));
                 EXPECT_EQ (SettingsFileContents::read (file).values.getValue ("LogLevel", {}), "info");
             }

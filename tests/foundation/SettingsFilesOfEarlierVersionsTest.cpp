@@ -8,6 +8,7 @@
 // is kept aside byte for byte before the first save replaces it, and the next
 // start reads the saved file as it is.
 #include "SettingsFileLayouts.h"
+#include "foundation/SettingsFileKeeper.h"
 #include "helpers/SettingsFileOwner.h"
 #include "support/TestEnvironment.h"
 
@@ -98,7 +99,7 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
     }
 
     juce::MemoryBlock kept;
-    ASSERT_TRUE (SettingsFileContents::keptCopyName (file(), 0).loadFileAsData (kept));
+    ASSERT_TRUE (SettingsFileKeeper::keptCopyName (file(), 0).loadFileAsData (kept));
     EXPECT_TRUE (kept == original) << "kept byte for byte";
 
     // The next start reads the saved file as it is: every value, nothing named.
@@ -108,7 +109,7 @@ TEST_P (SettingsFilesOfEarlierVersions, KeepEveryOtherValueNameTheOddOneAndAreKe
     fhtest::ScopedLogCapture log;
     fhtest::SettingsFileOwner (owner(), file()).saveValues ({});
     EXPECT_TRUE (log.linesFrom (spdlog::level::warn).empty()) << joinedLines (log.lines());
-    EXPECT_FALSE (SettingsFileContents::keptCopyName (file(), 1).exists());
+    EXPECT_FALSE (SettingsFileKeeper::keptCopyName (file(), 1).exists());
     EXPECT_EQ (SettingsFileContents::read (file(), fhtest::settingsLimitsOf (owner())).values, saved);
 }
 

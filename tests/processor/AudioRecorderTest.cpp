@@ -504,17 +504,28 @@ TEST_F (AudioRecorderOnFullDisk, AFailedWriteStopsTheCaptureAndEveryFileEndsWhol
     ASSERT_TRUE (waitForFilesClosed());
 
     const std::pair<const char*, int> buses[] = { { "Main", 0 }, { "Track 1", 2 }, { "Delay-Reverb", 3 } };
+    // One line names every file of the stopped capture, and one more each file whose write failed.
+    const auto stops = [&] {
+        std::vector<std::string> found;
+        for (const auto& line : log.linesFrom (spdlog::level::warn))
+            if (line.find ("each of its 3 audio files keeps") != std::string::npos)
+                found.push_back (line);
+        return found;
+    }();
+    ASSERT_EQ (stops.size(), 1u);
     int named = 0;
     for (const auto& [bus, device] : buses)
     {
         expectWhole (take (bus, 5), device, from);
+        const auto path = take (bus, 5).getFullPathName().toStdString();
+        EXPECT_NE (stops.front().find (path), std::string::npos) << bus;
         // A file whose last blocks still fitted ends without a failure of its own.
-        const int lines = log.count (take (bus, 5).getFullPathName().toStdString());
+        const int lines = log.count (path + " could not be written");
         EXPECT_LE (lines, 1) << bus;
         named += lines;
     }
     EXPECT_GE (named, 1);
-    EXPECT_EQ (static_cast<int> (log.linesFrom (spdlog::level::warn).size()), named);
+    EXPECT_EQ (static_cast<int> (log.linesFrom (spdlog::level::warn).size()), named + 1);
 
     // With room again the next capture records whole, and the failure is forgotten.
     ASSERT_TRUE (disk.makeRoom());
@@ -535,6 +546,54 @@ TEST_F (AudioRecorderOnFullDisk, AFailedWriteStopsTheCaptureAndEveryFileEndsWhol
         EXPECT_EQ (read.reader->lengthInSamples, 20 * kBlock) << bus;
         EXPECT_LT (deviation (read.samples, 0, device, again, 0.5f), 1.0e-5f) << bus;
     }
+}
+
+// Sixteen files stopped at once: the program's own log, at level "off" and with its
+// flood summary, names every one of them, and every failed file in a line of its own.
+TEST_F (AudioRecorderOnFullDisk, EverySixteenFilesOfACaptureStoppedByAFullDiskAreNamedAtLevelOff)
+{
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    collection->removeChangeListener (&changes);
+    juce::StringArray names;
+    std::vector<BusChannelMapEntry> buses;
+    for (int bus = 0; bus < 16; ++bus)
+    {
+        names.add ("Bus " + juce::String (bus + 1));
+        buses.push_back ({ bus % kDeviceChannels, false });
+    }
+    collection = std::make_unique<AudioRecorderCollection> (names, buses, "Kolvane");
+    collection->addChangeListener (&changes);
+    const auto time = localTimeMs (2024, 3, 15, 14, 30, 5);
+    for (int bus = 0; bus < 16; ++bus)
+        ASSERT_TRUE (startRecorder (bus, time));
+    ASSERT_TRUE (disk.fillUp());
+
+    fhtest::ScopedProgramLog programLog;
+    collection->startRecording();
+    pushUntilStopped();
+    ASSERT_FALSE (collection->isRecording());
+    pushBlocks (10);
+    ASSERT_TRUE (waitForFilesClosed());
+    const auto log = juce::StringArray::fromLines (programLog.finish().trimEnd());
+
+    juce::StringArray stops, failures;
+    for (const auto& line : log)
+        (line.contains ("each of its 16 audio files keeps") ? stops : failures).add (line);
+    ASSERT_EQ (stops.size(), 1) << log.joinIntoString ("\n");
+    for (int bus = 0; bus < 16; ++bus)
+    {
+        const auto path = take (names[bus].toRawUTF8(), 5).getFullPathName();
+        EXPECT_TRUE (stops[0].contains (path)) << path;
+        int lines = 0;
+        for (const auto& line : failures)
+            lines += line.contains (path + " could not be written") ? 1 : 0;
+        EXPECT_LE (lines, 1) << path;
+    }
+    // Each of the other lines names one failed file: none is folded into a count.
+    EXPECT_GT (failures.size(), 3) << log.joinIntoString ("\n");
+    for (const auto& line : failures)
+        EXPECT_TRUE (line.contains (" could not be written (")) << line;
 }
 
 TEST_F (AudioRecorderOnFullDisk, ACaptureWhoseLastBlocksFailAfterTheStopReportsTheFailureToo)

@@ -189,4 +189,15 @@ TEST_F (EditsHeldForADevice, AHeldEditReachesOnlyItsOwnDeviceAndADropIsNamed)
             << "the device took the edits, its other values unchanged";
     }
 }
+
+// The program's own log at its default level "off" still names what was never sent.
+TEST_F (EditsHeldForADevice, TheEndNamesDroppedEditsInTheLogAtLevelOff)
+{
+    editWhileTheModelIsNotRead();
+    ASSERT_FALSE (HasFatalFailure());
+    fhtest::ScopedProgramLog programLog;
+    stopProcessor();
+    const auto log = programLog.finish();
+    EXPECT_TRUE (log.contains (juce::String ("Edits never sent are dropped (the program ends): ") + namedEdits)) << log;
+}
 }   // namespace

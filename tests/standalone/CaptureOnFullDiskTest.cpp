@@ -47,13 +47,20 @@ TEST_F (CaptureOnFullDisk, TheCaptureStopsSaysWhyAndLeavesWholeFilesWhileTheProg
 
     EXPECT_EQ (program->signalAndWait (SIGTERM, 60000), 0) << program->output();
 
-    // One line names each file whose write failed (the device's recording went on
-    // writing, so it failed too; a capture file whose last blocks still fitted did not).
+    // The log, at the default level "off", names every file of the stopped capture in
+    // one line, and each file whose write failed in one more (the device's recording
+    // went on writing, so it failed too; a capture file whose last blocks still
+    // fitted did not).
     const auto log = juce::StringArray::fromLines (logText());
-    const auto linesNaming = [&log] (const juce::File& file) {
+    juce::StringArray stops;
+    for (const auto& line : log)
+        if (line.contains ("each of its 2 audio files keeps"))
+            stops.add (line);
+    ASSERT_EQ (stops.size(), 1) << log.joinIntoString ("\n");
+    const auto failureLinesNaming = [&log] (const juce::File& file) {
         int count = 0;
         for (const auto& line : log)
-            count += line.contains (file.getFullPathName()) ? 1 : 0;
+            count += line.contains (file.getFullPathName() + " could not be written") ? 1 : 0;
         return count;
     };
     const auto files = allRecordings();
@@ -62,10 +69,14 @@ TEST_F (CaptureOnFullDisk, TheCaptureStopsSaysWhyAndLeavesWholeFilesWhileTheProg
     for (const auto& file : files)
     {
         expectCompleted (file);
-        const auto lines = linesNaming (file);
+        const auto lines = failureLinesNaming (file);
         EXPECT_LE (lines, 1) << file.getFullPathName();
-        captureLines += file != played ? lines : 0;
+        if (file != played)
+        {
+            captureLines += lines;
+            EXPECT_TRUE (stops[0].contains (file.getFullPathName())) << file.getFullPathName();
+        }
     }
-    EXPECT_EQ (linesNaming (played), 1);
+    EXPECT_EQ (failureLinesNaming (played), 1);
     EXPECT_GE (captureLines, 1);
 }

@@ -331,7 +331,7 @@ TEST_P (HostileSettingsProgram, StartsRunsAndKeepsWhatItDoesNotRead)
     if (made.readAsItIs())
         return;
     juce::MemoryBlock keptBytes;
-    ASSERT_TRUE (SettingsFileContents::keptCopyName (file, 0).loadFileAsData (keptBytes)) << log;
+    ASSERT_TRUE (SettingsFileKeeper::keptCopyName (file, 0).loadFileAsData (keptBytes)) << log;
     EXPECT_TRUE (keptBytes == hostileBytes) << "kept byte for byte";
 }
 

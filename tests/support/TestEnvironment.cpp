@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace fhtest
 {
@@ -164,6 +165,29 @@ int ScopedLogCapture::count (const std::string& text) const
         if (line.find (text) != std::string::npos)
             ++n;
     return n;
+}
+
+ScopedProgramLog::ScopedProgramLog (int level) : previous (std::atomic_exchange (&gLogger, {}))
+{
+    LoggerSettings settings;
+    settings.level = level;
+    CorvanelLogger::initialise (settings, "test.log");
+    file = CorvanelLogger::currentLogFile();
+}
+
+ScopedProgramLog::~ScopedProgramLog()
+{
+    finish();
+}
+
+juce::String ScopedProgramLog::finish()
+{
+    if (! std::exchange (finished, true))
+    {
+        CorvanelLogger::shutdown();
+        std::atomic_store (&gLogger, previous);
+    }
+    return file.loadFileAsString();
 }
 
 juce::File helperProgram (const juce::String& name)

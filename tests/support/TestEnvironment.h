@@ -83,6 +83,25 @@ private:
     std::shared_ptr<spdlog::logger> previous;
 };
 
+// The program's own logger (CorvanelLogger::initialise, with its flood summary and
+// its file) in place of the test program's for the object's lifetime, at the given
+// level, writing into the program's folder of the current home (make the object
+// after a ScopedTempHome). The test program's logger is put back afterwards.
+class ScopedProgramLog
+{
+public:
+    explicit ScopedProgramLog (int level = spdlog::level::off);
+    ~ScopedProgramLog();
+
+    // Ends the program logger (whatever was queued is written) and gives what its file holds.
+    juce::String finish();
+
+private:
+    std::shared_ptr<spdlog::logger> previous;
+    juce::File file;
+    bool finished = false;
+};
+
 // The folder that holds the test helper programs of this build.
 juce::File helperProgram (const juce::String& name);
 }   // namespace fhtest

@@ -485,15 +485,20 @@ TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecord
     EXPECT_FALSE (p.getRows()[0].channels[0].background->isVisible());
     EXPECT_EQ (button().findColour (CorvanelColourIds::fontButtonGlyphOn), juce::Colour (0xFFF0F0F0));
 
-    // Every file of the capture ends whole; a file is named in the log once at most.
+    // Every file of the capture ends whole; one line names them all, and a file
+    // whose write failed is named in one more.
     pushBlock (256);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
     const auto failed = wavFiles();
     EXPECT_EQ (failed.size(), collection.getNumRecorders());
+    const auto stop = "each of its " + std::to_string (failed.size()) + " audio files keeps";
+    ASSERT_EQ (log.count (stop), 1);
     for (const auto& file : failed)
     {
         expectWhole (file);
-        EXPECT_LE (log.count (file.getFullPathName().toStdString()), 1) << file.getFileName();
+        const auto path = file.getFullPathName().toStdString();
+        EXPECT_EQ (log.count (path), 1 + log.count (path + " could not be written")) << file.getFileName();
+        EXPECT_LE (log.count (path + " could not be written"), 1) << file.getFileName();
     }
     EXPECT_GE (log.count ("could not be written (No space left on device)"), 1);
 
