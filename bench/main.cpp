@@ -1,12 +1,13 @@
-// The main of fh_bench: socket writes to a closed peer must fail, not end the
-// process; the program logger stays unset (logging costs nothing here).
-#include <benchmark/benchmark.h>
+// The main of fh_bench: socket writes to a closed peer and file writes past the
+// file-size limit must fail, not end the process; the program logger stays unset
+// (logging costs nothing here).
+#include "platform/WriteFailureSignals.h"
 
-#include <csignal>
+#include <benchmark/benchmark.h>
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

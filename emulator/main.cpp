@@ -51,7 +51,10 @@ void onSignal (int)
 
 int main (int argc, char** argv)
 {
+    // A write to a client that has gone, or one past the file-size limit, fails
+    // with its error instead of ending the emulator.
     std::signal (SIGPIPE, SIG_IGN);
+    std::signal (SIGXFSZ, SIG_IGN);
     std::signal (SIGINT, onSignal);
     std::signal (SIGTERM, onSignal);
 

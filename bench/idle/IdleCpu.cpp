@@ -11,6 +11,7 @@
 //
 // Defaults: 30 s measured after 5 s of settling. Run by hand, never by CTest; the
 // figures depend on the machine's load, printed beside them.
+#include "platform/WriteFailureSignals.h"
 #include "processor/VantuAudioProcessor.h"
 #include "standalone/VirtualAudioDeviceType.h"
 #include "support/EditorHarness.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,7 +123,7 @@ private:
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
     double seconds = 30.0, settle = 5.0;
     for (int i = 1; i < argc; ++i)
     {

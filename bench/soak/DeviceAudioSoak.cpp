@@ -28,6 +28,7 @@
 
 #include "foundation/GlobalPreferences.h"
 #include "foundation/Logger.h"
+#include "platform/WriteFailureSignals.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/VantuAudioProcessor.h"
 #include "standalone/VirtualAudioDeviceType.h"
@@ -390,7 +391,7 @@ int report (const SoakOptions& o, const ToneAnalysis& analysis, const std::vecto
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
     std::signal (SIGINT, onSignal);
     std::signal (SIGTERM, onSignal);
     SoakOptions o;

@@ -48,6 +48,8 @@ void CrashHandlers::install()
     if (installed)
         return;
 
+    removeDumpLeftovers();
+
     if (debuggerAttached())
     {
         FH_LOG (spdlog::level::info, "Debugger attached: crash handlers not installed");
@@ -64,6 +66,18 @@ void CrashHandlers::install()
     else
         FH_LOG (spdlog::level::warn, "Crash handlers not installed (already installed, or dump path too long: {})",
                 file.getFullPathName().toStdString());
+}
+
+void CrashHandlers::removeDumpLeftovers()
+{
+    const auto file = dumpFile();
+    const auto leftovers = CrashDumpWriter::removeLeftovers (file);
+    for (const auto& removed : leftovers.removed)
+        FH_LOG (spdlog::level::info, "Removed {}, which a crash dump that was never finished left behind.",
+                removed.getFullPathName().toStdString());
+    for (const auto& problem : leftovers.problems)
+        FH_LOG (spdlog::level::warn, "What an unfinished crash dump {} left is not removed: {}.",
+                file.getFullPathName().toStdString(), problem.toStdString());
 }
 
 void CrashHandlers::restore()

@@ -25,7 +25,9 @@ public:
     // The probe says whether a debugger is attached (default: the real check).
     explicit CrashHandlers (DebuggerCheck isDebuggerAttached = {});
 
-    // Does nothing when a debugger is attached or the handlers are installed.
+    // Does nothing when the handlers are installed. Otherwise removes what dumps
+    // of processes that have ended left unfinished beside the dump file, then
+    // installs the handlers unless a debugger is attached.
     void install();
 
     // Puts back the handlers that install() replaced, unless a debugger is
@@ -38,6 +40,8 @@ public:
     static juce::File dumpFile();
 
 private:
+    static void removeDumpLeftovers();
+
     DebuggerCheck debuggerAttached;
     bool installed = false;
 };

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
+
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -171,13 +175,37 @@ void nameWritingFile (State& s)
     s.writingPath[used] = 0;
 }
 
+// Makes the dump's temporary as a new regular file and opens it. Whatever already
+// has its name (left by an earlier process of the same id, or anything else: a
+// FIFO, a link, a device) is removed and made anew, never opened, so that nothing
+// found there can block the writing or send it elsewhere. -1 when it cannot be made.
+int openWritingFile (const char* path)
+{
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open (path, flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink (path) == 0)
+        fd = ::open (path, flags, 0644);
+    if (fd < 0)
+        return -1;
+
+    struct stat opened
+    {
+    };
+    if (::fstat (fd, &opened) != 0 || ! S_ISREG (opened.st_mode))
+    {
+        ::close (fd);
+        return -1;
+    }
+    return fd;
+}
+
 void writeDump (int signal, const siginfo_t* info)
 {
     auto& s = state();
     nameWritingFile (s);
-    const int fd = ::open (s.writingPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = openWritingFile (s.writingPath);
     if (fd < 0)
-        return;   // no folder or not writable: no dump
+        return;   // no folder, not writable or taken by what cannot be removed: no dump
 
     DumpOutput out (fd);
     out.text ("Crash dump of ").text (s.executablePath).text ("\n");
@@ -305,6 +333,25 @@ void copyReason (const char* prefix, const char* what)
     std::abort();
 }
 
+// The process id in the name of a dump's temporary ("<dump>.writing-<id>"), or 0.
+pid_t dumpLeftoverWriter (const juce::String& name, const juce::String& prefix)
+{
+    if (! name.startsWith (prefix))
+        return 0;
+    const auto digits = name.substring (prefix.length());
+    if (digits.isEmpty() || digits.length() > 10 || ! digits.containsOnly ("0123456789") || digits[0] == '0')
+        return 0;
+    const auto id = digits.getLargeIntValue();
+    return id <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t> (id) : 0;
+}
+
+bool dumpWriterHasEnded (pid_t process)
+{
+    if (process == ::getpid())
+        return true;   // an earlier process of this id: this one writes no dump now
+    return ::kill (process, 0) != 0 && errno == ESRCH;
+}
+
 void copyPath (char (&target)[PATH_MAX], const juce::String& path)
 {
     std::memset (target, 0, sizeof (target));
@@ -394,5 +441,47 @@ void restore()
 bool isInstalled()
 {
     return state().installed.load();
+}
+
+Leftovers removeLeftovers (const juce::File& dumpFile)
+{
+    Leftovers result;
+    const auto folder = dumpFile.getParentDirectory();
+    const auto prefix = dumpFile.getFileName() + ".writing-";
+    DIR* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+    {
+        if (errno != ENOENT)
+            result.problems.add ("the folder " + folder.getFullPathName() + " cannot be read ("
+                                 + juce::String (std::strerror (errno)) + ")");
+        return result;
+    }
+
+    // The names first: removing while the listing is read may skip entries.
+    juce::StringArray names;
+    while (const auto* entry = ::readdir (listing))
+    {
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        if (dumpLeftoverWriter (name, prefix) > 0)
+            names.add (name);
+    }
+    ::closedir (listing);
+
+    for (const auto& name : names)
+    {
+        const auto leftover = folder.getChildFile (name);
+        const auto path = leftover.getFullPathName();
+        struct stat seen
+        {
+        };
+        if (::lstat (path.toRawUTF8(), &seen) != 0 || S_ISDIR (seen.st_mode) || seen.st_uid != ::geteuid()
+            || ! dumpWriterHasEnded (dumpLeftoverWriter (name, prefix)))
+            continue;
+        if (::unlink (path.toRawUTF8()) == 0)
+            result.removed.add (leftover);
+        else if (errno != ENOENT)
+            result.problems.add (name + " cannot be removed (" + juce::String (std::strerror (errno)) + ")");
+    }
+    return result;
 }
 }   // namespace CrashDumpWriter

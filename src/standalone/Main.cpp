@@ -3,11 +3,11 @@
 // itself). "--screenshot DIR" makes the program save pictures of its window and
 // settings dialog into DIR and quit; "--port N" points it at an engine on another
 // port than the engine's own.
+#include "platform/WriteFailureSignals.h"
 #include "standalone/EngineSessionMonitor.h"
 #include "standalone/StandaloneFilterApp.h"
 #include "standalone/StandalonePluginHolder.h"
 
-#include <csignal>
 #include <iostream>
 
 namespace
@@ -54,7 +54,7 @@ bool readOptions (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
 
     if (argc > 1 && juce::String (argv[1]) == "--engine-session")
         return runEngineSessionMonitor (argc, argv);

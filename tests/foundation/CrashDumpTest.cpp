@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,12 +26,14 @@ constexpr bool sanitizerOwnsFatalSignals = false;
 
 struct ChildEnd
 {
+    bool hung = false;   // still running after the time given: killed
     bool signalled = false;
     int signal = 0;
     int exitCode = -1;
 };
 
 // Runs the crash helper with the given mode (environment inherited, no core file).
+// A helper that has not ended after a minute hangs: it is killed.
 ChildEnd runCrashHelper (const char* mode)
 {
     const auto program = fhtest::helperProgram ("crash_helper").getFullPathName().toStdString();
@@ -45,8 +51,20 @@ ChildEnd runCrashHelper (const char* mode)
     }
 
     ChildEnd end;
+    if (pid < 0)
+        return end;
     int status = 0;
-    if (pid < 0 || ::waitpid (pid, &status, 0) != pid)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    pid_t ended = 0;
+    while ((ended = ::waitpid (pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    if (ended == 0)
+    {
+        end.hung = true;
+        ::kill (pid, SIGKILL);
+        ended = ::waitpid (pid, &status, 0);
+    }
+    if (ended != pid)
         return end;
 
     end.signalled = WIFSIGNALED (status);
@@ -57,6 +75,7 @@ ChildEnd runCrashHelper (const char* mode)
 
 void expectDiedOf (const ChildEnd& end, int signal, const char* mode)
 {
+    EXPECT_FALSE (end.hung) << mode << " did not end by itself";
     EXPECT_TRUE (end.signalled) << mode << " exit code " << end.exitCode;
     EXPECT_EQ (end.signal, signal) << mode;
 }
@@ -187,6 +206,53 @@ TEST_F (CrashDumpTest, ADumpThatCannotBeWrittenWholeReplacesNothingAndLeavesNoth
     // More than the page of room it was given above (its size follows the memory map: about 8 kB).
     EXPECT_GT (dump().getSize(), 4096) << "a dump larger than the room it was given above";
     EXPECT_EQ (names(), "crash_helper.dmp");
+}
+
+// A FIFO where the dump is written before it takes the dump's place: opened, it
+// would hold the handler until a reader came. It is replaced, and the dump written.
+TEST_F (CrashDumpTest, AFifoAtTheDumpsFirstNameNeitherHoldsTheCrashNorStaysBehind)
+{
+    expectDiedOf (runCrashHelper ("fifo-segv"), SIGSEGV, "fifo-segv");
+    EXPECT_TRUE (dump().loadFileAsString().contains ("Signal: 11 (SIGSEGV)"));
+    EXPECT_EQ (tempHome.appDataRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*.writing-*").size(),
+               0);
+}
+
+// At start-up the program removes what dumps of processes that have ended left
+// unfinished, whatever they are (a file, a FIFO), and nothing else.
+TEST_F (CrashDumpTest, TheStartRemovesUnfinishedDumpsOfEndedProcessesOnly)
+{
+    // Processes that have ended: children that were waited for.
+    const auto endedProcess = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit (0);
+        ::waitpid (child, nullptr, 0);
+        return juce::String (child);
+    };
+    const auto folder = tempHome.appDataRoot();
+    const auto writing = [&] (const juce::String& suffix) {
+        return folder.getChildFile ("crash_helper.dmp.writing-" + suffix);
+    };
+    const auto endedFile = writing (endedProcess());
+    const auto endedFifo = writing (endedProcess());
+    const auto endedFolder = writing (endedProcess());
+    const auto runningFile = writing (juce::String (::getpid()));   // this test's process runs
+    const auto otherName = writing ("0" + endedProcess());
+    const auto otherDump = folder.getChildFile ("other.dmp.writing-" + endedProcess());
+    for (const auto& file : { endedFile, runningFile, otherName, otherDump })
+        ASSERT_TRUE (file.replaceWithText ("part of a dump"));
+    ASSERT_EQ (::mkfifo (endedFifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (endedFolder.createDirectory());
+    ASSERT_TRUE (dump().replaceWithText ("the dump of an earlier crash"));
+
+    EXPECT_EQ (runCrashHelper ("none").exitCode, 0);
+
+    EXPECT_FALSE (endedFile.exists());
+    EXPECT_FALSE (endedFifo.exists());
+    for (const auto& kept : { endedFolder, runningFile, otherName, otherDump, dump() })
+        EXPECT_TRUE (kept.exists()) << kept.getFileName();
+    EXPECT_EQ (dump().loadFileAsString(), "the dump of an earlier crash");
 }
 
 TEST_F (CrashDumpTest, NoDumpWithoutFolderOrAfterRestoreButTheCrashIsUnchanged)

@@ -2,14 +2,13 @@
 
 // The entry of a helper that runs the standalone program with a step of its own:
 // "--port N" names the engine's message port, and the application is App.
+#include "platform/WriteFailureSignals.h"
 #include "standalone/StandalonePluginHolder.h"
-
-#include <csignal>
 
 template <typename App>
 int runStandaloneHelper (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
     for (int i = 1; i + 1 < argc; ++i)
         if (juce::String (argv[i]) == "--port")
             corvanel::StandalonePluginHolder::engineClientOptions().messagePort

@@ -1,9 +1,12 @@
 // Installs the crash handlers and then dies the way its argument says:
-//   segv | abort | fpe | overflow | terminate | thread-segv | restored-segv | logged-terminate | none
+//   segv | abort | fpe | overflow | terminate | thread-segv | restored-segv | logged-terminate
+//   | fifo-segv | none
 // logged-terminate opens the program logger (crash_helper_1.log), logs a burst of
 // one repeated warning, waits until the log's worker has written a later line and
 // then ends through std::terminate.
-// Exit code 3: the handlers were not installed (a debugger is attached); 2: unknown mode.
+// fifo-segv makes a FIFO at the name the dump is first written to, then segfaults.
+// Exit code 3: the handlers were not installed (a debugger is attached); 2: unknown
+// mode; 4: the FIFO could not be made.
 #include "foundation/CrashHandlers.h"
 #include "foundation/Logger.h"
 
@@ -13,6 +16,9 @@
 #include <stdexcept>
 #include <chrono>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -81,6 +87,14 @@ int main (int argc, char** argv)
     }
     else if (is ("thread-segv"))
         std::thread (writeThroughNull).join();
+    else if (is ("fifo-segv"))
+    {
+        // A FIFO where the dump is written first: opened for writing, it would wait for a reader.
+        const auto writing = CrashHandlers::dumpFile().getFullPathName() + ".writing-" + juce::String (::getpid());
+        if (::mkfifo (writing.toRawUTF8(), 0600) != 0)
+            return 4;
+        writeThroughNull();
+    }
     else if (is ("restored-segv"))
     {
         handlers.restore();

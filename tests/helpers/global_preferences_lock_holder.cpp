@@ -10,14 +10,14 @@
 #include "foundation/SettingsFileContents.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
+#include "platform/WriteFailureSignals.h"
 
-#include <csignal>
 #include <iostream>
 #include <thread>
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
 
     if (argc < 2 || argc % 2 != 0)
     {

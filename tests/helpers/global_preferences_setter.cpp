@@ -5,15 +5,15 @@
 // Keys: TooltipsEnabled, SliderMouseWheel (0/1), LogLevel (text),
 // FernhollowBufferSize, UiScaleFactor (numbers). Exits 0 when every key was known.
 #include "foundation/GlobalPreferences.h"
+#include "platform/WriteFailureSignals.h"
 
-#include <csignal>
 #include <functional>
 #include <iostream>
 #include <map>
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
 
     GlobalPreferences preferences (false, false);
 

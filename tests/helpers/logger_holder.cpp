@@ -7,15 +7,15 @@
 // Output on stdout: "LOGFILE <full path>" ("LOGFILE -" without a file), then
 // "READY". The helper gives up after 60 s, so a failed test leaves no process.
 #include "foundation/Logger.h"
+#include "platform/WriteFailureSignals.h"
 
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
 
     if (argc < 3)
     {

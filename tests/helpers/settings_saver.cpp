@@ -12,6 +12,7 @@
 // after the last kill, 1 when no child could be started (or safely: another thread
 // ran), 2 on bad arguments.
 #include "SettingsFileOwner.h"
+#include "platform/WriteFailureSignals.h"
 
 #include <csignal>
 #include <iostream>
@@ -55,7 +56,7 @@ juce::StringPairArray withoutLogLevel (juce::StringPairArray values)
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
     std::optional<fhtest::SettingsFileKind> kind;
     for (const auto candidate : fhtest::allSettingsFileKinds)
         if (argc == 6 && juce::String (argv[1]) == fhtest::nameOf (candidate))

@@ -42,13 +42,15 @@ protected:
         preferences.setAudioCaptureFolder (captures.getFullPathName());
     }
 
-    std::unique_ptr<ProgramProcess> startCapturing()
+    // The program, with the file-size limit given (none unless given).
+    std::unique_ptr<ProgramProcess> startCapturing (rlim_t fileSizeLimit = ProgramProcess::noFileSizeLimit)
     {
         const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable,
                                               "wav=" + played.getFullPathName());
         return std::make_unique<ProgramProcess> (
             std::vector<std::string> { fhtest::helperProgram ("capturing_program").getFullPathName().toStdString(),
-                                       "--port", std::to_string (engine->getMessagePort()) });
+                                       "--port", std::to_string (engine->getMessagePort()) },
+            fileSizeLimit);
     }
 
     juce::Array<juce::File> captureFiles() const

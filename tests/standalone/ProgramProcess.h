@@ -2,7 +2,8 @@
 
 // The program of this build running as a child process, its standard output
 // collected line by line on a reader thread. The child inherits the
-// environment (and so the test's temporary HOME).
+// environment (and so the test's temporary HOME); it may be given a file-size
+// limit (RLIMIT_FSIZE, as `ulimit -f` sets it).
 #include <csignal>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +20,9 @@ namespace standalonetest
 class ProgramProcess
 {
 public:
-    explicit ProgramProcess (std::vector<std::string> arguments)
+    static constexpr rlim_t noFileSizeLimit = RLIM_INFINITY;
+
+    explicit ProgramProcess (std::vector<std::string> arguments, rlim_t fileSizeLimit = noFileSizeLimit)
     {
         int fds[2];
         if (::pipe (fds) != 0)
@@ -29,6 +33,12 @@ public:
             ::dup2 (fds[1], STDOUT_FILENO);
             ::close (fds[0]);
             ::close (fds[1]);
+            if (fileSizeLimit != noFileSizeLimit)
+            {
+                const rlimit limit { fileSizeLimit, fileSizeLimit };
+                if (::setrlimit (RLIMIT_FSIZE, &limit) != 0)
+                    ::_exit (126);
+            }
             std::vector<char*> argv;
             for (auto& a : arguments)
                 argv.push_back (a.data());
@@ -111,8 +121,7 @@ public:
         int status = 0;
         if (::waitpid (pid, &status, WNOHANG) != pid)
             return true;
-        exited = true;
-        exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        noteEnd (status);
         return false;
     }
 
@@ -132,17 +141,27 @@ public:
             int status = 0;
             if (::waitpid (pid, &status, WNOHANG) == pid)
             {
-                exited = true;
+                noteEnd (status);
                 if (reader.joinable())
                     reader.join();
-                return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+                return exitCode;
             }
             ::usleep (10000);
         }
         return -1;
     }
 
+    // The signal that ended the child, once it is seen to have ended; 0 when none did.
+    int endingSignal() const { return signalled; }
+
 private:
+    void noteEnd (int status)
+    {
+        exited = true;
+        exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        signalled = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
+    }
+
     void readLines()
     {
         std::string line;
@@ -170,6 +189,7 @@ private:
     int readFd = -1;
     bool exited = false;
     int exitCode = -1;
+    int signalled = 0;
     std::thread reader;
     mutable std::mutex mutex;
     std::vector<std::string> collected;

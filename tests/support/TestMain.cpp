@@ -1,5 +1,6 @@
-// The main of every test program: SIGPIPE ignored (socket writes to a closed
-// peer must fail with an error, not end the process), the environment's defaults
+// The main of every test program: SIGPIPE and SIGXFSZ ignored (socket writes to a
+// closed peer and file writes past the file-size limit must fail with an error,
+// not end the process), the environment's defaults
 // defined before any thread starts, and a program logger that
 // writes to stderr at the level given by FH_TEST_LOG ("off" unless set).
 // The process also counts as a standalone JUCE application, so that windows put
@@ -7,6 +8,7 @@
 // handler ends the process on the first harmless error, for example an atom
 // that no window manager has registered under Xvfb).
 #include "foundation/Logger.h"
+#include "platform/WriteFailureSignals.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -15,12 +17,11 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
-#include <csignal>
 #include <cstdlib>
 
 int main (int argc, char** argv)
 {
-    std::signal (SIGPIPE, SIG_IGN);
+    WriteFailureSignals::ignore();
     fhtest::defineEnvironmentDefaults();
 
     // Never called: only its presence matters to JUCE.

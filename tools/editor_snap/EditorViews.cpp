@@ -323,6 +323,13 @@ const std::vector<EditorView>& editorViews()
           openInStandalone, [] (fhtest::EditorHarness& h) { showCaptureWindow (h, false); }, captureWindowPicture },
         { "capture-window-recording", "the capture window recording Main and \"Individual Tracks\" for a second",
           openInStandalone, [] (fhtest::EditorHarness& h) { showCaptureWindow (h, true); }, captureWindowPicture },
+        { "capture-window-on-screen",
+          "the whole display: the editor pushed towards its bottom right corner, the capture window opened over it",
+          [] (fhtest::EditorHarness::Options& o) {
+              openInStandalone (o);
+              o.position = { 600, 300 };
+          },
+          [] (fhtest::EditorHarness& h) { showCaptureWindow (h, false); }, screenWithCaptureWindow },
         { "total-recall-panel", "the total-recall panel without stored data (plug-in wrappers)", openInPlugin,
           showTotalRecallPanel, editorWithPopup },
         { "total-recall-panel-data", "the total-recall panel after \"ENABLE NOW\": an active session and its data",

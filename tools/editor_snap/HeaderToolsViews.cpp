@@ -204,6 +204,33 @@ std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h)
     return atEditorScale (h, window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f));
 }
 
+std::unique_ptr<juce::Component> screenWithCaptureWindow (fhtest::EditorHarness& h)
+{
+    auto* window = captureWindow (h);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (window == nullptr || display == nullptr)
+        return nullptr;
+    // The display's user area in a margin: each window drawn where it lies, so a
+    // part off the screen shows beyond the screen's yellow edge.
+    constexpr int margin = 40;
+    const auto area = display->userArea;
+    juce::Image picture (juce::Image::ARGB, area.getWidth() + 2 * margin, area.getHeight() + 2 * margin, true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (0xFF15181C));
+        const auto screen = area.withPosition (margin, margin);
+        g.setColour (juce::Colour (0xFF3A4350));
+        g.fillRect (screen);
+        for (juce::Component* shown :
+             { static_cast<juce::Component*> (&h.editor()), static_cast<juce::Component*> (window) })
+            g.drawImageAt (shown->createComponentSnapshot (shown->getLocalBounds(), true, 1.0f),
+                           shown->getScreenX() - area.getX() + margin, shown->getScreenY() - area.getY() + margin);
+        g.setColour (juce::Colours::yellow);
+        g.drawRect (screen.expanded (1), 1);
+    }
+    return atEditorScale (h, picture);
+}
+
 void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen)
 {
     // Beside the virtual Kolvane: one streaming to another program and one without a name.

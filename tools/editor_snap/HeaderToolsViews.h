@@ -33,6 +33,9 @@ void openInStandalone (fhtest::EditorHarness::Options& o);
 void showCaptureWindow (fhtest::EditorHarness& h, bool recording);
 // The capture window as drawn on the screen, its title bar included.
 std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h);
+// The display's user area, edged in yellow, with the editor's window and the
+// capture window where they lie on and around it.
+std::unique_ptr<juce::Component> screenWithCaptureWindow (fhtest::EditorHarness& h);
 // The editor's picture with the instrument selector's menu opened just before.
 std::unique_ptr<juce::Component> editorWithOpenSelector (fhtest::EditorHarness& h);
 // The editor's picture with the open header pop-up drawn where it shows on the screen.

@@ -721,6 +721,59 @@ TEST_F (AudioCapture, TheButtonShowsHidesAndScalesItsWindowAndTheMetersFollowIt)
     EXPECT_EQ (p.getBounds(), juce::Rectangle<int> (0, 0, 900, 564));
 }
 
+// At 140 % the window is 1260 pixels wide: it opens at that size centred on the
+// main window, and neither its opening nor a later change of the scale takes it
+// off the screen, wherever the main window is.
+TEST_F (AudioCapture, AtALargerScaleTheWindowOpensCentredOnTheMainWindowAndStaysOnTheScreen)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+    if (screen.getWidth() < 1920 || screen.getHeight() < 1200)
+        GTEST_SKIP() << "a display of 1920 x 1200 is needed, not " << screen.toString();
+    const auto setScale = [&] (int percent) {
+        processor().getPluginState()->setIntProperty (PluginStateIds::uiScale, percent);
+        fhtest::pumpFor (100ms);
+    };
+    // A main window of its own at 140 %, centred there.
+    const auto openMainWindowAt = [&] (juce::Point<int> centre) {
+        closeWindow();
+        openWindow();
+        fhtest::pumpFor (50ms);   // the editor's scale selector first sets the scale it shows
+        setScale (140);
+        window->setTopLeftPosition (centre - juce::Point<int> (window->getWidth() / 2, window->getHeight() / 2));
+        fhtest::pumpFor (50ms);
+    };
+    const auto expectOnScreen = [&] (const juce::Rectangle<int>& bounds) {
+        EXPECT_TRUE (screen.contains (bounds)) << bounds.toString() << " on a screen of " << screen.toString();
+    };
+
+    // Room around the main window's centre: centred on it.
+    openMainWindowAt (screen.getCentre() + juce::Point<int> (240, 122));
+    openCapture();
+    auto& w = captureWindow();
+    EXPECT_EQ (w.getWidth(), 1260);
+    EXPECT_EQ (w.getHeight(), w.getTitleBarHeight() + 790);
+    EXPECT_LE (w.getBounds().getCentre().getDistanceFrom (window->getBounds().getCentre()), 1)
+        << w.getBounds().toString() << " over " << window->getBounds().toString();
+    expectOnScreen (w.getBounds());
+
+    // With the main window near the bottom right corner: as near its centre as the screen allows.
+    openMainWindowAt (screen.getBottomRight() - juce::Point<int> (100, 60));
+    openCapture();
+    expectOnScreen (captureWindow().getBounds());
+    EXPECT_EQ (captureWindow().getRight(), screen.getRight());
+    EXPECT_EQ (captureWindow().getBottom(), screen.getBottom());
+
+    // Grown in the bottom right corner from 100 % to 140 %: moved back onto the screen.
+    setScale (100);
+    auto& again = captureWindow();
+    again.setTopLeftPosition (screen.getBottomRight() - juce::Point<int> (again.getWidth(), again.getHeight()));
+    setScale (140);
+    EXPECT_EQ (again.getWidth(), 1260);
+    expectOnScreen (again.getBounds());
+}
+
 TEST_F (AudioCapture, TheGlyphTakesTheAccentColourWhileACaptureRuns)
 {
     openCapture();

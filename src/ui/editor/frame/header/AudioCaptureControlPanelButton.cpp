@@ -12,6 +12,25 @@ namespace
 {
 const juce::Colour lightGrey (0xFFF0F0F0);
 constexpr float snapshotScale = 10.0f;
+
+// The bounds moved (not resized) into the user area of the display they are
+// mostly on; one larger than that area keeps its top left corner, and so its
+// title bar, on it.
+juce::Rectangle<int> captureWindowOnScreen (juce::Rectangle<int> bounds)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (bounds);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return bounds;
+    const auto area = display->userArea;
+    const auto within = [] (int start, int length, int areaStart, int areaLength) {
+        return length >= areaLength ? areaStart : juce::jlimit (areaStart, areaStart + areaLength - length, start);
+    };
+    return bounds.withPosition (within (bounds.getX(), bounds.getWidth(), area.getX(), area.getWidth()),
+                                within (bounds.getY(), bounds.getHeight(), area.getY(), area.getHeight()));
+}
 }   // namespace
 
 AudioCaptureControlPanelButton::AudioCaptureControlPanelButton (CommonAudioProcessor& processorToUse,
@@ -67,22 +86,43 @@ void AudioCaptureControlPanelButton::buildWindow()
         + " Audio Capture";
     window = std::make_unique<AudioCaptureControlPanelWindow> (title, windowColour);
     window->setContentOwned (new AudioCaptureControlPanelWrapper (*panel), false);
-    window->centreAroundComponent (juce::TopLevelWindow::getActiveTopLevelWindow(), windowWidth, windowHeight);
     window->closeCallback = [this] {
         window->setVisible (false);
         setToggleState (false, juce::dontSendNotification);
     };
+
+    // At its scaled size, centred on the window this button is in (the active
+    // window when it is in none), on the screen.
+    const auto size = scaledWindowBounds();
+    auto* over = getTopLevelComponent();
+    if (over == this || ! over->isOnDesktop())
+        over = juce::TopLevelWindow::getActiveTopLevelWindow();
+    if (over != nullptr && ! over->getScreenBounds().isEmpty())
+        window->setBounds (captureWindowOnScreen (size.withCentre (over->getScreenBounds().getCentre())));
+    else
+        window->centreWithSize (size.getWidth(), size.getHeight());
     applyScale();
+}
+
+juce::Rectangle<int> AudioCaptureControlPanelButton::scaledWindowBounds() const
+{
+    const double scale = uiScale();
+    return { juce::roundToInt (windowWidth * scale),
+             juce::roundToInt ((window != nullptr ? window->getTitleBarHeight() : 0) + windowHeight * scale) };
+}
+
+double AudioCaptureControlPanelButton::uiScale() const
+{
+    return processor.getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0;
 }
 
 void AudioCaptureControlPanelButton::applyScale()
 {
     if (window == nullptr)
         return;
-    const double scale = processor.getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0;
-    window->setSize (juce::roundToInt (windowWidth * scale),
-                     juce::roundToInt (window->getTitleBarHeight() + windowHeight * scale));
-    panel->setTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+    // Grown or shrunk from where it is, and kept on the screen.
+    window->setBounds (captureWindowOnScreen (scaledWindowBounds().withPosition (window->getPosition())));
+    panel->setTransform (juce::AffineTransform::scale (static_cast<float> (uiScale())));
 }
 
 void AudioCaptureControlPanelButton::updateGlyph()

@@ -16,6 +16,8 @@ class CommonAudioProcessor;
 // hide that window, and the button looks pressed while it shows. The glyph takes
 // the accent colour while a capture runs. The window follows the editor's UI
 // scale ("UIScale"): the panel keeps its 900 x 564 layout and is drawn scaled.
+// The window opens centred on the editor's window at its scaled size, and stays
+// on the screen when the scale makes it larger.
 // Message thread.
 class AudioCaptureControlPanelButton : public FontButton, private SafeChangeListener
 {
@@ -44,6 +46,9 @@ private:
 
     void buildWindow();
     void applyScale();
+    double uiScale() const;
+    // The window's size at the UI scale, at (0, 0).
+    juce::Rectangle<int> scaledWindowBounds() const;
     void updateGlyph();
 
     CommonAudioProcessor& processor;
