@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/ThreadPriority.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -321,16 +322,24 @@ void RemoteDeviceClient::updateSelectedDevice()
     {
         if (selectionSettings->isAutoSelectDeviceEnabled())
         {
-            const auto chosen = autoSelectDevice();
-            if (! chosen)
+            // The stored device (the user's choice, or the last automatic one) first.
+            // The user may choose while this runs (on the message thread): that
+            // choice stays, and the job it posted opens it in place of this one's.
+            const auto chosen = autoSelectDevice (stored);
+            selectedUid = chosen.value_or (0);
+            // 0 is never written over 0.
+            const bool stillStored = (! chosen && stored == 0)
+                || selectionSettings->replaceSelectedDeviceUid (static_cast<std::int64_t> (stored),
+                                                                static_cast<std::int64_t> (chosen.value_or (0)));
+            if (! stillStored)
             {
-                selectedUid = 0;
-                if (selectionSettings->getSelectedDeviceUid() != 0)
-                    selectionSettings->setSelectedDeviceUid (0);
+                FH_LOG (spdlog::level::info,
+                        "Device {:x} was chosen during the automatic selection; it takes the automatic choice's place",
+                        static_cast<std::uint64_t> (selectionSettings->getSelectedDeviceUid()));
                 return;
             }
-            selectedUid = *chosen;
-            selectionSettings->setSelectedDeviceUid (static_cast<std::int64_t> (*chosen));
+            if (! chosen)
+                return;
         }
         else
         {
@@ -348,12 +357,16 @@ void RemoteDeviceClient::updateSelectedDevice()
         selectionSettings->setSelectedDeviceName (*name);
 }
 
-std::optional<std::uint64_t> RemoteDeviceClient::autoSelectDevice()
+std::optional<std::uint64_t> RemoteDeviceClient::autoSelectDevice (std::uint64_t stored)
 {
     for (const auto& text : deviceList->getDeviceDescriptions())
         FH_LOG (spdlog::level::info, "{}", text);
 
-    for (const auto uid : deviceList->getDeviceUids())
+    auto candidates = deviceList->getDeviceUids();
+    if (const auto it = std::find (candidates.begin(), candidates.end(), stored); it != candidates.end())
+        std::rotate (candidates.begin(), it, std::next (it));   // the stored device first, the others in order
+
+    for (const auto uid : candidates)
     {
         if (deviceList->hasDevice (uid) && deviceList->getNumberOfAudioClients (uid) != 0)
             continue;

@@ -178,8 +178,13 @@ private:
     // Job thread: the back-off's wait after a failed read of the open device,
     // announced once (`what` was not read).
     void waitAfterFailedRead (const char* what, const char* after, bool afresh);
+    // Job thread: follows the stored selection. A device the user chose is opened
+    // (with automatic selection on, when it can be: else another is chosen); the
+    // device an automatic selection opened is stored only while nothing else was
+    // chosen since it began.
     void updateSelectedDevice();
-    std::optional<std::uint64_t> autoSelectDevice();
+    // Job thread: opens the first free device, trying the stored one first; its uid.
+    std::optional<std::uint64_t> autoSelectDevice (std::uint64_t stored);
     // Under deviceMutex.
     bool openDeviceLocked (std::uint64_t uid);
     void closeDeviceLocked (bool notify);

@@ -32,6 +32,21 @@ std::string DroppedEdits::describe() const
     return out;
 }
 
+std::string DroppedEdits::becauseOpened (std::uint64_t device)
+{
+    return fmt::format ("device {:x} is opened in its place", device);
+}
+
+std::string DroppedEdits::becauseGivenUp (std::uint64_t device)
+{
+    return fmt::format ("device {:x} is no longer chosen", device);
+}
+
+std::string DroppedEdits::becauseTheProgramEnds()
+{
+    return "the program ends";
+}
+
 void DroppedEdits::log (const std::string& why) const
 {
     if (! empty())

@@ -27,6 +27,12 @@ public:
     // One warning line naming them, when there are any.
     void log (const std::string& why) const;
 
+    // Why they are dropped: "device beef is opened in its place", "device c0ffee
+    // is no longer chosen", "the program ends".
+    static std::string becauseOpened (std::uint64_t device);
+    static std::string becauseGivenUp (std::uint64_t device);
+    static std::string becauseTheProgramEnds();
+
 private:
     std::map<std::uint64_t, std::vector<std::string>> byDevice;
 };

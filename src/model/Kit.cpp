@@ -3,7 +3,6 @@
 #include "engine/AsyncDataType.h"
 #include "foundation/Logger.h"
 #include "model/DeviceText.h"
-#include "model/DroppedEdits.h"
 #include "model/NumberedIds.h"
 #include "model/tables/ParameterTable.h"
 
@@ -65,8 +64,9 @@ Kit::Kit (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataType::kitPara
 
 Kit::~Kit()
 {
-    // No sound holds an edit after the drop: their threads have stopped first.
+    // No object holds an edit after the drop: their threads have stopped first.
     stopTransmitThread();
+    fx.stopTransmitThread();
     for (auto& sound : sounds)
         sound->stopTransmitThread();
     dropUnsentEdits();
@@ -103,46 +103,68 @@ bool Kit::transmitParameter (const juce::Identifier& id)
     return sendKit (*ticket);
 }
 
-void Kit::dropEdits (const RecordReadGate::Edits& kitEdits,
-                     const std::function<RecordReadGate::Edits (Sound&)>& takeSound, const std::string& why)
+void Kit::awaitModelRead (std::uint64_t device, DroppedEdits& dropped)
 {
-    DroppedEdits dropped;
-    dropped.add (kitEdits, {});
+    dropped.add (nameGate.awaitOpen (device), {});
+    dropped.add (parametersAwaitOpen (device), {});
+    dropped.add (fx.parametersAwaitOpen (device), {});
     for (auto& sound : sounds)
-        dropped.add (takeSound (*sound), "T" + std::to_string (sound->getTrack() + 1) + " ");
-    dropped.log (why);
+        sound->awaitModelRead (device, dropped);
 }
 
 void Kit::awaitModelRead (std::uint64_t device)
 {
-    dropEdits (
-        nameGate.awaitOpen (device), [device] (Sound& sound) { return sound.awaitModelRead (device); },
-        fmt::format ("device {:x} is opened in its place", device));
+    DroppedEdits dropped;
+    awaitModelRead (device, dropped);
+    dropped.log (DroppedEdits::becauseOpened (device));
 }
 
 void Kit::awaitReopen()
 {
     nameGate.awaitReopen();
+    parametersAwaitReopen();
+    fx.parametersAwaitReopen();
     for (auto& sound : sounds)
         sound->awaitReopen();
 }
 
+void Kit::giveUpDevice (std::uint64_t device, DroppedEdits& dropped)
+{
+    dropped.add (nameGate.giveUp (device), {});
+    dropped.add (parametersGivenUp (device), {});
+    dropped.add (fx.parametersGivenUp (device), {});
+    for (auto& sound : sounds)
+        sound->giveUpDevice (device, dropped);
+}
+
 void Kit::giveUpDevice (std::uint64_t device)
 {
-    dropEdits (
-        nameGate.giveUp (device), [device] (Sound& sound) { return sound.giveUpDevice (device); },
-        fmt::format ("device {:x} is no longer chosen", device));
+    DroppedEdits dropped;
+    giveUpDevice (device, dropped);
+    dropped.log (DroppedEdits::becauseGivenUp (device));
+}
+
+void Kit::dropUnsentEdits (DroppedEdits& dropped)
+{
+    dropped.add (nameGate.dropAll(), {});
+    dropped.add (dropUnsentParameters(), {});
+    dropped.add (fx.dropUnsentParameters(), {});
+    for (auto& sound : sounds)
+        sound->dropUnsentEdits (dropped);
 }
 
 void Kit::dropUnsentEdits()
 {
-    dropEdits (
-        nameGate.dropAll(), [] (Sound& sound) { return sound.dropUnsentEdits(); }, "the program ends");
+    DroppedEdits dropped;
+    dropUnsentEdits (dropped);
+    dropped.log (DroppedEdits::becauseTheProgramEnds());
 }
 
 void Kit::modelRead()
 {
     sendHeldEdits (nameGate.openRead());
+    parametersRead();
+    fx.parametersRead();
     for (auto& sound : sounds)
         sound->modelRead();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/DroppedEdits.h"
 #include "model/Fx.h"
 #include "model/Sound.h"
 #include "model/VantuDataObject.h"
 #include "model/storage/StorageData.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +48,12 @@ public:
     bool applyStorage (const kitData_t& kit);
 
     // The records the device takes whole, the kit's name and its sounds' setups
-    // (Sound::awaitModelRead): an open of a device begins to read the model (the
-    // edits kept for another device are dropped, and named in the log), the
-    // device closed, the open has read the model, or a read of the kit failed
-    // for good after the open (the kit's and every sound's values are then not
-    // the device's until a read of the kit, or of the sound, succeeds). Any thread.
+    // (Sound::awaitModelRead), and the parameter writes of the kit, its effects
+    // and its sounds: an open of a device begins to read the model (the edits
+    // kept for another device are dropped, and named in the log), the device
+    // closed, the open has read the model, or a read of the kit failed for good
+    // after the open (the kit's and every sound's record values are then not the
+    // device's until a read of the kit, or of the sound, succeeds). Any thread.
     void awaitModelRead (std::uint64_t device);
     void awaitReopen();
     void modelRead();
@@ -63,6 +64,10 @@ public:
     void giveUpDevice (std::uint64_t device);
     // The end: every edit not sent is dropped, and named in the log. Any thread.
     void dropUnsentEdits();
+    // The same three, gathering the edits dropped for the caller to name with its own.
+    void awaitModelRead (std::uint64_t device, DroppedEdits& dropped);
+    void giveUpDevice (std::uint64_t device, DroppedEdits& dropped);
+    void dropUnsentEdits (DroppedEdits& dropped);
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
@@ -76,10 +81,6 @@ private:
     void sendHeldEdits (const RecordReadGate::Release& release);
     // The name record, when the round of the ticket goes on.
     bool sendKit (const RecordReadGate::Ticket& ticket);
-    // The kit's edits dropped and every sound's that takeSound hands back, named
-    // in one line with why they are dropped.
-    void dropEdits (const RecordReadGate::Edits& kitEdits,
-                    const std::function<RecordReadGate::Edits (Sound&)>& takeSound, const std::string& why);
 
     RecordReadGate nameGate;
     Fx fx;

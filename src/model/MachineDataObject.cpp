@@ -316,6 +316,27 @@ bool MachineDataObject::isLastSent (const juce::Identifier& id, int value) const
     return it != lastTransmittedValues.end() && it->second == value;
 }
 
+void MachineDataObject::forgetValuesSent()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    lastTransmittedValues.clear();
+    lastTransmittedStrings.clear();
+}
+
+void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto it = values.map.find (id);
+        if (it == values.map.end())
+            return;
+        it->second.store (value);
+    }
+    pushUpdate ({ id, value, true });
+    wakeTransmitThread();
+    valueChanged (id, value);
+}
+
 bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce::String& text)
 {
     if (! stringValues.contains (id))
@@ -520,19 +541,35 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
 {
     // An identifier with no value sent or received yet is always sent.
     if (isLastSent (update.id, update.value))
+    {
+        editAlreadySent (update.id, update.value);
         return;
+    }
 
+    switch (transmitEdit (update))
+    {
+        case EditTransmission::sent:
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            lastTransmittedValues[update.id] = update.value;
+            break;
+        }
+        case EditTransmission::failed:
+            FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
+            break;
+        case EditTransmission::notSent: break;
+    }
+}
+
+MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const ParameterUpdate& update)
+{
     const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value)
                                                    : transmitParameter (update.id);
-    if (sent)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        lastTransmittedValues[update.id] = update.value;
-    }
-    else
-    {
-        FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
-    }
+    return sent ? EditTransmission::sent : EditTransmission::failed;
+}
+
+void MachineDataObject::editAlreadySent (const juce::Identifier&, int)
+{
 }
 
 void MachineDataObject::runTransmitLoop()

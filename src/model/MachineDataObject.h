@@ -289,6 +289,31 @@ protected:
     // received from the device): a write of it sends nothing.
     bool isLastSent (const juce::Identifier& id, int value) const;
 
+    // Any thread: what was last sent to or received from a device is no longer
+    // known (another device, or none, takes its place): the next write of each
+    // identifier is sent whatever its value.
+    void forgetValuesSent();
+
+    // Any thread: an edit that waited while the model was read goes back over
+    // the value read, and is queued to be sent.
+    void resendEdit (const juce::Identifier& id, int value);
+
+    enum class EditTransmission
+    {
+        sent,     // the value is recorded as sent
+        failed,   // logged; the value stays marked as not sent
+        notSent   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
+    };
+
+    // Transmit thread: sends one queued edit whose value is not the one last sent:
+    // the record's own value as a parameter change, or the identifier's through
+    // transmitParameter.
+    virtual EditTransmission transmitEdit (const ParameterUpdate& update);
+
+    // Transmit thread: a queued edit found its value the one last sent (or
+    // received): nothing is sent.
+    virtual void editAlreadySent (const juce::Identifier& id, int value);
+
 private:
     void runTransmitLoop();
     void drainUpdates();

@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include "engine/AsyncDataType.h"
+#include "model/DroppedEdits.h"
 #include "model/NumberedIds.h"
 
 #include <array>
@@ -56,6 +57,9 @@ Settings::Settings (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataTyp
 Settings::~Settings()
 {
     stopTransmitThread();
+    DroppedEdits dropped;
+    dropped.add (dropUnsentParameters(), {});
+    dropped.log (DroppedEdits::becauseTheProgramEnds());
 }
 
 bool Settings::transmitParameter (const juce::Identifier& id)

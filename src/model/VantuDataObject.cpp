@@ -1,5 +1,7 @@
 #include "model/VantuDataObject.h"
 
+#include "foundation/Logger.h"
+
 namespace Vantu
 {
 VantuDataObject::~VantuDataObject() = default;
@@ -35,8 +37,69 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (Recor
 
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value)
 {
-    if (! isTableParameter (id))
+    if (isTableParameter (id))
+        VantuDataObject::editStored (id, value);
+    else
         gate.edited (id, value, isLastSent (id, value));
+}
+
+void VantuDataObject::editStored (const juce::Identifier& id, int value)
+{
+    if (isTableParameter (id))
+        parameterGate.edited (id, value, isLastSent (id, value));
+}
+
+MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const ParameterUpdate& update)
+{
+    if (! isTableParameter (update.id))
+        return MachineDataObject::transmitEdit (update);
+
+    const auto outcome = parameterGate.send (update.id, update.value, [this, &update] {
+        return MachineDataObject::transmitEdit (update) == EditTransmission::sent;
+    });
+    switch (outcome)
+    {
+        case ParameterEditGate::Outcome::sent: return EditTransmission::sent;
+        case ParameterEditGate::Outcome::failed: return EditTransmission::failed;
+        case ParameterEditGate::Outcome::held:
+            FH_LOG (spdlog::level::debug, "The model is not read from the device: the edit of {} is held",
+                    update.id.toString().toStdString());
+            return EditTransmission::notSent;
+        case ParameterEditGate::Outcome::notOwned: return EditTransmission::notSent;
+    }
+    return EditTransmission::notSent;
+}
+
+void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value)
+{
+    if (isTableParameter (id))
+        parameterGate.reached (id, value);
+}
+
+RecordReadGate::Edits VantuDataObject::parametersAwaitOpen (std::uint64_t device)
+{
+    return changedHands (parameterGate.awaitOpen (device));
+}
+
+RecordReadGate::Edits VantuDataObject::parametersGivenUp (std::uint64_t device)
+{
+    return changedHands (parameterGate.giveUp (device));
+}
+
+RecordReadGate::Edits VantuDataObject::changedHands (std::optional<RecordReadGate::Edits> dropped)
+{
+    if (! dropped)
+        return {};
+    // The values last sent were another device's (or none's): the next device's are read anew.
+    forgetValuesSent();
+    return std::move (*dropped);
+}
+
+void VantuDataObject::parametersRead()
+{
+    // Over the values read: the edits' own values go out.
+    for (const auto& [id, value] : parameterGate.openRead().values)
+        resendEdit (id, value);
 }
 
 void VantuDataObject::putBackHeldEdits (const RecordReadGate::Edits& edits)

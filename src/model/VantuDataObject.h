@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MachineDataObject.h"
+#include "model/ParameterEditGate.h"
 #include "model/RecordReadGate.h"
 #include "model/tables/ParameterTable.h"
 
@@ -45,6 +46,23 @@ public:
     // "Delay Delay Time", "Filter Frequency".
     static juce::String makeDisplayName (const DeviceParameterTableEntry& row, std::optional<int> track);
 
+    // The parameter writes of the table rows: an edit belongs to the device open
+    // when it is made (none at first) and reaches that device only, once an open
+    // of it has read the model (ParameterEditGate). Any thread: an open of the
+    // device of this uid begins to read the whole model (with another device than
+    // before, the edits kept are dropped and come back, and what was last sent is
+    // forgotten); the device closed (its edits are kept); the open has read the
+    // model (the edits kept go out over the values read); the user gave the
+    // device up, or the end (the edits kept are dropped and come back).
+    RecordReadGate::Edits parametersAwaitOpen (std::uint64_t device);
+    void parametersAwaitReopen() { parameterGate.awaitReopen(); }
+    void parametersRead();
+    RecordReadGate::Edits parametersGivenUp (std::uint64_t device);
+    RecordReadGate::Edits dropUnsentParameters() { return parameterGate.dropAll(); }
+
+    // The editing thread: an edit of a table row is kept for its device.
+    void editStored (const juce::Identifier& id, int value) override;
+
 protected:
     // Whether the identifier is a row of the device parameter table, which the
     // device takes as a parameter change of its own.
@@ -57,8 +75,15 @@ protected:
     // For a record the device takes whole: an edit of one of its fields is kept
     // in the record's gate until a record that carries it has gone out. When the
     // edit is made (editStored), with its value: a read that stores the device's
-    // value before the edit is sent never takes its place.
+    // value before the edit is sent never takes its place. An edit of a table
+    // row is kept as editStored keeps it.
     void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value);
+
+    // Transmit thread: a table row's write goes out only as its edit's device
+    // allows (ParameterEditGate); anything else as MachineDataObject sends it.
+    EditTransmission transmitEdit (const ParameterUpdate& update) override;
+    void editAlreadySent (const juce::Identifier& id, int value) override;
+
     // When it is to be sent: nothing while the record is not read (the edit stays
     // held, or its current value or text is held); else the ticket of the record
     // of the current values, to build now.
@@ -67,5 +92,12 @@ protected:
     // Edits held while the record was not read go back over the values read,
     // stored as sent (the record that carries them is sent by the caller).
     void putBackHeldEdits (const RecordReadGate::Edits& edits);
+
+private:
+    // The edits dropped when the gate changed hands (none: it did not), with what
+    // was last sent forgotten.
+    RecordReadGate::Edits changedHands (std::optional<RecordReadGate::Edits> dropped);
+
+    ParameterEditGate parameterGate;
 };
 }   // namespace Vantu

@@ -3,6 +3,7 @@
 #include "engine/AsyncDataType.h"
 #include "foundation/Logger.h"
 #include "model/DeviceNotification.h"
+#include "model/DroppedEdits.h"
 #include "model/DeviceRecordAppliers.h"
 #include "model/tables/ParameterTable.h"
 
@@ -69,6 +70,42 @@ bool VantuInterface::readAgain (std::uint8_t dataType, int index)
         default: break;
     }
     return false;
+}
+
+void VantuInterface::awaitModelRead (std::uint64_t device)
+{
+    DroppedEdits dropped;
+    kit->awaitModelRead (device, dropped);
+    dropped.add (settings->parametersAwaitOpen (device), {});
+    dropped.log (DroppedEdits::becauseOpened (device));
+}
+
+void VantuInterface::awaitReopen()
+{
+    kit->awaitReopen();
+    settings->parametersAwaitReopen();
+}
+
+void VantuInterface::modelRead()
+{
+    kit->modelRead();
+    settings->parametersRead();
+}
+
+void VantuInterface::giveUpDevice (std::uint64_t device)
+{
+    DroppedEdits dropped;
+    kit->giveUpDevice (device, dropped);
+    dropped.add (settings->parametersGivenUp (device), {});
+    dropped.log (DroppedEdits::becauseGivenUp (device));
+}
+
+void VantuInterface::dropUnsentEdits()
+{
+    DroppedEdits dropped;
+    kit->dropUnsentEdits (dropped);
+    dropped.add (settings->dropUnsentParameters(), {});
+    dropped.log (DroppedEdits::becauseTheProgramEnds());
 }
 
 void VantuInterface::recordNotRead (std::uint8_t dataType, int index)

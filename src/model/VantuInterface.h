@@ -62,22 +62,24 @@ public:
     using RecordReadHandler = std::function<void (std::uint8_t dataType, int index)>;
     void setRecordReadHandler (RecordReadHandler handler) { recordReadHandler = std::move (handler); }
 
-    // The records the device takes whole (the kit's name, the sounds' setups) are
-    // sent only while their values are the device's; edits wait meanwhile (Kit,
-    // Sound), and belong to the device they were made on. Any thread: an open of
-    // the device of this uid begins to read the whole model (awaitModelRead; the
-    // edits kept for another device are dropped), or the device closed
-    // (awaitReopen; its edits are kept for its next open); the open has read it
-    // (modelRead; the edits held go out); a read after the open failed for good
-    // (recordNotRead, with the read's data type and index); the user gave the
-    // device up (giveUpDevice; its edits are dropped); the end (dropUnsentEdits).
-    // Each drop is named in the log.
-    void awaitModelRead (std::uint64_t device) { kit->awaitModelRead (device); }
-    void awaitReopen() { kit->awaitReopen(); }
-    void modelRead() { kit->modelRead(); }
+    // An edit belongs to the device it was made on (none while no device is
+    // open), and reaches no other: the records the device takes whole (the kit's
+    // name, the sounds' setups) are sent only while their values are the
+    // device's, and every parameter write only once an open of the edit's device
+    // has read the model; edits wait meanwhile (Kit, Sound, VantuDataObject).
+    // Any thread: an open of the device of this uid begins to read the whole
+    // model (awaitModelRead; the edits kept for another device, or for none, are
+    // dropped), or the device closed (awaitReopen; its edits are kept for its
+    // next open); the open has read it (modelRead; the edits held go out); a
+    // read after the open failed for good (recordNotRead, with the read's data
+    // type and index); the user gave the device up (giveUpDevice; its edits are
+    // dropped); the end (dropUnsentEdits). Each drop is named in one log line.
+    void awaitModelRead (std::uint64_t device);
+    void awaitReopen();
+    void modelRead();
     void recordNotRead (std::uint8_t dataType, int index);
-    void giveUpDevice (std::uint64_t device) { kit->giveUpDevice (device); }
-    void dropUnsentEdits() { kit->dropUnsentEdits(); }
+    void giveUpDevice (std::uint64_t device);
+    void dropUnsentEdits();
 
     void startDataObjectThreads();
     void stopDataObjectThreads();

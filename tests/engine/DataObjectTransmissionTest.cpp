@@ -2,6 +2,7 @@
 // engine emulator: parameter writes with their addressing, the throttled
 // sound setup record and its round trip, the kit name record, and device
 // values stored without being sent back.
+#include "TransmitLoop.h"
 #include "WorkerLoopback.h"
 
 #include "foundation/ThreadStop.h"
@@ -30,8 +31,9 @@ protected:
         for (int t = 0; t < 12; ++t)
             kit.getSound (t)->startTransmitThread();
         // The objects' values stand for the device's, as once an open has read the
-        // model: the records written whole go out.
+        // model: the records written whole and the parameter writes go out.
         kit.modelRead();
+        settings.parametersRead();
     }
 
     void TearDown() override
@@ -328,7 +330,7 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
 TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
 {
     constexpr std::uint64_t first = 0xa, other = 0xb;
-    const juce::Identifier name ("Sound_Name"), depth ("Sound_VelocityADepth"), frequency ("Sound_FilterFrequency");
+    const juce::Identifier name ("Sound_Name"), depth ("Sound_VelocityADepth");
     struct Case
     {
         int track;
@@ -343,17 +345,9 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
             auto all = writes (AsyncDataType::soundSetup);
             return std::vector<fhemu::RecordedTransaction> (all.begin() + static_cast<long> (before), all.end());
         };
-        int frequencyValue = 100;
         // Until the sound's transmit thread has been round its loop twice since:
         // what it was to send by then has gone out.
-        auto transmitted = [&] {
-            for (int i = 0; i < 2; ++i)
-            {
-                const auto before = writes (AsyncDataType::soundParameter).size();
-                ASSERT_TRUE (sound->setValueFromGui (frequency, ++frequencyValue));
-                ASSERT_TRUE (waitUntil ([&] { return writes (AsyncDataType::soundParameter).size() > before; }));
-            }
-        };
+        auto transmitted = [&] { ASSERT_TRUE (transmitLoopWentRound (*sound)); };
 
         kit.awaitModelRead (first);
         ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));

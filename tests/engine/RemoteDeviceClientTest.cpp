@@ -1,5 +1,9 @@
 #include "RemoteDeviceClientFixture.h"
 
+#include <atomic>
+#include <future>
+#include <memory>
+
 namespace
 {
 using fhtest::RemoteDeviceClientTest;
@@ -19,6 +23,55 @@ TEST_F (RemoteDeviceClientTest, AutoSelectionOpensTheFirstFreeDeviceAndStoresIt)
     EXPECT_EQ (listener.count ("opened"), 1);
     EXPECT_EQ (engine->numConnectionRequests(), 1);
     EXPECT_TRUE (client->isSelectedDeviceListed());
+}
+
+// The user picks a device (on the message thread, as the device selector does)
+// while the automatic selection is opening the other one: the engine holds its
+// answer to the automatic open until the pick is stored. The pick stays stored
+// and is the device opened; the automatic choice is closed and given up, and
+// automatic selection stays on.
+TEST_F (RemoteDeviceClientTest, ADevicePickedDuringTheAutomaticSelectionIsTheOneOpened)
+{
+    fhtest::ScopedLogCapture log;
+    fhtest::DumpLogOnFailure dump (log);
+    engine->addDevice (device (kFirstUid), false);
+    engine->addDevice (device (kSecondUid), false);
+
+    struct Race
+    {
+        std::atomic<std::uint64_t> automaticChoice { 0 };
+        std::promise<void> picked;
+        std::shared_future<void> pickStored = picked.get_future().share();
+    };
+    auto race = std::make_shared<Race>();
+    engine->setOpenHook ([race, session = engine.get()] (fhemu::EmulatorSession::OpenDevice& open) {
+        if (race->automaticChoice.load() != 0)
+            return;
+        race->automaticChoice = &open == session->openDevice (kFirstUid) ? kFirstUid : kSecondUid;
+        race->pickStored.wait_for (10s);
+    });
+    startClient();
+
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return race->automaticChoice.load() != 0; }, 10s));
+    const auto automaticChoice = race->automaticChoice.load();
+    const auto pick = automaticChoice == kFirstUid ? kSecondUid : kFirstUid;
+    state->setInt64Property (PluginStateIds::selectedDeviceUid, static_cast<std::int64_t> (pick));
+    race->picked.set_value();
+
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            return listener.count ("opened") == 2 && client->getSelectedDeviceUid() == pick && client->isDeviceOpen();
+        },
+        10s));
+    settle();
+    engine->setOpenHook ({});
+    EXPECT_EQ (listener.events(), (std::vector<std::string> { "opened", "closed", "given up", "opened" }));
+    EXPECT_EQ (listener.lastGivenUp, automaticChoice);
+    EXPECT_EQ (listener.lastOpened, pick);
+    EXPECT_EQ (state->getInt64Property (PluginStateIds::selectedDeviceUid, 0), static_cast<std::int64_t> (pick));
+    EXPECT_EQ (state->getSelectedDeviceName ({}), "Kolvane " + juce::String (pick));
+    EXPECT_TRUE (state->isAutoSelectDeviceEnabled());
+    EXPECT_EQ (engine->numConnectionRequests(), 2);
 }
 
 TEST_F (RemoteDeviceClientTest, ListKeepsOnlySupportedProductsAndOpensOnlyCompatibleFreeDevices)
