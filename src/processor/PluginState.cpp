@@ -99,6 +99,15 @@ void PluginState::setSelectedDeviceUid (std::int64_t uid)
     setInt64Property (PluginStateIds::selectedDeviceUid, uid);
 }
 
+bool PluginState::replaceSelectedDeviceUid (std::int64_t expected, std::int64_t uid)
+{
+    const juce::ScopedLock sl (lock);
+    if (getSelectedDeviceUid() != expected)
+        return false;
+    setSelectedDeviceUid (uid);
+    return true;
+}
+
 bool PluginState::isSelectionChange (const juce::String& changeMessage) const
 {
     return changeMessage == PluginStateIds::autoSelectDeviceEnabled.toString()

@@ -72,6 +72,8 @@ public:
     std::int64_t getSelectedDeviceUid() const override;
     bool isAutoSelectDeviceEnabled() const override;
     void setSelectedDeviceUid (std::int64_t uid) override;
+    // Compares and stores under the state's lock: a pick stored meanwhile stays.
+    bool replaceSelectedDeviceUid (std::int64_t expected, std::int64_t uid) override;
     SafeChangeBroadcaster& getSelectionBroadcaster() override { return *this; }
     bool isSelectionChange (const juce::String& changeMessage) const override;
 
