@@ -289,11 +289,11 @@ void shutdown()
     logger->flush();
     if (loss != nullptr)
         loss->flush();
-    loss.reset();
     spdlog::drop (loggerName);
     // Ends the worker thread after it has written everything queued, then lets
-    // the logger (and its file) go on this thread, once the worker is gone.
+    // the loggers (and their file) go on this thread, once the worker is gone.
     spdlog::shutdown();
+    loss.reset();
     logger.reset();
     // The last summaries go out as the sink goes, once its timer has ended.
     std::atomic_store (&currentSummaries, std::shared_ptr<RepeatedLogLines>());
