@@ -3,27 +3,10 @@
 #include "foundation/XmlEscaping.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
-
-// Where the construct starting at `at` ends (past its closing text), or npos for none there.
-std::size_t endOfUnparsedPart (std::string_view xml, std::size_t at)
-{
-    constexpr std::pair<std::string_view, std::string_view> parts[] = {
-        { "<!--", "-->" },
-        { "<![CDATA[", "]]>" },
-        { "<?", "?>" },
-    };
-    for (const auto& [opening, closing] : parts)
-        if (xml.substr (at, opening.size()) == opening)
-        {
-            const auto end = xml.find (closing, at + opening.size());
-            return end == std::string_view::npos ? xml.size() : end + closing.size();
-        }
-    return std::string_view::npos;
-}
-
 // The reference "&#...;" at `at`: its length and the character it names; 0 when none stands there.
 std::size_t characterReference (std::string_view xml, std::size_t at, std::uint64_t& character)
 {
@@ -52,6 +35,25 @@ std::size_t characterReference (std::string_view xml, std::size_t at, std::uint6
 }
 }   // namespace
 
+std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::unparsedPartAt (std::string_view xml,
+                                                                                                std::size_t at)
+{
+    constexpr std::pair<std::string_view, std::string_view> parts[] = {
+        { "<!--", "-->" },
+        { "<![CDATA[", "]]>" },
+        { "<?", "?>" },
+    };
+    for (const auto& [opening, closing] : parts)
+        if (xml.substr (at, opening.size()) == opening)
+        {
+            const auto end = xml.find (closing, at + opening.size());
+            if (end == std::string_view::npos)
+                return UnparsedPart { xml.size(), false };
+            return UnparsedPart { end + closing.size(), true };
+        }
+    return std::nullopt;
+}
+
 CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)
 {
     CharacterReferenceRepair repair;
@@ -60,8 +62,8 @@ CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)
     {
         if (xml[at] == '<')
         {
-            const auto end = endOfUnparsedPart (xml, at);
-            at = end == std::string_view::npos ? at + 1 : end;
+            const auto part = unparsedPartAt (xml, at);
+            at = part ? part->end : at + 1;
             continue;
         }
         std::uint64_t character = 0;
