@@ -37,6 +37,8 @@ const char* const oddEntries[] = {
     "<VALUE name=\"odd\" val=\"left open/>",
     "<VALUE name=\"odd\"><3><VALUE name=\"c\" val=\"1\"/><PROPERTIES><VALUE name=\"d\"/></PROPERTIES></3></VALUE>",
     "<VALUE name=\"odd\"><x></VALUE>",
+    "<VALUE name='odd' a='>\"/' a='2'/>",
+    "<VALUE name=\"odd\" val='<a href=\"x\">'><y z='</VALUE>'/></VALUE>",
     "<3/>",
 };
 constexpr const char* commentHoldingAnEntry = "<!-- <VALUE name=\"c\" val=\"1\"/> -->";
