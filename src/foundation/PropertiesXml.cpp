@@ -164,11 +164,11 @@ public:
             return entryName.empty() ? juce::String() : SettingsEntries::shown (entryName);
         // Its start tag was not read: the name as it stands in the tag, if it does.
         const auto tag = xml.substr ((std::size_t) start, (std::size_t) (failedAt - start));
-        const auto at = tag.find (" name=\"");
-        if (at == std::string_view::npos)
+        const auto at = tag.find (" name=");
+        if (at == std::string_view::npos || at + 6 >= tag.size() || (tag[at + 6] != '"' && tag[at + 6] != '\''))
             return {};
         const auto name = tag.substr (at + 7);
-        return SettingsEntries::shown (name.substr (0, name.find ('"')));
+        return SettingsEntries::shown (name.substr (0, name.find (tag[at + 6])));
     }
 
     bool overLimits = false;

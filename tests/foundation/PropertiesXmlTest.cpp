@@ -152,9 +152,11 @@ const XmlCase xmlCases[] = {
       { { "a", "1" }, { "b", "2" } },
       { "\"odd val=\" (line 5: not well-formed (invalid token))" } },
     { "'<' in values whose quotes are closed",
-      document (a + "  <VALUE name=\"odd\" val=\"<a>\" b=\"<c>\"/>\n" + b),
+      document (a + "  <VALUE name=\"odd\" val=\"<a>\" b=\"<c>\"/>\n" + b
+                + "  <VALUE name='odd2' val='<a>' b=\"'<c>\" c='\"<d>'>\n  </VALUE>\n"),
       { { "a", "1" }, { "b", "2" } },
-      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))",
+        "\"odd2\" (lines 7 to 8: not well-formed (invalid token))" } },
     { "'<!' in a value",
       document (a + "  <VALUE name=\"odd\" val=\"a<!b\"/>\n" + b + "  <VALUE name=\"odd2\"><!x></VALUE>\n"),
       { { "a", "1" }, { "b", "2" } },
