@@ -3,25 +3,19 @@
 #include "foundation/XmlEscaping.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace
 {
-
-// Where the construct starting at `at` ends (past its closing text), or npos for none there.
-std::size_t endOfUnparsedPart (std::string_view xml, std::size_t at)
+// Where `what` next stands from `from` (npos: nowhere).
+std::size_t repairFind (std::string_view xml, std::size_t from, std::string_view what)
 {
-    constexpr std::pair<std::string_view, std::string_view> parts[] = {
-        { "<!--", "-->" },
-        { "<![CDATA[", "]]>" },
-        { "<?", "?>" },
-    };
-    for (const auto& [opening, closing] : parts)
-        if (xml.substr (at, opening.size()) == opening)
-        {
-            const auto end = xml.find (closing, at + opening.size());
-            return end == std::string_view::npos ? xml.size() : end + closing.size();
-        }
-    return std::string_view::npos;
+    if (from >= xml.size())
+        return std::string_view::npos;
+    const auto* found = static_cast<const char*> (
+        ::memmem (xml.data() + from, xml.size() - from, what.data(), what.size()));
+    return found == nullptr ? std::string_view::npos : (std::size_t) (found - xml.data());
 }
 
 // The reference "&#...;" at `at`: its length and the character it names; 0 when none stands there.
@@ -52,32 +46,58 @@ std::size_t characterReference (std::string_view xml, std::size_t at, std::uint6
 }
 }   // namespace
 
+std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::unparsedPartAt (std::string_view xml,
+                                                                                                std::size_t at)
+{
+    constexpr std::pair<std::string_view, std::string_view> parts[] = {
+        { "<!--", "-->" },
+        { "<![CDATA[", "]]>" },
+        { "<?", "?>" },
+    };
+    for (const auto& [opening, closing] : parts)
+        if (xml.substr (at, opening.size()) == opening)
+        {
+            const auto end = xml.find (closing, at + opening.size());
+            if (end == std::string_view::npos)
+                return UnparsedPart { xml.size(), false };
+            return UnparsedPart { end + closing.size(), true };
+        }
+    return std::nullopt;
+}
+
 CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)
 {
+    // The references in turn, and before each the parts that hide what they hold:
+    // each found by a search for its opening text, so that text that holds neither
+    // (a long value of "&quot;") costs no more than the search.
     CharacterReferenceRepair repair;
     std::size_t copied = 0;
-    for (std::size_t at = xml.find_first_of ("<&"); at != std::string_view::npos; at = xml.find_first_of ("<&", at))
+    auto reference = repairFind (xml, 0, "&#");
+    auto part = std::min (repairFind (xml, 0, "<!"), repairFind (xml, 0, "<?"));
+    for (std::size_t at = 0; reference != std::string_view::npos;)
     {
-        if (xml[at] == '<')
+        if (part < reference)
         {
-            const auto end = endOfUnparsedPart (xml, at);
-            at = end == std::string_view::npos ? at + 1 : end;
+            const auto unparsed = unparsedPartAt (xml, part);
+            at = unparsed ? unparsed->end : part + 2;
+            part = std::min (repairFind (xml, at, "<!"), repairFind (xml, at, "<?"));
+            if (reference < at)
+                reference = repairFind (xml, at, "&#");
             continue;
         }
         std::uint64_t character = 0;
-        const auto length = at + 1 < xml.size() && xml[at + 1] == '#' ? characterReference (xml, at, character) : 0;
-        if (length == 0 || (character <= 0x10ffff && XmlEscaping::canHold ((std::uint32_t) character)))
+        const auto length = characterReference (xml, reference, character);
+        at = reference + std::max<std::size_t> (length, 1);
+        if (length > 0 && (character > 0x10ffff || ! XmlEscaping::canHold ((std::uint32_t) character)))
         {
-            at += std::max<std::size_t> (length, 1);
-            continue;
+            if (! repair.repaired())
+                repair.text.reserve (xml.size());
+            repair.text.append (xml.substr (copied, reference - copied));
+            repair.offsets.push_back ((std::int64_t) repair.text.size());
+            repair.text.append (XmlEscaping::replacementCharacter);
+            copied = at;
         }
-        if (! repair.repaired())
-            repair.text.reserve (xml.size());
-        repair.text.append (xml.substr (copied, at - copied));
-        repair.offsets.push_back ((std::int64_t) repair.text.size());
-        repair.text.append (XmlEscaping::replacementCharacter);
-        at += length;
-        copied = at;
+        reference = repairFind (xml, at, "&#");
     }
     if (repair.repaired())
         repair.text.append (xml.substr (copied));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,4 +24,15 @@ struct CharacterReferenceRepair
     bool repaired() const noexcept { return ! offsets.empty(); }
 
     static CharacterReferenceRepair of (std::string_view xml);
+
+    // The comment, CDATA section or processing instruction that begins at `at`
+    // (none: nullopt), where neither "&#" is a reference nor '<' begins a tag: it
+    // ends past its closing text, or, when it has none (`closed` false), at the
+    // end of the text. The one scan of these parts that the readers share.
+    struct UnparsedPart
+    {
+        std::size_t end = 0;
+        bool closed = true;
+    };
+    static std::optional<UnparsedPart> unparsedPartAt (std::string_view xml, std::size_t at);
 };

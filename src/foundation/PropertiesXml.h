@@ -16,13 +16,16 @@
 // One value that the strict reader cannot take costs that value alone: references
 // to characters XML cannot hold become U+FFFD before the reader sees the bytes
 // (CharacterReferenceRepair), and an entry that still cannot be read (an element
-// name the framework allowed, such as <3/>, a repeated attribute, a stray byte) is
-// left out by its byte range, from its '<' to the next line that begins as an
-// entry does, and the rest is read on from there. A document whose outer structure
-// cannot be read (no <PROPERTIES>, something wrong between the entries, cut short)
-// is not read at all. A file is read in one pass; one that holds what the strict
-// reader cannot take is read once more, so, whatever it holds, each byte is read
-// at most three times.
+// name the framework allowed, such as <3/>, a repeated attribute, a stray byte, a
+// quote left open) is left out whole, from its '<' to its end as the structure of
+// the document gives it (whatever lines it takes, with what it holds nested), and
+// the rest is read on from there. What stands in a comment, a CDATA section or
+// inside an entry is never read as an entry of its own. A document whose outer
+// structure cannot be read (no <PROPERTIES>, something wrong between the entries,
+// an unclosed comment, cut short) is not read at all. A file is read in one pass;
+// one that holds what the strict reader cannot take is split into its entries by
+// one lexical pass and read on after each entry left out, so that, whatever it
+// holds, each byte is read a bounded number of times.
 //
 // Any thread.
 struct PropertiesXml

@@ -100,15 +100,18 @@ SettingsFileContents parseBinary (const void* data, size_t size, const SettingsF
 }
 
 // Whether a value is an element in the very form the framework's settings file
-// hands over, and shallow and free of text, so that writing it as an element gives
-// the same string back to any reader of the file.
+// hands over, shallow, free of text and of names with other than ASCII letters,
+// digits and _ - . :, so that writing it as an element gives the same string back
+// to any reader of the file. The framework's reader (another program's sharing the
+// file) takes other letters in a name only as its locale has them, and reads none
+// of a file that holds a name it does not take; such a value is written as text.
 bool writesAsElement (std::string_view text)
 {
     if (text.empty() || text.front() != '<')
         return false;
     SingleLineXml again (text.size());
     return StrictXmlReader::read (text.data(), text.size(), again).ok && again.written() == text
-        && again.deepest() <= maxElementValueDepth && ! again.holdsText();
+        && again.deepest() <= maxElementValueDepth && ! again.holdsText() && again.namesAreAscii();
 }
 }   // namespace
 

@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace
+{
+bool isNameOfAsciiOnly (std::string_view name)
+{
+    return std::all_of (name.begin(), name.end(), [] (char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == '.' || c == ':';
+    });
+}
+}   // namespace
+
 SingleLineXml::SingleLineXml (std::size_t max) : maxBytes (max)
 {
 }
@@ -23,8 +34,10 @@ bool SingleLineXml::startElement (std::string_view name, const char* const* attr
     deepestLevel = std::max (deepestLevel, ++level);
     out += '<';
     out += name;
+    asciiNames = asciiNames && isNameOfAsciiOnly (name);
     for (auto* a = attributes; a[0] != nullptr; a += 2)
     {
+        asciiNames = asciiNames && isNameOfAsciiOnly (a[0]);
         out += ' ';
         out += a[0];
         out += "=\"";

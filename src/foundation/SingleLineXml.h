@@ -29,6 +29,10 @@ public:
     // What was written: its deepest element (1: the outer one alone), and whether it holds text.
     int deepest() const { return deepestLevel; }
     bool holdsText() const { return textSeen; }
+    // Whether every element and attribute name is of the characters that the
+    // framework's reader takes in a name wherever it runs: ASCII letters and digits
+    // and _ - . : (it takes other letters only as the locale it runs in has them).
+    bool namesAreAscii() const { return asciiNames; }
 
 private:
     bool fits();
@@ -38,4 +42,5 @@ private:
     bool tagOpen = false;   // "<name ..." written, waiting for its first child or its end
     int level = 0, deepestLevel = 0;
     bool textSeen = false;
+    bool asciiNames = true;
 };

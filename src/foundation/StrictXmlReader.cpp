@@ -2,12 +2,15 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
 
 namespace
 {
+constexpr std::size_t firstPieceRead = 64 * 1024;
+
 struct ParserDeleter
 {
     void operator() (XML_ParserStruct* parser) const { XML_ParserFree (parser); }
@@ -170,13 +173,26 @@ StrictXmlReader::Result StrictXmlReader::read (std::string_view prefix, const ch
         reading (d).refuse ("it holds a document type declaration");
     });
 
-    // The whole document in one call: the reader's time stays in proportion to the bytes.
-    const auto parsed = prefix.empty()
+    // The reader copies what it is given before it reads it. A whole document goes
+    // to it in one call. The rest of one, read on after a part left out, goes in
+    // pieces, each twice as long as the one before, so that a read that stops early
+    // (at the next entry left out, with the rest of a large file behind it) has
+    // copied little more than it read, and a token longer than a piece (a long
+    // value), which the reader looks at again from its start with each piece, is
+    // looked at a bounded number of times: the time stays in proportion to the bytes.
+    auto parsed = prefix.empty()
         || XML_Parse (parser.get(), prefix.data(), (int) prefix.size(), XML_FALSE) == XML_STATUS_OK;
-    if (parsed && XML_Parse (parser.get(), data, (int) size, XML_TRUE) == XML_STATUS_OK)
+    for (std::size_t at = 0, piece = prefix.empty() ? size : firstPieceRead; parsed; piece *= 2)
     {
-        result.ok = true;
-        return result;
+        const auto length = std::min (piece, size - at);
+        const bool last = at + length == size;
+        parsed = XML_Parse (parser.get(), data + at, (int) length, last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+        at += length;
+        if (parsed && last)
+        {
+            result.ok = true;
+            return result;
+        }
     }
 
     if (state.refusal.isNotEmpty())

@@ -53,7 +53,9 @@ struct StrictXmlReader
     static Result read (const char* data, std::size_t size, Events& events);
 
     // The same, as if the data began with `prefix` (offsets still count from the
-    // data): the rest of a document read on after a part of it was left out.
+    // data): the rest of a document read on after a part of it was left out. The
+    // data is handed to the reader in growing pieces, so that a read that stops
+    // early copies little more than it read.
     static Result read (std::string_view prefix, const char* data, std::size_t size, Events& events);
 
     // A name or text that the reader handed on (well-formed UTF-8) as a string.

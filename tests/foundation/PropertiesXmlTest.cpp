@@ -1,9 +1,13 @@
 // The XML layout of a settings file, read entry by entry: what one entry holds
 // that the strict reader cannot take costs that entry alone, wherever it stands
 // and however many there are, and a reference to a character XML cannot hold
-// costs nothing but that character. What breaks the file's own structure still
-// refuses the file whole.
+// costs nothing but that character. An odd entry ends where the document's
+// structure ends it, whatever lines it takes: what a comment, a CDATA section or
+// the odd entry itself holds is never read as an entry, and a save of what was
+// read reads back equal. What breaks the file's own structure still refuses the
+// file whole.
 #include "foundation/PropertiesXml.h"
+#include "foundation/SettingsFileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,14 @@ namespace
 std::string document (const std::string& entries)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + entries + "</PROPERTIES>\n";
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
 }
 
 const std::string a = "  <VALUE name=\"a\" val=\"1\"/>\n";
@@ -91,11 +103,121 @@ const XmlCase xmlCases[] = {
     { "a reference in a CDATA section or a comment is no reference",
       document ("  <VALUE name=\"c\"><x><![CDATA[&#7;]]><!-- &#7; --></x></VALUE>\n"),
       { { "c", "<x>&amp;#7;</x>" } } },
+    // Hand-edited files: what follows or stands inside an odd entry is read by the
+    // document's structure, never by its lines.
+    { "a commented-out entry after an odd entry, the live value before it",
+      document ("  <VALUE name=\"LogLevel\" val=\"warn\"/>\n" + lessThanThree
+                + "  <!--\n  <VALUE name=\"LogLevel\" val=\"debug\"/>\n  -->\n" + b),
+      { { "LogLevel", "warn" }, { "b", "2" } },
+      { "\"odd\" (lines 5 to 7: not well-formed (invalid token))" } },
+    { "a CDATA section in an odd entry holding an entry",
+      document (a + "  <VALUE name=\"odd\"><3/><![CDATA[\n  <VALUE name=\"LogLevel\" val=\"debug\"/>\n  ]]></VALUE>\n"
+                + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 5 to 7: not well-formed (invalid token))" } },
+    { "entries nested in an odd entry, at its own indentation",
+      document (a + "  <VALUE name=\"odd\" x=\"1\" x=\"2\">\n  <VALUE name=\"LogLevel\" val=\"trace\"/>\n  </VALUE>\n"
+                + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 5 to 7: duplicate attribute)" } },
+    { "<PROPERTIES> nested in an odd entry",
+      document (a + "  <VALUE name=\"odd\">\n    <3/>\n  <PROPERTIES>\n  <VALUE name=\"UiScaleFactor\" val=\"300\"/>\n"
+                + "  </PROPERTIES>\n  </VALUE>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 5 to 10: not well-formed (invalid token))" } },
+    { "an element left open in an odd entry",
+      document (a + "  <VALUE name=\"odd\"><x>\n  </VALUE>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 5 to 6: mismatched tag)" } },
+    { "an end tag of the entry in a comment of an odd entry",
+      document (a + "  <VALUE name=\"odd\"><3/><!-- </VALUE> <VALUE name=\"c\" val=\"3\"/> --></VALUE>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+    { "other indentations after an odd entry",
+      document (
+          lessThanThree
+          + "    <VALUE name=\"b\" val=\"2\"/>\n\t<VALUE name=\"a\" val=\"1\"/>\n<VALUE name=\"c\" val=\"3\"/>\n"),
+      { { "a", "1" }, { "b", "2" }, { "c", "3" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))" } },
+    { "a quote left open",
+      document (a + "  <VALUE name=\"odd\" val=\"abc/>\n" + b + "  <VALUE name=\"c\" val=\"3\"/>\n"),
+      { { "a", "1" }, { "b", "2" }, { "c", "3" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+    { "a quote left open in the last entry",
+      document (a + "  <VALUE name=\"odd\" val=\"abc/>\n"),
+      { { "a", "1" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+    { "a quote left open in the name",
+      document (a + "  <VALUE name=\"odd val=\"1\"/>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd val=\" (line 5: not well-formed (invalid token))" } },
+    { "'<' in values whose quotes are closed",
+      document (a + "  <VALUE name=\"odd\" val=\"<a>\" b=\"<c>\"/>\n" + b
+                + "  <VALUE name='odd2' val='<a>' b=\"'<c>\" c='\"<d>'>\n  </VALUE>\n"),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))",
+        "\"odd2\" (lines 7 to 8: not well-formed (invalid token))" } },
+    { "'<!' in a value",
+      document (a + "  <VALUE name=\"odd\" val=\"a<!b\"/>\n" + b + "  <VALUE name=\"odd2\"><!x></VALUE>\n"),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (line 5: not well-formed (invalid token))", "\"odd2\" (line 7: not well-formed (invalid token))" } },
+    { "</PROPERTIES> on the odd entry's line",
+      "<PROPERTIES>\n" + a + "  <VALUE name=\"odd\"><3/></VALUE></PROPERTIES>\n",
+      { { "a", "1" } },
+      { "\"odd\" (line 3: not well-formed (invalid token))" } },
+    { "an odd entry left open up to </PROPERTIES>",
+      "<PROPERTIES>\n" + a + "  <VALUE name=\"odd\"><3>\n" + b + "</PROPERTIES>\n",
+      { { "a", "1" } },
+      { "\"odd\" (lines 3 to 4: not well-formed (invalid token))" } },
+    { "a one-line file of odd entries, comments and CDATA",
+      "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"odd\" a=\"1\" a=\"2\"/><!-- <VALUE name=\"x\" val=\"y\"/> -->"
+      "<VALUE name=\"a\" val=\"1\"/><VALUE name=\"odd2\"><3/><![CDATA[<VALUE name=\"z\" val=\"1\"/>]]></VALUE>"
+      "<VALUE name=\"odd3\" val=\"a<b\"/><VALUE name=\"b\" val=\"2\"/><3/></PROPERTIES>",
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (line 1: duplicate attribute)", "\"odd2\" (line 1: not well-formed (invalid token))",
+        "\"odd3\" (line 1: not well-formed (invalid token))", "an entry (line 1: not well-formed (invalid token))" } },
+    { "references to repair around an odd entry",
+      document ("  <VALUE name=\"c\" val=\"x&#7;\"/>\n" + lessThanThree + "  <VALUE name=\"d\" val=\"&#1;y\"/>\n" + a),
+      { { "a", "1" }, { "c", "x" + fffd }, { "d", fffd + "y" } },
+      { "\"odd\" (lines 5 to 7: not well-formed (invalid token))" },
+      { "c", "d" } },
     { "a name with a reference that becomes another entry's",
       document ("  <VALUE name=\"k" + fffd + "\" val=\"genuine\"/>\n  <VALUE name=\"k&#65535;\" val=\"changed\"/>\n"),
       { { "k" + fffd, "genuine" } },
       { "k" + fffd } },
 };
+
+// Each case on its own: a failed assertion ends that case alone.
+void expectReadAsGiven (const XmlCase& c)
+{
+    const auto read = PropertiesXml::read (c.bytes.data(), c.bytes.size(), {});
+    ASSERT_EQ (read.outcome, PropertiesXml::Outcome::read) << read.problem;
+    std::map<std::string, std::string> values;
+    for (const auto& entry : read.entries.entries())
+        values[entry.key] = entry.value;
+    EXPECT_EQ (values, c.values);
+    std::vector<std::string> dropped;
+    for (const auto& name : read.dropped)
+        dropped.push_back (name.toStdString());
+    for (const auto& name : read.entries.leftOut())
+        dropped.push_back (name.toStdString());
+    EXPECT_EQ (dropped, c.dropped);
+    std::vector<std::string> changed;
+    for (const auto& name : read.entries.changed())
+        changed.push_back (name.toStdString());
+    EXPECT_EQ (changed, c.changed);
+
+    // What was read is saved and read back equal.
+    const auto contents = SettingsFileContents::parse (c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE (contents.readable) << contents.problem;
+    EXPECT_EQ (contents.values.size(), (int) c.values.size());
+    const auto saved = SettingsFileContents::layout (contents.values);
+    ASSERT_TRUE (saved.problem.isEmpty()) << saved.problem;
+    const auto again = SettingsFileContents::parse (saved.text.data(), saved.text.size());
+    ASSERT_TRUE (again.readable) << again.problem;
+    EXPECT_TRUE (again.dropped.isEmpty()) << again.dropped.joinIntoString ("; ");
+    EXPECT_EQ (again.values, contents.values);
+}
 }   // namespace
 
 TEST (PropertiesXml, AnEntryThatCannotBeReadCostsItselfAlone)
@@ -103,22 +225,7 @@ TEST (PropertiesXml, AnEntryThatCannotBeReadCostsItselfAlone)
     for (const auto& c : xmlCases)
     {
         SCOPED_TRACE (c.what);
-        const auto read = PropertiesXml::read (c.bytes.data(), c.bytes.size(), {});
-        ASSERT_EQ (read.outcome, PropertiesXml::Outcome::read) << read.problem;
-        std::map<std::string, std::string> values;
-        for (const auto& entry : read.entries.entries())
-            values[entry.key] = entry.value;
-        EXPECT_EQ (values, c.values);
-        std::vector<std::string> dropped;
-        for (const auto& name : read.dropped)
-            dropped.push_back (name.toStdString());
-        for (const auto& name : read.entries.leftOut())
-            dropped.push_back (name.toStdString());
-        EXPECT_EQ (dropped, c.dropped);
-        std::vector<std::string> changed;
-        for (const auto& name : read.entries.changed())
-            changed.push_back (name.toStdString());
-        EXPECT_EQ (changed, c.changed);
+        expectReadAsGiven (c);
     }
 }
 
@@ -129,6 +236,7 @@ TEST (PropertiesXml, WhatBreaksTheFilesOwnStructureRefusesItWhole)
         const char* what;
         std::string bytes;
         const char* problem;
+        PropertiesXml::Outcome outcome = PropertiesXml::Outcome::notSettings;
     } cases[] = {
         { "cut short after an odd entry", document (a + lessThanThree + b).substr (0, 120),
           "it is not well-formed XML (" },
@@ -138,12 +246,31 @@ TEST (PropertiesXml, WhatBreaksTheFilesOwnStructureRefusesItWhole)
         { "an end tag out of place", document (a + "  </VALUE>\n" + b), "it is not well-formed XML (" },
         { "a document type", "<!DOCTYPE PROPERTIES>\n" + document (a), "it holds a document type declaration" },
         { "another outer element", "<SETTINGS>\n" + a + "</SETTINGS>\n", "its outer element is <SETTINGS>" },
+        { "no outer element", a, "its outer element is <VALUE>" },
+        { "a stray byte between the entries after an odd one", document (lessThanThree + a + "\xbc\n" + b),
+          "it is not well-formed XML (not well-formed (invalid token) at line 8)" },
+        { "markup between the entries after an odd one", document (lessThanThree + a + "  <!x>\n" + b),
+          "it is not well-formed XML (" },
+        { "a comment left open after an odd entry", document (lessThanThree + a + "  <!-- " + b),
+          "it is not well-formed XML (" },
+        { "a comment left open in an odd entry", document (a + "  <VALUE name=\"odd\"><3/><!-- </VALUE>\n" + b),
+          "it is not well-formed XML (" },
+        { "no end of <PROPERTIES> after an odd entry", "<PROPERTIES>\n" + a + lessThanThree + b,
+          "it is not well-formed XML (" },
+        { "an end tag after the outer one, after an odd entry", document (lessThanThree + a) + "</VALUE>\n",
+          "it is not well-formed XML (" },
+        { "an entry after the outer one, after an odd entry", document (lessThanThree + a) + b,
+          "it is not well-formed XML (" },
+        { "an odd entry nesting past the limit",
+          document (a + "  <VALUE name=\"odd\"><3/>" + repeated ("<a>", 100000) + repeated ("</a>", 100000)
+                    + "</VALUE>\n"),
+          "it holds elements nested more than 100000 deep", PropertiesXml::Outcome::overLimits },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto read = PropertiesXml::read (c.bytes.data(), c.bytes.size(), {});
-        EXPECT_EQ (read.outcome, PropertiesXml::Outcome::notSettings);
+        EXPECT_EQ (read.outcome, c.outcome);
         EXPECT_TRUE (read.problem.startsWith (c.problem)) << read.problem;
         EXPECT_TRUE (read.entries.entries().empty());
     }
