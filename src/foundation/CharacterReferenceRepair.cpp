@@ -18,6 +18,16 @@ std::size_t repairFind (std::string_view xml, std::size_t from, std::string_view
     return found == nullptr ? std::string_view::npos : (std::size_t) (found - xml.data());
 }
 
+// Where the next "<!" or "<?" stands from `from`: what may open a comment, a CDATA
+// section or a processing instruction.
+std::size_t nextUnparsedPart (std::string_view xml, std::size_t from)
+{
+    for (auto at = xml.find ('<', from); at != std::string_view::npos; at = xml.find ('<', at + 1))
+        if (at + 1 < xml.size() && (xml[at + 1] == '!' || xml[at + 1] == '?'))
+            return at;
+    return std::string_view::npos;
+}
+
 // The reference "&#...;" at `at`: its length and the character it names; 0 when none stands there.
 std::size_t characterReference (std::string_view xml, std::size_t at, std::uint64_t& character)
 {
@@ -67,20 +77,21 @@ std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::
 
 CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)
 {
-    // The references in turn, and before each the parts that hide what they hold:
-    // each found by a search for its opening text, so that text that holds neither
-    // (a long value of "&quot;") costs no more than the search.
+    // The references in turn, and before each the parts that hide what they hold,
+    // each found by a search for its opening text: text that holds neither (a long
+    // value of "&quot;") costs no more than the search, and a text without a
+    // reference no more than one.
     CharacterReferenceRepair repair;
     std::size_t copied = 0;
     auto reference = repairFind (xml, 0, "&#");
-    auto part = std::min (repairFind (xml, 0, "<!"), repairFind (xml, 0, "<?"));
+    auto part = reference == std::string_view::npos ? reference : nextUnparsedPart (xml, 0);
     for (std::size_t at = 0; reference != std::string_view::npos;)
     {
         if (part < reference)
         {
             const auto unparsed = unparsedPartAt (xml, part);
             at = unparsed ? unparsed->end : part + 2;
-            part = std::min (repairFind (xml, at, "<!"), repairFind (xml, at, "<?"));
+            part = nextUnparsedPart (xml, at);
             if (reference < at)
                 reference = repairFind (xml, at, "&#");
             continue;

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr std::size_t firstPieceRead = 64 * 1024;
+constexpr std::size_t firstPieceRead = 16 * 1024;
 
 struct ParserDeleter
 {
