@@ -46,8 +46,10 @@ private:
             panel->getStartStopButton().triggerClick();
             return;
         }
+        // A capture started: it may have stopped by itself again before this tick
+        // (a busy machine's timer comes late), so its start is looked at, not its state.
         const bool recording = processor->getRecorderCollection().isRecording();
-        if (! capturing && recording)
+        if (! capturing && processor->getRecorderCollection().getRecordingStartTime() != 0)
         {
             capturing = true;
             std::printf ("capturing\n");
