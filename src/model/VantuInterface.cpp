@@ -78,6 +78,8 @@ void VantuInterface::awaitModelRead (std::uint64_t device)
     kit->awaitModelRead (device, dropped);
     dropped.add (settings->parametersAwaitOpen (device), {});
     dropped.log (DroppedEdits::becauseOpened (device));
+    if (auto* listener = droppedEditsListener.load(); listener != nullptr && ! dropped.empty())
+        listener->editsDroppedAtOpen (device);
 }
 
 void VantuInterface::awaitReopen()

@@ -2,6 +2,7 @@
 
 #include "engine/FhAsyncDataWorker.h"
 #include "model/DeviceCommandSender.h"
+#include "model/DroppedEditsListener.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/SoundLibrary.h"
@@ -9,6 +10,7 @@
 #include "model/TotalRecallState.h"
 #include "model/UpdateJobs.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -61,6 +63,9 @@ public:
     // and index), on the job's thread. Set before any job runs.
     using RecordReadHandler = std::function<void (std::uint8_t dataType, int index)>;
     void setRecordReadHandler (RecordReadHandler handler) { recordReadHandler = std::move (handler); }
+    // Told of edits an open dropped (null: nobody). Any thread; the listener must
+    // outlive the opens, or be unset before it goes.
+    void setDroppedEditsListener (DroppedEditsListener* listener) { droppedEditsListener.store (listener); }
 
     // An edit belongs to the device it was made on (none while no device is
     // open), and reaches no other: the records the device takes whole (the kit's
@@ -137,6 +142,7 @@ private:
     void recordApplied (std::uint8_t dataType, int index) const;
 
     RecordReadHandler recordReadHandler;
+    std::atomic<DroppedEditsListener*> droppedEditsListener { nullptr };
 
     FhAsyncDataWorker& worker;
     DeviceCommandSender commands;

@@ -10,11 +10,13 @@ ProcessorNotificationSource::ProcessorNotificationSource (CommonAudioProcessor& 
       startMs (followedClock->nowMs()),
       probe (std::make_unique<LinuxPowerPlanProbe>())
 {
+    processor.getDeviceInterface().setDroppedEditsListener (this);
 }
 
 ProcessorNotificationSource::~ProcessorNotificationSource()
 {
     clearWeakReferences();
+    processor.getDeviceInterface().setDroppedEditsListener (nullptr);
 }
 
 void ProcessorNotificationSource::setPowerPlanProbe (std::unique_ptr<PowerPlanProbe> newProbe)
@@ -137,6 +139,16 @@ std::optional<juce::String> ProcessorNotificationSource::getFailedModelRead() co
     if (! processor.isDeviceModelMissing())
         return std::nullopt;
     return juce::String (processor.describeFailedModelRead());
+}
+
+std::uint32_t ProcessorNotificationSource::getOpensThatDroppedEdits() const
+{
+    return opensThatDroppedEdits.load();
+}
+
+void ProcessorNotificationSource::editsDroppedAtOpen (std::uint64_t)
+{
+    opensThatDroppedEdits.fetch_add (1);
 }
 
 std::uint64_t ProcessorNotificationSource::getSelectedDeviceUid() const

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 ProcessorNotificationInputs::~ProcessorNotificationInputs()
 {
@@ -127,6 +129,26 @@ bool synchronizingShows (const Inputs& in, SynchronizingFlags& flags)
     return false;
 }
 
+// Where the notice of dropped edits stands: the drops it has seen, and since when
+// it shows (message thread).
+struct EditsDroppedShown
+{
+    std::uint32_t opensSeen = 0;
+    std::optional<double> sinceMs;
+};
+
+bool editsDroppedShows (const Inputs& in, EditsDroppedShown& shown)
+{
+    const auto opens = in.getOpensThatDroppedEdits();
+    const auto now = in.getMillisecondsSinceStart();
+    if (opens > shown.opensSeen)
+        shown.sinceMs = now;   // a new drop shows it afresh
+    shown.opensSeen = opens;
+    if (shown.sinceMs.has_value() && now - *shown.sinceMs >= editsDroppedNoticeMs)
+        shown.sinceMs.reset();
+    return shown.sinceMs.has_value();
+}
+
 std::vector<Entry> makeEntries()
 {
     using N = Notification;
@@ -233,6 +255,13 @@ std::vector<Entry> makeEntries()
           none,
           modelNotReadText,
           [] (const Inputs& in, SynchronizingFlags&) { return in.getFailedModelRead().has_value(); },
+          {} },
+        { N::Warning,
+          none,
+          [] (const Inputs&) { return fixedText (editsDroppedNotice); },
+          [shown = std::make_shared<EditsDroppedShown>()] (const Inputs& in, SynchronizingFlags&) {
+              return editsDroppedShows (in, *shown);
+          },
           {} },
     };
 }

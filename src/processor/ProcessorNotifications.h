@@ -47,6 +47,8 @@ public:
     // While a read of an open failed for good and no open has read the whole model
     // since: the read that failed ("the kit"); nothing otherwise.
     virtual std::optional<juce::String> getFailedModelRead() const = 0;
+    // The opens so far that dropped edits which never reached a device.
+    virtual std::uint32_t getOpensThatDroppedEdits() const = 0;
 
     // The plug-in state's device choice.
     virtual std::uint64_t getSelectedDeviceUid() const = 0;
@@ -77,9 +79,16 @@ struct SynchronizingFlags
 // the read that failed ("the kit"); it fits one line of the footer.
 juce::String modelNotReadNotice (const juce::String& failedRead);
 
-// The processor's eleven notifications in creation order: buffer size, power plan,
+// How long the notice of dropped edits shows, from the tick that first shows it
+// (the manager ticks once a second: a late tick shortens nothing).
+inline constexpr double editsDroppedNoticeMs = 5000.0;
+// The text of the notice that an open dropped edits; it fits one line of the footer.
+inline constexpr const char* editsDroppedNotice = "Edits made before the device was read were dropped.";
+
+// The processor's twelve notifications in creation order: buffer size, power plan,
 // engine problem, no engine, engine protocol, device disconnected, incompatible
-// device, no device selected, auto-select, synchronizing, model not read. All are kept while hidden;
+// device, no device selected, auto-select, synchronizing, model not read, edits
+// dropped. All are kept while hidden;
 // their timer functions decide when they show. They hold the inputs weakly: once the
 // inputs are gone a text reads "ERROR" and a timer function hides its notification.
 std::vector<std::shared_ptr<Notification>> makeProcessorNotifications (

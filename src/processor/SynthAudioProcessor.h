@@ -38,7 +38,7 @@ public:
     // answer (message thread).
     void requestTotalRecallSyncDirection();
 
-    // The processor's ten notifications in creation order, and what they read.
+    // The processor's notifications in creation order (makeProcessorNotifications), and what they read.
     const std::vector<std::shared_ptr<Notification>>& getProcessorNotifications() const noexcept
     {
         return processorNotifications;

@@ -1,4 +1,4 @@
-// The processor's eleven notifications: each one's text and when it shows, read from
+// The processor's twelve notifications: each one's text and when it shows, read from
 // inputs that a test sets, with the clock driven by hand.
 #include "processor/ProcessorNotifications.h"
 
@@ -30,6 +30,7 @@ struct InputValues
     std::map<std::uint64_t, int> protocols;
     int reads = 0;
     std::optional<juce::String> failedModelRead;
+    std::uint32_t opensThatDroppedEdits = 0;
 };
 
 struct FakeInputs final : ProcessorNotificationInputs, InputValues
@@ -65,6 +66,7 @@ struct FakeInputs final : ProcessorNotificationInputs, InputValues
     }
     int getOutstandingDeviceReads() const override { return reads; }
     std::optional<juce::String> getFailedModelRead() const override { return failedModelRead; }
+    std::uint32_t getOpensThatDroppedEdits() const override { return opensThatDroppedEdits; }
     std::uint64_t getSelectedDeviceUid() const override { return selected; }
     bool isAutoSelectDeviceEnabled() const override { return autoSelect; }
 };
@@ -81,7 +83,8 @@ enum Index
     noDevice,
     autoSelecting,
     synchronizing,
-    modelNotRead
+    modelNotRead,
+    editsDropped
 };
 
 class ProcessorNotificationsTest : public fhtest::AppTest
@@ -124,6 +127,8 @@ const juce::String noDeviceText = "No device is selected. If you have multiple d
                                   "specific device in the options tab!";
 const juce::String disconnectedText
     = "The paired device is disconnected! Connect and power on this device, or unpair it to select another device.";
+
+const juce::String droppedText = "Edits made before the device was read were dropped.";
 
 juce::String blockText (int samples)
 {
@@ -280,6 +285,13 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
           { { modelNotRead,
               "The device's model could not be read: the read of the kit failed. The values shown are not the "
               "device's until it is read again." } } },
+        { "an open dropped edits, while the model is read",
+          [] (InputValues& in) {
+              in.opensThatDroppedEdits = 1;
+              in.reads = 3;
+          },
+          { { editsDropped, droppedText },
+            { synchronizing, "Synchronizing with the device. Please wait, this may take a short while." } } },
     };
     for (const auto& c : cases)
     {
@@ -292,8 +304,8 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
 
 TEST_F (ProcessorNotificationsTest, SeveritiesButtonsAndDismissal)
 {
-    ASSERT_EQ (notifications.size(), 11u);
-    const int severities[] = { 2, 2, 0, 0, 0, 2, 0, 3, 3, 3, 0 };
+    ASSERT_EQ (notifications.size(), 12u);
+    const int severities[] = { 2, 2, 0, 0, 0, 2, 0, 3, 3, 3, 0, 2 };
     for (size_t i = 0; i < notifications.size(); ++i)
     {
         EXPECT_EQ (notifications[i]->severity, severities[i]) << i;
@@ -352,4 +364,27 @@ TEST_F (ProcessorNotificationsTest, AfterTheInputsAreGoneTextsReadErrorAndNothin
         EXPECT_EQ (n->timerFunction(), Notification::Deactivate);
     }
     orphans[bufferSize]->setResponse (Notification::Dismiss);   // nothing to tell: no crash
+}
+
+// The notice of dropped edits shows for five seconds from the tick that first
+// shows it, however late that tick comes, and a later drop shows it afresh.
+TEST_F (ProcessorNotificationsTest, DroppedEditsAreSaidForFiveSecondsFromTheFirstTickAfterTheDrop)
+{
+    const auto shows = [&] (std::uint32_t drops, double atMs) {
+        inputs.opensThatDroppedEdits = drops;
+        inputs.sinceStart = atMs;
+        const auto shown = tick();
+        const auto it = shown.find (editsDropped);
+        EXPECT_TRUE (it == shown.end() || it->second == droppedText);
+        return it != shown.end();
+    };
+    EXPECT_FALSE (shows (0, 10000.0));
+    EXPECT_TRUE (shows (1, 30000.0)) << "a tick long after the drop";
+    EXPECT_TRUE (shows (1, 34999.0));
+    EXPECT_FALSE (shows (1, 35000.0));
+    EXPECT_FALSE (shows (1, 60000.0)) << "a drop is said once";
+    EXPECT_TRUE (shows (2, 61000.0));
+    EXPECT_TRUE (shows (3, 65000.0)) << "a drop while it shows shows it afresh";
+    EXPECT_TRUE (shows (3, 69999.0));
+    EXPECT_FALSE (shows (3, 70000.0));
 }
