@@ -128,7 +128,8 @@ EditorHarness::EditorHarness (Options optionsToUse) : options (std::move (option
     {
         if (! emulator->start())
             throw std::runtime_error ("the engine emulator did not start");
-        emulator->addDevice (fhemu::EmulatorSession::virtualKolvane (kDeviceUid), false);
+        if (options.listDevice)
+            emulator->addDevice (fhemu::EmulatorSession::virtualKolvane (kDeviceUid), false);
         engineStarted = true;
     }
 
@@ -165,7 +166,18 @@ void EditorHarness::buildProcessor()
     if (vantu == nullptr)
         throw std::runtime_error ("the plug-in factory made no VantuAudioProcessor");
 
-    if (engineStarted)
+    if (engineStarted && ! options.listDevice)
+    {
+        const bool shookHands = fhtest::pumpUntil (
+            [&] {
+                const auto connection = vantu->getEngineClient().getMessageConnection();
+                return connection != nullptr && connection->getProtocolVersion() != 0;
+            },
+            20000ms);
+        if (! shookHands)
+            throw std::runtime_error ("the engine emulator did not shake hands");
+    }
+    else if (engineStarted)
     {
         const bool ready = fhtest::pumpUntil (
             [&] {

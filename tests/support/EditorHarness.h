@@ -19,15 +19,16 @@
 //      unless options.openGL, "ShowWelcomeScreen" = options.showWelcomeScreen,
 //      then options.preferences may set more.
 //   2. With options.startEngine the emulator starts on a free loopback port and
-//      lists its virtual Kolvane (uid kDeviceUid); otherwise the processor is
-//      pointed at a port where nothing listens.
+//      lists its virtual Kolvane (uid kDeviceUid) unless options.listDevice is
+//      off; otherwise the processor is pointed at a port where nothing listens.
 //   3. The wrapper type is set where the framework's processor and the code
 //      that asks for the host's wrapper read it
 //      (juce::PluginHostType::jucePlugInClientCurrentWrapperType, which the
 //      factory hands to juce::AudioProcessor::setTypeOfNextNewPlugin), so the
 //      processor and the editor see the same wrapper; it is reset afterwards.
 //   4. The processor comes from createPluginProcessor; with the engine, the
-//      harness waits until the device is open and its whole model is read.
+//      harness waits until the device is open and its whole model is read
+//      (with no device listed: until the engine has shaken hands).
 //   5. options.pluginState may change the plug-in state ("UIScale",
 //      "OpenedKeyboard", ...), then the editor is made through the
 //      processor's editor hook, put on the desktop (options.onDesktop) and
@@ -72,6 +73,10 @@ public:
     {
         juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Standalone;
         bool startEngine = true;          // the emulator with the virtual Kolvane, whole model read
+        // With startEngine: false starts the engine with no device listed; the
+        // harness waits for its handshake, and a test lists the Kolvane later
+        // (engine().addDevice (EmulatorSession::virtualKolvane (kDeviceUid))).
+        bool listDevice = true;
         bool openGL = false;              // false: "DisableOpenGL" on
         bool showWelcomeScreen = false;   // "ShowWelcomeScreen"
         bool onDesktop = true;            // the editor in a window of its own (a real peer)

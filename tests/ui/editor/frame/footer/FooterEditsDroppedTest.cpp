@@ -1,0 +1,124 @@
+// An edit made before any device is open is dropped when one opens: in the real
+// editor against the emulator, the mixer's global level of T1, dragged to the
+// top while the engine lists no device, shows its earlier value again once the
+// virtual Kolvane is open and read, and the footer says for a few seconds that
+// the edits were dropped.
+#include "../../EditorTestSupport.h"
+
+#include "model/tables/ParameterIds.h"
+#include "processor/ProcessorNotifications.h"
+#include "ui/editor/frame/footer/FooterBar.h"
+#include "ui/editor/kiteditor/FxTab.h"
+#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
+#include "ui/panels/effects/MixerPanel.h"
+
+namespace editortest
+{
+namespace
+{
+    class FooterEditsDropped : public EditorTest
+    {
+    protected:
+        FooterBar& footer() { return harness->content().getFooter(); }
+
+        // The footer's notice that edits were dropped, selected as the user would;
+        // empty while it has none.
+        juce::String notice()
+        {
+            for (auto& button : footer().getButtons())
+                if (FooterNotificationComponent::textOf (*button->notification) == editsDroppedNotice)
+                {
+                    if (! button->getToggleState())
+                        harness->click (*button);
+                    return footer().getNotificationView().getMessageLabel().getText();
+                }
+            return {};
+        }
+
+        // The effects tab, brought up through its tab button.
+        FxTab& showEffectsTab()
+        {
+            auto& kit = dynamic_cast<VantuKitSoundEditor&> (
+                harness->content().getSection (MainContentComponent::kitEditorSection));
+            harness->tick();
+            harness->click (*kit.getTabs().getTabbedButtonBar().getTabButton (VantuKitSoundEditor::effectsTab));
+            harness->pumpFor (50ms);
+            auto* tab = dynamic_cast<FxTab*> (kit.getTabs().getCurrentContentComponent());
+            if (tab == nullptr)
+                throw std::runtime_error ("the effects tab did not show");
+            return *tab;
+        }
+
+        // Drags the fader's handle to the top, through the editor's window.
+        void dragToTheTop (VolumeSlider& fader)
+        {
+            const auto handle = juce::Point<float> (fader.getWidth() / 2.0f, fader.handleY() + 6.0f);
+            harness->mouseDown (fader, juce::ModifierKeys::leftButtonModifier, handle);
+            for (float y = handle.y; y > -20.0f; y -= 10.0f)
+                harness->mouseDrag (fader, juce::ModifierKeys::leftButtonModifier, { handle.x, y });
+            harness->mouseUp (fader, juce::Point<float> (handle.x, -20.0f));
+        }
+    };
+
+    TEST_F (FooterEditsDropped, AFaderEditedWithNoDeviceOpenShowsItsEarlierValueAndTheFooterSaysSo)
+    {
+        fhtest::EditorHarness::Options options;
+        options.wrapper = plugin;
+        options.listDevice = false;
+        auto& h = make (options);
+        ASSERT_TRUE (h.hasEngine());
+        ASSERT_FALSE (h.processor().getEngineClient().isDeviceOpen());
+
+        // The Kolvane to come has the mixer in global mode.
+        h.engine().projectOf (fhtest::EditorHarness::kDeviceUid)->setGlobalModeMask (FxTab::maskBit (FxTab::mixer));
+
+        // With no device open, the user puts the mixer in global mode and drags T1's
+        // global level from where it stands to the top.
+        auto& tab = showEffectsTab();
+        auto& strip = dynamic_cast<MixerPanel&> (*tab.getSection (FxTab::mixer).getContent()).getStrip (0);
+        h.tick();
+        const auto before = strip.getGlobalLevelFader().getValue();
+        if (! strip.isGlobal())
+            h.click (tab.getSwitch (FxTab::mixer));
+        ASSERT_TRUE (h.pumpUntil ([&] {
+            h.tick();
+            return strip.isGlobal() && fhtest::EditorHarness::isShowing (strip.getGlobalLevelFader());
+        }));
+        dragToTheTop (strip.getGlobalLevelFader());
+        h.tick();
+        ASSERT_EQ (strip.getGlobalLevelFader().getValue(), 127.0);
+        int edited = 0;
+        ASSERT_TRUE (h.processor().getSettings().getValue (Settings_TrackLevel1, edited));
+        ASSERT_EQ (edited, 127 << 8) << "the edit is in the model";
+        EXPECT_TRUE (notice().isEmpty());
+
+        // The Kolvane is plugged in: auto-select opens it and its model is read.
+        h.engine().addDevice (fhemu::EmulatorSession::virtualKolvane (fhtest::EditorHarness::kDeviceUid));
+        ASSERT_TRUE (h.pumpUntil (
+            [&] { return h.processor().getEngineClient().isDeviceOpen() && h.processor().isDeviceModelRead(); }, 20s));
+
+        // The footer says that the edits were dropped, as a warning, on one line.
+        ASSERT_TRUE (h.pumpUntil ([&] { return notice().isNotEmpty(); }, 10s));
+        EXPECT_EQ (notice(), editsDroppedNotice);
+        for (auto& button : footer().getButtons())
+        {
+            if (button->notification->severity == Notification::Warning)
+            {
+                EXPECT_EQ (FooterNotificationComponent::textOf (*button->notification), editsDroppedNotice);
+            }
+        }
+        harness->writeScreenshot ("footer-edits-dropped", &footer());
+
+        // The fader shows what it showed before the edit, in the global mode the device has.
+        EXPECT_TRUE (h.pumpUntil ([&] {
+            h.tick();
+            return strip.isGlobal() && strip.getGlobalLevelFader().getValue() == before;
+        })) << strip.getGlobalLevelFader().getValue()
+            << " where it showed " << before;
+        EXPECT_EQ (h.project().getGlobalModeMask(), FxTab::maskBit (FxTab::mixer));
+
+        // The notice goes after a few seconds.
+        EXPECT_TRUE (h.pumpUntil ([&] { return notice().isEmpty(); }, 15s));
+    }
+}   // namespace
+}   // namespace editortest
