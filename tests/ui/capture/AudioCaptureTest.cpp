@@ -774,6 +774,105 @@ TEST_F (AudioCapture, AtALargerScaleTheWindowOpensCentredOnTheMainWindowAndStays
     expectOnScreen (again.getBounds());
 }
 
+// The desktop's displays replaced by one whose whole area and user area are
+// given (the display the test runs on is larger), for the life of the object.
+class ScopedDisplay
+{
+public:
+    ScopedDisplay (juce::Rectangle<int> totalArea, juce::Rectangle<int> userArea)
+        : displays (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays())), saved (displays.displays)
+    {
+        auto display = saved.isEmpty() ? juce::Displays::Display() : saved.getFirst();
+        display.isMain = true;
+        display.totalArea = totalArea;
+        display.userArea = userArea;
+        display.scale = 1.0;
+        display.topLeftPhysical = totalArea.getTopLeft();
+        displays.displays = { display };
+    }
+    ~ScopedDisplay() { displays.displays = saved; }
+
+private:
+    juce::Displays& displays;
+    const juce::Array<juce::Displays::Display> saved;
+};
+
+// The window at 140 % is 1260 x 790 plus its title bar: on a display of 1366 x
+// 768 it is drawn smaller, so that it lies wholly on the display's user area with
+// its whole content, the warning line at the bottom among it; a scale that fits
+// is drawn as asked.
+TEST_F (AudioCapture, OnADisplayTooSmallForTheScaleTheWindowIsDrawnSmallerAndWhollyOnIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> total, user;
+        int percent;
+        bool fits;
+    };
+    const Case cases[] = {
+        { "1366 x 768 at 140 %", { 0, 0, 1366, 768 }, { 0, 0, 1366, 768 }, 140, false },
+        { "1366 x 768 with a panel at 140 %", { 0, 0, 1366, 768 }, { 0, 32, 1366, 736 }, 140, false },
+        { "1366 x 768 at 150 %", { 0, 0, 1366, 768 }, { 0, 0, 1366, 768 }, 150, false },
+        { "1366 x 768 at 100 %", { 0, 0, 1366, 768 }, { 0, 0, 1366, 768 }, 100, true },
+        { "1280 x 1024 at 150 %: too narrow", { 0, 0, 1280, 1024 }, { 0, 0, 1280, 1024 }, 150, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedDisplay display (c.total, c.user);
+        closeWindow();
+        openWindow();
+        fhtest::pumpFor (50ms);   // the editor's scale selector first sets the scale it shows
+        processor().getPluginState()->setIntProperty (PluginStateIds::uiScale, c.percent);
+        fhtest::pumpFor (100ms);
+        window->setTopLeftPosition (c.user.getTopLeft());
+        fhtest::pumpFor (50ms);
+
+        auto& p = openCapture();
+        p.getWarningLabel().setText (AudioCaptureControlPanel::overrunWarning, juce::dontSendNotification);
+        auto& w = captureWindow();
+        const auto bounds = w.getBounds();
+        EXPECT_TRUE (c.user.contains (bounds)) << bounds.toString() << " on " << c.user.toString();
+
+        const auto scale = p.getTransform().mat00;
+        EXPECT_FLOAT_EQ (p.getTransform().mat11, scale);
+        if (c.fits)
+        {
+            EXPECT_FLOAT_EQ (scale, c.percent / 100.0f);
+        }
+        else
+        {
+            EXPECT_LT (scale, c.percent / 100.0f);
+            // As large as the area lets it be: it fills the area's width or height.
+            EXPECT_TRUE (bounds.getWidth() >= c.user.getWidth() - 1 || bounds.getHeight() >= c.user.getHeight() - 1)
+                << bounds.toString();
+        }
+
+        // The content whole: the scaled panel, and its warning line, within the
+        // window's content area and on the user area.
+        auto* content = w.getContentComponent();
+        ASSERT_NE (content, nullptr);
+        const auto panelInContent = content->getLocalArea (&p, p.getLocalBounds()).toFloat();
+        EXPECT_TRUE (content->getLocalBounds().toFloat().expanded (1.0f).contains (panelInContent))
+            << panelInContent.toString() << " in " << content->getLocalBounds().toString();
+        auto& warning = p.getWarningLabel();
+        ASSERT_TRUE (warning.isShowing());
+        const auto warningOnScreen = warning.getScreenBounds();
+        EXPECT_TRUE (content->getScreenBounds().contains (warningOnScreen))
+            << warningOnScreen.toString() << " in " << content->getScreenBounds().toString();
+        EXPECT_TRUE (c.user.contains (warningOnScreen)) << warningOnScreen.toString();
+        EXPECT_LE (warningOnScreen.getBottom(), bounds.getBottom());
+
+        // Back at 100 %, the window is drawn at 100 % where that fits, on the area.
+        processor().getPluginState()->setIntProperty (PluginStateIds::uiScale, 100);
+        fhtest::pumpFor (100ms);
+        EXPECT_FLOAT_EQ (p.getTransform().mat00, 1.0f);
+        EXPECT_TRUE (c.user.contains (w.getBounds())) << w.getBounds().toString();
+        closeWindow();
+    }
+}
+
 TEST_F (AudioCapture, TheGlyphTakesTheAccentColourWhileACaptureRuns)
 {
     openCapture();

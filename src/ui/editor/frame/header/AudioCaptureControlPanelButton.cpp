@@ -13,18 +13,23 @@ namespace
 const juce::Colour lightGrey (0xFFF0F0F0);
 constexpr float snapshotScale = 10.0f;
 
-// The bounds moved (not resized) into the user area of the display they are
-// mostly on; one larger than that area keeps its top left corner, and so its
-// title bar, on it.
-juce::Rectangle<int> captureWindowOnScreen (juce::Rectangle<int> bounds)
+// The user area of the display the bounds are mostly on (the primary display's
+// when they are on none); empty without a display.
+juce::Rectangle<int> userAreaFor (juce::Rectangle<int> bounds)
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displays.getDisplayForRect (bounds);
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
-    if (display == nullptr)
+    return display != nullptr ? display->userArea : juce::Rectangle<int>();
+}
+
+// The bounds moved (not resized) into the area; one larger than the area keeps
+// its top left corner, and so its title bar, on it.
+juce::Rectangle<int> movedInto (juce::Rectangle<int> bounds, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
         return bounds;
-    const auto area = display->userArea;
     const auto within = [] (int start, int length, int areaStart, int areaLength) {
         return length >= areaLength ? areaStart : juce::jlimit (areaStart, areaStart + areaLength - length, start);
     };
@@ -91,22 +96,27 @@ void AudioCaptureControlPanelButton::buildWindow()
         setToggleState (false, juce::dontSendNotification);
     };
 
-    // At its scaled size, centred on the window this button is in (the active
-    // window when it is in none), on the screen.
-    const auto size = scaledWindowBounds();
+    // Centred on the window this button is in (the active window when it is in
+    // none), on the screen, at the scale that fits there.
     auto* over = getTopLevelComponent();
     if (over == this || ! over->isOnDesktop())
         over = juce::TopLevelWindow::getActiveTopLevelWindow();
     if (over != nullptr && ! over->getScreenBounds().isEmpty())
-        window->setBounds (captureWindowOnScreen (size.withCentre (over->getScreenBounds().getCentre())));
+    {
+        const auto area = userAreaFor (over->getScreenBounds());
+        window->setBounds (
+            movedInto (scaledWindowBounds (shownScale (area)).withCentre (over->getScreenBounds().getCentre()), area));
+    }
     else
+    {
+        const auto size = scaledWindowBounds (shownScale (userAreaFor ({})));
         window->centreWithSize (size.getWidth(), size.getHeight());
-    applyScale();
+    }
+    applyScale();   // the panel's scale, for the display the window is on
 }
 
-juce::Rectangle<int> AudioCaptureControlPanelButton::scaledWindowBounds() const
+juce::Rectangle<int> AudioCaptureControlPanelButton::scaledWindowBounds (double scale) const
 {
-    const double scale = uiScale();
     return { juce::roundToInt (windowWidth * scale),
              juce::roundToInt ((window != nullptr ? window->getTitleBarHeight() : 0) + windowHeight * scale) };
 }
@@ -116,13 +126,28 @@ double AudioCaptureControlPanelButton::uiScale() const
     return processor.getPluginState()->getIntProperty (PluginStateIds::uiScale, 100) / 100.0;
 }
 
+double AudioCaptureControlPanelButton::shownScale (juce::Rectangle<int> area) const
+{
+    const double wanted = uiScale();
+    if (area.isEmpty())
+        return wanted;
+    // The window at the scale is no larger than the area (and never vanishes).
+    const int titleBar = window != nullptr ? window->getTitleBarHeight() : 0;
+    const double widthFit = static_cast<double> (area.getWidth()) / windowWidth;
+    const double heightFit = static_cast<double> (area.getHeight() - titleBar) / windowHeight;
+    return juce::jmax (0.1, juce::jmin (wanted, widthFit, heightFit));
+}
+
 void AudioCaptureControlPanelButton::applyScale()
 {
     if (window == nullptr)
         return;
-    // Grown or shrunk from where it is, and kept on the screen.
-    window->setBounds (captureWindowOnScreen (scaledWindowBounds().withPosition (window->getPosition())));
-    panel->setTransform (juce::AffineTransform::scale (static_cast<float> (uiScale())));
+    // Grown or shrunk from where it is, at the scale that fits the display it is
+    // on, and kept on that display.
+    const auto area = userAreaFor (window->getBounds());
+    const auto scale = shownScale (area);
+    window->setBounds (movedInto (scaledWindowBounds (scale).withPosition (window->getPosition()), area));
+    panel->setTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
 }
 
 void AudioCaptureControlPanelButton::updateGlyph()

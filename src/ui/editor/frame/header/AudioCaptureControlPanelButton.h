@@ -15,9 +15,11 @@ class CommonAudioProcessor;
 // The first click builds the capture panel and its window; later clicks show or
 // hide that window, and the button looks pressed while it shows. The glyph takes
 // the accent colour while a capture runs. The window follows the editor's UI
-// scale ("UIScale"): the panel keeps its 900 x 564 layout and is drawn scaled.
-// The window opens centred on the editor's window at its scaled size, and stays
-// on the screen when the scale makes it larger.
+// scale ("UIScale"): the panel keeps its 900 x 564 layout and is drawn scaled,
+// smaller than the scale asks where the user area of the display the window is
+// on is too small for it, so that the whole window lies on that area. The window
+// opens centred on the editor's window, and stays on the screen when the scale
+// makes it larger.
 // Message thread.
 class AudioCaptureControlPanelButton : public FontButton, private SafeChangeListener
 {
@@ -47,8 +49,11 @@ private:
     void buildWindow();
     void applyScale();
     double uiScale() const;
-    // The window's size at the UI scale, at (0, 0).
-    juce::Rectangle<int> scaledWindowBounds() const;
+    // The UI scale, or less where the window at it would be larger than the area
+    // (a display's user area; empty: the UI scale).
+    double shownScale (juce::Rectangle<int> area) const;
+    // The window's size with the panel at the scale, at (0, 0).
+    juce::Rectangle<int> scaledWindowBounds (double scale) const;
     void updateGlyph();
 
     CommonAudioProcessor& processor;
@@ -60,7 +65,9 @@ private:
 };
 
 // The capture window: a title bar with minimise and close buttons over the
-// panel's wrapper. Its close button only calls closeCallback. Message thread.
+// panel's wrapper, without a border, so that the content is the window below the
+// title bar and shows the scaled panel whole. Its close button only calls
+// closeCallback. Message thread.
 class AudioCaptureControlPanelButton::AudioCaptureControlPanelWindow final : public juce::DocumentWindow
 {
 public:
@@ -69,6 +76,7 @@ public:
     AudioCaptureControlPanelWindow (const juce::String& title, juce::Colour background);
 
     void closeButtonPressed() override;
+    juce::BorderSize<int> getBorderThickness() override { return {}; }
     // Ctrl + Shift + F6 saves a picture of the window, ten times its width.
     bool keyPressed (const juce::KeyPress& key) override;
     // The panel meters only while the window shows and is not minimised.
