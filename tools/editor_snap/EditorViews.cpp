@@ -1,4 +1,5 @@
 #include "EditorViews.h"
+#include "EditsDroppedView.h"
 #include "HeaderToolsViews.h"
 #include "KitEditorTabs.h"
 #include "ModelNotReadViews.h"
@@ -330,6 +331,13 @@ const std::vector<EditorView>& editorViews()
               o.position = { 600, 300 };
           },
           [] (fhtest::EditorHarness& h) { showCaptureWindow (h, false); }, screenWithCaptureWindow },
+        { "capture-window-warning-on-screen",
+          "the whole display with the capture window opened over the editor, its warning line set",
+          [] (fhtest::EditorHarness::Options& o) {
+              openInStandalone (o);
+              o.position = { 600, 300 };
+          },
+          showCaptureWindowWithWarning, screenWithCaptureWindow },
         { "total-recall-panel", "the total-recall panel without stored data (plug-in wrappers)", openInPlugin,
           showTotalRecallPanel, editorWithPopup },
         { "total-recall-panel-data", "the total-recall panel after \"ENABLE NOW\": an active session and its data",
@@ -339,7 +347,7 @@ const std::vector<EditorView>& editorViews()
           [] (fhtest::EditorHarness::Options& o) { o.showWelcomeScreen = true; },
           {} },
     };
-    static const auto views = withModelNotReadViews (table);
+    static const auto views = withEditsDroppedView (withModelNotReadViews (table));
     return views;
 }
 }   // namespace editorsnap

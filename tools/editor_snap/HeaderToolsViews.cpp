@@ -196,6 +196,14 @@ void showCaptureWindow (fhtest::EditorHarness& h, bool recording)
     }
 }
 
+void showCaptureWindowWithWarning (fhtest::EditorHarness& h)
+{
+    showCaptureWindow (h, false);
+    if (auto* panel = h.content().getCaptureButton().getPanel())
+        panel->getWarningLabel().setText (AudioCaptureControlPanel::overrunWarning, juce::dontSendNotification);
+    h.pumpFor (100ms);
+}
+
 std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h)
 {
     auto* window = captureWindow (h);

@@ -31,6 +31,8 @@ void openInStandalone (fhtest::EditorHarness::Options& o);
 // The header's capture button clicked, the meters fed with tones; with `recording`,
 // "Individual Tracks" and Main chosen and a capture running for a second.
 void showCaptureWindow (fhtest::EditorHarness& h, bool recording);
+// The capture window shown idle, with the overrun warning set on its warning line.
+void showCaptureWindowWithWarning (fhtest::EditorHarness& h);
 // The capture window as drawn on the screen, its title bar included.
 std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h);
 // The display's user area, edged in yellow, with the editor's window and the
