@@ -73,10 +73,6 @@ public:
     {
         juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Standalone;
         bool startEngine = true;          // the emulator with the virtual Kolvane, whole model read
-        // With startEngine: false starts the engine with no device listed; the
-        // harness waits for its handshake, and a test lists the Kolvane later
-        // (engine().addDevice (EmulatorSession::virtualKolvane (kDeviceUid))).
-        bool listDevice = true;
         bool openGL = false;              // false: "DisableOpenGL" on
         bool showWelcomeScreen = false;   // "ShowWelcomeScreen"
         bool onDesktop = true;            // the editor in a window of its own (a real peer)
@@ -84,6 +80,10 @@ public:
         juce::Point<int> position { 40, 40 };
         std::function<void (GlobalPreferences&)> preferences;   // more global settings, before the processor
         std::function<void (SynthPluginState&)> pluginState;    // the plug-in state, before the editor
+        // With startEngine: false starts the engine with no device listed; the
+        // harness waits for its handshake, and a test lists the Kolvane later
+        // (engine().addDevice (EmulatorSession::virtualKolvane (kDeviceUid))).
+        bool listDevice = true;
     };
 
     EditorHarness();   // the default options
