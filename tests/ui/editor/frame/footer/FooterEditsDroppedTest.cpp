@@ -69,8 +69,10 @@ namespace
         ASSERT_TRUE (h.hasEngine());
         ASSERT_FALSE (h.processor().getEngineClient().isDeviceOpen());
 
-        // The Kolvane to come has the mixer in global mode.
-        h.engine().projectOf (fhtest::EditorHarness::kDeviceUid)->setGlobalModeMask (FxTab::maskBit (FxTab::mixer));
+        // The Kolvane to come has the mixer, the delay and the reverb in global mode.
+        const int deviceMask = FxTab::maskBit (FxTab::mixer) | FxTab::maskBit (FxTab::delay)
+            | FxTab::maskBit (FxTab::reverb);
+        h.engine().projectOf (fhtest::EditorHarness::kDeviceUid)->setGlobalModeMask (deviceMask);
 
         // With no device open, the user puts the mixer in global mode and drags T1's
         // global level from where it stands to the top.
@@ -97,17 +99,20 @@ namespace
         ASSERT_TRUE (h.pumpUntil (
             [&] { return h.processor().getEngineClient().isDeviceOpen() && h.processor().isDeviceModelRead(); }, 20s));
 
-        // The footer says that the edits were dropped, as a warning, on one line.
+        // The footer says that the edits were dropped, as a warning.
         ASSERT_TRUE (h.pumpUntil ([&] { return notice().isNotEmpty(); }, 10s));
         EXPECT_EQ (notice(), editsDroppedNotice);
-        for (auto& button : footer().getButtons())
-        {
-            if (button->notification->severity == Notification::Warning)
-            {
-                EXPECT_EQ (FooterNotificationComponent::textOf (*button->notification), editsDroppedNotice);
-            }
-        }
+        const auto* shown = footer().getNotificationView().getNotification().get();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (shown->severity, Notification::Warning);
         harness->writeScreenshot ("footer-edits-dropped", &footer());
+
+        // The switch's edit never reached the device, and the tab shows the device's mask.
+        EXPECT_EQ (h.project().getGlobalModeMask(), deviceMask);
+        EXPECT_TRUE (h.pumpUntil ([&] {
+            h.tick();
+            return tab.getSwitch (FxTab::delay).getToggleState();
+        }));
 
         // The fader shows what it showed before the edit, in the global mode the device has.
         EXPECT_TRUE (h.pumpUntil ([&] {
@@ -115,7 +120,6 @@ namespace
             return strip.isGlobal() && strip.getGlobalLevelFader().getValue() == before;
         })) << strip.getGlobalLevelFader().getValue()
             << " where it showed " << before;
-        EXPECT_EQ (h.project().getGlobalModeMask(), FxTab::maskBit (FxTab::mixer));
 
         // The notice goes after a few seconds.
         EXPECT_TRUE (h.pumpUntil ([&] { return notice().isEmpty(); }, 15s));
