@@ -27,7 +27,9 @@ class ProgramProcess
 public:
     static constexpr rlim_t noFileSizeLimit = RLIM_INFINITY;
 
-    explicit ProgramProcess (std::vector<std::string> arguments, rlim_t fileSizeLimit = noFileSizeLimit)
+    // withStandardError: the child's standard error is collected with its output, in the order written.
+    explicit ProgramProcess (std::vector<std::string> arguments, rlim_t fileSizeLimit = noFileSizeLimit,
+                             bool withStandardError = false)
     {
         // Made before the fork: the child of a process with threads allocates nothing.
         std::vector<char*> argv;
@@ -42,6 +44,8 @@ public:
         {
             DetachedProcess::resetSignalsInChild();
             ::dup2 (fds[1], STDOUT_FILENO);
+            if (withStandardError)
+                ::dup2 (fds[1], STDERR_FILENO);
             ::close (fds[0]);
             ::close (fds[1]);
             if (fileSizeLimit != noFileSizeLimit)
