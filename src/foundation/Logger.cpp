@@ -10,10 +10,12 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -97,14 +99,51 @@ namespace
     // A log file belongs to one process: the first process to open it takes an
     // exclusive advisory lock, and any other process is refused, so that it moves
     // on to the next number. Rotation reopens the file and takes the lock again.
+    constexpr std::string_view heldByAnother = "log file is held by another process: ";
     spdlog::file_event_handlers exclusiveFileHandlers()
     {
         spdlog::file_event_handlers handlers;
         handlers.after_open = [] (const spdlog::filename_t& name, std::FILE* file) {
             if (::flock (::fileno (file), LOCK_EX | LOCK_NB) != 0)
-                throw spdlog::spdlog_ex ("log file is held by another process: " + name);
+                throw spdlog::spdlog_ex (std::string (heldByAnother) + name);
         };
         return handlers;
+    }
+
+    // Why the last numbered file could not be opened (the library's text), and
+    // whether only because another process holds it. Message thread (initialise).
+    std::string lastOpenFailure;
+    bool lastFailureWasHeld = false;
+
+    // Without a log file the log goes to standard error, its lines as the file's
+    // would be, and one line says why: the program's every line still reaches
+    // somebody, and the losses that FH_LOG_LOSS names too, whatever the level.
+    void logToStandardError (const LoggerSettings& settings, const std::string& why)
+    {
+        const auto sink = makeSummaries (std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        auto logger = std::make_shared<spdlog::logger> (loggerName, sink);
+        spdlog::drop (loggerName);
+        spdlog::register_logger (logger);
+        auto loss = makeLossLogger<spdlog::logger> (sink);
+        setLossLogger (logger, loss);
+        spdlog::set_pattern ("%d%m%C %H:%M:%S:%e P%P T%t %l %v");
+        spdlog::set_level (static_cast<spdlog::level::level_enum> (juce::jlimit (0, 6, settings.level)));
+        std::atomic_store (&gLogger, logger);
+        setCurrentFile ({});
+        loss->log (spdlog::level::err, "{}", why);
+    }
+
+    // The folder's own settings files are written beside the log's, so a folder
+    // that takes no file takes none of them either.
+    std::string settingsNote (const juce::File& folder)
+    {
+        return "; no setting will be saved, since " + folder.getFullPathName().toStdString() + " cannot be written";
+    }
+
+    // 0 when a file can be made in the folder, else why not (EROFS, EACCES, ...).
+    int folderWriteError (const juce::File& folder)
+    {
+        return ::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0 ? 0 : errno;
     }
 }   // namespace
 
@@ -171,28 +210,24 @@ void createNullLogger()
 
 // Two instances starting at once race to create the folder (or one of its parents),
 // and the loser's mkdir fails with "exists": what counts is that the folder is there.
-static bool makeFolder (const juce::File& folder)
+static juce::Result makeFolder (const juce::File& folder)
 {
+    auto result = juce::Result::ok();
     for (int attempt = 0; attempt < 3 && ! folder.isDirectory(); ++attempt)
-        folder.createDirectory();
-    return folder.isDirectory();
+        result = folder.createDirectory();
+    return folder.isDirectory() ? juce::Result::ok() : result;
 }
 
 void createLogger (const LoggerSettings& settings, std::wstring_view folderName, std::string_view fileName)
 {
     const juce::File folder (juce::String (std::wstring (folderName).c_str()));
 
-    if (! makeFolder (folder))
+    if (const auto made = makeFolder (folder); made.failed())
     {
-        const auto sink = makeSummaries (std::make_shared<spdlog::sinks::stdout_sink_mt>());
-        auto logger = std::make_shared<spdlog::logger> (loggerName, sink);
-        spdlog::drop (loggerName);
-        spdlog::register_logger (logger);
-        setLossLogger (logger, makeLossLogger<spdlog::logger> (sink));
-        std::atomic_store (&gLogger, logger);
-        setCurrentFile ({});
-        gLogger->log (spdlog::level::err,
-                      "Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead.");
+        logToStandardError (settings,
+                            "Failed to create logging folder for Corvanel Fernhollow ("
+                                + folder.getFullPathName().toStdString() + ": " + made.getErrorMessage().toStdString()
+                                + "). Logging to standard error instead" + settingsNote (folder) + ".");
         return;
     }
 
@@ -224,7 +259,9 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
     }
     catch (const spdlog::spdlog_ex& e)
     {
-        std::cout << "Log initialization failed: " << e.what() << std::endl;
+        // Said once by initialise, when no number is left to try.
+        lastOpenFailure = e.what();
+        lastFailureWasHeld = lastOpenFailure.rfind (heldByAnother, 0) == 0;
         throw Exception();
     }
 }
@@ -238,8 +275,12 @@ void initialise (const LoggerSettings& settings, std::string_view fileName, Held
     // Own the folder text: a pointer into a temporary juce::String would dangle.
     const std::wstring folder (AppDataPaths::appDataRoot().getFullPathName().toWideCharPointer());
 
-    for (int n = 1; n <= 100; ++n)
+    bool allHeld = true;
+    int folderError = 0;
+    for (int n = 1; n <= 100 && folderError == 0; ++n)
     {
+        lastOpenFailure.clear();
+        lastFailureWasHeld = false;
         try
         {
             createLogger (settings, folder, makeLogFileName (stem, n));
@@ -250,9 +291,24 @@ void initialise (const LoggerSettings& settings, std::string_view fileName, Held
         catch (...)
         {
         }
+        allHeld = allHeld && lastFailureWasHeld;
+        // A folder that takes no file (a read-only home) takes none of the numbers.
+        if (! lastFailureWasHeld)
+            folderError = folderWriteError (juce::File (juce::String (folder.c_str())));
     }
 
-    createNullLogger();
+    // Every number held by another instance: this one runs without a log.
+    if (allHeld)
+        createNullLogger();
+    else
+    {
+        const juce::File folderFile (juce::String (folder.c_str()));
+        logToStandardError (settings,
+                            "No log file can be opened in " + folderFile.getFullPathName().toStdString() + " ("
+                                + (folderError != 0 ? std::string (std::strerror (folderError)) : lastOpenFailure)
+                                + "). Logging to standard error instead"
+                                + (folderError != 0 ? settingsNote (folderFile) : std::string()) + ".");
+    }
     if (heldLines == HeldLines::writeFirst)
         writeHeldLines();
 }

@@ -66,6 +66,12 @@ enum class HeldLines
 };
 
 // Sets up gLogger once; a second call while it exists does nothing. Never throws.
+// Each numbered file that another process holds is passed over. Where no log file
+// can be had otherwise (a folder that takes no file, a read-only home), the log
+// goes to standard error at the settings' level, and one line there says why and,
+// where the folder takes no file, that no setting will be saved (the settings
+// files live in it too); every number held by another process leaves this process
+// without a log.
 void initialise (const LoggerSettings& settings, std::string_view fileName,
                  HeldLines heldLines = HeldLines::writeFirst);
 
@@ -105,7 +111,7 @@ std::string makeLogFileName (std::string_view stem, int number);
 std::string fileStem (std::string_view fileName);
 
 // One attempt with one numbered file; throws Exception when the file cannot be
-// opened exclusively. Falls back to standard output when the folder cannot be made.
+// opened exclusively. Falls back to standard error when the folder cannot be made.
 void createLogger (const LoggerSettings& settings, std::wstring_view folder, std::string_view fileName);
 void createNullLogger();
 

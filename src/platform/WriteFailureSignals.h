@@ -7,7 +7,8 @@
 // settings save fails and replaces nothing.
 //
 // For a program's entry only, before any thread starts: a library never changes
-// the signal dispositions of the process that hosts it.
+// the signal dispositions of the process that hosts it. A program this process
+// starts gets every signal back at its default (DetachedProcess).
 namespace WriteFailureSignals
 {
 void ignore();

@@ -50,9 +50,11 @@ void AudioRecorderCollection::build (const juce::StringArray& busNames, const st
 
 AudioRecorderCollection::~AudioRecorderCollection()
 {
+    // The writer thread walks the recorders when a write fails: it ends before any
+    // of them goes. Each recorder then completes its files on this thread.
+    ThreadStop::stop (thread, kThreadStopMs);
     for (auto& entry : recorders)
         entry.recorder.reset();
-    ThreadStop::stop (thread, kThreadStopMs);
 }
 
 AudioRecorder* AudioRecorderCollection::getRecorder (int bus) const noexcept

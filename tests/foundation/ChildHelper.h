@@ -14,11 +14,13 @@ namespace fhtest
 class ChildHelper
 {
 public:
-    ChildHelper (const juce::String& program, const juce::StringArray& arguments)
+    // streams: which of the child's outputs are read (juce::ChildProcess's flags); the others go nowhere.
+    ChildHelper (const juce::String& program, const juce::StringArray& arguments,
+                 int streams = juce::ChildProcess::wantStdOut)
     {
         juce::StringArray command { helperProgram (program).getFullPathName() };
         command.addArray (arguments);
-        started = process.start (command, juce::ChildProcess::wantStdOut);
+        started = process.start (command, streams);
     }
 
     ~ChildHelper()

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -273,29 +275,78 @@ TEST_F (LoggerFileTest, LossLinesAreWrittenAtLevelOffAndNeverFolded)
     EXPECT_FALSE (text.contains ("ordinary")) << text;
 }
 
-TEST_F (LoggerFileTest, AFolderThatCannotBeMadeLogsToStandardOutput)
+// Where no log file can be had, the log goes to standard error, and one line there
+// says why and that no setting will be saved (the settings live in that folder);
+// its own lines and the losses, which are written whatever the level, follow.
+// Standard output keeps only what the program itself prints.
+TEST_F (LoggerFileTest, WithoutAPlaceForTheLogFileTheLogGoesToStandardErrorSayingWhyOnce)
 {
-    // The configuration folder lies below a plain file, so it cannot be created.
-    const auto blocker = home.home().getChildFile ("blocker");
-    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
-    ::setenv ("XDG_CONFIG_HOME", blocker.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    struct Case
+    {
+        const char* name;
+        std::function<void (const fhtest::ScopedTempHome& home)> prepare;
+        bool readOnlyHome;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "the folder lies below a plain file, so it cannot be made",
+          [] (const fhtest::ScopedTempHome& home) {
+              const auto blocker = home.home().getChildFile ("blocker");
+              ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+              ::setenv ("XDG_CONFIG_HOME", blocker.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+          },
+          false, "Failed to create logging folder for Corvanel Fernhollow (" },
+        { "a read-only home without the folder", [] (const fhtest::ScopedTempHome&) {}, true,
+          "Failed to create logging folder for Corvanel Fernhollow (" },
+        { "a read-only home with the folder and an earlier log",
+          [] (const fhtest::ScopedTempHome& home) {
+              ASSERT_TRUE (home.appDataRoot().createDirectory().wasOk());
+              ASSERT_TRUE (home.appDataRoot().getChildFile ("Kolvane_standalone_1.log").replaceWithText ("earlier\n"));
+          },
+          true, "No log file can be opened in " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const fhtest::ScopedTempHome caseHome;
+        const auto elsewhere = juce::File::createTempFile ("quit");
+        ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+        const auto quit = elsewhere.getChildFile ("quit");
+        ASSERT_TRUE (quit.create().wasOk());   // leave at once
+        c.prepare (caseHome);
+        std::optional<fhtest::ScopedReadOnlyFolder> readOnly;
+        if (c.readOnlyHome)
+        {
+            readOnly.emplace (caseHome.home());
+            if (! readOnly->isReadOnly())
+            {
+                std::cout << "skipped: " << readOnly->problem() << " (a read-only home needs the right to mount)\n";
+                continue;
+            }
+        }
 
-    const auto quit = home.home().getChildFile ("quit");
-    ASSERT_TRUE (quit.create().wasOk());   // leave at once
-    fhtest::ChildHelper child ("logger_holder", { "Kolvane_standalone.log", quit.getFullPathName() });
-    ASSERT_TRUE (child.isStarted());
+        const auto run = [&] (int streams) {
+            fhtest::ChildHelper child ("logger_holder",
+                                       { "Kolvane_standalone.log", quit.getFullPathName(), "2", "off" }, streams);
+            EXPECT_TRUE (child.isStarted());
+            juce::StringArray lines;
+            lines.addLines (juce::String (child.readRest()).trimEnd());
+            EXPECT_TRUE (child.waitForExit());
+            EXPECT_EQ (child.exitCode(), 0u);
+            return lines;
+        };
+        const auto output = run (juce::ChildProcess::wantStdOut);
+        EXPECT_EQ (output, juce::StringArray ({ "LOGFILE -", "READY" })) << output.joinIntoString ("\n");
 
-    juce::StringArray lines;
-    lines.addLines (juce::String (child.readRest()).trimEnd());
-    ASSERT_EQ (lines.size(), 3) << lines.joinIntoString ("\n");
-    EXPECT_TRUE (
-        lines[0].endsWith ("Failed to create logging folder for Corvanel Fernhollow. Logging to stdout instead."))
-        << lines[0];
-    EXPECT_TRUE (lines[0].contains ("error")) << lines[0];
-    EXPECT_EQ (lines[1], "LOGFILE -");
-    EXPECT_EQ (lines[2], "READY");
-    EXPECT_TRUE (child.waitForExit());
-    EXPECT_EQ (child.exitCode(), 0u);
+        // At level "off": the line that says why and the loss, nothing else.
+        const auto errors = run (juce::ChildProcess::wantStdErr);
+        ASSERT_EQ (errors.size(), 2) << errors.joinIntoString ("\n");
+        EXPECT_TRUE (errors[0].contains (" error " + juce::String (c.why))) << errors[0];
+        EXPECT_TRUE (errors[0].contains ("Logging to standard error instead; no setting will be saved")) << errors[0];
+        EXPECT_TRUE (errors[1].endsWith (" warning a loss")) << errors[1];
+        readOnly.reset();
+        elsewhere.deleteRecursively();
+    }
 }
 
 TEST_F (LoggerFileTest, ShutdownWithoutInitialiseDoesNothing)

@@ -66,5 +66,5 @@ int main (int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         holdQuit = holdQuit || juce::String (argv[i]) == "--hold-quit";
-    return runStandaloneHelper<BurstApp> (argc, argv);
+    return runStandaloneHelper<BurstApp> (argc, argv, { "--hold-quit" });
 }

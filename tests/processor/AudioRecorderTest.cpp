@@ -78,12 +78,17 @@ protected:
     {
         folder = tempHome.home().getChildFile ("captures");
         folder.createDirectory();
-        // Main (stereo, device 0-1), Track 1 (mono, 2), Delay/Reverb (stereo, 3-4), Input (stereo, 5-6:
-        // one channel past the device block).
-        collection = std::make_unique<AudioRecorderCollection> (
+        collection = makeCollection();
+        block.setSize (kDeviceChannels, 70000);
+    }
+
+    // Main (stereo, device 0-1), Track 1 (mono, 2), Delay/Reverb (stereo, 3-4), Input (stereo, 5-6:
+    // one channel past the device block).
+    static std::unique_ptr<AudioRecorderCollection> makeCollection()
+    {
+        return std::make_unique<AudioRecorderCollection> (
             juce::StringArray { "Main", "Track 1", "Delay/Reverb", "Input" },
             std::vector<BusChannelMapEntry> { { 0, true }, { 2, false }, { 3, true }, { 5, true } }, "Kolvane");
-        block.setSize (kDeviceChannels, 70000);
     }
 
     // Device channel c carries a sine of 100 * (c + 1) Hz at `level`, continuing from the last block.
@@ -632,4 +637,39 @@ TEST_F (AudioRecorderOnFullDisk, AStartOntoAFullDiskFailsAndLeavesNoFile)
     EXPECT_FALSE (recorder (0).hasFileWriters());
     EXPECT_FALSE (take ("Main", 5).exists());
     EXPECT_EQ (log.count (take ("Main", 5).getFullPathName().toStdString() + " cannot be written"), 1);
+}
+
+// The collection goes while its writer thread meets the failed write that stops
+// the capture (a program that quits as the disk fills): the writer thread, which
+// names every recorder's file in the stop's log line, ends before any recorder is
+// let go, and each file is left whole. (A thread sanitizer build shows the order.)
+TEST_F (AudioRecorderOnFullDisk, ACollectionDestroyedAsAFailedWriteStopsTheCaptureOutlivesItsWriterThread)
+{
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.problem() << ": a full file system needs the right to mount one (root)";
+    collection->removeChangeListener (&changes);
+    fhtest::ScopedLogCapture log;
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (disk.makeRoom());
+        const auto time = localTimeMs (2024, 3, 15, 14, 30, round);
+        for (const int bus : { 0, 1, 2 })
+            ASSERT_TRUE (startRecorder (bus, time));
+        ASSERT_TRUE (disk.fillUp());
+        collection->startRecording();
+        const auto from = position;
+        for (int n = 0; n < 2000 && collection->getWriteError() == 0; ++n)
+        {
+            pushBlocks (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        ASSERT_EQ (collection->getWriteError(), ENOSPC);
+        collection.reset();
+
+        const std::pair<const char*, int> buses[] = { { "Main", 0 }, { "Track 1", 2 }, { "Delay-Reverb", 3 } };
+        for (const auto& [bus, device] : buses)
+            expectWhole (take (bus, round), device, from);
+        collection = makeCollection();
+    }
 }

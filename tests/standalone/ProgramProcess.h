@@ -3,7 +3,12 @@
 // The program of this build running as a child process, its standard output
 // collected line by line on a reader thread. The child inherits the
 // environment (and so the test's temporary HOME); it may be given a file-size
-// limit (RLIMIT_FSIZE, as `ulimit -f` sets it).
+// limit (RLIMIT_FSIZE, as `ulimit -f` sets it). It starts as from a shell: every
+// signal at its default disposition and none blocked, not with what the test
+// program ignores (SIGPIPE, SIGXFSZ), so that the program's own start is what
+// sets them.
+#include "platform/DetachedProcess.h"
+
 #include <csignal>
 #include <mutex>
 #include <string>
@@ -22,15 +27,25 @@ class ProgramProcess
 public:
     static constexpr rlim_t noFileSizeLimit = RLIM_INFINITY;
 
-    explicit ProgramProcess (std::vector<std::string> arguments, rlim_t fileSizeLimit = noFileSizeLimit)
+    // withStandardError: the child's standard error is collected with its output, in the order written.
+    explicit ProgramProcess (std::vector<std::string> arguments, rlim_t fileSizeLimit = noFileSizeLimit,
+                             bool withStandardError = false)
     {
+        // Made before the fork: the child of a process with threads allocates nothing.
+        std::vector<char*> argv;
+        for (auto& a : arguments)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
         int fds[2];
         if (::pipe (fds) != 0)
             return;
         pid = ::fork();
         if (pid == 0)
         {
+            DetachedProcess::resetSignalsInChild();
             ::dup2 (fds[1], STDOUT_FILENO);
+            if (withStandardError)
+                ::dup2 (fds[1], STDERR_FILENO);
             ::close (fds[0]);
             ::close (fds[1]);
             if (fileSizeLimit != noFileSizeLimit)
@@ -39,10 +54,6 @@ public:
                 if (::setrlimit (RLIMIT_FSIZE, &limit) != 0)
                     ::_exit (126);
             }
-            std::vector<char*> argv;
-            for (auto& a : arguments)
-                argv.push_back (a.data());
-            argv.push_back (nullptr);
             ::execv (argv[0], argv.data());
             ::_exit (127);
         }

@@ -6,10 +6,12 @@
 #include "ShellFixture.h"
 
 #include "foundation/GlobalPreferences.h"
+#include "foundation/Logger.h"
 #include "foundation/SettingsFileContents.h"
 #include "foundation/StandaloneSettingsFile.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
+#include "support/FullDisk.h"
 #include "support/HostileSettingsFiles.h"
 #include "support/SanitizerBuild.h"
 
@@ -143,6 +145,40 @@ class HostileSettingsProgram : public StandaloneProgram, public ::testing::WithP
 {
 };
 }   // namespace
+
+// A home that takes no file (read-only): the program runs, shows its window and
+// quits as usual, its log on standard error, where one line says that no setting
+// will be saved, and the home is left as it was.
+TEST_F (StandaloneProgram, WithAReadOnlyHomeTheProgramRunsLogsToStandardErrorAndSaysOnceThatNoSettingIsSaved)
+{
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    {
+        GlobalPreferences preferences (true, false);
+        preferences.setLogLevel ("info");
+    }
+    const auto globalSettings = AppDataPaths::globalSettingsFile().loadFileAsString();
+    const auto shots = juce::File ("/tmp").getNonexistentChildFile ("fh-read-only-home-shots", "");
+    const fhtest::ScopedReadOnlyFolder readOnly (tempHome.home());
+    if (! readOnly.isReadOnly())
+        GTEST_SKIP() << readOnly.problem() << ": a read-only home needs the right to mount (root)";
+
+    ProgramProcess program ({ FH_PROGRAM_PATH, "--screenshot", shots.getFullPathName().toStdString(), "--port",
+                              std::to_string (engine->getMessagePort()) },
+                            ProgramProcess::noFileSizeLimit, true);
+    ASSERT_TRUE (program.isStarted());
+    EXPECT_EQ (program.waitForExit (programWaitMs()), 0) << program.output();
+    EXPECT_TRUE (program.hasLine (shots.getChildFile ("window.png").getFullPathName().toStdString()))
+        << program.output();
+    shots.deleteRecursively();
+
+    const juce::String output (program.output());
+    EXPECT_EQ (occurrences (output, "no setting will be saved"), 1) << output;
+    EXPECT_EQ (occurrences (output, "Log initialization failed"), 0) << output;
+    // The log itself, at the level of the settings: the machine's description among its first lines.
+    EXPECT_TRUE (output.contains (" info " + juce::String (getSystemDescription()))) << output;
+    EXPECT_TRUE (tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false, "*.log").isEmpty());
+    EXPECT_EQ (AppDataPaths::globalSettingsFile().loadFileAsString(), globalSettings);
+}
 
 TEST_F (StandaloneProgram, TheScreenshotCommandPicturesTheWindowAndTheDialogAndQuits)
 {

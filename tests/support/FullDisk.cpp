@@ -37,15 +37,22 @@ ScopedSmallFileSystem::ScopedSmallFileSystem (const juce::File& f, std::size_t b
             + " failed: " + std::strerror (errno);
 }
 
-ScopedSmallFileSystem::~ScopedSmallFileSystem()
+namespace
 {
-    if (! mounted)
-        return;
     // A process that still holds a file there (one killed a moment ago) only
     // delays the unmount: the folder is let go at once, the memory when it closes.
-    const auto path = folder.getFullPathName().toStdString();
-    if (::umount2 (path.c_str(), 0) != 0)
-        ::umount2 (path.c_str(), MNT_DETACH);
+    void unmount (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName().toStdString();
+        if (::umount2 (path.c_str(), 0) != 0)
+            ::umount2 (path.c_str(), MNT_DETACH);
+    }
+}   // namespace
+
+ScopedSmallFileSystem::~ScopedSmallFileSystem()
+{
+    if (mounted)
+        unmount (folder);
 }
 
 bool ScopedSmallFileSystem::fillUp() const
@@ -104,5 +111,28 @@ std::size_t ScopedSmallFileSystem::freeBytes() const
     if (::statvfs (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return 0;
     return static_cast<std::size_t> (info.f_bavail) * info.f_frsize;
+}
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder (const juce::File& f) : folder (f)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    if (::mount (path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    {
+        why = "binding " + path + " onto itself failed: " + std::strerror (errno);
+        return;
+    }
+    mounted = true;
+    if (::mount (nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    {
+        why = "making " + path + " read-only failed: " + std::strerror (errno);
+        ::umount2 (path.c_str(), MNT_DETACH);
+        mounted = false;
+    }
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
+{
+    if (mounted)
+        unmount (folder);
 }
 }   // namespace fhtest

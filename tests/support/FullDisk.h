@@ -47,4 +47,25 @@ private:
     ScopedSmallFileSystem (const ScopedSmallFileSystem&) = delete;
     ScopedSmallFileSystem& operator= (const ScopedSmallFileSystem&) = delete;
 };
+
+// The folder, as it is, read-only for the object's lifetime (a read-only bind
+// mount of itself: every write below it fails with EROFS, also for root). Needs
+// the right to mount (root): problem() says why it was not made read-only.
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& folder);
+    ~ScopedReadOnlyFolder();
+
+    bool isReadOnly() const { return mounted; }
+    const std::string& problem() const { return why; }
+
+private:
+    juce::File folder;
+    bool mounted = false;
+    std::string why;
+
+    ScopedReadOnlyFolder (const ScopedReadOnlyFolder&) = delete;
+    ScopedReadOnlyFolder& operator= (const ScopedReadOnlyFolder&) = delete;
+};
 }   // namespace fhtest

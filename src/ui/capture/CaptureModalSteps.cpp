@@ -1,5 +1,9 @@
 #include "ui/capture/CaptureModalSteps.h"
 
+#include "foundation/Logger.h"
+#include "platform/DetachedProcess.h"
+
+#include <cstring>
 #include <memory>
 
 namespace CaptureModalSteps
@@ -68,7 +72,9 @@ void openFolder (const juce::File& folder)
         folderOpener() (folder);
         return;
     }
-    folder.startAsProcess();
+    if (const int error = DetachedProcess::openWithDesktop (folder.getFullPathName()); error != 0)
+        FH_LOG (spdlog::level::warn, "The folder {} cannot be shown: no file manager started ({})",
+                folder.getFullPathName().toStdString(), std::strerror (error));
 }
 
 FolderChooser replaceFolderChooser (FolderChooser replacement)

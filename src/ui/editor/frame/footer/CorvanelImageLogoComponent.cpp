@@ -1,9 +1,10 @@
 #include "ui/editor/frame/footer/CorvanelImageLogoComponent.h"
 
+#include "platform/DetachedProcess.h"
 #include "resources/pictures/MakerLogo.h"
 
 CorvanelImageLogoComponent::CorvanelImageLogoComponent()
-    : launcher ([] (const juce::URL& page) { page.launchInDefaultBrowser(); }),
+    : launcher ([] (const juce::URL& page) { DetachedProcess::openWithDesktop (page.toString (true)); }),
       icon (std::make_unique<SvgIcon> (MakerLogo::svg, MakerLogo::svgSize))
 {
     icon->placement = juce::RectanglePlacement::centred;

@@ -1,6 +1,7 @@
 #include "../../EditorTestSupport.h"
 
 #include "foundation/NotificationManager.h"
+#include "support/FakeDesktopOpener.h"
 
 namespace editortest
 {
@@ -230,6 +231,20 @@ namespace
         harness->mouseDrag (logo, juce::ModifierKeys::leftButtonModifier, { -300.0f, -200.0f });
         harness->mouseUp (logo, juce::Point<float> (-300.0f, -200.0f));
         EXPECT_EQ (opened.size(), 2);
+    }
+
+    // Its own launcher starts the desktop's opener with the page, as from a shell:
+    // not with the signals the program ignores.
+    TEST_F (FooterTest, TheLogosOwnLauncherStartsTheDesktopOpenerWithDefaultSignals)
+    {
+        const fhtest::FakeDesktopOpener opener (tempHome.home().getChildFile ("bin"));
+        CorvanelImageLogoComponent logo;
+        logo.launcher (logo.url);
+        const auto start = opener.waitForStart();
+        ASSERT_TRUE (start.has_value());
+        EXPECT_EQ (start->arguments, juce::StringArray (CorvanelImageLogoComponent::webPage))
+            << start->arguments.joinIntoString ("\n");
+        EXPECT_EQ (start->ignored, "0000000000000000");
     }
 }   // namespace
 }   // namespace editortest
