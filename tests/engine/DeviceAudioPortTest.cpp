@@ -154,8 +154,10 @@ TEST_F (DeviceAudioPortTest, ABlockOfNoSamplesOrWithoutAListenerReachesNobody)
     port.setListener (nullptr);
     handOn();
     port.streamCharacteristicsChanged (&audio, 64, 5);
-    ASSERT_TRUE (fhtest::spinUntil ([&] { return port.getBlockSize() == 64; }, 10s));
-    EXPECT_EQ (port.getStreamValue2(), 5);
+    // The report stores the two values one after the other, then calls onChange: once
+    // both are stored the report is under way, and stopping the thread lets it end.
+    ASSERT_TRUE (fhtest::spinUntil ([&] { return port.getBlockSize() == 64 && port.getStreamValue2() == 5; }, 10s));
+    port.stop();
     EXPECT_EQ (listener.blocks.load(), 0);
     EXPECT_EQ (listener.entered.load(), 0);
 }

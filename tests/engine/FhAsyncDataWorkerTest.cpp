@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 
 #include "EmulatorRecords.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <array>
@@ -211,16 +212,35 @@ TEST_F (WorkerTest, UnansweredReadIsDiscardedAfterFourTransmissions)
 
 TEST_F (WorkerTest, LateAnswerToAnEarlierTransmissionIsDroppedSilently)
 {
-    loop.worker.setResponseTimeout (0.1);
-    loop.responder.setLateDelay (400ms);
-    loop.responder.pushBehaviour (Behaviour::late);
-    loop.responder.pushBehaviour (Behaviour::ignore);
-    loop.responder.pushBehaviour (Behaviour::ignore);
+    // Three transmissions go unanswered, each for a whole time-out; the fourth must
+    // be answered within one, however slow the build.
+    const auto timeout = fhtest::stretchedForSanitizer (std::chrono::duration<double> (kAnswerMargin));
+    loop.worker.setResponseTimeout (std::chrono::duration<double> (timeout).count());
+    for (int i = 0; i < 3; ++i)
+        loop.responder.pushBehaviour (Behaviour::ignore);
     startReady();
     auto future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
-    ASSERT_TRUE (ready (future));   // answered by the fourth transmission
+    ASSERT_TRUE (ready (future, 4 * timeout + 5000ms));   // answered by the fourth transmission
     ASSERT_NE (future.get(), nullptr);
-    std::this_thread::sleep_for (500ms);   // the late answer has arrived by now
+    const auto reads = loop.reads();
+    ASSERT_EQ (reads.size(), 4u);
+
+    // The first transmission's answer comes only now.
+    fhemu::OutgoingTransaction late;
+    late.command = 0x21;
+    late.replySequence = reads[0].header.sequence;
+    late.subType = AsyncDataType::sound;
+    late.argument = 3;
+    late.payload = rec::sound (5, "SNARE", 7, 0x11);
+    late.compress = late.payload.size() > 400;
+    ASSERT_TRUE (loop.responder.sendOnChannel1 (late));
+
+    // Answers are handled in the order they come: once a read sent after it has been
+    // answered, the late answer has been handled.
+    auto next = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
+    ASSERT_TRUE (ready (next, 4 * timeout + 5000ms));
+    ASSERT_NE (next.get(), nullptr);
+    EXPECT_EQ (loop.reads().size(), 5u);
     EXPECT_FALSE (logs.contains ("alien"));
     EXPECT_FALSE (logs.contains ("Could not handle"));
 }

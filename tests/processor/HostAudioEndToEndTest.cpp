@@ -474,6 +474,12 @@ class HostNotesAcrossAReaderRestart : public HostAudioEndToEnd, public ::testing
 TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTheRecordCounterStartsAgain)
 {
     const auto& c = GetParam();
+    // A loaded machine answers late, never not at all: the notes and records of every
+    // block reach the device, and lateness counts in the device's blocks.
+    fhemu::EmulatorAudioStream::Settings audio;
+    audio.streamValue2 = kStreamLatency;
+    audio.answerTimeoutMs = 5000;
+    engine->setAudioSettings (audio);
     startAll();
     // Three seconds of stream: a note stranded on that time line would wait as long.
     auto* open = static_cast<fhemu::EmulatorSession::OpenDevice*> (nullptr);
@@ -489,7 +495,7 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
 
     // A note every second host block (23 ms) is always queued, the rings' latency being longer.
     host->sendNotes (2, deviceBlocks);
-    fhtest::pumpFor (std::chrono::milliseconds (300));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host->sentNotes().size() >= 10; }, std::chrono::seconds (20)));
     const auto blockAtRestart = deviceBlocks();
     c.restart (*processor, stream);
     // A characteristics change reaches the processor from the engine's next block. The
@@ -507,18 +513,34 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
         },
         std::chrono::seconds (5)))
         << "the record counter went on";
+    // Three seconds of host blocks at a note every second block, however long the host
+    // takes to play them; then until every one of them has reached the device.
     const auto firstLater = host->sentNotes().size();
-    fhtest::pumpFor (std::chrono::milliseconds (3000));
+    constexpr std::size_t kLaterNotes = 3 * 44100 / (2 * 512);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host->sentNotes().size() >= firstLater + kLaterNotes; },
+                                    std::chrono::seconds (60)));
     host->sendNotes (0);
-    fhtest::pumpFor (std::chrono::milliseconds (500));
-
     const auto sent = host->sentNotes();
+    // The device block in which each note first arrived.
+    const auto arrivedIn = [] (const auto& records) {
+        std::map<std::pair<int, int>, std::uint64_t> arrived;
+        for (const auto& r : records)
+            for (const auto& n : r.notes)
+                arrived.try_emplace ({ n.channel + 1, n.note }, r.block);
+        return arrived;
+    };
+    const auto allArrived = [&] {
+        const auto arrived = arrivedIn (stream.pluginRecords());
+        return std::all_of (sent.begin() + static_cast<std::ptrdiff_t> (firstLater), sent.end(),
+                            [&] (const auto& note) {
+                                return arrived.count ({ note.channel, note.note }) > 0;
+                            });
+    };
+    // A note that never arrives is named below.
+    fhtest::pumpUntil (allArrived, std::chrono::seconds (20));
+
     const auto records = stream.pluginRecords();
-    ASSERT_GT (sent.size(), firstLater + 50);
-    std::map<std::pair<int, int>, std::uint64_t> arrivedInBlock;
-    for (const auto& r : records)
-        for (const auto& n : r.notes)
-            arrivedInBlock.try_emplace ({ n.channel + 1, n.note }, r.block);
+    const auto arrivedInBlock = arrivedIn (records);
     for (auto i = firstLater; i < sent.size(); ++i)
     {
         const auto& note = sent[i];

@@ -4,6 +4,8 @@
 // leaves capture files whose headers cover what was written up to the last second.
 #include "CapturingProgram.h"
 
+#include "support/SanitizerBuild.h"
+
 #include <csignal>
 #include <map>
 
@@ -30,7 +32,7 @@ protected:
                 }
                 return true;
             },
-            std::chrono::seconds (60));
+            fhtest::stretchedForSanitizer (std::chrono::seconds (60)));
     }
 };
 
@@ -89,7 +91,8 @@ TEST_F (ProgramEnding, AKilledCaptureKeepsEveryFileReadableUpToItsLastHeaderUpda
     ASSERT_TRUE (program->isStarted());
     ASSERT_TRUE (waitForCapturedAudio (*program)) << program->output();
 
-    // The data sizes each header has shown, until one has been rewritten twice.
+    // The data sizes each header has shown, until one has been rewritten twice: two
+    // more seconds of audio, however long the program takes to capture them.
     std::map<juce::String, std::vector<std::uint32_t>> seen;
     const bool updatedTwice = waitFor (
         [&] {
@@ -106,8 +109,8 @@ TEST_F (ProgramEnding, AKilledCaptureKeepsEveryFileReadableUpToItsLastHeaderUpda
             }
             return twice;
         },
-        std::chrono::seconds (30));
-    ASSERT_TRUE (updatedTwice);
+        fhtest::stretchedForSanitizer (std::chrono::seconds (30)));
+    ASSERT_TRUE (updatedTwice) << program->output();
 
     ASSERT_EQ (program->signalAndWait (SIGKILL, 30000), -1);
     ASSERT_FALSE (program->isRunning());
