@@ -11,6 +11,25 @@ constexpr std::size_t intakeReservation = 2048;
 constexpr std::uint8_t realtimeSubType = 2;
 constexpr std::uint8_t noteSubType = 3;
 constexpr std::size_t parameterTransactionSize = FhAsyncDataHeader::size + FhAsyncParamData::size;   // 34
+constexpr std::size_t largestSingleTransaction = FhAsyncDataHeader::size + RealtimeControllerRecord::size;
+
+// One whole transaction on channel 0 (a single chunk) into `wire`.
+void buildChannel0Transaction (std::uint8_t* wire, std::uint32_t sequenceNumber, std::uint8_t command,
+                               std::uint8_t subType, std::uint16_t argument, const std::uint8_t* payload,
+                               std::size_t length)
+{
+    FhAsyncDataHeader header;
+    header.channel = FhAsyncDataHeader::channelByte (0);
+    header.sequenceNumber = sequenceNumber;
+    header.command = command;
+    header.subType = subType;
+    header.argument = argument;
+    header.totalLength = static_cast<std::uint32_t> (length);
+    header.chunkLength = static_cast<std::uint16_t> (length);
+    header.checksum = computeTransactionChecksum (payload, length);
+    header.toWire (wire);
+    std::copy (payload, payload + length, wire + FhAsyncDataHeader::size);
+}
 }   // namespace
 
 AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Listener* l)
@@ -24,6 +43,9 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
 {
     intake.reserve (intakeReservation);
     collected.reserve (maxEntriesPerPass);
+    framed.reserve (maxEntriesPerPass);
+    connectionEnded.reserve (maxEntriesPerPass);
+    notSent.reserve (maxEntriesPerPass);
     if (transport != nullptr)
         intakeGeneration = transport->connectionGeneration();
 
@@ -49,12 +71,9 @@ void AsyncIoProcessor::exitSignalSent()
 //==============================================================================
 bool AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data)
 {
-    ParameterChangeEntry entry;
-    entry.dataType = dataType;
-    entry.argument = argument;
-    entry.index = data.index;
-    entry.objectId = data.objectId;
-    entry.value = data.value;
+    auto entry = ParameterChangeEntry::of (dataType, argument, data);
+    entry.generation = currentGeneration();
+    entry.device = connectionDevice.load();
     if (! automationQueue.push (entry))
         return false;
     wake.wake();
@@ -73,7 +92,9 @@ void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, b
     if (track < 0 || track >= RealtimeControllerRecord::numTracks)
         return;
 
-    RealtimeControllerRecord record;
+    QueuedController queued;
+    queued.generation = currentGeneration();
+    auto& record = queued.record;
     const auto slot = RealtimeControllerRecord::slotWord (track);
     record.words[0] = static_cast<std::uint16_t> (1u << track);
 
@@ -102,7 +123,7 @@ void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, b
         return;
 
     record.words[slot] = kind;
-    if (realtimeQueue.push (record))
+    if (realtimeQueue.push (queued))
         wake.wake();
 }
 
@@ -110,7 +131,7 @@ void AsyncIoProcessor::pushChannel16Note (unsigned int noteNumber)
 {
     if (noteNumber >= 128)
         return;
-    if (noteQueue.push (static_cast<std::uint8_t> (noteNumber)))
+    if (noteQueue.push (QueuedNote { static_cast<std::uint8_t> (noteNumber), currentGeneration() }))
         wake.wake();
 }
 
@@ -143,79 +164,122 @@ bool AsyncIoProcessor::hasQueuedWork() const
     return threadShouldExit() || automationQueue.size() > 0 || realtimeQueue.size() > 0 || noteQueue.size() > 0;
 }
 
-bool AsyncIoProcessor::sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload,
-                                        int length)
+AsyncIoProcessor::Written AsyncIoProcessor::writeTransaction (std::uint32_t generation, const std::uint8_t* wire,
+                                                              std::size_t size)
 {
+    stream0.beginTransaction();
+    noteLostFrame();
+    if (stream0.getGeneration() != generation)
+        return Written::stale;
+
+    if (stream0.getFreeSpace() < size)
+    {
+        if (! stream0.flush())
+        {
+            noteLostFrame();
+            return stream0.getGeneration() != generation ? Written::stale : Written::failed;
+        }
+        framed.clear();
+    }
+
+    // The transaction fits, so the stream can only flush after its last byte: on
+    // a failure the transaction's own bytes are all that is removed.
+    const auto mark = stream0.getNumBuffered();
+    if (stream0.write (wire, size))
+        return Written::yes;
+
+    stream0.discardFrom (mark);
+    return Written::failed;
+}
+
+void AsyncIoProcessor::noteLostFrame()
+{
+    // Only a connection that ended empties the stream without a flush that
+    // sent it (a frame holds whole transactions and is never filled to the byte).
+    if (framed.empty() || stream0.getNumBuffered() > 0)
+        return;
+    connectionEnded.insert (connectionEnded.end(), framed.begin(), framed.end());
+    framed.clear();
+}
+
+AsyncIoProcessor::Written AsyncIoProcessor::sendWithRetries (std::uint32_t generation, std::uint8_t command,
+                                                             std::uint8_t subType, const std::uint8_t* payload,
+                                                             int length)
+{
+    std::array<std::uint8_t, largestSingleTransaction> wire {};
+    const auto size = FhAsyncDataHeader::size + static_cast<std::size_t> (length);
+    jassert (size <= wire.size());
+    buildChannel0Transaction (wire.data(), takeSequenceNumber(), command, subType, 0, payload,
+                              static_cast<std::size_t> (length));
+
     for (int attempt = 0; attempt < maxSendAttempts; ++attempt)
     {
         if (attempt > 0)
         {
             if (threadShouldExit())
-                return false;
+                return Written::failed;
             wait (1);
         }
-        if (channel0.send (takeSequenceNumber(), command, subType, 0, payload, length))
-            return true;
+        const auto written = writeTransaction (generation, wire.data(), size);
+        if (written == Written::stale)
+            return written;
+        if (written == Written::failed)
+            continue;
+        if (stream0.flush())
+            return Written::yes;
+        if (stream0.getNumBuffered() == 0)
+            return Written::stale;   // the stream threw the frame away: its connection ended
+        stream0.clear();
     }
-    return false;
+    return Written::failed;
 }
 
 bool AsyncIoProcessor::sendRealtimeRecord()
 {
-    RealtimeControllerRecord record;
-    if (! realtimeQueue.pop (record))
+    QueuedController queued;
+    if (! realtimeQueue.pop (queued))
         return false;
 
     std::array<std::uint8_t, RealtimeControllerRecord::size> payload {};
-    record.toWire (payload.data());
+    queued.record.toWire (payload.data());
 
-    if (! sendWithRetries (AsyncCommand::realtimeControllers, realtimeSubType, payload.data(),
-                           static_cast<int> (payload.size()))
-        && ! threadShouldExit())
+    const auto written = sendWithRetries (queued.generation, AsyncCommand::realtimeControllers, realtimeSubType,
+                                          payload.data(), static_cast<int> (payload.size()));
+    if (written == Written::stale)
+        FH_LOG (spdlog::level::debug, "Dropped a realtime controller record queued for a connection that ended");
+    else if (written == Written::failed && ! threadShouldExit())
         FH_LOG (spdlog::level::err, "Realtime controller queue flush failed!");
     return true;
 }
 
 bool AsyncIoProcessor::sendChannel16Note()
 {
-    std::uint8_t note = 0;
+    QueuedNote note;
     if (! noteQueue.pop (note))
         return false;
 
-    if (! sendWithRetries (AsyncCommand::channel16Note, noteSubType, &note, 1) && ! threadShouldExit())
+    const auto written = sendWithRetries (note.generation, AsyncCommand::channel16Note, noteSubType, &note.number, 1);
+    if (written == Written::stale)
+        FH_LOG (spdlog::level::debug, "Dropped a channel 16 note queued for a connection that ended");
+    else if (written == Written::failed && ! threadShouldExit())
         FH_LOG (spdlog::level::err, "Automation queue flush failed!");
     return true;
 }
 
-bool AsyncIoProcessor::writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber)
+AsyncIoProcessor::Written AsyncIoProcessor::writeParameterEntry (const ParameterChangeEntry& entry,
+                                                                 std::uint32_t sequenceNumber)
 {
     std::array<std::uint8_t, parameterTransactionSize> wire {};
+    std::array<std::uint8_t, FhAsyncParamData::size> payload {};
     const FhAsyncParamData data { entry.index, entry.objectId, entry.value };
-    data.toWire (wire.data() + FhAsyncDataHeader::size);
+    data.toWire (payload.data());
+    buildChannel0Transaction (wire.data(), sequenceNumber, AsyncCommand::write, entry.dataType,
+                              static_cast<std::uint16_t> (entry.argument & 0xFFFF), payload.data(), payload.size());
 
-    FhAsyncDataHeader header;
-    header.channel = FhAsyncDataHeader::channelByte (0);
-    header.sequenceNumber = sequenceNumber;
-    header.command = AsyncCommand::write;
-    header.subType = entry.dataType;
-    header.argument = static_cast<std::uint16_t> (entry.argument & 0xFFFF);
-    header.totalLength = FhAsyncParamData::size;
-    header.chunkLength = FhAsyncParamData::size;
-    header.checksum = computeTransactionChecksum (wire.data() + FhAsyncDataHeader::size, FhAsyncParamData::size);
-    header.toWire (wire.data());
-
-    stream0.beginTransaction();
-    if (stream0.getFreeSpace() < parameterTransactionSize && ! stream0.flush())
-        return false;
-
-    // The entry fits, so the stream can only flush after its last byte: on a
-    // failure the entry's own bytes are all that is removed.
-    const auto mark = stream0.getNumBuffered();
-    if (stream0.write (wire.data(), wire.size()))
-        return true;
-
-    stream0.discardFrom (mark);
-    return false;
+    const auto written = writeTransaction (entry.generation, wire.data(), wire.size());
+    if (written == Written::yes)
+        framed.push_back (entry);
+    return written;
 }
 
 bool AsyncIoProcessor::sendParameterChanges()
@@ -229,10 +293,18 @@ bool AsyncIoProcessor::sendParameterChanges()
         if (! automationQueue.pop (entry))
             break;
 
+        // Queued for a connection that has ended: it goes nowhere.
+        if (entry.generation != currentGeneration())
+        {
+            connectionEnded.push_back (entry);
+            continue;
+        }
+
+        // A change merges only with one of its own connection.
         bool merged = false;
         for (auto& existing : collected)
         {
-            if (existing.addressesSameParameter (entry))
+            if (existing.generation == entry.generation && existing.addressesSameParameter (entry))
             {
                 existing.value = entry.value;
                 merged = true;
@@ -248,14 +320,17 @@ bool AsyncIoProcessor::sendParameterChanges()
         FH_LOG (spdlog::level::debug, "Merged automation! ({} discarded values)", discarded);
 
     if (collected.empty())
-        return false;
+    {
+        handUpDroppedChanges();
+        return ! connectionEnded.empty();
+    }
 
     for (const auto& item : collected)
     {
         const auto sequenceNumber = takeSequenceNumber();
-        bool written = false;
+        auto written = Written::failed;
 
-        for (int attempt = 0; attempt < maxSendAttempts && ! written; ++attempt)
+        for (int attempt = 0; attempt < maxSendAttempts && written == Written::failed; ++attempt)
         {
             if (attempt > 0)
             {
@@ -266,12 +341,18 @@ bool AsyncIoProcessor::sendParameterChanges()
             written = writeParameterEntry (item, sequenceNumber);
         }
 
-        if (! written && ! threadShouldExit())
+        if (written == Written::stale)
+        {
+            connectionEnded.push_back (item);
+        }
+        else if (written == Written::failed && ! threadShouldExit())
+        {
             FH_LOG (spdlog::level::err, "Automation queue flush failed!");
+            notSent.push_back (item);
+        }
     }
 
-    bool flushed = false;
-    for (int attempt = 0; attempt < maxSendAttempts && ! flushed; ++attempt)
+    for (int attempt = 0; attempt < maxSendAttempts && ! framed.empty(); ++attempt)
     {
         if (attempt > 0)
         {
@@ -279,17 +360,42 @@ bool AsyncIoProcessor::sendParameterChanges()
                 break;
             wait (1);
         }
-        flushed = stream0.flush();
+        if (stream0.flush())
+            framed.clear();
+        else
+            noteLostFrame();
     }
 
-    if (! flushed)
+    if (! framed.empty())
     {
         if (! threadShouldExit())
+        {
             FH_LOG (spdlog::level::err, "Automation Queue flush failed!");
-        // These changes are given up: they must not go out later, behind newer ones.
-        stream0.clear();
+            notSent.insert (notSent.end(), framed.begin(), framed.end());
+        }
+        framed.clear();
     }
+    // These changes are given up: they must not go out later, behind newer ones.
+    stream0.clear();
+
+    handUpDroppedChanges();
     return true;
+}
+
+void AsyncIoProcessor::handUpDroppedChanges()
+{
+    const auto handUp = [this] (std::vector<ParameterChangeEntry>& changes, DroppedChangesListener::Reason why) {
+        if (changes.empty())
+            return;
+        if (auto* l = droppedChangesListener.load())
+            l->queuedChangesDropped (changes, why);
+        else
+            FH_LOG (spdlog::level::warn, "{} queued parameter changes were dropped ({})", changes.size(),
+                    why == DroppedChangesListener::Reason::connectionEnded ? "their connection ended" : "not sent");
+        changes.clear();
+    };
+    handUp (connectionEnded, DroppedChangesListener::Reason::connectionEnded);
+    handUp (notSent, DroppedChangesListener::Reason::notSent);
 }
 
 //==============================================================================

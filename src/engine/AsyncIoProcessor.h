@@ -2,6 +2,7 @@
 
 #include "engine/AsyncIoRecords.h"
 #include "engine/AsyncTransactionChannel.h"
+#include "engine/DroppedChangesListener.h"
 #include "realtime/BoundedQueue.h"
 #include "realtime/ConsumerWake.h"
 #include "engine/FhAsyncDataHeader.h"
@@ -23,6 +24,11 @@
 // While work flows it passes over its queues every millisecond, so that the
 // changes queued during a pass's wait merge; once a pass finds nothing it
 // sleeps until a producer queues something, and then passes at once.
+// Everything queued belongs to the connection the transport carried when it
+// was queued (its generation): it goes out on that connection or not at all,
+// even when it was waiting for a retry or lay in a frame not yet sent when the
+// connection ended. Dropped parameter changes go to the dropped-changes
+// listener, to be named.
 // Channel 1 and the sequence counter are used directly by other senders.
 // Received frames are cut into transactions, reassembled and decompressed by
 // the channels' receivers and queued for the listener (the data worker).
@@ -57,6 +63,15 @@ public:
     bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
+    // Any thread: the device whose connection the transport carries from now on
+    // (its uid), stamped into each parameter change queued, so that a dropped
+    // change names its device.
+    void setConnectionDevice (std::uint64_t device) { connectionDevice.store (device); }
+
+    // Any thread; the listener must stay until it is replaced or the thread has
+    // stopped. Null: a dropped change is only counted in a warning line.
+    void setDroppedChangesListener (DroppedChangesListener* l) { droppedChangesListener.store (l); }
+
     // Audio thread (any thread): lock-free, no allocation, no lock (a sleeping
     // I/O thread is woken by a semaphore post). A track outside 0..12, or a full
     // queue, drops the value.
@@ -82,6 +97,23 @@ public:
     void run() override;
 
 private:
+    struct QueuedController
+    {
+        RealtimeControllerRecord record;
+        std::uint32_t generation = 0;
+    };
+    struct QueuedNote
+    {
+        std::uint8_t number = 0;
+        std::uint32_t generation = 0;
+    };
+    enum class Written
+    {
+        yes,
+        failed,   // may be tried again
+        stale     // its connection has ended: never to be sent
+    };
+
     // Each is true when it took something from its queue.
     bool sendRealtimeRecord();
     bool sendChannel16Note();
@@ -91,9 +123,19 @@ private:
     // juce::Thread::Listener, on the thread that asks this one to stop.
     void exitSignalSent() override;
 
-    // Sends one single-chunk payload on channel 0, retrying; true when sent.
-    bool sendWithRetries (std::uint8_t command, std::uint8_t subType, const std::uint8_t* payload, int length);
-    bool writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber);
+    std::uint32_t currentGeneration() const { return transport != nullptr ? transport->connectionGeneration() : 0; }
+    // Sends one single-chunk payload on channel 0 for the connection of
+    // `generation`, retrying while it fails and that connection stands.
+    Written sendWithRetries (std::uint32_t generation, std::uint8_t command, std::uint8_t subType,
+                             const std::uint8_t* payload, int length);
+    // Puts one transaction into channel 0's frame for the connection of
+    // `generation`, flushing the frame first when it has no room.
+    Written writeTransaction (std::uint32_t generation, const std::uint8_t* wire, std::size_t size);
+    Written writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber);
+    // The changes of the frame are dropped when the stream has thrown the
+    // frame away (its connection ended).
+    void noteLostFrame();
+    void handUpDroppedChanges();
     void handleReceivedTransaction (std::uint8_t channel, const FhAsyncDataHeader& header, const std::uint8_t* payload,
                                     std::size_t length);
     void resetIntakeIfConnectionChanged();
@@ -102,8 +144,8 @@ private:
     Listener* listener;
 
     BoundedQueue<ParameterChangeEntry, automationQueueSize> automationQueue;
-    BoundedQueue<RealtimeControllerRecord, realtimeQueueSize> realtimeQueue;
-    BoundedQueue<std::uint8_t, noteQueueSize> noteQueue;
+    BoundedQueue<QueuedController, realtimeQueueSize> realtimeQueue;
+    BoundedQueue<QueuedNote, noteQueueSize> noteQueue;
     BoundedQueue<ReceivedTransaction, receivedQueueSize> receivedQueue;
     ConsumerWake wake;   // the outgoing queues' producers wake the sleeping I/O thread
 
@@ -112,6 +154,8 @@ private:
     AsyncTransactionChannel channel0;
     AsyncTransactionChannel channel1;
     std::atomic<std::uint32_t> sequenceCounter { firstSequenceNumber };
+    std::atomic<std::uint64_t> connectionDevice { 0 };
+    std::atomic<DroppedChangesListener*> droppedChangesListener { nullptr };
 
     // Receiving side, used only by the reading thread.
     std::vector<std::uint8_t> intake;
@@ -119,4 +163,7 @@ private:
 
     // I/O thread only.
     std::vector<ParameterChangeEntry> collected;
+    std::vector<ParameterChangeEntry> framed;            // written into channel 0's frame, not sent yet
+    std::vector<ParameterChangeEntry> connectionEnded;   // dropped in this pass
+    std::vector<ParameterChangeEntry> notSent;           // given up in this pass
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FhAsyncDataHeader.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,22 @@ struct ParameterChangeEntry
     std::uint16_t index = 0;
     std::uint16_t objectId = 0;
     std::uint16_t value = 0;
+    // The connection it was queued for (the transport's generation) and that
+    // connection's device: it goes out on that connection or not at all.
+    std::uint32_t generation = 0;
+    std::uint64_t device = 0;
+
+    // The change of a parameter write (connection and device not set).
+    static ParameterChangeEntry of (std::uint8_t dataType, int argument, const FhAsyncParamData& data)
+    {
+        ParameterChangeEntry entry;
+        entry.dataType = dataType;
+        entry.argument = argument;
+        entry.index = data.index;
+        entry.objectId = data.objectId;
+        entry.value = data.value;
+        return entry;
+    }
 
     bool addressesSameParameter (const ParameterChangeEntry& other) const
     {

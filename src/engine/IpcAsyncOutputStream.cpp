@@ -14,7 +14,7 @@ IpcAsyncOutputStream::IpcAsyncOutputStream (AsyncInterface* t) : target (t)
 IpcAsyncOutputStream::~IpcAsyncOutputStream()
 {
     if (! buffer.empty() && target != nullptr && ! dropIfStale())
-        target->sendAsyncData (buffer.data(), static_cast<unsigned> (buffer.size()));
+        target->sendAsyncDataOn (generation, buffer.data(), static_cast<unsigned> (buffer.size()));
 }
 
 bool IpcAsyncOutputStream::dropIfStale()
@@ -77,8 +77,14 @@ bool IpcAsyncOutputStream::flush()
     if (dropIfStale())
         return false;
 
-    if (target == nullptr || ! target->sendAsyncData (buffer.data(), static_cast<unsigned> (buffer.size())))
+    if (target == nullptr)
         return false;
+    if (! target->sendAsyncDataOn (generation, buffer.data(), static_cast<unsigned> (buffer.size())))
+    {
+        // The connection may have gone meanwhile: its bytes go at once, not at the next call.
+        dropIfStale();
+        return false;
+    }
 
     buffer.clear();
     return true;

@@ -11,7 +11,9 @@
 // Bytes buffered for one connection never reach another: the target reports a
 // connection generation that changes whenever the connection is opened or
 // closed; a transaction that begins, and a flush, under a new generation first
-// throws away whatever was buffered under the old one.
+// throws away whatever was buffered under the old one, and a frame is handed
+// to the target for the generation it was buffered for, which sends it only
+// while that connection stands.
 class IpcAsyncOutputStream : public Corvanel::AbstractOutputStream
 {
 public:
@@ -24,6 +26,15 @@ public:
     public:
         virtual ~AsyncInterface() = default;
         virtual bool sendAsyncData (const std::uint8_t* data, unsigned length) = 0;
+
+        // Sends the frame only on the connection of `generation`: false, with
+        // nothing sent, once that connection has gone (even when another one
+        // stands by now). A target that can change connections while a frame is
+        // on its way makes the test and the send one step.
+        virtual bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length)
+        {
+            return connectionGeneration() == generation && sendAsyncData (data, length);
+        }
 
         // Changes whenever the connection behind this interface is opened or
         // closed. A target that cannot tell returns a constant.
@@ -42,6 +53,10 @@ public:
 
     // Call before writing a transaction: drops bytes left from an earlier connection.
     void beginTransaction();
+
+    // The connection generation the buffered bytes are for: the target's
+    // generation at the last beginTransaction or flush.
+    std::uint32_t getGeneration() const { return generation; }
 
     std::size_t getNumBuffered() const { return buffer.size(); }
     std::size_t getFreeSpace() const { return capacity - buffer.size(); }

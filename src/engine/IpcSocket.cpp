@@ -26,6 +26,9 @@ bool IpcSocket::connect (const juce::String& host, int port)
     if (socket == nullptr)
         return false;
 
+    // No frame goes out while the connection changes: a sender that tested the
+    // generation sends on the connection it tested.
+    std::lock_guard<std::recursive_mutex> sending (sendLock);
     std::lock_guard<std::recursive_mutex> lock (stateLock);
 
     if (! socket->connect (host, port, connectTimeoutMs))
@@ -143,6 +146,12 @@ bool IpcSocket::sendAsyncData (const std::uint8_t* data, unsigned length)
     if (! isConnected() || length > static_cast<unsigned> (std::numeric_limits<int>::max()))
         return false;
     return write (data, static_cast<int> (length));
+}
+
+bool IpcSocket::sendAsyncDataOn (std::uint32_t expected, const std::uint8_t* data, unsigned length)
+{
+    std::lock_guard<std::recursive_mutex> lock (sendLock);
+    return generation.load() == expected && sendAsyncData (data, length);
 }
 
 namespace

@@ -46,6 +46,9 @@ public:
     // IpcAsyncOutputStream::AsyncInterface, on the thread that flushes: one frame;
     // false at once, with nothing logged, while the socket is not connected.
     bool sendAsyncData (const std::uint8_t* data, unsigned length) override;
+    // The same, only while the connection is the one of `generation`: a connect
+    // or close cannot come between the test and the frame.
+    bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length) override;
     std::uint32_t connectionGeneration() const override { return getConnectionGeneration(); }
 
 private:
@@ -62,7 +65,7 @@ private:
     std::unique_ptr<juce::StreamingSocket> socket;
     std::atomic<bool> connected { false };
     std::atomic<std::uint32_t> generation { 0 };
-    std::recursive_mutex sendLock;    // held through a frame's send, and by close (taken before stateLock)
+    std::recursive_mutex sendLock;    // held through a frame's send, and by connect and close (taken before stateLock)
     std::mutex readLock;              // held through each wait and read of the reader thread, and by close
     std::recursive_mutex stateLock;   // connect and close
     int badHeadersInARow = 0;         // reader thread

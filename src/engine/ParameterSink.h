@@ -12,7 +12,8 @@ public:
     virtual ~ParameterSink() = default;
 
     // Queues a parameter write for channel 0; writes to one parameter that meet
-    // in the queue are merged (the latest value goes out). False when the queue
+    // in the queue are merged (the latest value goes out). The write goes out on
+    // the connection open when it was queued or not at all. False when the queue
     // is full. Any thread except the audio thread (the data objects' transmit threads).
     virtual bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) = 0;
 

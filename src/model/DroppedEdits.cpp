@@ -17,6 +17,11 @@ void DroppedEdits::add (const RecordReadGate::Edits& edits, const std::string& w
         named.push_back (where + id.toString().toStdString() + " = '" + text.toStdString() + "'");
 }
 
+void DroppedEdits::addNamed (std::uint64_t device, std::string named)
+{
+    byDevice[device].push_back (std::move (named));
+}
+
 std::string DroppedEdits::describe() const
 {
     std::string out;
@@ -45,6 +50,16 @@ std::string DroppedEdits::becauseGivenUp (std::uint64_t device)
 std::string DroppedEdits::becauseTheProgramEnds()
 {
     return "the program ends";
+}
+
+std::string DroppedEdits::becauseConnectionEnded()
+{
+    return "their connection ended";
+}
+
+std::string DroppedEdits::becauseNotSent()
+{
+    return "they could not be sent";
 }
 
 void DroppedEdits::log (const std::string& why) const

@@ -19,6 +19,8 @@ public:
     // The edits of one record; where they were made: "T3 " for a track's sound,
     // empty for the kit.
     void add (const RecordReadGate::Edits& edits, const std::string& where);
+    // One edit named already ("T1 Sound_Level = 5"), of `device`.
+    void addNamed (std::uint64_t device, std::string named);
     bool empty() const { return byDevice.empty(); }
 
     // "device c0ffee: T1 Sound_Name = 'MINE', T1 Sound_VelocityADepth = 1234"
@@ -32,6 +34,10 @@ public:
     static std::string becauseOpened (std::uint64_t device);
     static std::string becauseGivenUp (std::uint64_t device);
     static std::string becauseTheProgramEnds();
+    // Queued to be sent on a connection of the device that ended first; queued,
+    // and not sent however often it was tried.
+    static std::string becauseConnectionEnded();
+    static std::string becauseNotSent();
 
 private:
     std::map<std::uint64_t, std::vector<std::string>> byDevice;

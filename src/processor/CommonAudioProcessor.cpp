@@ -82,6 +82,7 @@ CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, c
     preferences->addListener (this);
 
     handOff.start();
+    worker.getIoProcessor().setDroppedChangesListener (&droppedQueuedChanges);
     worker.getIoProcessor().startThread (threadPriorityFromLevel (ioThreadPriority));
     worker.startThread (threadPriorityFromLevel (workerThreadPriority));
 
@@ -304,6 +305,8 @@ void CommonAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void CommonAudioProcessor::deviceOpened (std::uint64_t uid)
 {
     openState.beginOpen();
+    // What is queued from now on belongs to this device's connection.
+    worker.getIoProcessor().setConnectionDevice (uid);
     device.awaitModelRead (uid);   // records written whole wait until the open has read them
     Vantu::runDeviceOpenedSequence (device, worker);
     openState.readsPosted();

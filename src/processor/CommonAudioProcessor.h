@@ -7,6 +7,7 @@
 #include "foundation/MessageThreadCall.h"
 #include "foundation/NotificationManager.h"
 #include "foundation/SafeChangeBroadcaster.h"
+#include "model/DroppedQueuedChanges.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/VantuInterface.h"
 #include "platform/Clock.h"
@@ -307,6 +308,8 @@ private:
     UnreadRecords unreadRecords;
     FhAsyncDataWorker worker;
     Vantu::VantuInterface device;
+    // Names the changes the I/O processor drops; its thread stops before this goes.
+    Vantu::DroppedQueuedChanges droppedQueuedChanges { device.getKit(), device.getSettings() };
     TransportSync transportSync;
     std::atomic<int> noteChannelFirst { 0 };
     std::atomic<int> noteChannelEnd { 0 };

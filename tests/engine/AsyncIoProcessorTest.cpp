@@ -3,6 +3,7 @@
 #include "EngineLoopback.h"
 #include "FakeTransport.h"
 
+#include "engine/EngineLimits.h"
 #include "foundation/ThreadStop.h"
 #include "support/AudioThreadChecks.h"
 #include "support/TestEnvironment.h"
@@ -315,3 +316,123 @@ TEST (ProcessorRetries, ChangesGivenUpAfterFailedFlushesAreNotSentLater)
     ASSERT_EQ (frames[0].size(), 34u);
     EXPECT_EQ (FhAsyncParamData::fromWire (frames[0].data() + 28).objectId, 2);
 }
+
+namespace
+{
+// What the processor hands up as dropped, with why.
+class RecordingDropListener : public DroppedChangesListener
+{
+public:
+    // The processor's thread.
+    void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override
+    {
+        std::lock_guard<std::mutex> l (lock);
+        for (const auto& c : changes)
+            drops.emplace_back (c, why);
+    }
+
+    std::vector<std::pair<ParameterChangeEntry, Reason>> taken() const
+    {
+        std::lock_guard<std::mutex> l (lock);
+        return drops;
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<std::pair<ParameterChangeEntry, Reason>> drops;
+};
+
+struct EndedConnectionCase
+{
+    const char* name;
+    bool queuedBeforeTheFailure;   // else after it, before the processor heard of another device
+    std::chrono::milliseconds nextOpenAfter;
+};
+
+class ChangesOfAnEndedConnection : public ::testing::TestWithParam<EndedConnectionCase>
+{
+};
+}   // namespace
+
+// Device A's engine vanishes with 40 changes (and a controller record and a
+// note) queued for it; device B's connection comes up in the same socket within
+// the processor's retry window (0.5 s per entry) or after it. B receives only
+// what is queued once it is open, and every change of A is handed up as dropped.
+TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHandedUpOnce)
+{
+    const auto& c = GetParam();
+    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+    constexpr std::uint16_t numChanges = 40, marker = 500;
+
+    Loopback loop;   // its server is device A's engine
+    fhemu::AsyncDataServer engineB (0);
+    RecordingDropListener drops;
+    loop.processor.setDroppedChangesListener (&drops);
+    ASSERT_TRUE (loop.connect());
+    loop.processor.setConnectionDevice (deviceA);
+
+    const auto queueForA = [&] {
+        for (std::uint16_t id = 0; id < numChanges; ++id)
+            ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }));
+        loop.processor.pushRealtimeController (2, 0x1234, false, false, true, false);
+        loop.processor.pushChannel16Note (60);
+    };
+    const auto failA = [&] {
+        loop.server.dropConnection();
+        ASSERT_TRUE (waitUntil ([&] { return loop.connectionListener.lost.load() == 1; }));
+    };
+
+    if (c.queuedBeforeTheFailure)
+    {
+        queueForA();
+        failA();
+        loop.startProcessor();
+    }
+    else
+    {
+        loop.startProcessor();
+        failA();
+        queueForA();
+    }
+
+    // The scenario's moment of the next open, not a wait for a result.
+    std::this_thread::sleep_for (c.nextOpenAfter);
+    loop.connection.stop();
+    ASSERT_TRUE (loop.connection.getSocket().connect (EngineLimits::engineHost, engineB.port()));
+    loop.connection.startThread();
+    ASSERT_TRUE (engineB.waitForConnection (5000ms));
+    loop.processor.setConnectionDevice (deviceB);
+
+    ASSERT_TRUE (waitUntil ([&] { return drops.taken().size() >= numChanges; }, 20000ms))
+        << drops.taken().size() << " of " << numChanges << " handed up";
+    // What B receives after this change was queued before it.
+    ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, { 0, marker, 1 }));
+    ASSERT_TRUE (engineB.received().waitForTransactions (1, 5000ms));
+
+    const auto atB = engineB.received().transactions();
+    ASSERT_EQ (atB.size(), 1u) << "B received changes of A";
+    EXPECT_EQ (FhAsyncParamData::fromWire (atB[0].payload.data()).objectId, marker);
+
+    std::vector<int> named (numChanges, 0);
+    for (const auto& [change, why] : drops.taken())
+    {
+        ASSERT_LT (change.objectId, numChanges);
+        ++named[change.objectId];
+        EXPECT_EQ (change.device, deviceA);
+        EXPECT_EQ (change.value, change.objectId + 1);
+        if (c.queuedBeforeTheFailure)
+        {
+            EXPECT_EQ (why, DroppedChangesListener::Reason::connectionEnded);
+        }
+    }
+    for (int count : named)
+        EXPECT_EQ (count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    WithinAndAfterTheRetryWindow, ChangesOfAnEndedConnection,
+    ::testing::Values (EndedConnectionCase { "QueuedBeforeTheFailureNextOpenWithin", true, 300ms },
+                       EndedConnectionCase { "QueuedBeforeTheFailureNextOpenAfter", true, 2000ms },
+                       EndedConnectionCase { "QueuedAfterTheFailureNextOpenWithin", false, 300ms },
+                       EndedConnectionCase { "QueuedAfterTheFailureNextOpenAfter", false, 2000ms }),
+    [] (const auto& info) { return std::string (info.param.name); });
