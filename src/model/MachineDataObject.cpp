@@ -16,6 +16,7 @@ namespace
 // Initial block pool of the update queue: 389 blocks of 32 records, so that
 // writes in normal use allocate nothing.
 constexpr size_t initialQueueCapacity = 389 * 32;
+static_assert (initialQueueCapacity / 32 <= 512, "a producer's index covers the whole pool");
 
 std::string textOf (const juce::Identifier& id)
 {
@@ -482,15 +483,21 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
 {
     // A host write during the hold was stored only: the model's value goes out now
     // when it is not the one last sent (the device's own value stays unsent).
+    int value = 0;
+    bool sentAlready = false;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        int value = 0;
         auto it = lastTransmittedValues.find (id);
-        if (! values.get (id, value) || (it != lastTransmittedValues.end() && it->second == value))
+        if (! values.get (id, value))
             return;
+        sentAlready = it != lastTransmittedValues.end() && it->second == value;
     }
-    int value = 0;
-    getValue (id, value);
+    if (sentAlready)
+    {
+        // The write the hold kept back (the host's echo) is the device's value.
+        editAlreadySent (id, value);
+        return;
+    }
     pushUpdate ({ id, value, true });
     wakeTransmitThread();
 }
