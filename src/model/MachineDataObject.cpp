@@ -324,6 +324,26 @@ void MachineDataObject::forgetValuesSent()
     lastTransmittedStrings.clear();
 }
 
+void MachineDataObject::putBackDroppedEdit (const juce::Identifier& id, int dropped)
+{
+    int earlier = 0;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto value = values.map.find (id);
+        if (value == values.map.end())
+            return;
+        if (const auto sent = lastTransmittedValues.find (id); sent != lastTransmittedValues.end())
+            earlier = sent->second;
+        else if (const auto fallback = defaults.find (id); fallback != defaults.end())
+            earlier = fallback->second;
+        else
+            return;
+        if (! value->second.compare_exchange_strong (dropped, earlier))
+            return;   // written again since: the later write stands
+    }
+    valueChanged (id, earlier);
+}
+
 void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
 {
     {

@@ -294,6 +294,13 @@ protected:
     // identifier is sent whatever its value.
     void forgetValuesSent();
 
+    // Any thread: an edit that never reached its device was dropped. Unless a
+    // later write has changed it since (it no longer holds `dropped`), the
+    // identifier goes back to the value the device was last known to hold (sent
+    // or received), or to its default when none is known: stored with nothing
+    // sent and nothing taken for the device's, and the hook told.
+    void putBackDroppedEdit (const juce::Identifier& id, int dropped);
+
     // Any thread: an edit that waited while the model was read goes back over
     // the value read, and is queued to be sent.
     void resendEdit (const juce::Identifier& id, int value);

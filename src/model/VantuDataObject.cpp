@@ -114,6 +114,11 @@ void VantuDataObject::changedHands (std::optional<EditOwnership::Edits> record,
         dropped.add (*record, editPlace());
     if (! parameters)
         return;
+    // A record's fields are read anew from the next device; a parameter row may
+    // not be (a record that carries it is not read): its control shows again
+    // what it showed before the edit, the device's last known value.
+    for (const auto& [id, value] : parameters->values)
+        putBackDroppedEdit (id, value);
     dropped.add (*parameters, editPlace());
     // What was last sent was another device's (or none's): the next device's values are read anew.
     forgetValuesSent();
