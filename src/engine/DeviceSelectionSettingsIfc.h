@@ -26,15 +26,9 @@ public:
 
     // Any thread. Stores the device as setSelectedDeviceUid does while the stored
     // device is still `expected`: true. Another device (or none) stored since
-    // stays, and nothing is stored: false. An implementation that can compares
-    // and stores under one lock; this one leaves a moment between the two.
-    virtual bool replaceSelectedDeviceUid (std::int64_t expected, std::int64_t uid)
-    {
-        if (getSelectedDeviceUid() != expected)
-            return false;
-        setSelectedDeviceUid (uid);
-        return true;
-    }
+    // stays, and nothing is stored: false. The comparison and the store are one
+    // step: no other store comes between them.
+    virtual bool replaceSelectedDeviceUid (std::int64_t expected, std::int64_t uid) = 0;
 
     // Any thread. Stores the selected device's name and announces the change.
     virtual void setSelectedDeviceName (const juce::String& name) = 0;

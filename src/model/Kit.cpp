@@ -46,8 +46,13 @@ juce::String Kit::trackName (int index)
 
 Kit::Kit (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataType::kitParameter, 0, 0, true }), fx (sink)
 {
+    std::vector<VantuDataObject*> objects { this, &fx };
     for (int t = 0; t < numTracks; ++t)
+    {
         sounds.push_back (std::make_unique<Sound> (sink, t));
+        objects.push_back (sounds.back().get());
+    }
+    owners = EditOwners (std::move (objects));
 
     addStringParameter (idName, "NEW KIT");
     VantuDataObject::addParameter (idMainMask, -1, { -1, 4095 }, -1, -1, 0);
@@ -103,70 +108,35 @@ bool Kit::transmitParameter (const juce::Identifier& id)
     return sendKit (*ticket);
 }
 
-void Kit::awaitModelRead (std::uint64_t device, DroppedEdits& dropped)
-{
-    dropped.add (nameGate.awaitOpen (device), {});
-    dropped.add (parametersAwaitOpen (device), {});
-    dropped.add (fx.parametersAwaitOpen (device), {});
-    for (auto& sound : sounds)
-        sound->awaitModelRead (device, dropped);
-}
-
 void Kit::awaitModelRead (std::uint64_t device)
 {
-    DroppedEdits dropped;
-    awaitModelRead (device, dropped);
-    dropped.log (DroppedEdits::becauseOpened (device));
+    owners.awaitOpen (device).log (DroppedEdits::becauseOpened (device));
 }
 
 void Kit::awaitReopen()
 {
-    nameGate.awaitReopen();
-    parametersAwaitReopen();
-    fx.parametersAwaitReopen();
-    for (auto& sound : sounds)
-        sound->awaitReopen();
-}
-
-void Kit::giveUpDevice (std::uint64_t device, DroppedEdits& dropped)
-{
-    dropped.add (nameGate.giveUp (device), {});
-    dropped.add (parametersGivenUp (device), {});
-    dropped.add (fx.parametersGivenUp (device), {});
-    for (auto& sound : sounds)
-        sound->giveUpDevice (device, dropped);
+    owners.awaitReopen();
 }
 
 void Kit::giveUpDevice (std::uint64_t device)
 {
-    DroppedEdits dropped;
-    giveUpDevice (device, dropped);
-    dropped.log (DroppedEdits::becauseGivenUp (device));
-}
-
-void Kit::dropUnsentEdits (DroppedEdits& dropped)
-{
-    dropped.add (nameGate.dropAll(), {});
-    dropped.add (dropUnsentParameters(), {});
-    dropped.add (fx.dropUnsentParameters(), {});
-    for (auto& sound : sounds)
-        sound->dropUnsentEdits (dropped);
+    owners.giveUp (device).log (DroppedEdits::becauseGivenUp (device));
 }
 
 void Kit::dropUnsentEdits()
 {
-    DroppedEdits dropped;
-    dropUnsentEdits (dropped);
-    dropped.log (DroppedEdits::becauseTheProgramEnds());
+    owners.dropAll().log (DroppedEdits::becauseTheProgramEnds());
 }
 
 void Kit::modelRead()
 {
+    owners.read();
+}
+
+void Kit::editsRead()
+{
     sendHeldEdits (nameGate.openRead());
     parametersRead();
-    fx.parametersRead();
-    for (auto& sound : sounds)
-        sound->modelRead();
 }
 
 void Kit::kitNotRead()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DroppedEdits.h"
+#include "model/EditOwners.h"
 #include "model/Fx.h"
 #include "model/Sound.h"
 #include "model/VantuDataObject.h"
@@ -48,7 +49,7 @@ public:
     bool applyStorage (const kitData_t& kit);
 
     // The records the device takes whole, the kit's name and its sounds' setups
-    // (Sound::awaitModelRead), and the parameter writes of the kit, its effects
+    // (Sound's record gate), and the parameter writes of the kit, its effects
     // and its sounds: an open of a device begins to read the model (the edits
     // kept for another device are dropped, and named in the log), the device
     // closed, the open has read the model, or a read of the kit failed for good
@@ -64,14 +65,14 @@ public:
     void giveUpDevice (std::uint64_t device);
     // The end: every edit not sent is dropped, and named in the log. Any thread.
     void dropUnsentEdits();
-    // The same three, gathering the edits dropped for the caller to name with its own.
-    void awaitModelRead (std::uint64_t device, DroppedEdits& dropped);
-    void giveUpDevice (std::uint64_t device, DroppedEdits& dropped);
-    void dropUnsentEdits (DroppedEdits& dropped);
+    // The kit, its effects and its sounds, as the owners of their edits walk them.
+    const EditOwners& editOwners() const { return owners; }
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
     void editStored (const juce::Identifier& id, int value) override { holdEdit (nameGate, id, value); }
+    // The name record's held edits, then the kit's parameter edits, go out.
+    void editsRead() override;
 
     // Sends the kit name record now; false without a name or when the send fails.
     bool transmitKit();
@@ -82,8 +83,11 @@ private:
     // The name record, when the round of the ticket goes on.
     bool sendKit (const RecordReadGate::Ticket& ticket);
 
+    RecordReadGate* recordGate() override { return &nameGate; }
+
     RecordReadGate nameGate;
     Fx fx;
     std::vector<std::unique_ptr<Sound>> sounds;
+    EditOwners owners;
 };
 }   // namespace Vantu

@@ -16,6 +16,7 @@ namespace
 // Initial block pool of the update queue: 389 blocks of 32 records, so that
 // writes in normal use allocate nothing.
 constexpr size_t initialQueueCapacity = 389 * 32;
+static_assert (initialQueueCapacity / 32 <= 512, "a producer's index covers the whole pool");
 
 std::string textOf (const juce::Identifier& id)
 {
@@ -323,6 +324,26 @@ void MachineDataObject::forgetValuesSent()
     lastTransmittedStrings.clear();
 }
 
+void MachineDataObject::putBackDroppedEdit (const juce::Identifier& id, int dropped)
+{
+    int earlier = 0;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto value = values.map.find (id);
+        if (value == values.map.end())
+            return;
+        if (const auto sent = lastTransmittedValues.find (id); sent != lastTransmittedValues.end())
+            earlier = sent->second;
+        else if (const auto fallback = defaults.find (id); fallback != defaults.end())
+            earlier = fallback->second;
+        else
+            return;
+        if (! value->second.compare_exchange_strong (dropped, earlier))
+            return;   // written again since: the later write stands
+    }
+    valueChanged (id, earlier);
+}
+
 void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
 {
     {
@@ -482,15 +503,21 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
 {
     // A host write during the hold was stored only: the model's value goes out now
     // when it is not the one last sent (the device's own value stays unsent).
+    int value = 0;
+    bool sentAlready = false;
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        int value = 0;
         auto it = lastTransmittedValues.find (id);
-        if (! values.get (id, value) || (it != lastTransmittedValues.end() && it->second == value))
+        if (! values.get (id, value))
             return;
+        sentAlready = it != lastTransmittedValues.end() && it->second == value;
     }
-    int value = 0;
-    getValue (id, value);
+    if (sentAlready)
+    {
+        // The write the hold kept back (the host's echo) is the device's value.
+        editAlreadySent (id, value);
+        return;
+    }
     pushUpdate ({ id, value, true });
     wakeTransmitThread();
 }

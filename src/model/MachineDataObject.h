@@ -294,6 +294,13 @@ protected:
     // identifier is sent whatever its value.
     void forgetValuesSent();
 
+    // Any thread: an edit that never reached its device was dropped. Unless a
+    // later write has changed it since (it no longer holds `dropped`), the
+    // identifier goes back to the value the device was last known to hold (sent
+    // or received), or to its default when none is known: stored with nothing
+    // sent and nothing taken for the device's, and the hook told.
+    void putBackDroppedEdit (const juce::Identifier& id, int dropped);
+
     // Any thread: an edit that waited while the model was read goes back over
     // the value read, and is queued to be sent.
     void resendEdit (const juce::Identifier& id, int value);
@@ -310,7 +317,8 @@ protected:
     // transmitParameter.
     virtual EditTransmission transmitEdit (const ParameterUpdate& update);
 
-    // Transmit thread: a queued edit found its value the one last sent (or
+    // Transmit thread (a queued edit), or the message thread (a host write the
+    // echo hold kept back): the edit found its value the one last sent (or
     // received): nothing is sent.
     virtual void editAlreadySent (const juce::Identifier& id, int value);
 
@@ -341,7 +349,14 @@ private:
     std::unordered_map<juce::Identifier, int, IdentifierHash> lastTransmittedValues;
     std::unordered_map<juce::Identifier, juce::String, IdentifierHash> lastTransmittedStrings;
     ParameterGestures gestures;
-    moodycamel::ConcurrentQueue<ParameterUpdate> updates;
+    // A writer's producer in the queue indexes every block of the initial pool:
+    // a burst as long as the pool allocates nothing, whatever the transmit
+    // thread has taken of it yet.
+    struct UpdateQueueTraits : moodycamel::ConcurrentQueueDefaultTraits
+    {
+        static constexpr size_t IMPLICIT_INITIAL_INDEX_SIZE = 512;
+    };
+    moodycamel::ConcurrentQueue<ParameterUpdate, UpdateQueueTraits> updates;
 
     JUCE_DECLARE_NON_COPYABLE (MachineDataObject)
 };

@@ -2,99 +2,74 @@
 
 namespace Vantu
 {
-void ParameterEditGate::edited (const juce::Identifier& id, int value, bool sentAlready)
+void ParameterEditGate::addParameter (const juce::Identifier& id)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    // While the model is not read the device's value is not known: every edit waits.
-    if (read && sentAlready)
-        kept.erase (id);
-    else
-        kept[id] = value;
+    slots.try_emplace (id, 0);
+}
+
+ParameterEditGate::Slot* ParameterEditGate::slotOf (const juce::Identifier& id)
+{
+    const auto it = slots.find (id);
+    return it != slots.end() ? &it->second : nullptr;
+}
+
+void ParameterEditGate::edited (const juce::Identifier& id, int value)
+{
+    if (auto* slot = slotOf (id))
+        slot->store (keptValue (value));
 }
 
 std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce::Identifier& id) const
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    if (! read)
+    if (! read.load())
         return Outcome::held;
-    if (kept.find (id) == kept.end())
+    const auto it = slots.find (id);
+    if (it == slots.end() || (it->second.load() & keptBit) == 0)
         return Outcome::notOwned;
     return std::nullopt;
 }
 
 void ParameterEditGate::reached (const juce::Identifier& id, int value)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    const auto sending = writeUnderWay();
+    reachedWhileHandsStay (id, value);
+}
+
+void ParameterEditGate::reachedWhileHandsStay (const juce::Identifier& id, int value)
+{
     // A later edit of another value stays kept until it is sent in turn.
-    if (auto it = kept.find (id); read && it != kept.end() && it->second == value)
-        kept.erase (it);
+    auto* slot = slotOf (id);
+    if (slot == nullptr || ! read.load())
+        return;
+    auto expected = keptValue (value);
+    slot->compare_exchange_strong (expected, 0);
 }
 
-std::optional<RecordReadGate::Edits> ParameterEditGate::awaitOpen (std::uint64_t openedDevice)
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    read = false;
-    if (openedDevice == device)
-        return std::nullopt;
-    auto dropped = takeEdits();
-    device = openedDevice;
-    return dropped;
-}
-
-void ParameterEditGate::awaitReopen()
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    read = false;
-}
-
-std::optional<RecordReadGate::Edits> ParameterEditGate::giveUp (std::uint64_t givenUp)
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    if (givenUp != device)
-        return std::nullopt;
-    read = false;
-    auto dropped = takeEdits();
-    device = 0;
-    return dropped;
-}
-
-RecordReadGate::Edits ParameterEditGate::dropAll()
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    return takeEdits();
-}
-
-RecordReadGate::Edits ParameterEditGate::openRead()
+EditOwnership::Edits ParameterEditGate::openRead()
 {
     const std::lock_guard<std::mutex> sl (lock);
-    if (read)
+    if (read.load())
         return {};
-    read = true;
+    read.store (true);
     return keptEdits();
 }
 
-bool ParameterEditGate::isRead() const
+EditOwnership::Edits ParameterEditGate::keptEdits() const
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return read;
-}
-
-RecordReadGate::Edits ParameterEditGate::keptEdits() const
-{
-    RecordReadGate::Edits out;
-    out.device = device;
-    out.values.insert (kept.begin(), kept.end());
+    Edits out;
+    out.device = owner();
+    for (const auto& [id, slot] : slots)
+        if (const auto kept = slot.load(); (kept & keptBit) != 0)
+            out.values.emplace (id, static_cast<int> (static_cast<std::uint32_t> (kept)));
     return out;
 }
 
-RecordReadGate::Edits ParameterEditGate::takeEdits()
+EditOwnership::Edits ParameterEditGate::takeKept()
 {
-    auto out = keptEdits();
-    kept.clear();
+    Edits out;
+    for (auto& [id, slot] : slots)
+        if (const auto kept = slot.exchange (0); (kept & keptBit) != 0)
+            out.values.emplace (id, static_cast<int> (static_cast<std::uint32_t> (kept)));
     return out;
 }
 }   // namespace Vantu

@@ -65,58 +65,20 @@ void RecordReadGate::sent (const Ticket& ticket)
     eraseCarried (texts);
 }
 
-RecordReadGate::Edits RecordReadGate::awaitOpen (std::uint64_t openedDevice)
+void RecordReadGate::awaitingOpen()
 {
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    ++round;
-    state = State::awaitingOpen;
-    if (openedDevice == device)
-        return {};
-    auto dropped = takeEdits();
-    device = openedDevice;
-    return dropped;
-}
-
-void RecordReadGate::awaitReopen()
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
     ++round;
     state = State::awaitingOpen;
 }
 
 void RecordReadGate::awaitRead()
 {
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
+    const auto sending = noWriteUnderWay();
     const std::lock_guard<std::mutex> sl (lock);
     if (state != State::read)
         return;
     ++round;
     state = State::awaitingRead;
-}
-
-RecordReadGate::Edits RecordReadGate::giveUp (std::uint64_t givenUp)
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    if (givenUp != device)
-        return {};
-    // What the model holds now is nobody's: no record of it goes out until an
-    // open has read it, and edits made meanwhile are held for no device.
-    ++round;
-    state = State::awaitingOpen;
-    auto dropped = takeEdits();
-    device = 0;
-    return dropped;
-}
-
-RecordReadGate::Edits RecordReadGate::dropAll()
-{
-    const std::unique_lock<std::shared_mutex> sending (sendLock);
-    const std::lock_guard<std::mutex> sl (lock);
-    ++round;
-    return takeEdits();
 }
 
 RecordReadGate::Release RecordReadGate::openRead()
@@ -157,7 +119,7 @@ RecordReadGate::Release RecordReadGate::releaseLocked()
 RecordReadGate::Edits RecordReadGate::unsentEdits() const
 {
     Edits out;
-    out.device = device;
+    out.device = owner();
     for (const auto& [id, kept] : values)
         out.values.emplace (id, kept.value);
     for (const auto& [id, kept] : texts)
@@ -167,8 +129,9 @@ RecordReadGate::Edits RecordReadGate::unsentEdits() const
     return out;
 }
 
-RecordReadGate::Edits RecordReadGate::takeEdits()
+RecordReadGate::Edits RecordReadGate::takeKept()
 {
+    ++round;
     auto out = unsentEdits();
     values.clear();
     texts.clear();

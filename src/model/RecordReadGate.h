@@ -1,13 +1,11 @@
 #pragma once
 
-#include "model/IdentifierHash.h"
+#include "model/EditOwnership.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <unordered_map>
 
 namespace Vantu
@@ -25,23 +23,13 @@ namespace Vantu
 // stops being read a new round begins, and a record built in an earlier round
 // never goes out: its edits are held again instead.
 //
-// An edit belongs to the device the gate is for when it is made (its uid; 0
-// for none), and is kept until a record that carries it has gone out: held
-// while the record is not read, over a close and a reopen of that device. The
-// open of another device, the device given up and the end drop the edits kept,
-// and hand them back to be named. Thread-safe.
-class RecordReadGate
+// An edit belongs to a device as EditOwnership says, and is kept until a
+// record that carries it has gone out: held while the record is not read. An
+// open or a close makes the record await the open, as does a give-up; the
+// end ends the round. Thread-safe.
+class RecordReadGate : public EditOwnership
 {
 public:
-    // Edits that have not reached the device, and the device they were made on.
-    struct Edits
-    {
-        std::unordered_map<juce::Identifier, int, IdentifierHash> values;
-        std::unordered_map<juce::Identifier, juce::String, IdentifierHash> texts;
-        std::uint64_t device = 0;
-        bool empty() const { return values.empty() && texts.empty(); }
-    };
-
     // A record built from the values current when it was handed out: the round
     // whose values it carries, and the last edit it carries.
     struct Ticket
@@ -82,30 +70,16 @@ public:
     template <typename Send>
     bool sendInRound (const Ticket& ticket, Send&& send)
     {
-        const std::shared_lock<std::shared_mutex> sending (sendLock);
+        const auto sending = writeUnderWay();
         if (! isCurrent (ticket) || ! send())
             return false;
         sent (ticket);
         return true;
     }
 
-    // An open of `device` begins to read the whole model: the record waits for
-    // the open to have read it. Edits kept for another device are dropped and
-    // come back.
-    Edits awaitOpen (std::uint64_t device);
-    // The device closed: the record waits for its next open; its edits are kept.
-    void awaitReopen();
     // A read of the record after the open failed for good: the next read of it
     // counts (a record still awaiting its open stays so).
     void awaitRead();
-    // `device` was given up (the user chose another device, or none): its edits
-    // are dropped and come back, and the record waits for an open; an edit made
-    // from now on is held for no device, and dropped at the next open. Nothing
-    // when the gate is for another device.
-    Edits giveUp (std::uint64_t device);
-    // Every edit not sent is dropped and comes back; no record of the round goes out.
-    Edits dropAll();
-
     // The open has read the whole model: the record is read. The edits kept come
     // back, to go out over the values read in the record of the ticket.
     Release openRead();
@@ -130,6 +104,11 @@ private:
         std::uint64_t edit = 0;
     };
 
+    // A new round begins, awaiting the open.
+    void awaitingOpen() override;
+    // A new round begins: no record of the last one goes out.
+    Edits takeKept() override;
+
     bool isCurrent (const Ticket& ticket) const;
     // The edits the ticket's record carries are sent (when its round goes on).
     void sent (const Ticket& ticket);
@@ -137,12 +116,8 @@ private:
     Ticket ticketLocked() const { return { round, lastEdit }; }
     Release releaseLocked();
     Edits unsentEdits() const;
-    Edits takeEdits();
 
-    std::shared_mutex sendLock;   // taken before lock
-    mutable std::mutex lock;
     State state = State::awaitingOpen;
-    std::uint64_t device = 0;
     std::uint64_t round = 0;
     std::uint64_t lastEdit = 0;
     std::unordered_map<juce::Identifier, Kept<int>, IdentifierHash> values;

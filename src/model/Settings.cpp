@@ -58,7 +58,7 @@ Settings::~Settings()
 {
     stopTransmitThread();
     DroppedEdits dropped;
-    dropped.add (dropUnsentParameters(), {});
+    dropUnsentEdits (dropped);
     dropped.log (DroppedEdits::becauseTheProgramEnds());
 }
 

@@ -554,34 +554,10 @@ bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
     return true;
 }
 
-void Sound::awaitModelRead (std::uint64_t device, DroppedEdits& dropped)
-{
-    dropped.add (setupGate.awaitOpen (device), trackPrefix());
-    dropped.add (parametersAwaitOpen (device), trackPrefix());
-}
-
-void Sound::awaitReopen()
-{
-    setupGate.awaitReopen();
-    parametersAwaitReopen();
-}
-
-void Sound::modelRead()
+void Sound::editsRead()
 {
     sendHeldEdits (setupGate.openRead());
     parametersRead();
-}
-
-void Sound::dropUnsentEdits (DroppedEdits& dropped)
-{
-    dropped.add (setupGate.dropAll(), trackPrefix());
-    dropped.add (dropUnsentParameters(), trackPrefix());
-}
-
-void Sound::giveUpDevice (std::uint64_t device, DroppedEdits& dropped)
-{
-    dropped.add (setupGate.giveUp (device), trackPrefix());
-    dropped.add (parametersGivenUp (device), trackPrefix());
 }
 
 void Sound::sendHeldEdits (const RecordReadGate::Release& release)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/DroppedEdits.h"
 #include "model/VantuDataObject.h"
 #include "model/storage/StorageData.h"
 #include "model/storage/TransferRecords.h"
@@ -48,24 +47,17 @@ public:
     // The setup record of the current values; false when a value it needs is missing.
     bool fillSoundSetup (FhAsyncSoundSetupData& out) const;
 
-    // Whether the setup's values are the device's, and whether the parameter
-    // writes may go out (VantuDataObject::parametersAwaitOpen). An open of a
-    // device begins to read the model: neither until the open has read the
-    // model (modelRead); the edits kept for another device are dropped then and
-    // named with the sound's track. The device closed: neither until its next
-    // open has read the model. A read of the sound, its setup or the kit failed
-    // for good after the open: the setup's values are not the device's until one
-    // of those is read again. Any thread; modelRead and the reads that make the
-    // record read send the edits held meanwhile, over the values read.
-    void awaitModelRead (std::uint64_t device, DroppedEdits& dropped);
-    void awaitReopen();
-    void modelRead();
+    // Whether the setup's values are the device's: not from an open of a device
+    // (the edits kept for another device are dropped then, and named with the
+    // sound's track), or the device's close, until the open has read the model
+    // (editsRead, which sends the edits held meanwhile over the values read,
+    // then the parameter edits kept); not after a read of the sound, its setup
+    // or the kit failed for good after the open, until one of those is read
+    // again (which sends the edits held meanwhile). The parameter writes follow
+    // the device as VantuDataObject says. Any thread.
+    void editsRead() override;
     void setupNotRead() { setupGate.awaitRead(); }
     bool isSetupRead() const { return setupGate.isRead(); }
-    // The edits not sent are dropped and named: all of them, or those of a
-    // device given up.
-    void dropUnsentEdits (DroppedEdits& dropped);
-    void giveUpDevice (std::uint64_t device, DroppedEdits& dropped);
 
     // Depth and destination identifiers of a modulation source's slot A..D (0..3);
     // the empty identifier for any other slot.
@@ -88,6 +80,8 @@ public:
 private:
     // "T3 ": where the sound's edits are, as their drop names them.
     std::string trackPrefix() const { return "T" + std::to_string (track + 1) + " "; }
+    std::string editPlace() const override { return trackPrefix(); }
+    RecordReadGate* recordGate() override { return &setupGate; }
     bool sendSoundSetup (const FhAsyncSoundSetupData& record);
     // The record of the current values, at most once per setupRecordIntervalMs,
     // unless the round of its ticket has ended before its turn.

@@ -45,8 +45,11 @@ void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id
 
 void VantuDataObject::editStored (const juce::Identifier& id, int value)
 {
+    // No lock and no heap call: a host may edit on its audio thread. An edit of
+    // the value the device has already is let go when its queued write finds
+    // the value sent (editAlreadySent).
     if (isTableParameter (id))
-        parameterGate.edited (id, value, isLastSent (id, value));
+        parameterGate.edited (id, value);
 }
 
 MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const ParameterUpdate& update)
@@ -76,23 +79,49 @@ void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value)
         parameterGate.reached (id, value);
 }
 
-RecordReadGate::Edits VantuDataObject::parametersAwaitOpen (std::uint64_t device)
+void VantuDataObject::editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped)
 {
-    return changedHands (parameterGate.awaitOpen (device));
+    auto* record = recordGate();
+    auto recordDropped = record != nullptr ? record->awaitOpen (device) : std::nullopt;
+    changedHands (std::move (recordDropped), parameterGate.awaitOpen (device), dropped);
 }
 
-RecordReadGate::Edits VantuDataObject::parametersGivenUp (std::uint64_t device)
+void VantuDataObject::editsAwaitReopen()
 {
-    return changedHands (parameterGate.giveUp (device));
+    if (auto* record = recordGate())
+        record->awaitReopen();
+    parameterGate.awaitReopen();
 }
 
-RecordReadGate::Edits VantuDataObject::changedHands (std::optional<RecordReadGate::Edits> dropped)
+void VantuDataObject::editsGivenUp (std::uint64_t device, DroppedEdits& dropped)
 {
-    if (! dropped)
-        return {};
-    // The values last sent were another device's (or none's): the next device's are read anew.
+    auto* record = recordGate();
+    auto recordDropped = record != nullptr ? record->giveUp (device) : std::nullopt;
+    changedHands (std::move (recordDropped), parameterGate.giveUp (device), dropped);
+}
+
+void VantuDataObject::dropUnsentEdits (DroppedEdits& dropped)
+{
+    if (auto* record = recordGate())
+        dropped.add (record->dropAll(), editPlace());
+    dropped.add (parameterGate.dropAll(), editPlace());
+}
+
+void VantuDataObject::changedHands (std::optional<EditOwnership::Edits> record,
+                                    std::optional<EditOwnership::Edits> parameters, DroppedEdits& dropped)
+{
+    if (record)
+        dropped.add (*record, editPlace());
+    if (! parameters)
+        return;
+    // A record's fields are read anew from the next device; a parameter row may
+    // not be (a record that carries it is not read): its control shows again
+    // what it showed before the edit, the device's last known value.
+    for (const auto& [id, value] : parameters->values)
+        putBackDroppedEdit (id, value);
+    dropped.add (*parameters, editPlace());
+    // What was last sent was another device's (or none's): the next device's values are read anew.
     forgetValuesSent();
-    return std::move (*dropped);
 }
 
 void VantuDataObject::parametersRead()
@@ -119,6 +148,8 @@ void VantuDataObject::addParameter (const juce::Identifier& id, int defaultValue
     info.slot = slot;
     info.objectId = objectId;
     registerValue (info, defaultValue, { range[0], range[1] });
+    if (tableIndex >= 0)
+        parameterGate.addParameter (id);
 }
 
 void VantuDataObject::addTableParameter (const juce::Identifier& id, const DeviceParameterTableEntry& row,
@@ -135,6 +166,8 @@ void VantuDataObject::addTableParameter (const juce::Identifier& id, const Devic
     info.displayName = makeDisplayName (row, track);
     info.hostParameterGroup = hostParameterGroup;
     registerValue (info, row.defaultValue, { row.minimum, row.maximum });
+    if (tableIndex >= 0)
+        parameterGate.addParameter (id);
 }
 
 void VantuDataObject::addTableParameterByIndex (const juce::Identifier& id, int tableIndex, bool isHostParameter,

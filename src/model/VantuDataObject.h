@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DroppedEdits.h"
 #include "model/MachineDataObject.h"
 #include "model/ParameterEditGate.h"
 #include "model/RecordReadGate.h"
@@ -8,7 +9,9 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace Vantu
 {
@@ -46,24 +49,41 @@ public:
     // "Delay Delay Time", "Filter Frequency".
     static juce::String makeDisplayName (const DeviceParameterTableEntry& row, std::optional<int> track);
 
-    // The parameter writes of the table rows: an edit belongs to the device open
-    // when it is made (none at first) and reaches that device only, once an open
-    // of it has read the model (ParameterEditGate). Any thread: an open of the
-    // device of this uid begins to read the whole model (with another device than
-    // before, the edits kept are dropped and come back, and what was last sent is
-    // forgotten); the device closed (its edits are kept); the open has read the
-    // model (the edits kept go out over the values read); the user gave the
-    // device up, or the end (the edits kept are dropped and come back).
-    RecordReadGate::Edits parametersAwaitOpen (std::uint64_t device);
-    void parametersAwaitReopen() { parameterGate.awaitReopen(); }
+    // The edits of this object follow the device (EditOwners walks every object
+    // for each event): its parameter writes (ParameterEditGate) and, for an
+    // object the device takes whole in a record, that record's (recordGate).
+    // An edit belongs to the device open when it is made (none at first) and
+    // reaches that device only, once an open of it has read the model. Any thread.
+    //
+    // An open of the device of this uid begins to read the whole model. With
+    // another device than before, the edits kept are dropped (added to
+    // `dropped`, after editPlace()), each dropped parameter edit's value goes
+    // back to the value the device was last known to hold (its default when
+    // none is known) with nothing sent, and what was last sent is forgotten.
+    void editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped);
+    // The device closed: its edits are kept for its next open.
+    void editsAwaitReopen();
+    // The user gave the device up: its edits are dropped as at the open of another.
+    void editsGivenUp (std::uint64_t device, DroppedEdits& dropped);
+    // The end: every edit not sent is dropped and added to `dropped`.
+    void dropUnsentEdits (DroppedEdits& dropped);
+    // The open has read the model: the edits kept go out over the values read.
+    virtual void editsRead() { parametersRead(); }
+
+    // The parameter edits kept go out over the values read (part of editsRead).
     void parametersRead();
-    RecordReadGate::Edits parametersGivenUp (std::uint64_t device);
-    RecordReadGate::Edits dropUnsentParameters() { return parameterGate.dropAll(); }
 
     // The editing thread: an edit of a table row is kept for its device.
     void editStored (const juce::Identifier& id, int value) override;
 
 protected:
+    // The gate of the record the device takes whole that this object is sent
+    // in; none by default.
+    virtual RecordReadGate* recordGate() { return nullptr; }
+    // Where this object's edits are, in the line naming dropped ones: "T3 " for
+    // a track's sound; empty by default.
+    virtual std::string editPlace() const { return {}; }
+
     // Whether the identifier is a row of the device parameter table, which the
     // device takes as a parameter change of its own.
     bool isTableParameter (const juce::Identifier& id) const;
@@ -94,9 +114,11 @@ protected:
     void putBackHeldEdits (const RecordReadGate::Edits& edits);
 
 private:
-    // The edits dropped when the gate changed hands (none: it did not), with what
-    // was last sent forgotten.
-    RecordReadGate::Edits changedHands (std::optional<RecordReadGate::Edits> dropped);
+    // The edits dropped when the gates changed hands (none: they did not) go to
+    // `dropped`; the parameter edits' values go back to the device's last known
+    // ones, and what was last sent is forgotten.
+    void changedHands (std::optional<EditOwnership::Edits> record, std::optional<EditOwnership::Edits> parameters,
+                       DroppedEdits& dropped);
 
     ParameterEditGate parameterGate;
 };

@@ -16,6 +16,11 @@ VantuInterface::VantuInterface (FhAsyncDataWorker& workerToUse, JobExecutor& exe
       commands (workerToUse.getIoProcessor()),
       kit (std::make_unique<Kit> (&workerToUse.getIoProcessor())),
       settings (std::make_unique<Settings> (&workerToUse.getIoProcessor())),
+      editOwners ([this] {
+          auto objects = kit->editOwners().list();
+          objects.push_back (settings.get());
+          return EditOwners (std::move (objects));
+      }()),
       soundPool (std::make_unique<SoundPool> (&poolCommands)),
       soundLibrary (std::make_unique<SoundLibrary> (&libraryCommands)),
       totalRecallState (std::make_unique<TotalRecallState>()),
@@ -74,9 +79,7 @@ bool VantuInterface::readAgain (std::uint8_t dataType, int index)
 
 void VantuInterface::awaitModelRead (std::uint64_t device)
 {
-    DroppedEdits dropped;
-    kit->awaitModelRead (device, dropped);
-    dropped.add (settings->parametersAwaitOpen (device), {});
+    const auto dropped = editOwners.awaitOpen (device);
     dropped.log (DroppedEdits::becauseOpened (device));
     if (auto* listener = droppedEditsListener.load(); listener != nullptr && ! dropped.empty())
         listener->editsDroppedAtOpen (device);
@@ -84,30 +87,22 @@ void VantuInterface::awaitModelRead (std::uint64_t device)
 
 void VantuInterface::awaitReopen()
 {
-    kit->awaitReopen();
-    settings->parametersAwaitReopen();
+    editOwners.awaitReopen();
 }
 
 void VantuInterface::modelRead()
 {
-    kit->modelRead();
-    settings->parametersRead();
+    editOwners.read();
 }
 
 void VantuInterface::giveUpDevice (std::uint64_t device)
 {
-    DroppedEdits dropped;
-    kit->giveUpDevice (device, dropped);
-    dropped.add (settings->parametersGivenUp (device), {});
-    dropped.log (DroppedEdits::becauseGivenUp (device));
+    editOwners.giveUp (device).log (DroppedEdits::becauseGivenUp (device));
 }
 
 void VantuInterface::dropUnsentEdits()
 {
-    DroppedEdits dropped;
-    kit->dropUnsentEdits (dropped);
-    dropped.add (settings->dropUnsentParameters(), {});
-    dropped.log (DroppedEdits::becauseTheProgramEnds());
+    editOwners.dropAll().log (DroppedEdits::becauseTheProgramEnds());
 }
 
 void VantuInterface::recordNotRead (std::uint8_t dataType, int index)

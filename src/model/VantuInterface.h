@@ -3,6 +3,7 @@
 #include "engine/FhAsyncDataWorker.h"
 #include "model/DeviceCommandSender.h"
 #include "model/DroppedEditsListener.h"
+#include "model/EditOwners.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/SoundLibrary.h"
@@ -150,6 +151,7 @@ private:
     LibraryCommands libraryCommands { *this };
     std::unique_ptr<Kit> kit;
     std::unique_ptr<Settings> settings;
+    EditOwners editOwners;   // the kit's, then the settings
     std::unique_ptr<SoundPool> soundPool;
     std::unique_ptr<SoundLibrary> soundLibrary;
     std::unique_ptr<TotalRecallState> totalRecallState;

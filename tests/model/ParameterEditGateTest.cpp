@@ -21,7 +21,13 @@ std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, int value, bool 
     return { outcome, tried };
 }
 
-int valueIn (const Vantu::RecordReadGate::Edits& edits)
+// A gate of the one parameter `level`.
+struct LevelGate : Vantu::ParameterEditGate
+{
+    LevelGate() { addParameter (level); }
+};
+
+int valueIn (const Vantu::EditOwnership::Edits& edits)
 {
     const auto it = edits.values.find (level);
     return it != edits.values.end() ? it->second : -1;
@@ -29,8 +35,8 @@ int valueIn (const Vantu::RecordReadGate::Edits& edits)
 
 TEST (ParameterEditGate, AQueuedWriteOfAnEditDroppedGoesNowhereOnceTheNextDeviceIsRead)
 {
-    Vantu::ParameterEditGate gate;
-    gate.edited (level, 5, false);   // no device open
+    LevelGate gate;
+    gate.edited (level, 5);   // no device open
     EXPECT_EQ (write (gate, 5), std::make_pair (Outcome::held, false));
 
     const auto dropped = gate.awaitOpen (0xa);
@@ -43,32 +49,34 @@ TEST (ParameterEditGate, AQueuedWriteOfAnEditDroppedGoesNowhereOnceTheNextDevice
 
 TEST (ParameterEditGate, AnEditIsKeptUntilItsOwnValueHasGoneOut)
 {
-    Vantu::ParameterEditGate gate;
+    LevelGate gate;
     EXPECT_TRUE (gate.awaitOpen (0xa).has_value());
     gate.openRead();
 
-    gate.edited (level, 1, false);
-    gate.edited (level, 2, false);
+    gate.edited (level, 1);
+    gate.edited (level, 2);
     EXPECT_EQ (write (gate, 1), std::make_pair (Outcome::sent, true)) << "a step of the burst";
     EXPECT_EQ (write (gate, 2, false), std::make_pair (Outcome::failed, true));
     EXPECT_EQ (valueIn (gate.dropAll()), 2) << "a failed write keeps the edit";
 
-    gate.edited (level, 3, false);
+    gate.edited (level, 3);
     gate.reached (level, 4);
     EXPECT_EQ (write (gate, 3), std::make_pair (Outcome::sent, true));
     EXPECT_TRUE (gate.dropAll().empty());
 
-    gate.edited (level, 6, false);
+    gate.edited (level, 6);
     gate.reached (level, 6);   // the device had the value already
-    gate.edited (level, 7, true);
+    gate.edited (level, 7);
+    gate.reached (level, 7);   // its queued write found the value sent
     EXPECT_TRUE (gate.dropAll().empty());
 }
 
 TEST (ParameterEditGate, AnEditWaitsForItsDeviceOverACloseAndIsDroppedForAnother)
 {
-    Vantu::ParameterEditGate gate;
+    LevelGate gate;
     gate.awaitOpen (0xa);
-    gate.edited (level, 8, true);   // before the model is read, its value is not the device's
+    gate.edited (level, 8);
+    gate.reached (level, 8);   // before the model is read, the device's value is not known
     gate.awaitReopen();
     EXPECT_FALSE (gate.awaitOpen (0xa).has_value()) << "the same device keeps it";
     EXPECT_FALSE (gate.giveUp (0xb).has_value());
@@ -84,7 +92,7 @@ TEST (ParameterEditGate, AnEditWaitsForItsDeviceOverACloseAndIsDroppedForAnother
     EXPECT_EQ (dropped->device, 0xau);
     EXPECT_EQ (valueIn (*dropped), 8);
     EXPECT_FALSE (gate.isRead());
-    gate.edited (level, 9, false);
+    gate.edited (level, 9);
     EXPECT_EQ (gate.awaitOpen (0xb)->device, 0u) << "made after the give-up, it belonged to no device";
 }
 }   // namespace

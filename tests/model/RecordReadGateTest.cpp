@@ -23,14 +23,15 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
     Vantu::RecordReadGate gate;
     gate.edited (level, 1, false);   // no device opened yet
     auto dropped = gate.awaitOpen (deviceA);
-    EXPECT_EQ (dropped.device, 0u);
-    EXPECT_EQ (valueIn (dropped, "Level"), 1) << "an edit made on no device belongs to none";
+    ASSERT_TRUE (dropped.has_value());
+    EXPECT_EQ (dropped->device, 0u);
+    EXPECT_EQ (valueIn (*dropped, "Level"), 1) << "an edit made on no device belongs to none";
 
     gate.edited (level, 2, false);
     EXPECT_FALSE (gate.sendUnlessUnread (name, juce::String ("MINE")).has_value());
     gate.awaitReopen();
-    EXPECT_TRUE (gate.awaitOpen (deviceA).empty()) << "the same device keeps them";
-    EXPECT_TRUE (gate.giveUp (deviceB).empty()) << "giving up another device drops nothing";
+    EXPECT_FALSE (gate.awaitOpen (deviceA).has_value()) << "the same device keeps them";
+    EXPECT_FALSE (gate.giveUp (deviceB).has_value()) << "giving up another device drops nothing";
 
     auto release = gate.openRead();
     EXPECT_EQ (release.edits.device, deviceA);
@@ -44,9 +45,10 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
     EXPECT_FALSE (gate.sendInRound (release.ticket, [&] { return sent = true; }));
     EXPECT_FALSE (sent);
     dropped = gate.giveUp (deviceA);
-    EXPECT_EQ (dropped.device, deviceA);
-    EXPECT_EQ (valueIn (dropped, "Level"), 2);
-    EXPECT_EQ (dropped.texts.size(), 1u);
+    ASSERT_TRUE (dropped.has_value());
+    EXPECT_EQ (dropped->device, deviceA);
+    EXPECT_EQ (valueIn (*dropped, "Level"), 2);
+    EXPECT_EQ (dropped->texts.size(), 1u);
     EXPECT_TRUE (gate.dropAll().empty());
 }
 
@@ -81,15 +83,18 @@ TEST (RecordReadGate, AGivenUpDevicesRecordGoesNowhereAndEditsMadeThenBelongToNo
 
     // Given up with no close before it (its connections had gone): until the
     // next open has read the model, no record of what it holds goes out.
-    EXPECT_TRUE (gate.giveUp (deviceA).empty());
+    const auto givenUp = gate.giveUp (deviceA);
+    ASSERT_TRUE (givenUp.has_value());
+    EXPECT_TRUE (givenUp->empty());
     EXPECT_FALSE (gate.isRead());
     EXPECT_FALSE (gate.ticketIfRead().has_value());
     gate.edited (level, 7, false);
     EXPECT_FALSE (gate.sendUnlessUnread (level, 7).has_value());
 
     const auto dropped = gate.awaitOpen (deviceB);
-    EXPECT_EQ (dropped.device, 0u);
-    EXPECT_EQ (valueIn (dropped, "Level"), 7);
+    ASSERT_TRUE (dropped.has_value());
+    EXPECT_EQ (dropped->device, 0u);
+    EXPECT_EQ (valueIn (*dropped, "Level"), 7);
     EXPECT_TRUE (gate.openRead().edits.empty());
 }
 

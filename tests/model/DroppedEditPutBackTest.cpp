@@ -1,0 +1,156 @@
+// A parameter edit dropped because another device is opened, or because its
+// device is given up, gives the model back what it showed before the edit: the
+// value the device was last known to hold, or the default when none is known.
+// Listeners are told; nothing of it is sent, to either device.
+#include "RecordingDataObject.h"
+
+#include "model/DroppedEdits.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace droppededittest
+{
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+const juce::Identifier levelId ("DropTest_Level");   // a mixer level row of the device parameter table
+constexpr int levelRow = 10;
+
+// One data object with the level, its transmit thread running.
+class LevelObject
+{
+public:
+    LevelObject()
+    {
+        object.addTableParameterByIndex (levelId, levelRow, false, 0);
+        object.startTransmitThread();
+    }
+
+    ~LevelObject() { object.stopTransmitThread(); }
+
+    // Until the transmit thread has taken whatever was queued before.
+    bool transmitted()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            // The first call of a key runs at once; a later one on the transmit
+            // thread, after the drain of the loop it runs in.
+            auto ran = std::make_shared<std::atomic<bool>> (false);
+            object.throttledCall (
+                "probe", [] {}, 0);
+            object.throttledCall (
+                "probe", [ran] { *ran = true; }, 0);
+            if (! fhtest::pumpUntil ([&] { return ran->load(); }, 10s))
+                return false;
+        }
+        return true;
+    }
+
+    Vantu::DroppedEdits open (std::uint64_t device)
+    {
+        Vantu::DroppedEdits dropped;
+        object.editsAwaitOpen (device, dropped);
+        return dropped;
+    }
+
+    int level() const
+    {
+        int value = -1;
+        object.getValue (levelId, value);
+        return value;
+    }
+
+    RecordingDataObject object;
+};
+
+using DroppedEdits = Vantu::DroppedEdits;
+using DroppedEditPutBack = fhtest::AppTest;
+
+TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
+{
+    int defaultLevel = 0;
+    ASSERT_TRUE (LevelObject().object.getDefaultValue (levelId, defaultLevel));
+    constexpr int fromA = 300, edit = 127;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (LevelObject&)> before;   // then the edit is made
+        std::function<DroppedEdits (LevelObject&)> drop;
+        int shown;   // after the drop
+    };
+    // Device A's model read, with the level it holds; then A closed.
+    const auto aReadThenClosed = [] (LevelObject& t) {
+        t.open (deviceA);
+        t.object.editsRead();
+        t.object.setValueFromMachine (levelId, fromA, false);
+        t.object.editsAwaitReopen();
+    };
+    const auto openB = [] (LevelObject& t) { return t.open (deviceB); };
+    const Case cases[] {
+        { "made with no device, then a device opened", [] (LevelObject&) {}, openB, defaultLevel },
+        { "made while A was closed, then B opened", aReadThenClosed, openB, fromA },
+        { "made while A was closed, then A given up", aReadThenClosed,
+          [] (LevelObject& t) {
+              DroppedEdits dropped;
+              t.object.editsGivenUp (deviceA, dropped);
+              return dropped;
+          },
+          fromA },
+        { "made while A was read, its write failing, then B opened",
+          [] (LevelObject& t) {
+              t.open (deviceA);
+              t.object.editsRead();
+              t.object.setValueFromMachine (levelId, fromA, false);
+              t.object.failSends = true;
+          },
+          openB, fromA },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LevelObject t;
+        auto& object = t.object;
+        c.before (t);
+        ASSERT_TRUE (object.setValueFromGui (levelId, edit));
+        ASSERT_TRUE (t.transmitted());
+        ASSERT_EQ (t.level(), edit);
+
+        const auto dropped = c.drop (t);
+        EXPECT_NE (dropped.describe().find ("DropTest_Level = 127"), std::string::npos) << dropped.describe();
+        EXPECT_EQ (t.level(), c.shown);
+        const auto changes = object.changeRecords();
+        ASSERT_FALSE (changes.empty());
+        EXPECT_EQ (changes.back().id, levelId);
+        EXPECT_EQ (changes.back().value, c.shown) << "the hook is told";
+
+        object.failSends = false;
+        object.editsRead();   // the next device's model is read
+        ASSERT_TRUE (t.transmitted());
+        EXPECT_EQ (object.sentCount(), 0u);
+        EXPECT_EQ (t.level(), c.shown);
+    }
+}
+
+// Kept for its own device over a close, the edit goes out when that device comes back.
+TEST_F (DroppedEditPutBack, AnEditKeptForADeviceThatComesBackStaysAndGoesOut)
+{
+    LevelObject t;
+    auto& object = t.object;
+    t.open (deviceA);
+    object.editsRead();
+    object.setValueFromMachine (levelId, 300, false);
+    object.editsAwaitReopen();
+    ASSERT_TRUE (object.setValueFromGui (levelId, 127));
+    ASSERT_TRUE (t.transmitted());
+
+    EXPECT_TRUE (t.open (deviceA).empty());
+    EXPECT_EQ (t.level(), 127);
+    object.editsRead();
+    ASSERT_TRUE (object.waitForSent (1));
+    EXPECT_EQ (object.sentRecords().front().value, 127);
+}
+}   // namespace droppededittest
