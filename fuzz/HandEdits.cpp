@@ -12,7 +12,7 @@ const char* const betweenEntries[] = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
     "<!DOCTYPE PROPERTIES>",
     "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\"> <!ELEMENT VALUE ANY>]>",
-    "<?editor keep <VALUE name=\"in an instruction\" val=\"1\"/> a?b c>d ?>",
+    "<?editor a?b c>d <VALUE name=\"in an instruction\" val=\"1\"/> ?>",
     "<![CDATA[<VALUE name=\"in CDATA\" val=\"1\"/>]]>",
     "</VALUE>",
     "\n  \t\n",
