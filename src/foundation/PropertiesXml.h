@@ -7,25 +7,26 @@
 
 #include <cstddef>
 
-// The framework's XML layout of a settings file, read as the framework's load
-// takes it: the outer element is <PROPERTIES>; each of its <VALUE> elements with a
-// name is an entry, whose value is its first child (an element as its one-line
-// text, or text as the framework writes it) or else its val attribute; everything
-// else is read past.
+// The framework's XML layout of a settings file, read at least as far as the
+// framework's own load reads it: the outer element is <PROPERTIES>; each of its
+// <VALUE> elements with a name is an entry, whose value is its first child (an
+// element as its one-line text, or text as the framework writes it) or else its
+// val attribute. A byte-order mark, UTF-16 with one, white space, comments,
+// processing instructions and declarations (never expanded, nothing loaded from
+// outside the file) before, between and after the elements are read past.
 //
-// One value that the strict reader cannot take costs that value alone: references
-// to characters XML cannot hold become U+FFFD before the reader sees the bytes
-// (CharacterReferenceRepair), and an entry that still cannot be read (an element
-// name the framework allowed, such as <3/>, a repeated attribute, a stray byte, a
-// quote left open) is left out whole, from its '<' to its end as the structure of
-// the document gives it (whatever lines it takes, with what it holds nested), and
-// the rest is read on from there. What stands in a comment, a CDATA section or
-// inside an entry is never read as an entry of its own. A document whose outer
-// structure cannot be read (no <PROPERTIES>, something wrong between the entries,
-// an unclosed comment, cut short) is not read at all. A file is read in one pass;
-// one that holds what the strict reader cannot take is split into its entries by
-// one lexical pass and read on after each entry left out, so that, whatever it
-// holds, each byte is read a bounded number of times.
+// The document is split once into the parts of <PROPERTIES> (PropertiesEntrySplit,
+// the one judge of where each ends), and each <VALUE> is read on its own by the
+// strict reader: one it refuses costs that entry alone. References to characters
+// XML cannot hold become U+FFFD first (CharacterReferenceRepair). Everything left
+// out is named in `dropped`, by its name where its start tag gives one: an entry
+// the strict reader refuses (an element name the framework allowed, such as <3/>,
+// a repeated attribute, a stray byte, an entity, a quote left open), an element
+// never closed, an element other than <VALUE>, an end tag that closes nothing,
+// text beside the entries, what follows </PROPERTIES>, and the end of a file cut
+// short (whose whole entries are read). A file is not read at all only when it has
+// no <PROPERTIES> to read (none, another outer element, text or an unclosed part
+// before it, UTF-16 or UTF-32 without a byte-order mark), or for the limits.
 //
 // Any thread.
 struct PropertiesXml
@@ -33,7 +34,7 @@ struct PropertiesXml
     enum class Outcome
     {
         read,
-        notSettings,   // not the layout of a settings file, or cut short
+        notSettings,   // not the layout of a settings file
         overLimits,
     };
 
@@ -42,7 +43,7 @@ struct PropertiesXml
         Outcome outcome = Outcome::read;
         juce::String problem;        // why it was not read
         SettingsEntries entries;     // what was read
-        juce::StringArray dropped;   // the entries left out: "\"name\" (line 12: why)"
+        juce::StringArray dropped;   // what was left out: "\"name\" (line 12: why)"
     };
 
     static Read read (const char* data, std::size_t size, const SettingsFileLimits& limits);

@@ -26,9 +26,10 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
     {
         const auto path = settingsPath (file);
         if (! contents.readable)
-            FH_LOG_LOSS (
-                spdlog::level::warn, "The settings file {} cannot be read ({}); starting from empty settings{}.", path,
-                contents.problem.toStdString(), keep ? " (it is kept aside before the file is next written)" : "");
+            FH_LOG_LOSS (spdlog::level::warn,
+                         "The settings file {} cannot be read ({}); starting from empty settings{}.", path,
+                         contents.problem.toStdString(),
+                         keep ? " (it is left as it is until a value is set, and then kept aside)" : "");
         for (const auto& line : contents.notReadAsItIs (file, keep))
             FH_LOG_LOSS (spdlog::level::warn, "{}", line.toStdString());
     }
@@ -39,12 +40,13 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
         getAllProperties() = std::move (contents.values);
     }
 
-    // What was not read whole is kept aside, and the file written anew with what
-    // was read, at the first save: soon, and not only once a value changes, so that
-    // the next start reads the file whole.
-    if (keep)
+    // What was not read whole is kept aside at the first save. A file read in part
+    // is written anew with what was read soon, and not only once a value changes,
+    // so that the next start reads the file whole; one not read at all is left as
+    // it is until a value is set (nothing read would take its place).
+    keeper.keepBeforeSaving (keep);
+    if (keep && contents.readable)
     {
-        keeper.keepBeforeSaving (true);
         const juce::ScopedLock sl (getLock());
         needsWriting = true;
         if (options.millisecondsBeforeSaving > 0)

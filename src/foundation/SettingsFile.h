@@ -13,8 +13,9 @@
 // A file that cannot be read (anything but a regular file, a file over the limits,
 // one that is no settings file) gives empty settings; one read only in part gives
 // what was read. The log names what was not read once for each version of the
-// file, at every log level. Such a file is saved as if a value had changed: the
-// save keeps it aside whole under its first free kept name ("<name>.corrupt",
+// file, at every log level. A file read in part is saved as if a value had
+// changed; one not read at all is left as it is until a value is set. The first
+// save keeps such a file aside whole under its first free kept name ("<name>.corrupt",
 // "<name>.corrupt.1", ...) before the new file takes its place, so that the next
 // start reads the file whole. A save that cannot complete (a full disk, every kept
 // name taken) replaces nothing, the log says so once, and the next change, its

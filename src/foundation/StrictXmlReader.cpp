@@ -6,11 +6,10 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
-constexpr std::size_t firstPieceRead = 16 * 1024;
-
 struct ParserDeleter
 {
     void operator() (XML_ParserStruct* parser) const { XML_ParserFree (parser); }
@@ -20,16 +19,13 @@ struct ParserDeleter
 class Reading
 {
 public:
-    Reading (XML_Parser p, StrictXmlReader::Events& e, std::int64_t prefixBytes)
-        : parser (p), events (e), prefixSize (prefixBytes)
-    {
-    }
+    Reading (XML_Parser p, StrictXmlReader::Events& e) : parser (p), events (e) {}
 
     void startElement (const XML_Char* name, const XML_Char** attributes)
     {
         if (endRun())
         {
-            events.offset = XML_GetCurrentByteIndex (parser) - prefixSize;
+            events.offset = XML_GetCurrentByteIndex (parser);
             events.length = XML_GetCurrentByteCount (parser);
             proceed (events.startElement (name, attributes));
         }
@@ -39,7 +35,7 @@ public:
     {
         if (endRun())
         {
-            events.offset = XML_GetCurrentByteIndex (parser) - prefixSize;
+            events.offset = XML_GetCurrentByteIndex (parser);
             events.length = XML_GetCurrentByteCount (parser);
             proceed (events.endElement (name));
         }
@@ -89,7 +85,6 @@ private:
 
     XML_Parser parser;
     StrictXmlReader::Events& events;
-    const std::int64_t prefixSize;
     std::string run;
     bool inCdata = false;
 };
@@ -126,73 +121,72 @@ juce::String StrictXmlReader::toString (std::string_view utf8)
     return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
 }
 
-StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t size, Events& events)
+struct StrictXmlReader::Reader::Parser
 {
-    return read ({}, data, size, events);
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser { XML_ParserCreate ("UTF-8") };
+    bool used = false;
+};
+
+StrictXmlReader::Reader::Reader() : parser (std::make_unique<Parser>())
+{
 }
 
-StrictXmlReader::Result StrictXmlReader::read (std::string_view prefix, const char* data, std::size_t size,
-                                               Events& events)
+StrictXmlReader::Reader::~Reader() = default;
+
+StrictXmlReader::Result StrictXmlReader::read (const char* data, std::size_t size, Events& events)
+{
+    Reader reader;
+    return reader.read (data, size, events);
+}
+
+StrictXmlReader::Result StrictXmlReader::Reader::read (const char* data, std::size_t size, Events& events)
 {
     Result result;
-    if (size > (std::size_t) INT_MAX || prefix.size() > (std::size_t) INT_MAX)
+    if (size > (std::size_t) INT_MAX)
     {
         result.problem = "it is too large to be read";
         return result;
     }
-    if (prefix.empty() && startsAsUtf16Or32 (reinterpret_cast<const unsigned char*> (data), size))
+    if (startsAsUtf16Or32 (reinterpret_cast<const unsigned char*> (data), size))
     {
         result.problem = "it is not UTF-8 (it is written in UTF-16 or UTF-32)";
         return result;
     }
 
     // The encoding given here overrides the document's own declaration: every byte is read as UTF-8.
-    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
-    if (parser == nullptr)
+    if (parser->parser != nullptr && std::exchange (parser->used, true)
+        && XML_ParserReset (parser->parser.get(), "UTF-8") != XML_TRUE)
+        parser->parser.reset();
+    if (parser->parser == nullptr)
     {
         result.problem = "the XML reader could not be made";
         return result;
     }
+    auto* const xml = parser->parser.get();
 
-    Reading state (parser.get(), events, (std::int64_t) prefix.size());
-    XML_SetUserData (parser.get(), &state);
-    XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    Reading state (xml, events);
+    XML_SetUserData (xml, &state);
+    XML_SetParamEntityParsing (xml, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetElementHandler (
-        parser.get(),
+        xml,
         [] (void* d, const XML_Char* name, const XML_Char** attributes) {
             reading (d).startElement (name, attributes);
         },
         [] (void* d, const XML_Char* name) { reading (d).endElement (name); });
-    XML_SetCharacterDataHandler (parser.get(),
+    XML_SetCharacterDataHandler (xml,
                                  [] (void* d, const XML_Char* s, int length) { reading (d).characters (s, length); });
-    XML_SetProcessingInstructionHandler (parser.get(),
+    XML_SetProcessingInstructionHandler (xml,
                                          [] (void* d, const XML_Char*, const XML_Char*) { reading (d).boundary(); });
     XML_SetCdataSectionHandler (
-        parser.get(), [] (void* d) { reading (d).cdata (true); }, [] (void* d) { reading (d).cdata (false); });
-    XML_SetStartDoctypeDeclHandler (parser.get(), [] (void* d, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        xml, [] (void* d) { reading (d).cdata (true); }, [] (void* d) { reading (d).cdata (false); });
+    XML_SetStartDoctypeDeclHandler (xml, [] (void* d, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         reading (d).refuse ("it holds a document type declaration");
     });
 
-    // The reader copies what it is given before it reads it. A whole document goes
-    // to it in one call. The rest of one, read on after a part left out, goes in
-    // pieces, each twice as long as the one before, so that a read that stops early
-    // (at the next entry left out, with the rest of a large file behind it) has
-    // copied little more than it read, and a token longer than a piece (a long
-    // value), which the reader looks at again from its start with each piece, is
-    // looked at a bounded number of times: the time stays in proportion to the bytes.
-    auto parsed = prefix.empty()
-        || XML_Parse (parser.get(), prefix.data(), (int) prefix.size(), XML_FALSE) == XML_STATUS_OK;
-    for (std::size_t at = 0, piece = prefix.empty() ? size : firstPieceRead; parsed; piece *= 2)
+    if (XML_Parse (xml, data, (int) size, XML_TRUE) == XML_STATUS_OK)
     {
-        const auto length = std::min (piece, size - at);
-        const bool last = at + length == size;
-        parsed = XML_Parse (parser.get(), data + at, (int) length, last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
-        at += length;
-        if (parsed && last)
-        {
-            result.ok = true;
-            return result;
-        }
+        result.ok = true;
+        return result;
     }
 
     if (state.refusal.isNotEmpty())
@@ -201,13 +195,13 @@ StrictXmlReader::Result StrictXmlReader::read (std::string_view prefix, const ch
         result.problem = events.stopReason;
     else
     {
-        const auto error = XML_GetErrorCode (parser.get());
-        result.malformedAt = XML_GetCurrentByteIndex (parser.get()) - (std::int64_t) prefix.size();
+        const auto error = XML_GetErrorCode (xml);
+        result.malformedAt = XML_GetCurrentByteIndex (xml);
         result.cutShort = endsTooSoon (error);
         result.malformation = XML_ErrorString (error);
         result.problem = juce::String ("it is not well-formed XML (") + XML_ErrorString (error) + " at line "
-            + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get())) + ", column "
-            + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser.get())) + ")";
+            + juce::String ((juce::int64) XML_GetCurrentLineNumber (xml)) + ", column "
+            + juce::String ((juce::int64) XML_GetCurrentColumnNumber (xml)) + ")";
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 // Reads XML from bytes with a strict, streaming reader that never recurses per
@@ -52,11 +53,22 @@ struct StrictXmlReader
 
     static Result read (const char* data, std::size_t size, Events& events);
 
-    // The same, as if the data began with `prefix` (offsets still count from the
-    // data): the rest of a document read on after a part of it was left out. The
-    // data is handed to the reader in growing pieces, so that a read that stops
-    // early copies little more than it read.
-    static Result read (std::string_view prefix, const char* data, std::size_t size, Events& events);
+    // One parser that reads document after document (the entries of a settings
+    // file, each on its own), made once. One thread at a time.
+    class Reader
+    {
+    public:
+        Reader();
+        ~Reader();
+
+        Result read (const char* data, std::size_t size, Events& events);
+
+    private:
+        struct Parser;
+        std::unique_ptr<Parser> parser;
+
+        JUCE_DECLARE_NON_COPYABLE (Reader)
+    };
 
     // A name or text that the reader handed on (well-formed UTF-8) as a string.
     static juce::String toString (std::string_view utf8);

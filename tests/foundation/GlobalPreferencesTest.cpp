@@ -218,7 +218,9 @@ TEST_F (GlobalPreferencesTest, AnUnreadableFileGivesDefaultsIsLoggedOnceAndIsKep
     } cases[] = {
         { "not XML", text ("this is not a settings file \x01\x02"),
           "it is not well-formed XML (syntax error at line 1, column 0)" },
-        { "cut short", text (valid.substring (0, valid.indexOf ("TooltipsEnabled"))), "it is not well-formed XML (" },
+        // Cut later, a file keeps its whole entries.
+        { "cut short in its outer element's tag", text (valid.substring (0, valid.indexOf ("<PROPERTIES") + 5)),
+          "it is not well-formed XML (" },
         { "empty", {}, "(it is empty)" },
         { "other root",
           text ("<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"TooltipsEnabled\" val=\"1\"/></SETTINGS>"),

@@ -4,8 +4,9 @@
 // costs nothing but that character. An odd entry ends where the document's
 // structure ends it, whatever lines it takes: what a comment, a CDATA section or
 // the odd entry itself holds is never read as an entry, and a save of what was
-// read reads back equal. What breaks the file's own structure still refuses the
-// file whole.
+// read reads back equal. What stands beside the entries, after the outer element
+// or where a file cut short ends is named; a file is refused whole only when it
+// holds no <PROPERTIES> to read.
 #include "foundation/PropertiesXml.h"
 #include "foundation/SettingsFileContents.h"
 
@@ -79,7 +80,7 @@ const XmlCase xmlCases[] = {
     { "an odd element that is no entry",
       document (a + "  <3/>\n" + b),
       { { "a", "1" }, { "b", "2" } },
-      { "an entry (line 5: not well-formed (invalid token))" } },
+      { "<3> (line 5: not a <VALUE> element)" } },
     { "a stray byte in a value",
       document (a + "  <VALUE name=\"x\" val=\"\xbc\"/>\n" + b),
       { { "a", "1" }, { "b", "2" } },
@@ -142,11 +143,16 @@ const XmlCase xmlCases[] = {
     { "a quote left open",
       document (a + "  <VALUE name=\"odd\" val=\"abc/>\n" + b + "  <VALUE name=\"c\" val=\"3\"/>\n"),
       { { "a", "1" }, { "b", "2" }, { "c", "3" } },
-      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+      { "\"odd\" (line 5: unclosed token)" } },
     { "a quote left open in the last entry",
       document (a + "  <VALUE name=\"odd\" val=\"abc/>\n"),
       { { "a", "1" } },
-      { "\"odd\" (line 5: not well-formed (invalid token))" } },
+      { "\"odd\" (line 5: unclosed token)" } },
+    { "a quote left open after a closed one holding '<', before values holding '<'",
+      document ("  <VALUE name=\"note\" val=\"a<b\" x='1/>\n  <VALUE name=\"LogLevel\" val=\"warn\"/>\n"
+                "  <VALUE name=\"expr\" val=\"<c>\"/>\n"),
+      { { "LogLevel", "warn" } },
+      { "\"note\" (line 4: not well-formed (invalid token))", "\"expr\" (line 6: not well-formed (invalid token))" } },
     { "a quote left open in the name",
       document (a + "  <VALUE name=\"odd val=\"1\"/>\n" + b),
       { { "a", "1" }, { "b", "2" } },
@@ -165,22 +171,77 @@ const XmlCase xmlCases[] = {
       "<PROPERTIES>\n" + a + "  <VALUE name=\"odd\"><3/></VALUE></PROPERTIES>\n",
       { { "a", "1" } },
       { "\"odd\" (line 3: not well-formed (invalid token))" } },
-    { "an odd entry left open up to </PROPERTIES>",
+    { "an odd entry left open up to </PROPERTIES>: what it would hold is read",
       "<PROPERTIES>\n" + a + "  <VALUE name=\"odd\"><3>\n" + b + "</PROPERTIES>\n",
-      { { "a", "1" } },
-      { "\"odd\" (lines 3 to 4: not well-formed (invalid token))" } },
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (line 3: its element is never closed)", "<3> (line 3: not a <VALUE> element, and never closed)" } },
     { "a one-line file of odd entries, comments and CDATA",
       "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"odd\" a=\"1\" a=\"2\"/><!-- <VALUE name=\"x\" val=\"y\"/> -->"
       "<VALUE name=\"a\" val=\"1\"/><VALUE name=\"odd2\"><3/><![CDATA[<VALUE name=\"z\" val=\"1\"/>]]></VALUE>"
       "<VALUE name=\"odd3\" val=\"a<b\"/><VALUE name=\"b\" val=\"2\"/><3/></PROPERTIES>",
       { { "a", "1" }, { "b", "2" } },
       { "\"odd\" (line 1: duplicate attribute)", "\"odd2\" (line 1: not well-formed (invalid token))",
-        "\"odd3\" (line 1: not well-formed (invalid token))", "an entry (line 1: not well-formed (invalid token))" } },
+        "\"odd3\" (line 1: not well-formed (invalid token))", "<3> (line 1: not a <VALUE> element)" } },
     { "references to repair around an odd entry",
       document ("  <VALUE name=\"c\" val=\"x&#7;\"/>\n" + lessThanThree + "  <VALUE name=\"d\" val=\"&#1;y\"/>\n" + a),
       { { "a", "1" }, { "c", "x" + fffd }, { "d", fffd + "y" } },
       { "\"odd\" (lines 5 to 7: not well-formed (invalid token))" },
       { "c", "d" } },
+    // What stands beside the entries, or where the file ends: the entries read as they are.
+    { "cut short after an odd entry",
+      document (a + lessThanThree + b).substr (0, 120),
+      { { "a", "1" } },
+      { "\"odd\" (lines 5 to 7: not well-formed (invalid token))",
+        "the end of the file (line 7: it ends before </PROPERTIES>)" } },
+    { "cut short inside an entry's tag",
+      document (a + lessThanThree).substr (0, 90),
+      { { "a", "1" } },
+      { "an entry (line 5: unclosed token)", "the end of the file (line 5: it ends before </PROPERTIES>)" } },
+    { "a stray byte between the entries",
+      document (a + "\xbc\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "text (line 5: outside every entry)" } },
+    { "an outer tag that repeats an attribute",
+      "<PROPERTIES a=\"1\" a=\"2\">\n" + a + "</PROPERTIES>\n",
+      { { "a", "1" } } },
+    { "an end tag that closes nothing",
+      document (a + "  </VALUE>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "an end tag </VALUE> (line 5: it closes no element)" } },
+    { "a document type before the declaration", "<!DOCTYPE PROPERTIES>\n" + document (a), { { "a", "1" } } },
+    { "a stray byte between the entries after an odd one",
+      document (lessThanThree + a + "\xbc\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))", "text (line 8: outside every entry)" } },
+    { "a declaration between the entries after an odd one",
+      document (lessThanThree + a + "  <!x>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))" } },
+    { "a comment left open after an odd entry",
+      document (lessThanThree + a + "  <!-- " + b),
+      { { "a", "1" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))",
+        "the end of the file (line 9: it ends before </PROPERTIES>)" } },
+    { "a comment left open in an odd entry",
+      document (a + "  <VALUE name=\"odd\"><3/><!-- </VALUE>\n" + b),
+      { { "a", "1" } },
+      { "\"odd\" (lines 5 to 7: not well-formed (invalid token))",
+        "the end of the file (line 7: it ends before </PROPERTIES>)" } },
+    { "no end of <PROPERTIES> after an odd entry",
+      "<PROPERTIES>\n" + a + lessThanThree + b,
+      { { "a", "1" }, { "b", "2" } },
+      { "\"odd\" (lines 3 to 5: not well-formed (invalid token))",
+        "the end of the file (line 6: it ends before </PROPERTIES>)" } },
+    { "an end tag after the outer one, after an odd entry",
+      document (lessThanThree + a) + "</VALUE>\n",
+      { { "a", "1" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))",
+        "what follows </PROPERTIES> (line 9: after the file's end)" } },
+    { "an entry after the outer one, after an odd entry",
+      document (lessThanThree + a) + b,
+      { { "a", "1" } },
+      { "\"odd\" (lines 4 to 6: not well-formed (invalid token))",
+        "what follows </PROPERTIES> (line 9: after the file's end)" } },
     { "a name with a reference that becomes another entry's",
       document ("  <VALUE name=\"k" + fffd + "\" val=\"genuine\"/>\n  <VALUE name=\"k&#65535;\" val=\"changed\"/>\n"),
       { { "k" + fffd, "genuine" } },
@@ -229,7 +290,7 @@ TEST (PropertiesXml, AnEntryThatCannotBeReadCostsItselfAlone)
     }
 }
 
-TEST (PropertiesXml, WhatBreaksTheFilesOwnStructureRefusesItWhole)
+TEST (PropertiesXml, AFileWithoutPropertiesToReadIsRefusedWhole)
 {
     const struct
     {
@@ -238,29 +299,13 @@ TEST (PropertiesXml, WhatBreaksTheFilesOwnStructureRefusesItWhole)
         const char* problem;
         PropertiesXml::Outcome outcome = PropertiesXml::Outcome::notSettings;
     } cases[] = {
-        { "cut short after an odd entry", document (a + lessThanThree + b).substr (0, 120),
-          "it is not well-formed XML (" },
-        { "cut short inside an odd entry", document (a + lessThanThree).substr (0, 90), "it is not well-formed XML (" },
-        { "a stray byte between the entries", document (a + "\xbc\n" + b), "it is not well-formed XML (" },
-        { "an odd outer tag", "<PROPERTIES a=\"1\" a=\"2\">\n" + a + "</PROPERTIES>\n", "it is not well-formed XML (" },
-        { "an end tag out of place", document (a + "  </VALUE>\n" + b), "it is not well-formed XML (" },
-        { "a document type", "<!DOCTYPE PROPERTIES>\n" + document (a), "it holds a document type declaration" },
         { "another outer element", "<SETTINGS>\n" + a + "</SETTINGS>\n", "its outer element is <SETTINGS>" },
         { "no outer element", a, "its outer element is <VALUE>" },
-        { "a stray byte between the entries after an odd one", document (lessThanThree + a + "\xbc\n" + b),
-          "it is not well-formed XML (not well-formed (invalid token) at line 8)" },
-        { "markup between the entries after an odd one", document (lessThanThree + a + "  <!x>\n" + b),
-          "it is not well-formed XML (" },
-        { "a comment left open after an odd entry", document (lessThanThree + a + "  <!-- " + b),
-          "it is not well-formed XML (" },
-        { "a comment left open in an odd entry", document (a + "  <VALUE name=\"odd\"><3/><!-- </VALUE>\n" + b),
-          "it is not well-formed XML (" },
-        { "no end of <PROPERTIES> after an odd entry", "<PROPERTIES>\n" + a + lessThanThree + b,
-          "it is not well-formed XML (" },
-        { "an end tag after the outer one, after an odd entry", document (lessThanThree + a) + "</VALUE>\n",
-          "it is not well-formed XML (" },
-        { "an entry after the outer one, after an odd entry", document (lessThanThree + a) + b,
-          "it is not well-formed XML (" },
+        { "text before the outer element", "settings\n" + document (a), "it is not well-formed XML (" },
+        { "a comment left open before the outer element", "<!-- " + document (a), "it is not well-formed XML (" },
+        { "a declaration alone", "<?xml version=\"1.0\"?>\n", "it is not well-formed XML (no element found" },
+        { "cut short in the outer element's tag", document (a).substr (0, 46), "it is not well-formed XML (" },
+        { "UTF-16 without a byte-order mark", std::string ("<\0P\0/\0>\0", 8), "it is not UTF-8" },
         { "an odd entry nesting past the limit",
           document (a + "  <VALUE name=\"odd\"><3/>" + repeated ("<a>", 100000) + repeated ("</a>", 100000)
                     + "</VALUE>\n"),

@@ -557,7 +557,6 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
 {
     const auto manyValueElements = "<r>" + repeatedBytes ("<VALUE/>", 2500) + "</r>";
     const char* const notUtf8 = "it holds bytes that are not well-formed UTF-8";
-    const char* const notWellFormed = "it is not well-formed XML (not well-formed (invalid token)";
     const struct
     {
         const char* what;
@@ -587,7 +586,8 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           nullptr, "\"x\" (line 3: not well-formed (invalid token))" },
         { "an XML file with a stray byte in a value", xmlSettings ("  <VALUE name=\"x\" val=\"\xbc\"/>\n"), nullptr,
           "\"x\" (line 3: not well-formed (invalid token))" },
-        { "an XML file with a stray byte between its entries", xmlSettings ("\xbc\n"), notWellFormed },
+        { "an XML file with a stray byte between its entries", xmlSettings ("\xbc\n"), nullptr,
+          "text (line 3: outside every entry)" },
         { "as many entries as a file may hold", xmlSettings (settingsEntries (SettingsFileLimits::defaultMaxEntries)),
           nullptr },
         { "one entry more", xmlSettings (settingsEntries (SettingsFileLimits::defaultMaxEntries + 1)),

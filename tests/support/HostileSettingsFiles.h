@@ -2,8 +2,8 @@
 
 // Settings files made to break a reader, each as big as the file it stands for
 // allows: stray and overlong UTF-8 bytes alone and as nesting, deep nesting open
-// and closed, an attribute of references, a document type with entities, UTF-16, a
-// byte-order mark, a file cut mid-tag, many sibling elements. Each begins with the
+// and closed, an attribute of references, a document type with entities (never
+// expanded), UTF-16, a byte-order mark, a file cut mid-tag, many sibling elements. Each begins with the
 // entry LogLevel = info, so a file that is read shows it, and puts what breaks a
 // reader in the value of the entry "x" where it can, so that only x is lost.
 
@@ -130,12 +130,12 @@ inline const HostileSettings hostileSettings[] = {
                   + hostile::times ("&a" + std::to_string (i - 1) + ";", 10) + "\">\n";
           doctype += "]>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n  <VALUE name=\"x\">&a9;</VALUE>\n"
               + hostile::tail;
-          return HostileSettings::Made { doctype, HostileSettings::Outcome::notRead };
+          return HostileSettings::Made { doctype, HostileSettings::Outcome::readButX };
       } },
     { "Utf16",
       [] (const SettingsFileLimits&) {
           return HostileSettings::Made { hostile::utf16 (hostile::head + hostile::tail),
-                                         HostileSettings::Outcome::notRead };
+                                         HostileSettings::Outcome::read };
       } },
     { "ByteOrderMark",
       [] (const SettingsFileLimits&) {
@@ -144,7 +144,7 @@ inline const HostileSettings hostileSettings[] = {
       } },
     { "CutMidTag",
       [] (const SettingsFileLimits&) {
-          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", HostileSettings::Outcome::notRead };
+          return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", HostileSettings::Outcome::readButX };
       } },
     { "HundredThousandSiblings",
       [] (const SettingsFileLimits& limits) {
