@@ -14,8 +14,8 @@ const char* const betweenEntries[] = {
     "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\"> <!ELEMENT VALUE ANY>]>",
     "<?editor a?b c>d <VALUE name=\"in an instruction\" val=\"1\"/> ?>",
     "<![CDATA[<VALUE name=\"in CDATA\" val=\"1\"/>]]>",
-    "</VALUE>",
     "\n  \t\n",
+    "</VALUE>",   // the last: left out after an entry left open, whose end it would be
 };
 const char* const beforeTheDocument[] = {
     "\n\n  ",
@@ -40,6 +40,7 @@ enum class Edit
     mismatchedEnd,
     refusedTag,
     brokenOwnTag,
+    spacedSlash,
     quoteNeverClosed,
     quoteHoldingLessThan,
     undefinedEntity,
@@ -64,6 +65,21 @@ void replaceLast (std::string& line, std::string_view what, std::string_view wit
     const auto at = line.rfind (what);
     if (at != std::string::npos)
         line.replace (at, what.size(), with);
+}
+
+// Whether the edit leaves the entry's own element open, so that the next end tag
+// that closes nothing else closes it, with every entry before that tag inside it
+// (as any reader of the XML takes them).
+bool leavesTheEntryOpen (Edit edit, bool element)
+{
+    return ! element && (edit == Edit::forgottenSlash || edit == Edit::spacedSlash || edit == Edit::startTagDeleted);
+}
+
+// Whether the edit leaves an end tag that closes nothing of its own entry.
+bool leavesAStrayEndTag (Edit edit, bool element)
+{
+    return element
+        && (edit == Edit::startTagDeleted || edit == Edit::quoteNeverClosed || edit == Edit::quoteHoldingLessThan);
 }
 
 // One entry line, `  <VALUE name="..." val="..."/>` or `  <VALUE name="...">element</VALUE>`,
@@ -101,8 +117,9 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
             if (element)
                 replaceLast (line, elementEnd, "</VALUE/>");
             else
-                replaceLast (line, attributeEnd, choose.next (2) == 0 ? "\" / >" : "\"></VALUE/>");
+                replaceLast (line, attributeEnd, "\"></VALUE/>");
             break;
+        case Edit::spacedSlash: replaceLast (line, "/>", "/ >"); break;
         case Edit::quoteNeverClosed:
             if (element)
                 line.erase (nameEnd, 1);
@@ -170,17 +187,10 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
     const auto endLine = firstEntry + (std::size_t) keys.size();
 
-    std::vector<std::string> before (lines.size());
-    for (auto n = 1 + choose.next (3); n > 0; --n)
-        before[firstEntry + choose.next ((std::uint32_t) keys.size() + 1)]
-            += betweenEntries[choose.next ((std::uint32_t) std::size (betweenEntries))];
-    if (choose.next (3) == 0)
-        before[0] += beforeTheDocument[choose.next ((std::uint32_t) std::size (beforeTheDocument))];
-    if (choose.next (3) == 0)
-        before[firstEntry - 1] += beforeTheOuterElement[choose.next ((std::uint32_t) std::size (beforeTheOuterElement))];
-    if (choose.next (3) == 0)
-        before[endLine + 1] += afterTheEnd[choose.next ((std::uint32_t) std::size (afterTheEnd))];
-
+    // Edits inside entries first; an entry left open and a stray end tag never come
+    // in the same file: the tag would close the entry, and the entries between would be
+    // its value to every reader.
+    bool leftOpen = false, strayEndTag = false;
     for (auto n = choose.next (4); n > 0 && ! keys.isEmpty(); --n)
     {
         const auto index = (int) choose.next ((std::uint32_t) keys.size());
@@ -195,10 +205,26 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         const auto value = std::string_view (line).substr (nameEnd, line.size() - nameEnd - (element ? 8 : 0));
         if (holdsCaseless (value, "VALUE") || holdsCaseless (value, "PROPERTIES"))
             continue;
+        auto edit = (Edit) choose.next ((std::uint32_t) Edit::count);
+        if ((leavesTheEntryOpen (edit, element) && strayEndTag) || (leavesAStrayEndTag (edit, element) && leftOpen))
+            edit = Edit::mismatchedEnd;
+        leftOpen = leftOpen || leavesTheEntryOpen (edit, element);
+        strayEndTag = strayEndTag || leavesAStrayEndTag (edit, element);
         edited.broken.add (keys[index]);
-        if (! breakEntry (line, nameEnd, element, (Edit) choose.next ((std::uint32_t) Edit::count), choose))
+        if (! breakEntry (line, nameEnd, element, edit, choose))
             edited.gone.add (keys[index]);
     }
+
+    std::vector<std::string> before (lines.size());
+    const auto between = (std::uint32_t) std::size (betweenEntries) - (leftOpen ? 1 : 0);
+    for (auto n = 1 + choose.next (3); n > 0; --n)
+        before[firstEntry + choose.next ((std::uint32_t) keys.size() + 1)] += betweenEntries[choose.next (between)];
+    if (choose.next (3) == 0)
+        before[0] += beforeTheDocument[choose.next ((std::uint32_t) std::size (beforeTheDocument))];
+    if (choose.next (3) == 0)
+        before[firstEntry - 1] += beforeTheOuterElement[choose.next ((std::uint32_t) std::size (beforeTheOuterElement))];
+    if (choose.next (3) == 0)
+        before[endLine + 1] += afterTheEnd[choose.next ((std::uint32_t) std::size (afterTheEnd))];
 
     const std::string lineEnd = choose.next (4) == 0 ? "" : "\n";
     for (std::size_t i = 0; i < lines.size(); ++i)

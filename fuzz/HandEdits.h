@@ -15,13 +15,15 @@
 //    after the end text or a second <PROPERTIES>;
 //  - inside one entry, what breaks that entry alone: a forgotten '/', an element
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
-//    " / >", </VALUE/>), a quote never closed (one holding '<' among them), an
+//    "/ >", </VALUE/>), a quote never closed (one holding '<' among them), an
 //    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
 //    or the line of an element value's start tag deleted (the entry's name gone
 //    with it).
 // The file may be joined into one line. Only entries whose value holds no VALUE or
-// PROPERTIES of its own are edited inside, so that where each entry ends is plain
-// to any reader that looks at the tags.
+// PROPERTIES of its own are edited inside, and an entry left open never comes with
+// an end tag that closes nothing (which would close it, with the entries between
+// inside it), so that where each entry ends is plain to any reader that looks at
+// the tags.
 struct HandEdited
 {
     std::string text;
