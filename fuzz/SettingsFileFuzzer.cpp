@@ -136,8 +136,26 @@ bool readEqual (const SettingsFileContents& contents, const juce::String& name, 
     return contents.values.getAllKeys().contains (name) && contents.values[name] == value;
 }
 
+// Whether the file gives the name (as the writer escapes it) in quotes more than once.
+bool givenMoreThanOnce (std::string_view file, const juce::String& name)
+{
+    std::string escaped;
+    XmlEscaping::appendAttributeValue (escaped, name.toStdString());
+    int found = 0;
+    for (const auto quote : { '"', '\'' })
+    {
+        const auto quoted = quote + escaped + quote;
+        for (auto at = file.find (quoted); at != std::string_view::npos && found < 2; at = file.find (quoted, at + 1))
+            ++found;
+    }
+    return found >= 2;
+}
+
 // The framework's load of the same bytes, where it is given them: every value it
-// reads, the read gives equal or names; what it reads at all is read.
+// reads, the read gives equal or names; what it reads at all is read. A name the
+// file gives more than once may be read from a later entry that the framework's
+// reader never reached: it ends the document at an end tag that closes nothing
+// (and any of its elements at a mismatched one), where the program reads on.
 void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFileContents& contents, const char* what)
 {
     const auto* data = static_cast<const std::uint8_t*> (bytes);
@@ -155,7 +173,7 @@ void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFil
     {
         const auto& name = loaded.values.getAllKeys()[i];
         const auto& value = loaded.values.getAllValues()[i];
-        if (! readEqual (contents, name, value) && ! named (contents, name))
+        if (! readEqual (contents, name, value) && ! named (contents, name) && ! givenMoreThanOnce (file, name))
             fail (juce::String (what) + ": the framework's reader reads " + quoted (name) + " as " + quoted (value)
                       + ", the program reads " + quoted (contents.values[name]) + " and names it nowhere",
                   file, contents);
