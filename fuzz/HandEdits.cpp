@@ -15,7 +15,8 @@ const char* const betweenEntries[] = {
     "<?editor a?b c>d <VALUE name=\"in an instruction\" val=\"1\"/> ?>",
     "<![CDATA[<VALUE name=\"in CDATA\" val=\"1\"/>]]>",
     "\n  \t\n",
-    "</VALUE>",   // the last: left out after an entry left open, whose end it would be
+    "</VALUE>",   // the last: left out after an entry left open, whose end it
+                  // would be
 };
 const char* const beforeTheDocument[] = {
     "\n\n  ",
@@ -67,9 +68,9 @@ void replaceLast (std::string& line, std::string_view what, std::string_view wit
         line.replace (at, what.size(), with);
 }
 
-// Whether the edit leaves the entry's own element open, so that the next end tag
-// that closes nothing else closes it, with every entry before that tag inside it
-// (as any reader of the XML takes them).
+// Whether the edit leaves the entry's own element open, so that the next end
+// tag that closes nothing else closes it, with every entry before that tag
+// inside it (as any reader of the XML takes them).
 bool leavesTheEntryOpen (Edit edit, bool element)
 {
     return ! element && (edit == Edit::forgottenSlash || edit == Edit::spacedSlash || edit == Edit::startTagDeleted);
@@ -82,8 +83,9 @@ bool leavesAStrayEndTag (Edit edit, bool element)
         && (edit == Edit::startTagDeleted || edit == Edit::quoteNeverClosed || edit == Edit::quoteHoldingLessThan);
 }
 
-// One entry line, `  <VALUE name="..." val="..."/>` or `  <VALUE name="...">element</VALUE>`,
-// edited inside; false where the edit deleted its name.
+// One entry line, `  <VALUE name="..." val="..."/>` or `  <VALUE
+// name="...">element</VALUE>`, edited inside; false where the edit deleted its
+// name.
 bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit, InputChoices& choose)
 {
     constexpr std::string_view attributeEnd = "\"/>", elementEnd = "</VALUE>";
@@ -122,7 +124,7 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
         case Edit::spacedSlash: replaceLast (line, "/>", "/ >"); break;
         case Edit::quoteNeverClosed:
             if (element)
-                line.erase (nameEnd, 1);
+                line.insert (nameEnd + 1, " x=\"1");
             else
                 replaceLast (line, attributeEnd, "/>");
             break;
@@ -158,7 +160,8 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
         case Edit::startTagDeleted:
             if (! element)
                 return breakEntry (line, nameEnd, element, Edit::forgottenSlash, choose);
-            // The value on a line of its own, its end tag on the next, and the start tag's line deleted.
+            // The value on a line of its own, its end tag on the next, and the start
+            // tag's line deleted.
             line = "    " + line.substr (startTagEnd + 1, line.size() - startTagEnd - 1 - elementEnd.size()) + "\n  "
                 + std::string (elementEnd);
             return false;
@@ -177,7 +180,8 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         lines.push_back (saved.substr (at, end - at));
         at = end + 1;
     }
-    // The declaration, a blank line, <PROPERTIES>, the entries, </PROPERTIES>, and nothing after the last line end.
+    // The declaration, a blank line, <PROPERTIES>, the entries, </PROPERTIES>,
+    // and nothing after the last line end.
     constexpr std::size_t firstEntry = 3;
     HandEdited edited;
     if (lines.size() != keys.size() + firstEntry + 2)
@@ -187,9 +191,9 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
     const auto endLine = firstEntry + (std::size_t) keys.size();
 
-    // Edits inside entries first; an entry left open and a stray end tag never come
-    // in the same file: the tag would close the entry, and the entries between would be
-    // its value to every reader.
+    // Edits inside entries first; an entry left open and a stray end tag never
+    // come in the same file: the tag would close the entry, and the entries
+    // between would be its value to every reader.
     bool leftOpen = false, strayEndTag = false;
     for (auto n = choose.next (4); n > 0 && ! keys.isEmpty(); --n)
     {
@@ -201,7 +205,8 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
             || nameEnd + 1 >= line.size())
             continue;
         const bool element = line[nameEnd + 1] == '>';
-        // A value holding VALUE or PROPERTIES of its own leaves where an entry ends to the reader's judgement.
+        // A value holding VALUE or PROPERTIES of its own leaves where an entry ends
+        // to the reader's judgement.
         const auto value = std::string_view (line).substr (nameEnd, line.size() - nameEnd - (element ? 8 : 0));
         if (holdsCaseless (value, "VALUE") || holdsCaseless (value, "PROPERTIES"))
             continue;
