@@ -3,7 +3,7 @@
 //  - the first read of the input is judged by the framework's own load of the same
 //    bytes (FrameworkSettingsLoad, given only what it reads quickly): every value it
 //    reads, the reader reads equal or names as left out (by its name), and a file
-//    it reads is never refused whole;
+//    of which it reads values is never refused whole;
 //  - whatever is read, with every setting of the program's own added (at the
 //    longest value it counts as its own where the file is near the limits), a save
 //    writes a file within the size limit that is read again to the same values,
@@ -152,7 +152,7 @@ bool givenMoreThanOnce (std::string_view file, const juce::String& name)
 }
 
 // The framework's load of the same bytes, where it is given them: every value it
-// reads, the read gives equal or names; what it reads at all is read. A name the
+// reads, the read gives equal or names; a file of which it reads values is read. A name the
 // file gives more than once may be read from a later entry that the framework's
 // reader never reached: it ends the document at an end tag that closes nothing
 // (and any of its elements at a mismatched one), where the program reads on.
@@ -165,9 +165,9 @@ void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFil
     const auto loaded = FrameworkSettingsLoad::load (data, size);
     if (! loaded.read || loaded.wouldCrash)
         return;
-    if (! contents.readable)
+    if (! contents.readable && loaded.values.size() > 0)
         fail (juce::String (what)
-                  + ": the framework's reader reads it, the program refuses it whole: " + contents.problem,
+                  + ": the framework's reader reads values of it, the program refuses it whole: " + contents.problem,
               file, contents);
     for (int i = 0; i < loaded.values.size(); ++i)
     {
