@@ -200,10 +200,12 @@ Loaded load (const std::uint8_t* data, std::size_t size)
     if (root == nullptr)
         return loaded;
     loaded.read = true;
+    if (document.getLastParseError().isNotEmpty())
+        loaded.noJudge = "it reported a problem: " + document.getLastParseError();
     for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
         if (const auto* child = e->getFirstChildElement(); child != nullptr && writesALineEnd (*child, -1))
         {
-            loaded.wouldCrash = true;
+            loaded.noJudge = "writing a value on one line would crash";
             return loaded;
         }
     for (auto* e : root->getChildWithTagNameIterator ("VALUE"))

@@ -19,7 +19,8 @@
 // recurses once per level of nesting, expands the entities of a document type
 // recursively (without end where one names itself), and reads for ever where text
 // follows a processing instruction inside an element. So it is given only bytes
-// that it reads in bounded time and stack: see whyNotGiven().
+// that it reads in bounded time and stack: see whyNotGiven(). What it reads judges
+// nothing where it reports a problem (Loaded::noJudge).
 //
 // Any thread.
 namespace FrameworkSettingsLoad
@@ -50,9 +51,13 @@ juce::String whyNotGivenWritten (const std::string& text);
 
 struct Loaded
 {
-    bool read = false;         // false: the reader read nothing of it
-    bool wouldCrash = false;   // a value it read holds text before an element that the framework's
-                               // one-line writing of it crashes on: no values
+    bool read = false;   // false: the reader read nothing of it
+    // Why what it read judges nothing (empty: it does): it reported a problem (it
+    // reads on after some, and a later one takes the place of one that stopped it,
+    // which it then forgets, with what it made of the rest), or a value it read holds
+    // text before an element that the framework's one-line writing of it crashes on
+    // (no values then).
+    juce::String noJudge;
     juce::StringPairArray values { false };
 };
 

@@ -163,7 +163,7 @@ void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFil
     if (FrameworkSettingsLoad::whyNotGiven (data, size).isNotEmpty())
         return;
     const auto loaded = FrameworkSettingsLoad::load (data, size);
-    if (! loaded.read || loaded.wouldCrash)
+    if (! loaded.read || loaded.noJudge.isNotEmpty())
         return;
     if (! contents.readable && loaded.values.size() > 0)
         fail (juce::String (what)
