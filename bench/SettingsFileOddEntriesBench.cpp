@@ -1,10 +1,10 @@
 // Reading the largest standalone settings file (near the most bytes its reader
-// takes) that holds 2000 entries the strict reader refuses, spread through it,
-// against the same file without them; on one line and laid out an entry a line.
-// The odd entries (a repeated attribute after a long value, a '<' at the end of a
-// long value, a quote left open) are as long as the elements standing in their
-// place in the file without them (elements of another name, which the reader
-// reads past), and the long values are of '"', six bytes each in the file.
+// takes: 1000 entries with long values) with 2000 broken entries of one shape
+// spread through it, two after each entry read, against the same file without
+// them; laid out an entry a line, and all on one line. Each shape costs its own
+// entry alone, so the file with them should read in about the time of the file
+// without them plus their bytes: a shape whose cost grows with what follows it
+// (a quote left open, an element never closed) shows here.
 #include "foundation/SettingsFileContents.h"
 #include "foundation/StandaloneSettingsFile.h"
 
@@ -14,13 +14,6 @@
 
 namespace
 {
-enum class OddEntries
-{
-    none,
-    spread,
-    quotesLeftOpen,   // every odd entry a ' left open, and one ' at the end of the file
-};
-
 enum class Lines
 {
     one,
@@ -29,20 +22,21 @@ enum class Lines
 
 constexpr int numGood = 1000, numOdd = 2000;
 
-std::string largestStandaloneFile (OddEntries odd, Lines lines)
+// A broken entry named `name`; "" for the file without them.
+using OddShape = std::string (*) (const std::string& name);
+
+std::string noOddEntry (const std::string&)
+{
+    return {};
+}
+
+std::string largestStandaloneFile (OddShape odd, Lines lines)
 {
     const auto& limits = StandaloneSettingsFile::limits();
     const std::string quote = "&quot;";
-    const auto quotes = [&quote] (juce::int64 count) {
-        std::string text;
-        for (juce::int64 i = 0; i < count; ++i)
-            text += quote;
-        return text;
-    };
-    // Half the content limit in the entries read, the rest of the file's bytes in the others.
-    const auto goodValue = quotes (limits.maxContent() / 2 / numGood - 16);
-    const auto room = limits.maxFileBytes() * 97 / 100 - (juce::int64) numGood * (juce::int64) goodValue.size();
-    const auto oddValue = quotes (room / numOdd / (juce::int64) quote.size() - 10);
+    std::string goodValue;
+    for (juce::int64 i = 0; i < limits.maxContent() / 2 / numGood - 16; ++i)
+        goodValue += quote;
 
     const std::string newLine = lines == Lines::one ? "" : "\n";
     const std::string indent = lines == Lines::one ? "" : "  ";
@@ -51,25 +45,13 @@ std::string largestStandaloneFile (OddEntries odd, Lines lines)
     {
         text += indent + "<VALUE name=\"key" + std::to_string (i) + "\" val=\"" + goodValue + "\"/>" + newLine;
         for (int n = 0; n < numOdd / numGood; ++n, ++o)
-        {
-            const auto name = "odd" + std::to_string (o);
-            if (odd == OddEntries::none)
-                text += indent + "<OTHER name=\"" + name + "\" val=\"" + oddValue + "\" a=\"1\" b=\"2\"/>";
-            else if (odd == OddEntries::quotesLeftOpen)
-                text += indent + "<VALUE name=\"" + name + "\" val='" + oddValue + "     />";
-            else if (o % 3 == 0)
-                text += indent + "<VALUE name=\"" + name + "\" val=\"" + oddValue + "\" a=\"1\" a=\"2\"/>";
-            else if (o % 3 == 1)
-                text += indent + "<VALUE name=\"" + name + "\" val=\"" + oddValue + "<\"/>";
-            else
-                text += indent + "<VALUE name=\"" + name + "\" val=\"" + oddValue + "     />";
-            text += newLine;
-        }
+            if (const auto entry = odd ("odd" + std::to_string (o)); ! entry.empty())
+                text += indent + entry + newLine;
     }
-    return text + (odd == OddEntries::quotesLeftOpen ? "<!-- ' -->" : "") + "</PROPERTIES>" + newLine;
+    return text + "</PROPERTIES>" + newLine;
 }
 
-void readLargestStandaloneFile (benchmark::State& state, OddEntries odd, Lines lines)
+void readLargestStandaloneFile (benchmark::State& state, OddShape odd, Lines lines)
 {
     const auto& limits = StandaloneSettingsFile::limits();
     const auto text = largestStandaloneFile (odd, lines);
@@ -78,7 +60,7 @@ void readLargestStandaloneFile (benchmark::State& state, OddEntries odd, Lines l
         state.SkipWithError ("the file is larger than the reader takes");
         return;
     }
-    const int expectedDropped = odd == OddEntries::none ? 0 : numOdd;
+    const int expectedDropped = odd == noOddEntry ? 0 : numOdd;
     for (auto _ : state)
     {
         auto contents = SettingsFileContents::parse (text.data(), text.size(), limits);
@@ -92,16 +74,94 @@ void readLargestStandaloneFile (benchmark::State& state, OddEntries odd, Lines l
     state.SetBytesProcessed ((std::int64_t) state.iterations() * (std::int64_t) text.size());
     state.counters["file MB"] = (double) text.size() / (1024.0 * 1024.0);
 }
+
+std::string elementLeftOpen (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\"><a></VALUE>";
+}
+std::string forgottenSlash (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" val=\"1\">";
+}
+std::string mismatchedEndTag (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\"><3/></value>";
+}
+std::string digitTag (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\"><3></VALUE>";
+}
+std::string emptyTag (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\"><></VALUE>";
+}
+std::string spaceAfterLessThan (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\">< a></VALUE>";
+}
+std::string slashSpaceGreaterThan (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" val=\"1\" / >";
+}
+std::string endTagWithSlash (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\"><a/></VALUE/>";
+}
+std::string endTagClosingNothing (const std::string&)
+{
+    return "</VALUE>";
+}
+std::string quoteNeverClosed (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" val=\"1/>";
+}
+std::string quoteOpenToTheEnd (const std::string& name)   // no ' anywhere after it
+{
+    return "<VALUE name=\"" + name + "\" val='1/>";
+}
+std::string lessThanInAValue (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" val=\"a<b\"/>";
+}
+std::string repeatedAttribute (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" a=\"1\" a=\"2\"/>";
+}
+std::string undefinedEntity (const std::string& name)
+{
+    return "<VALUE name=\"" + name + "\" val=\"a&nbsp;b\"/>";
+}
 }   // namespace
 
-BENCHMARK_CAPTURE (readLargestStandaloneFile, one_line_no_odd_entries, OddEntries::none, Lines::one)
-    ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (readLargestStandaloneFile, one_line_2000_odd_entries, OddEntries::spread, Lines::one)
-    ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (readLargestStandaloneFile, one_line_2000_quotes_left_open_closed_at_the_end,
-                   OddEntries::quotesLeftOpen, Lines::one)
-    ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (readLargestStandaloneFile, an_entry_a_line_no_odd_entries, OddEntries::none, Lines::anEntryEach)
-    ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (readLargestStandaloneFile, an_entry_a_line_2000_odd_entries, OddEntries::spread, Lines::anEntryEach)
-    ->Unit (benchmark::kMillisecond);
+#define ODD_ENTRY_BENCHMARKS(lines, layout)                                                                             \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_no_odd_entries, noOddEntry, lines)                           \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_element_left_open, elementLeftOpen, lines)                   \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_forgotten_slash, forgottenSlash, lines)                      \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_mismatched_end_tag, mismatchedEndTag, lines)                 \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_digit_tag, digitTag, lines)->Unit (benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_empty_tag, emptyTag, lines)->Unit (benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_space_after_less_than, spaceAfterLessThan, lines)            \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_slash_space_greater_than, slashSpaceGreaterThan, lines)      \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_end_tag_with_slash, endTagWithSlash, lines)                  \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_end_tag_closing_nothing, endTagClosingNothing, lines)        \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_quote_never_closed, quoteNeverClosed, lines)                 \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_quote_open_to_the_end, quoteOpenToTheEnd, lines)             \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_less_than_in_a_value, lessThanInAValue, lines)               \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_repeated_attribute, repeatedAttribute, lines)                \
+        ->Unit (benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_undefined_entity, undefinedEntity, lines)                    \
+        ->Unit (benchmark::kMillisecond)
+
+ODD_ENTRY_BENCHMARKS (Lines::anEntryEach, an_entry_a_line);
+ODD_ENTRY_BENCHMARKS (Lines::one, one_line);

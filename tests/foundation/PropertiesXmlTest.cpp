@@ -27,6 +27,24 @@ std::string repeated (const std::string& text, int times)
     return all;
 }
 
+// UTF-16, little-endian with its byte-order mark, of ASCII and of code units given as "\uXXXX".
+std::string utf16 (const std::string& text)
+{
+    std::string bytes = "\xff\xfe";
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        auto unit = (unsigned) (unsigned char) text[i];
+        if (text.compare (i, 2, "\\u") == 0)
+        {
+            unit = (unsigned) std::stoul (text.substr (i + 2, 4), nullptr, 16);
+            i += 5;
+        }
+        bytes += (char) (unit & 0xff);
+        bytes += (char) (unit >> 8);
+    }
+    return bytes;
+}
+
 const std::string a = "  <VALUE name=\"a\" val=\"1\"/>\n";
 const std::string b = "  <VALUE name=\"b\" val=\"2\"/>\n";
 const std::string lessThanThree = "  <VALUE name=\"odd\">\n    <3/>\n  </VALUE>\n";
@@ -242,6 +260,11 @@ const XmlCase xmlCases[] = {
       { { "a", "1" } },
       { "\"odd\" (lines 4 to 6: not well-formed (invalid token))",
         "what follows </PROPERTIES> (line 9: after the file's end)" } },
+    { "UTF-16 with a character past U+FFFF, and a surrogate without its pair",
+      utf16 ("<PROPERTIES>\n  <VALUE name=\"a\" val=\"\\uD834\\uDD1E\"/>\n  <VALUE name=\"odd\" val=\"\\uD800\"/>\n"
+             "</PROPERTIES>\n"),
+      { { "a", "\xf0\x9d\x84\x9e" } },
+      { "\"odd\" (line 3: not well-formed (invalid token))" } },
     { "a name with a reference that becomes another entry's",
       document ("  <VALUE name=\"k" + fffd + "\" val=\"genuine\"/>\n  <VALUE name=\"k&#65535;\" val=\"changed\"/>\n"),
       { { "k" + fffd, "genuine" } },

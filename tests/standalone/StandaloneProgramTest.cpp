@@ -210,7 +210,7 @@ TEST_F (StandaloneProgram, WhatTheSettingsFilesReportBeforeTheLogOpensIsLogged)
                                        "  <VALUE name=\"LogNumFiles\" val=\"lots\"/>\n</PROPERTIES>\n"));
     const auto settingsFile = root.getChildFile ("Standalone/Kolvane.settings");
     ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES><VALUE name="));
+    ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES"));
 
     runScreenshotCommand();
 
@@ -251,6 +251,61 @@ TEST_F (StandaloneProgram, AValueOfGlobalSettingsLeftOutIsLoggedWhateverTheLogLe
                                  "before it is next written: \"Odd\" (lines 5 to 7"))
         << log;
     EXPECT_FALSE (log.contains ("cannot be read (")) << log;
+}
+
+namespace
+{
+// The program's preferences file, which nothing of the program sets a value of,
+// through a start and a clean end.
+class PreferencesFileProgram : public StandaloneProgram
+{
+protected:
+    void startAndEndOn (const std::string& bytes)
+    {
+        {
+            GlobalPreferences preferences (true, false);
+            preferences.setLogLevel ("info");
+        }
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        auto program = startProgram();
+        ASSERT_TRUE (program->isStarted());
+        ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
+        EXPECT_EQ (program->signalAndWait (SIGTERM, programWaitMs()), 0) << program->output();
+    }
+
+    const juce::File file = settingsFileOf (SettingsTarget::program);
+    const juce::File kept = SettingsFileKeeper::keptCopyName (file, 0);
+};
+}   // namespace
+
+TEST_F (PreferencesFileProgram, OneNotReadAtAllIsLeftInPlaceWhileNoValueIsSet)
+{
+    const std::string bytes
+        = "<?xml version=\"1.0\"?>\n<SETTINGS>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n</SETTINGS>\n";
+    startAndEndOn (bytes);
+
+    juce::MemoryBlock inPlace;
+    ASSERT_TRUE (file.loadFileAsData (inPlace));
+    EXPECT_TRUE (inPlace == juce::MemoryBlock (bytes.data(), bytes.size())) << "left as it was: " << inPlace.toString();
+    EXPECT_FALSE (kept.exists());
+    EXPECT_EQ (occurrences (programLog(), "The settings file " + file.getFullPathName() + " cannot be read"), 1)
+        << programLog();
+}
+
+TEST_F (PreferencesFileProgram, OneReadInPartIsKeptAsideAndWrittenAnewWithWhatWasRead)
+{
+    const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n"
+                              "  <VALUE name=\"Odd\"><3/></VALUE>\n</PROPERTIES>\n";
+    startAndEndOn (bytes);
+
+    juce::MemoryBlock keptBytes;
+    ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+    EXPECT_TRUE (keptBytes == juce::MemoryBlock (bytes.data(), bytes.size())) << "kept byte for byte";
+    const auto saved = SettingsFileContents::read (file);
+    EXPECT_TRUE (saved.readable && saved.dropped.isEmpty()) << saved.problem;
+    EXPECT_EQ (saved.values.getValue ("LogLevel", {}), "info");
 }
 
 // FIFOs in place of both settings files: the program neither waits on them nor
@@ -312,7 +367,7 @@ TEST_P (HostileSettingsProgram, StartsRunsAndKeepsWhatItDoesNotRead)
     const auto log = programLog();
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
     EXPECT_EQ (occurrences (log, refusal), made.read() ? 0 : 1) << log;
-    const auto leftOut = "The settings file " + file.getFullPathName() + " holds 1 entry that cannot be read";
+    const auto leftOut = "The settings file " + file.getFullPathName() + " holds ";
     EXPECT_EQ (occurrences (log, leftOut), made.read() && ! made.readAsItIs() ? 1 : 0) << log;
     EXPECT_EQ (neighbour.loadFileAsString(), "<PROPERTIES/>");
 
@@ -360,7 +415,7 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnrea
     ASSERT_TRUE (waitUntilConnected (*program)) << program->output();
 
     const auto file = AppDataPaths::globalSettingsFile();
-    placeHostile (hostileNamed ("CutMidTag"), SettingsTarget::global, file);
+    placeHostile (hostileNamed ("OpenToTheSizeLimit"), SettingsTarget::global, file);
 
     const auto refusal = "The settings file " + file.getFullPathName() + " cannot be read";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (programWaitMs());
@@ -376,8 +431,8 @@ TEST_F (StandaloneProgram, ARunningProgramWhoseGlobalSettingsIsReplacedByAnUnrea
 }
 
 // While the program starts again and again, its settings files are swapped between
-// good ones and ones it cannot read (each read once, so a swap cannot slip a file
-// past the check): every start reaches the engine and every end is clean.
+// good ones and ones it cannot read whole (each read once, so a swap cannot slip a
+// file past the check): every start reaches the engine and every end is clean.
 TEST_F (StandaloneProgram, ThirtyStartsWhileTheSettingsFilesAreSwappedBetweenGoodAndHostile)
 {
     const auto good = std::string (fhtest::hostile::head + fhtest::hostile::tail);

@@ -1,0 +1,292 @@
+// Settings files as users edit them by hand and other tools write them, each read
+// beside the framework's own load of the same bytes: every value that load reads,
+// the program reads equal or names by name among what it left out; no file that
+// load reads is refused whole; a file cut short keeps every whole entry before the
+// cut; and a broken entry (an element left open, a forgotten '/', a mismatched,
+// malformed or stray tag, a quote never closed, an entity) costs that entry alone.
+#include "foundation/SettingsFileContents.h"
+#include "support/TestEnvironment.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ReadValues = std::map<std::string, std::string>;
+
+std::string settings (const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + entries + "</PROPERTIES>\n";
+}
+
+const std::string logLevel = "  <VALUE name=\"LogLevel\" val=\"warn\"/>\n";
+const std::string scale = "  <VALUE name=\"UiScaleFactor\" val=\"125\"/>\n";
+const ReadValues both { { "LogLevel", "warn" }, { "UiScaleFactor", "125" } };
+
+std::string utf16 (const std::string& utf8, bool bigEndian)
+{
+    const auto wide = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    for (auto p = wide.toUTF16(); ! p.isEmpty();)
+    {
+        const auto* start = p.getAddress();
+        ++p;
+        for (auto* u = start; u != p.getAddress(); ++u)
+        {
+            const auto high = (char) (*u >> 8), low = (char) (*u & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+    }
+    return bytes;
+}
+
+struct FileOfAnotherTool
+{
+    const char* what;
+    std::string bytes;
+    ReadValues values;                    // everything the program reads
+    std::vector<std::string> left = {};   // what it names as left out, in order
+};
+
+const FileOfAnotherTool handEdited[] = {
+    { "a comment holding --", settings (logLevel + "  <!-- old value -- do not use -->\n" + scale), both },
+    { "blank lines and spaces before the declaration", "\n\n   " + settings (logLevel + scale), both },
+    { "a declaration between the entries", settings (logLevel + "<?xml version=\"1.0\"?>\n" + scale), both },
+    { "a document type with a '>' in what it declares",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [\n  <!ENTITY arrow \"->\">\n]>\n<PROPERTIES>\n" + logLevel + scale
+          + "</PROPERTIES>\n",
+      both },
+    { "a document type whose entity one entry uses, never expanded",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [ <!ENTITY unit \"ms\"> ]>\n<PROPERTIES>\n" + logLevel
+          + "  <VALUE name=\"Latency\" val=\"5&unit;\"/>\n" + scale + "</PROPERTIES>\n",
+      both,
+      { "\"Latency\" (line 5: undefined entity)" } },
+    { "a document type between the entries", settings (logLevel + "<!DOCTYPE PROPERTIES>\n" + scale), both },
+    { "UTF-16 with its byte-order mark, little-endian",
+      utf16 (settings (logLevel + "  <VALUE name=\"Caf\xc3\xa9\" val=\"\xe6\x97\xa5\xe6\x9c\xac\"/>\n"), false),
+      { { "LogLevel", "warn" }, { "Caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac" } } },
+    { "UTF-16 with its byte-order mark, big-endian", utf16 (settings (logLevel + scale), true), both },
+    { "a byte-order mark", "\xef\xbb\xbf" + settings (logLevel + scale), both },
+    { "text after the end",
+      settings (logLevel + scale) + "edited by hand\n",
+      both,
+      { "what follows </PROPERTIES> (line 6: after the file's end)" } },
+    { "a second outer element after the end",
+      settings (logLevel) + "<PROPERTIES>\n" + scale + "</PROPERTIES>\n",
+      { { "LogLevel", "warn" } },
+      { "what follows </PROPERTIES> (lines 5 to 7: after the file's end)" } },
+    { "Windows line ends",
+      "<?xml version=\"1.0\"?>\r\n<PROPERTIES>\r\n  <VALUE name=\"LogLevel\" val=\"warn\"/>\r\n"
+      "  <VALUE name=\"UiScaleFactor\" val=\"125\"/>\r\n</PROPERTIES>\r\n",
+      both },
+    { "single quotes, spaces around '=', val before name, an attribute more",
+      settings ("  <VALUE val='warn' name = 'LogLevel' note=\"by hand\"/>\n" + scale), both },
+    { "a value as an element and a value as text",
+      settings ("  <VALUE name=\"Window\"><RECT x=\"1\" y=\"2\"/></VALUE>\n  <VALUE name=\"Note\">a &amp; b</VALUE>\n"),
+      { { "Window", "<RECT x=\"1\" y=\"2\"/>" }, { "Note", "a &amp; b" } } },
+    { "<value> in lower case",
+      settings (logLevel + "  <value name=\"UiScaleFactor\" val=\"125\"/>\n"),
+      { { "LogLevel", "warn" } },
+      { "\"UiScaleFactor\" (line 4: not a <VALUE> element)" } },
+    { "an element of another name",
+      settings (logLevel + "  <COMMENT>set by hand</COMMENT>\n" + scale),
+      both,
+      { "<COMMENT> (line 4: not a <VALUE> element)" } },
+    { "an entry without a name",
+      settings (logLevel + "  <VALUE val=\"1\"/>\n" + scale),
+      both,
+      { "an entry (line 4: it has no name)" } },
+};
+
+// Each between two entries that read.
+const struct
+{
+    const char* what;
+    std::string entry;
+    std::vector<std::string> left;
+} brokenEntries[] = {
+    { "an element left open", "  <VALUE name=\"X\"><a></VALUE>\n", { "\"X\" (line 4: mismatched tag)" } },
+    { "a forgotten '/'", "  <VALUE name=\"X\" val=\"1\">\n", { "\"X\" (line 4: its element is never closed)" } },
+    { "a mismatched end tag",
+      "  <VALUE name=\"X\"><3/></value>\n",
+      { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "<3>", "  <VALUE name=\"X\"><3></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "<>", "  <VALUE name=\"X\"><></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "< a>", "  <VALUE name=\"X\">< a></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "/ >", "  <VALUE name=\"X\" val=\"1\" / >\n", { "\"X\" (line 4: its element is never closed)" } },
+    { "</VALUE/>", "  <VALUE name=\"X\"><a/></VALUE/>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "a quote never closed", "  <VALUE name=\"X\" val=\"1/>\n", { "\"X\" (line 4: unclosed token)" } },
+    { "a quote never closed up to the end", "  <VALUE name=\"X\" val='1/>\n", { "\"X\" (line 4: unclosed token)" } },
+    { "an entity", "  <VALUE name=\"X\" val=\"a&nbsp;b\"/>\n", { "\"X\" (line 4: undefined entity)" } },
+    { "an end tag that closes nothing (its start tag's line deleted)",
+      "    <RECT x=\"1\"/>\n  </VALUE>\n",
+      { "<RECT> (line 4: not a <VALUE> element)", "an end tag </VALUE> (line 5: it closes no element)" } },
+};
+
+class SettingsFilesOfOtherTools : public fhtest::AppTest
+{
+protected:
+    juce::File file() const { return tempHome.appDataRoot().getChildFile ("Other.settings"); }
+
+    // What the framework's load of the bytes reads; `read`: whether it reads the file at all.
+    juce::StringPairArray frameworkLoad (const std::string& bytes, bool& read) const
+    {
+        EXPECT_TRUE (file().getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (file().replaceWithData (bytes.data(), bytes.size()));
+        juce::PropertiesFile::Options options;
+        options.ignoreCaseOfKeyNames = false;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile properties (file(), options);
+        read = properties.isValidFile();
+        return properties.getAllProperties();
+    }
+
+    // The program's read of the bytes, checked against the framework's load of them.
+    SettingsFileContents readBesideTheFramework (const std::string& bytes) const
+    {
+        bool frameworkRead = false;
+        const auto framework = frameworkLoad (bytes, frameworkRead);
+        auto contents = SettingsFileContents::parse (bytes.data(), bytes.size());
+        if (frameworkRead)
+        {
+            EXPECT_TRUE (contents.readable) << "refused whole: " << contents.problem;
+        }
+        for (int i = 0; i < framework.size(); ++i)
+        {
+            const auto& key = framework.getAllKeys()[i];
+            if (contents.values.containsKey (key))
+                EXPECT_EQ (contents.values[key], framework.getAllValues()[i]) << key;
+            else
+            {
+                bool named = false;
+                for (const auto& left : contents.dropped)
+                    named = named || left.startsWith ("\"" + key + "\" (");
+                EXPECT_TRUE (named) << key << " is neither read nor named: " << contents.dropped.joinIntoString ("; ");
+            }
+        }
+        return contents;
+    }
+
+    void expectRead (const FileOfAnotherTool& c) const
+    {
+        SCOPED_TRACE (c.what);
+        const auto contents = readBesideTheFramework (c.bytes);
+        ASSERT_TRUE (contents.readable) << contents.problem;
+        ReadValues values;
+        for (int i = 0; i < contents.values.size(); ++i)
+            values[contents.values.getAllKeys()[i].toStdString()] = contents.values.getAllValues()[i].toStdString();
+        EXPECT_EQ (values, c.values);
+        std::vector<std::string> left;
+        for (const auto& item : contents.dropped)
+            left.push_back (item.toStdString());
+        EXPECT_EQ (left, c.left);
+        EXPECT_EQ (contents.keepBeforeSaving(), ! c.left.empty()) << "kept aside before a save drops what is left out";
+    }
+};
+}   // namespace
+
+TEST_F (SettingsFilesOfOtherTools, AreReadAtLeastAsFarAsTheFrameworkReadsThem)
+{
+    for (const auto& c : handEdited)
+        expectRead (c);
+}
+
+TEST_F (SettingsFilesOfOtherTools, ABrokenEntryCostsItselfAlone)
+{
+    for (const auto& broken : brokenEntries)
+        expectRead ({ broken.what, settings (logLevel + broken.entry + scale), both, broken.left });
+
+    // A quote left open, then values holding '<' whose quotes are closed: what one
+    // tag held is never carried to the next.
+    expectRead ({ "a quote left open before values holding '<'",
+                  settings ("  <VALUE name=\"note\" val=\"a<b\" x='1/>\n" + logLevel
+                            + "  <VALUE name=\"expr\" val=\"<c>\"/>\n"),
+                  { { "LogLevel", "warn" } },
+                  { "\"note\" (line 3: not well-formed (invalid token))",
+                    "\"expr\" (line 5: not well-formed (invalid token))" } });
+}
+
+TEST_F (SettingsFilesOfOtherTools, AFileCutShortKeepsEveryWholeEntryBeforeTheCut)
+{
+    const std::vector<std::pair<std::string, std::string>> entries {
+        { "  <VALUE name=\"a\" val=\"1\"/>\n", "1" },
+        { "  <VALUE name=\"b\"><R x=\"1\"><S/></R></VALUE>\n", "<R x=\"1\"><S/></R>" },
+        { "  <VALUE name='c' val='x &lt; y'/>\n", "x < y" },
+        { "  <VALUE name=\"d\">text</VALUE>\n", "text" },
+    };
+    std::string whole = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n";
+    const auto firstEntry = whole.size();
+    for (const auto& entry : entries)
+        whole += entry.first;
+
+    for (auto cut = firstEntry; cut <= whole.size(); ++cut)
+    {
+        const auto bytes = whole.substr (0, cut);
+        SCOPED_TRACE (bytes);
+        const auto contents = readBesideTheFramework (bytes);
+        ASSERT_TRUE (contents.readable) << contents.problem;
+        auto end = firstEntry;
+        int complete = 0;
+        for (const auto& [text, value] : entries)
+        {
+            end += text.size() - 1;   // the entry's last '>'
+            if (end > cut)
+                break;
+            ++complete;
+            const auto name = juce::String (text.substr (text.find ("name=") + 6, 1));
+            EXPECT_EQ (contents.values[name], juce::String (value)) << name;
+            end += 1;
+        }
+        EXPECT_EQ (contents.values.size(), complete);
+        EXPECT_TRUE (contents.keepBeforeSaving()) << "a file cut short is kept aside";
+    }
+}
+
+// A one-character edit anywhere in an entry (a byte deleted, or one of < > " ' /
+// put in) costs at most that entry: every other one reads as it was, and that
+// one is read or named.
+TEST_F (SettingsFilesOfOtherTools, AOneCharacterEditCostsAtMostItsEntry)
+{
+    const std::vector<std::string> names { "a", "b", "c", "d", "e" };
+    const std::vector<std::string> lines {
+        "  <VALUE name=\"a\" val=\"1\"/>\n",          "  <VALUE name=\"b\" val=\"two words\"/>\n",
+        "  <VALUE name=\"c\"><R x=\"1\"/></VALUE>\n", "  <VALUE name='d' val='4'/>\n",
+        "  <VALUE name=\"e\" val=\"5\"/>\n",
+    };
+    const ReadValues values { { "a", "1" }, { "b", "two words" }, { "c", "<R x=\"1\"/>" }, { "d", "4" }, { "e", "5" } };
+
+    for (std::size_t edited = 0; edited < lines.size(); ++edited)
+        for (std::size_t at = 0; at < lines[edited].size(); ++at)
+            for (const auto* edit : { "", "<", ">", "\"", "'", "/" })
+            {
+                auto line = lines[edited];
+                if (*edit == 0)
+                    line.erase (at, 1);
+                else
+                    line.insert (at, edit);
+                std::string entries;
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    entries += i == edited ? line : lines[i];
+                SCOPED_TRACE (line);
+                const auto contents = readBesideTheFramework (settings (entries));
+                ASSERT_TRUE (contents.readable) << contents.problem;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                {
+                    if (i == edited)
+                        continue;
+                    EXPECT_EQ (contents.values[names[i]].toStdString(), values.at (names[i])) << names[i];
+                }
+                // The edited entry is read, under its name or the one the edit gave it, or named.
+                if (! contents.values.containsKey (juce::String (names[edited]))
+                    && contents.values.size() < (int) names.size())
+                {
+                    EXPECT_FALSE (contents.dropped.isEmpty()) << "the edited entry is named";
+                }
+            }
+}
