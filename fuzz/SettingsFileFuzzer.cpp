@@ -1,29 +1,50 @@
 // Feeds arbitrary bytes to the settings-file reader as the bytes of a file.
-// Besides "no crash, no hang": whatever is read, with every setting of the
-// program's own added (at the longest value it counts as its own where the file
-// is near the limits), a save writes a file within the size limit that is read
-// again to the same values, every entry of them, with nothing left out or
-// changed; the framework's own load of the save (what another program sharing
-// the file reads) gives the very same values; the save with entries the strict
-// reader refuses put between its own (of the kinds a hand edit leaves, with
-// comments holding entries beside them, some of it on one line) reads to the very
-// same values with each odd entry left out and named; and every value that is read
-// as XML (as the stored audio set-up is) is read without a crash. The seeds hold
-// files at the limits, so that a save past them shows, and hand-edited files with
-// entries the strict reader refuses (commented out, nested, on one line, a quote
-// left open).
+// Besides "no crash, no hang":
+//  - the first read of the input is judged by the framework's own load of the same
+//    bytes (FrameworkSettingsLoad, given only what it reads quickly): every value it
+//    reads, the reader reads equal or names as left out (by its name), and a file
+//    of which it reads values is never refused whole;
+//  - whatever is read, with every setting of the program's own added (at the
+//    longest value it counts as its own where the file is near the limits), a save
+//    writes a file within the size limit that is read again to the same values,
+//    every entry of them, with nothing left out or changed; the framework's own
+//    load of the save (what another program sharing the file reads) gives the very
+//    same values;
+//  - the save with entries the strict reader refuses put between its own (of the
+//    kinds a hand edit leaves, with comments holding entries beside them, some of it
+//    on one line) reads to the very same values with each odd entry left out and
+//    named;
+//  - the save with hand edits put in at places the input chooses (HandEdits) reads
+//    every entry no edit broke to its very value, each one an edit broke to its
+//    value or names it, and nothing else; and the framework's load of it judges
+//    that read as it does the input's;
+//  - every value that is read as XML (as the stored audio set-up is) is read
+//    without a crash.
+// The seeds hold files at the limits, so that a save past them shows, hand-edited
+// files with entries the strict reader refuses (commented out, nested, on one
+// line, a quote left open), and files in shapes the framework's reader takes
+// (comments holding "--", declarations and document types, UTF-16, text after
+// the end), with characters above U+FFFF in element values and element names
+// whose letter from outside ASCII is not the first.
 
+#include "FrameworkSettingsLoad.h"
+#include "HandEdits.h"
+#include "InputChoices.h"
 #include "foundation/BoundedXmlElement.h"
 #include "foundation/GlobalPreferenceKeys.h"
+#include "foundation/SettingsEntries.h"
 #include "foundation/SettingsFileContents.h"
+#include "foundation/XmlEscaping.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -47,13 +68,8 @@ constexpr const char* commentHoldingAnEntry = "<!-- <VALUE name=\"c\" val=\"1\"/
 // by the input's bytes), a comment after some of them, and its lines perhaps joined.
 std::string withOddEntries (const std::string& saved, const std::uint8_t* data, std::size_t size, int& inserted)
 {
-    std::uint32_t choice = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i)
-        choice = (choice ^ data[i]) * 16777619u;
-    const auto next = [&choice] (std::uint32_t range) {
-        choice = choice * 1103515245u + 12345u;
-        return (choice >> 8) % range;
-    };
+    InputChoices choose (data, size);
+    const auto next = [&choose] (std::uint32_t range) { return choose.next (range); };
 
     std::string text;
     inserted = 0;
@@ -76,21 +92,117 @@ std::string withOddEntries (const std::string& saved, const std::uint8_t* data, 
     return text;
 }
 
-// As the framework's settings file loads its XML layout.
-juce::StringPairArray loadedByTheFramework (const std::string& text)
+[[noreturn]] void fail (const juce::String& what)
 {
-    juce::StringPairArray values (false);
-    const auto document = juce::parseXMLIfTagMatches (juce::String::fromUTF8 (text.data(), (int) text.size()),
-                                                      "PROPERTIES");
-    if (document == nullptr)
-        std::abort();
-    for (auto* e : document->getChildWithTagNameIterator ("VALUE"))
-        if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
-            values.set (name,
-                        e->getFirstChildElement() != nullptr ? e->getFirstChildElement()->toString (
-                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                             : e->getStringAttribute ("val"));
-    return values;
+    std::fprintf (stderr, "%s\n", what.toRawUTF8());
+    std::abort();
+}
+
+// The same, with the file judged (its start, where it is long) and what the read named.
+[[noreturn]] void fail (const juce::String& what, std::string_view file, const SettingsFileContents& read)
+{
+    constexpr std::size_t shownBytes = 4096;
+    std::fprintf (stderr, "the file:\n%.*s\nnamed as left out: %s\nnamed as changed: %s\n",
+                  (int) std::min (file.size(), shownBytes), file.data(),
+                  read.dropped.joinIntoString (" | ").toRawUTF8(), read.changed.joinIntoString (" | ").toRawUTF8());
+    fail (what);
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + SettingsEntries::shown (text.toStdString()) + "\"";
+}
+
+// Whether the read names the entry of this name as left out (by its name, or by its
+// name as it stands escaped in the file), or as read with U+FFFD in place of what a
+// settings file cannot hold.
+bool named (const SettingsFileContents& contents, const juce::String& name)
+{
+    const auto utf8 = name.toStdString();
+    std::string escaped;
+    XmlEscaping::appendAttributeValue (escaped, utf8);
+    for (const auto& shown : { quoted (name), "\"" + SettingsEntries::shown (escaped) + "\"" })
+        for (const auto& entry : contents.dropped)
+            if (entry.startsWith (shown + " "))
+                return true;
+    std::string replaced;
+    if (XmlEscaping::replaceWhatXmlCannotHold (utf8, replaced) == 0)
+        replaced = utf8;
+    return contents.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
+}
+
+bool readEqual (const SettingsFileContents& contents, const juce::String& name, const juce::String& value)
+{
+    return contents.values.getAllKeys().contains (name) && contents.values[name] == value;
+}
+
+// Whether the file gives the name (as the writer escapes it) in quotes more than once.
+bool givenMoreThanOnce (std::string_view file, const juce::String& name)
+{
+    std::string escaped;
+    XmlEscaping::appendAttributeValue (escaped, name.toStdString());
+    int found = 0;
+    for (const auto quote : { '"', '\'' })
+    {
+        const auto quoted = quote + escaped + quote;
+        for (auto at = file.find (quoted); at != std::string_view::npos && found < 2; at = file.find (quoted, at + 1))
+            ++found;
+    }
+    return found >= 2;
+}
+
+// The framework's load of the same bytes, where it is given them: every value it
+// reads, the read gives equal or names; a file of which it reads values is read. A name the
+// file gives more than once may be read from a later entry that the framework's
+// reader never reached: it ends the document at an end tag that closes nothing
+// (and any of its elements at a mismatched one), where the program reads on.
+void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFileContents& contents, const char* what)
+{
+    const auto* data = static_cast<const std::uint8_t*> (bytes);
+    const std::string_view file (static_cast<const char*> (bytes), size);
+    if (FrameworkSettingsLoad::whyNotGiven (data, size).isNotEmpty())
+        return;
+    const auto loaded = FrameworkSettingsLoad::load (data, size);
+    if (! loaded.read || loaded.noJudge.isNotEmpty())
+        return;
+    if (! contents.readable && loaded.values.size() > 0)
+        fail (juce::String (what)
+                  + ": the framework's reader reads values of it, the program refuses it whole: " + contents.problem,
+              file, contents);
+    for (int i = 0; i < loaded.values.size(); ++i)
+    {
+        const auto& name = loaded.values.getAllKeys()[i];
+        const auto& value = loaded.values.getAllValues()[i];
+        if (! readEqual (contents, name, value) && ! named (contents, name) && ! givenMoreThanOnce (file, name))
+            fail (juce::String (what) + ": the framework's reader reads " + quoted (name) + " as " + quoted (value)
+                      + ", the program reads " + quoted (contents.values[name]) + " and names it nowhere",
+                  file, contents);
+    }
+}
+
+// The save with hand edits: every entry no edit broke is read to its very value,
+// each one an edit broke to its value or named (unless its name went), nothing else.
+void judgeHandEdits (const HandEdited& edited, const juce::StringPairArray& saved, const SettingsFileContents& read)
+{
+    if (! read.readable)
+        fail ("a hand-edited save is refused whole: " + read.problem, edited.text, read);
+    for (int i = 0; i < saved.size(); ++i)
+    {
+        const auto& name = saved.getAllKeys()[i];
+        if (readEqual (read, name, saved.getAllValues()[i]))
+            continue;
+        if (! edited.broken.contains (name))
+            fail ("a hand-edited save: " + quoted (name) + ", which no edit broke, is read as "
+                      + quoted (read.values[name]),
+                  edited.text, read);
+        if (! named (read, name) && ! edited.gone.contains (name))
+            fail ("a hand-edited save: " + quoted (name) + ", broken by an edit, is neither read nor named",
+                  edited.text, read);
+    }
+    for (const auto& name : read.values.getAllKeys())
+        if (! saved.getAllKeys().contains (name))
+            fail ("a hand-edited save: " + quoted (name) + " is read, but no entry of the save has that name",
+                  edited.text, read);
 }
 }   // namespace
 
@@ -104,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         juce::String problem;
         BoundedXmlElement::parse (value, problem);
     }
+    judgeByTheFramework (data, size, contents, "the input");
 
     if (! contents.readable)
         return 0;
@@ -127,17 +240,31 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto again = SettingsFileContents::parse (written.text.data(), written.text.size(), limits);
     if (! again.readable || ! again.dropped.isEmpty() || ! again.changed.isEmpty() || again.values != saved)
         std::abort();
-    if (loadedByTheFramework (written.text) != saved)
-        std::abort();
+    if (FrameworkSettingsLoad::whyNotGivenWritten (written.text).isEmpty())
+        if (const auto loaded = FrameworkSettingsLoad::load (
+                reinterpret_cast<const std::uint8_t*> (written.text.data()), written.text.size());
+            ! loaded.read || loaded.values != saved)
+            fail ("the framework's reader reads the save otherwise");
 
     int inserted = 0;
     const auto odd = withOddEntries (written.text, data, size, inserted);
-    if ((juce::int64) odd.size() > limits.maxFileBytes()
-        || saved.size() + inserted > limits.maxEntries() + limits.numOwnKeys())
+    if ((juce::int64) odd.size() <= limits.maxFileBytes()
+        && saved.size() + inserted <= limits.maxEntries() + limits.numOwnKeys())
+    {
+        const auto withOdd = SettingsFileContents::parse (odd.data(), odd.size(), limits);
+        if (! withOdd.readable || withOdd.dropped.size() != inserted || ! withOdd.changed.isEmpty()
+            || withOdd.values != saved)
+            std::abort();
+    }
+
+    // The edits put in at most a few elements of <PROPERTIES> besides the entries.
+    InputChoices choose (data, size, 1);
+    const auto edited = withHandEdits (written.text, saved.getAllKeys(), choose);
+    if ((juce::int64) edited.text.size() > limits.maxFileBytes()
+        || saved.size() + 16 > limits.maxEntries() + limits.numOwnKeys())
         return 0;
-    const auto withOdd = SettingsFileContents::parse (odd.data(), odd.size(), limits);
-    if (! withOdd.readable || withOdd.dropped.size() != inserted || ! withOdd.changed.isEmpty()
-        || withOdd.values != saved)
-        std::abort();
+    const auto read = SettingsFileContents::parse (edited.text.data(), edited.text.size(), limits);
+    judgeHandEdits (edited, saved, read);
+    judgeByTheFramework (edited.text.data(), edited.text.size(), read, "a hand-edited save");
     return 0;
 }

@@ -1,0 +1,219 @@
+#include "FrameworkSettingsLoad.h"
+
+#include "foundation/Utf8Text.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace
+{
+// The bytes as the reader's file stream gives them, with nothing from outside.
+class BytesSource : public juce::InputSource
+{
+public:
+    BytesSource (const std::uint8_t* d, std::size_t n) : data (d), size (n) {}
+
+    juce::InputStream* createInputStream() override { return new juce::MemoryInputStream (data, size, false); }
+    juce::InputStream* createInputStreamFor (const juce::String&) override { return nullptr; }
+    juce::int64 hashCode() const override { return (juce::int64) size; }
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+bool isUtf16ByteOrderMark (const std::uint8_t* data, std::size_t size)
+{
+    return size >= 2 && ((data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0xff && data[1] == 0xfe));
+}
+
+// The text after a byte-order mark of UTF-16 as UTF-8; false where it holds a
+// surrogate (the reader takes each half of a pair as a character of its own) or
+// an odd byte.
+bool utf16AsUtf8 (const std::uint8_t* data, std::size_t size, std::string& text)
+{
+    if (size % 2 != 0)
+        return false;
+    const bool bigEndian = data[0] == 0xfe;
+    for (std::size_t at = 2; at < size; at += 2)
+    {
+        const unsigned unit = bigEndian ? (data[at] << 8) | data[at + 1] : data[at] | (data[at + 1] << 8);
+        if (unit >= 0xd800 && unit < 0xe000)
+            return false;
+        juce::juce_wchar c = (juce::juce_wchar) unit;
+        char bytes[4];
+        const auto n = juce::CharPointer_UTF8 (bytes).getBytesRequiredFor (c);
+        juce::CharPointer_UTF8 (bytes).write (c);
+        text.append (bytes, n);
+    }
+    return true;
+}
+
+// Where the reader looks for a document type: past white space (taken here as
+// anything but '<'), comments and processing instructions.
+std::size_t whereADocumentTypeIsLookedFor (std::string_view text)
+{
+    for (std::size_t at = 0;;)
+    {
+        at = text.find ('<', at);
+        if (at == std::string_view::npos)
+            return at;
+        const auto rest = text.substr (at);
+        const bool comment = rest.starts_with ("<!--");
+        const std::string_view close = comment ? "-->" : rest.starts_with ("<?") ? "?>" : "";
+        const auto end = close.empty() ? std::string_view::npos : text.find (close, at + (comment ? 4 : 2));
+        if (end == std::string_view::npos)
+            return at;
+        at = end + close.size();
+    }
+}
+
+// Whether text comes after a processing instruction (past white space, comments and
+// more instructions). Inside an element the reader reads past the instruction, finds
+// text, goes back to read the text from the instruction's '<', stops at that '<' and
+// reads past the instruction again, without end.
+bool textAfterAnInstruction (std::string_view text)
+{
+    std::size_t lookedTo = 0;
+    for (auto end = text.find ("?>"); end != std::string_view::npos; end = text.find ("?>", end + 2))
+    {
+        if (end < lookedTo)
+            continue;   // an instruction of a run already looked past
+        auto at = end + 2;
+        for (;;)
+        {
+            at = text.find_first_not_of (" \t\r\n", at);
+            if (at == std::string_view::npos)
+                return false;
+            const auto rest = text.substr (at);
+            const bool comment = rest.starts_with ("<!--");
+            if (! comment && ! rest.starts_with ("<?"))
+                break;
+            const auto close = text.find (comment ? "-->" : "?>", at + (comment ? 4 : 2));
+            if (close == std::string_view::npos)
+                return false;
+            at = close + (comment ? 3 : 2);
+        }
+        if (text[at] != '<')
+            return true;
+        lookedTo = at;
+    }
+    return false;
+}
+
+// Whether the framework's one-line writing of the element, at this indentation (-1:
+// none), writes its line end, which one-line writing has none of (a null pointer,
+// a crash): an element written after a text is indented, and so is all it holds;
+// an indented one writes a line end before a child element that follows no text,
+// after its last child unless that is text, and before an attribute past the line
+// wrap (taken here as before any second attribute).
+bool writesALineEnd (const juce::XmlElement& element, int indentation)
+{
+    if (element.isTextElement())
+        return false;
+    if (indentation >= 0 && element.getNumAttributes() > 1)
+        return true;
+    bool afterText = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            afterText = true;
+            continue;
+        }
+        if (indentation >= 0 && ! afterText)
+            return true;
+        if (writesALineEnd (*child, afterText ? 0 : indentation >= 0 ? indentation + 2 : -1))
+            return true;
+        afterText = false;
+    }
+    return indentation >= 0 && element.getFirstChildElement() != nullptr && ! afterText;
+}
+
+// The document type as the reader takes it: to the '>' that balances its '<'s.
+std::string_view documentTypeAt (std::string_view text, std::size_t at)
+{
+    constexpr std::string_view start = "<!DOCTYPE";
+    if (at == std::string_view::npos || text.substr (at, start.size()) != start)
+        return {};
+    int open = 1;
+    auto end = at + start.size();
+    for (; end < text.size() && open > 0; ++end)
+        open += text[end] == '<' ? 1 : text[end] == '>' ? -1 : 0;
+    return text.substr (at, end - at);
+}
+}   // namespace
+
+namespace FrameworkSettingsLoad
+{
+juce::String whyNotGiven (const std::uint8_t* data, std::size_t size)
+{
+    if (size > maxBytes)
+        return "over " + juce::String (maxBytes) + " bytes";
+
+    std::string utf16;
+    std::string_view text (reinterpret_cast<const char*> (data), size);
+    if (isUtf16ByteOrderMark (data, size))
+    {
+        if (! utf16AsUtf8 (data, size, utf16))
+            return "UTF-16 with a surrogate or an odd byte";
+        text = utf16;
+    }
+    else if (! Utf8Text::isWellFormed (text))
+        return "no well-formed UTF-8";
+
+    const auto lessThans = (std::size_t) std::count (text.begin(), text.end(), '<');
+    if (lessThans > maxLessThans)
+        return "more than " + juce::String (maxLessThans) + " '<'";
+    const auto references = (std::uint64_t) std::count (text.begin(), text.end(), '&');
+    if (references * text.size() > maxReferenceCopies)
+        return "too many references for its size";
+    if (textAfterAnInstruction (text))
+        return "text after a processing instruction";
+    const auto documentType = documentTypeAt (text, whereADocumentTypeIsLookedFor (text));
+    if (documentType.find_first_of ("&%") != std::string_view::npos)
+        return "a document type with '&' or '%'";
+    return {};
+}
+
+juce::String whyNotGivenWritten (const std::string& text)
+{
+    std::uint64_t copies = 0;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const auto end = std::min (text.find ('\n', at), text.size());
+        copies += (std::uint64_t) std::count (text.begin() + (std::ptrdiff_t) at, text.begin() + (std::ptrdiff_t) end,
+                                              '&')
+            * (end - at);
+        at = end + 1;
+    }
+    return copies > maxReferenceCopies ? "too many references for the length of their lines" : juce::String();
+}
+
+Loaded load (const std::uint8_t* data, std::size_t size)
+{
+    juce::XmlDocument document { juce::String() };
+    document.setInputSource (new BytesSource (data, size));
+    const auto root = document.getDocumentElementIfTagMatches ("PROPERTIES");
+    Loaded loaded;
+    if (root == nullptr)
+        return loaded;
+    loaded.read = true;
+    if (document.getLastParseError().isNotEmpty())
+        loaded.noJudge = "it reported a problem: " + document.getLastParseError();
+    for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
+        if (const auto* child = e->getFirstChildElement(); child != nullptr && writesALineEnd (*child, -1))
+        {
+            loaded.noJudge = "writing a value on one line would crash";
+            return loaded;
+        }
+    for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
+        if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
+            loaded.values.set (name,
+                               e->getFirstChildElement() != nullptr ? e->getFirstChildElement()->toString (
+                                   juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                                    : e->getStringAttribute ("val"));
+    return loaded;
+}
+}   // namespace FrameworkSettingsLoad

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "InputChoices.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+// A settings file as the program saves it (one entry a line) with the edits a hand
+// or another tool leaves, put in at places chosen by the input:
+//  - between the entries, before the document and after its end, what breaks no
+//    entry: a comment holding "--" or an entry, a declaration, a document type (one
+//    declaring an entity among them), a processing instruction holding '?', '>' and
+//    an entry, a CDATA section holding an entry, a stray end tag, blank lines, and
+//    after the end text or a second <PROPERTIES>;
+//  - inside one entry, what breaks that entry alone: a forgotten '/', an element
+//    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
+//    "/ >", </VALUE/>), a quote never closed (one holding '<' among them), an
+//    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
+//    or the line of an element value's start tag deleted (the entry's name gone
+//    with it).
+// The file may be joined into one line. Only entries whose value holds no VALUE or
+// PROPERTIES of its own are edited inside, and an entry left open never comes with
+// an end tag that closes nothing (which would close it, with the entries between
+// inside it), so that where each entry ends is plain to any reader that looks at
+// the tags.
+struct HandEdited
+{
+    std::string text;
+    juce::StringArray broken;   // names of the entries edited inside: read as they were, or named as left out
+    juce::StringArray gone;     // of those, the ones whose name the edit deleted: may be lost unnamed
+};
+
+// `saved`: the program's layout of the values, whose entries are `keys` in order.
+HandEdited withHandEdits (const std::string& saved, const juce::StringArray& keys, InputChoices& choose);
