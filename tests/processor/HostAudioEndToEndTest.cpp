@@ -7,6 +7,7 @@
 #include "SyncModeProcessor.h"
 #include "ProcessorFixture.h"
 
+#include "engine/EngineLimits.h"
 #include "platform/Clock.h"
 #include "support/DrivenClockSteps.h"
 #include "support/MarkingDeviceListener.h"
@@ -270,6 +271,9 @@ protected:
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort();
         options.responseTimeout = fhtest::stretchedForSanitizer (std::chrono::milliseconds (3000));
+        // The watchdog on a stream without blocks counts real time, which a sanitizer stretches.
+        options.audioStallLimitMs = static_cast<int> (
+            fhtest::stretchedForSanitizer (std::chrono::milliseconds (EngineLimits::audioStallLimitMs)).count());
         auto made = makeSyncModeProcessor (options, juce::PluginHostType::UnknownHost);
         made->mode = 3;
         for (int h = 0; h < 4; ++h)
@@ -475,10 +479,12 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
 {
     const auto& c = GetParam();
     // A loaded machine answers late, never not at all: the notes and records of every
-    // block reach the device, and lateness counts in the device's blocks.
+    // block reach the device, and lateness counts in the device's blocks. The stream
+    // waits for an answer well within the time after which the program gives up a
+    // stream without blocks.
     fhemu::EmulatorAudioStream::Settings audio;
     audio.streamValue2 = kStreamLatency;
-    audio.answerTimeoutMs = 5000;
+    audio.answerTimeoutMs = static_cast<int> (fhtest::stretchedForSanitizer (std::chrono::milliseconds (1000)).count());
     engine->setAudioSettings (audio);
     startAll();
     // Three seconds of stream: a note stranded on that time line would wait as long.
@@ -557,8 +563,13 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
     // engine keeps the records of answered blocks only, so it may skip a few).
     auto restarted = std::find_if (records.begin(), records.end(), isFirstAfterTheRestart);
     ASSERT_NE (restarted, records.end());
+    // The counter has 16 bits: a slow run writes enough records to take it past 65535.
     for (auto r = restarted + 1; r != records.end(); ++r)
-        ASSERT_GT (r->counter, (r - 1)->counter) << "record of block " << r->block;
+    {
+        const auto step = static_cast<std::uint16_t> (r->counter - (r - 1)->counter);
+        ASSERT_TRUE (step > 0 && step < 0x8000)
+            << "record of block " << r->block << ": " << (r - 1)->counter << " then " << r->counter;
+    }
     EXPECT_EQ (host->calls, 0u) << "processBlock";
     EXPECT_EQ (listener->calls, 0u) << "fillPluginData and audioBlockReceived";
 }
