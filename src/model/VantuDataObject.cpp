@@ -117,8 +117,19 @@ void VantuDataObject::changedHands (std::optional<EditOwnership::Edits> record,
     // A record's fields are read anew from the next device; a parameter row may
     // not be (a record that carries it is not read): its control shows again
     // what it showed before the edit, the device's last known value.
-    for (const auto& [id, value] : parameters->values)
+    for (auto it = parameters->values.begin(); it != parameters->values.end();)
+    {
+        const auto& [id, value] = *it;
+        // A host's echo of a device value, stored while the echo hold kept it
+        // back, is no edit: the hold's end would have let it go.
+        if (isEchoHeld (id) && isLastSent (id, value))
+        {
+            it = parameters->values.erase (it);
+            continue;
+        }
         putBackDroppedEdit (id, value);
+        ++it;
+    }
     dropped.add (*parameters, editPlace());
     // What was last sent was another device's (or none's): the next device's values are read anew.
     forgetValuesSent();

@@ -135,6 +135,25 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
     }
 }
 
+// A host's echo of a value from the device, kept back by the echo hold, is
+// not named as an edit dropped when another device opens within the hold.
+TEST_F (DroppedEditPutBack, AHostsEchoOfADeviceValueIsNoDroppedEdit)
+{
+    LevelObject t;
+    auto& object = t.object;
+    t.open (deviceA);
+    object.editsRead();
+    int min = 0, max = 0;
+    ASSERT_TRUE (object.getRange (levelId, min, max));
+    object.setValueFromMachine (levelId, 300, false);
+    ASSERT_TRUE (object.isEchoHeld (levelId));
+    ASSERT_TRUE (object.setValueFromHost (levelId, (float) (300 - min) / (float) (max - min)));
+
+    const auto dropped = t.open (deviceB);
+    EXPECT_TRUE (dropped.empty()) << dropped.describe();
+    EXPECT_EQ (t.level(), 300);
+}
+
 // Kept for its own device over a close, the edit goes out when that device comes back.
 TEST_F (DroppedEditPutBack, AnEditKeptForADeviceThatComesBackStaysAndGoesOut)
 {
