@@ -22,15 +22,39 @@ enum class Lines
 
 constexpr int numGood = 1000, numOdd = 2000;
 
-// A broken entry named `name`; "" for the file without them.
-using OddShape = std::string (*) (const std::string& name);
-
-std::string noOddEntry (const std::string&)
+// A broken entry: `before`, its name (when it has one), `after`.
+struct OddShape
 {
-    return {};
-}
+    const char* label;
+    const char* before;
+    const char* after = nullptr;   // nullptr: no name
 
-std::string largestStandaloneFile (OddShape odd, Lines lines)
+    std::string entry (const std::string& name) const
+    {
+        return after == nullptr ? std::string (before) : before + name + after;
+    }
+};
+
+const OddShape noOddEntry { "no_odd_entries", "" };
+
+const OddShape oddShapes[] = {
+    { "element_left_open", "<VALUE name=\"", "\"><a></VALUE>" },
+    { "forgotten_slash", "<VALUE name=\"", "\" val=\"1\">" },
+    { "mismatched_end_tag", "<VALUE name=\"", "\"><3/></value>" },
+    { "digit_tag", "<VALUE name=\"", "\"><3></VALUE>" },
+    { "empty_tag", "<VALUE name=\"", "\"><></VALUE>" },
+    { "space_after_less_than", "<VALUE name=\"", "\">< a></VALUE>" },
+    { "slash_space_greater_than", "<VALUE name=\"", "\" val=\"1\" / >" },
+    { "end_tag_with_slash", "<VALUE name=\"", "\"><a/></VALUE/>" },
+    { "end_tag_closing_nothing", "</VALUE>" },
+    { "quote_never_closed", "<VALUE name=\"", "\" val=\"1/>" },
+    { "quote_open_to_the_end", "<VALUE name=\"", "\" val='1/>" },   // no ' anywhere after it
+    { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>" },
+    { "repeated_attribute", "<VALUE name=\"", "\" a=\"1\" a=\"2\"/>" },
+    { "undefined_entity", "<VALUE name=\"", "\" val=\"a&nbsp;b\"/>" },
+};
+
+std::string largestStandaloneFile (const OddShape& odd, Lines lines)
 {
     const auto& limits = StandaloneSettingsFile::limits();
     const std::string quote = "&quot;";
@@ -45,13 +69,13 @@ std::string largestStandaloneFile (OddShape odd, Lines lines)
     {
         text += indent + "<VALUE name=\"key" + std::to_string (i) + "\" val=\"" + goodValue + "\"/>" + newLine;
         for (int n = 0; n < numOdd / numGood; ++n, ++o)
-            if (const auto entry = odd ("odd" + std::to_string (o)); ! entry.empty())
+            if (const auto entry = odd.entry ("odd" + std::to_string (o)); ! entry.empty())
                 text += indent + entry + newLine;
     }
     return text + "</PROPERTIES>" + newLine;
 }
 
-void readLargestStandaloneFile (benchmark::State& state, OddShape odd, Lines lines)
+void readLargestStandaloneFile (benchmark::State& state, const OddShape& odd, Lines lines)
 {
     const auto& limits = StandaloneSettingsFile::limits();
     const auto text = largestStandaloneFile (odd, lines);
@@ -60,7 +84,7 @@ void readLargestStandaloneFile (benchmark::State& state, OddShape odd, Lines lin
         state.SkipWithError ("the file is larger than the reader takes");
         return;
     }
-    const int expectedDropped = odd == noOddEntry ? 0 : numOdd;
+    const int expectedDropped = &odd == &noOddEntry ? 0 : numOdd;
     for (auto _ : state)
     {
         auto contents = SettingsFileContents::parse (text.data(), text.size(), limits);
@@ -75,93 +99,20 @@ void readLargestStandaloneFile (benchmark::State& state, OddShape odd, Lines lin
     state.counters["file MB"] = (double) text.size() / (1024.0 * 1024.0);
 }
 
-std::string elementLeftOpen (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\"><a></VALUE>";
-}
-std::string forgottenSlash (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" val=\"1\">";
-}
-std::string mismatchedEndTag (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\"><3/></value>";
-}
-std::string digitTag (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\"><3></VALUE>";
-}
-std::string emptyTag (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\"><></VALUE>";
-}
-std::string spaceAfterLessThan (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\">< a></VALUE>";
-}
-std::string slashSpaceGreaterThan (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" val=\"1\" / >";
-}
-std::string endTagWithSlash (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\"><a/></VALUE/>";
-}
-std::string endTagClosingNothing (const std::string&)
-{
-    return "</VALUE>";
-}
-std::string quoteNeverClosed (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" val=\"1/>";
-}
-std::string quoteOpenToTheEnd (const std::string& name)   // no ' anywhere after it
-{
-    return "<VALUE name=\"" + name + "\" val='1/>";
-}
-std::string lessThanInAValue (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" val=\"a<b\"/>";
-}
-std::string repeatedAttribute (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" a=\"1\" a=\"2\"/>";
-}
-std::string undefinedEntity (const std::string& name)
-{
-    return "<VALUE name=\"" + name + "\" val=\"a&nbsp;b\"/>";
-}
+[[maybe_unused]] const bool registered = [] {
+    for (const auto& [lines, layout] :
+         { std::pair { Lines::anEntryEach, "an_entry_a_line" }, std::pair { Lines::one, "one_line" } })
+    {
+        const auto add = [lines = lines, layout = layout] (const OddShape& odd) {
+            benchmark::RegisterBenchmark (
+                (std::string ("readLargestStandaloneFile/") + layout + "_" + odd.label).c_str(),
+                [&odd, lines] (benchmark::State& state) { readLargestStandaloneFile (state, odd, lines); })
+                ->Unit (benchmark::kMillisecond);
+        };
+        add (noOddEntry);
+        for (const auto& odd : oddShapes)
+            add (odd);
+    }
+    return true;
+}();
 }   // namespace
-
-#define ODD_ENTRY_BENCHMARKS(lines, layout)                                                                             \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_no_odd_entries, noOddEntry, lines)                           \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_element_left_open, elementLeftOpen, lines)                   \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_forgotten_slash, forgottenSlash, lines)                      \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_mismatched_end_tag, mismatchedEndTag, lines)                 \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_digit_tag, digitTag, lines)->Unit (benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_empty_tag, emptyTag, lines)->Unit (benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_space_after_less_than, spaceAfterLessThan, lines)            \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_slash_space_greater_than, slashSpaceGreaterThan, lines)      \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_end_tag_with_slash, endTagWithSlash, lines)                  \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_end_tag_closing_nothing, endTagClosingNothing, lines)        \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_quote_never_closed, quoteNeverClosed, lines)                 \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_quote_open_to_the_end, quoteOpenToTheEnd, lines)             \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_less_than_in_a_value, lessThanInAValue, lines)               \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_repeated_attribute, repeatedAttribute, lines)                \
-        ->Unit (benchmark::kMillisecond);                                                                               \
-    BENCHMARK_CAPTURE (readLargestStandaloneFile, layout##_undefined_entity, undefinedEntity, lines)                    \
-        ->Unit (benchmark::kMillisecond)
-
-ODD_ENTRY_BENCHMARKS (Lines::anEntryEach, an_entry_a_line);
-ODD_ENTRY_BENCHMARKS (Lines::one, one_line);

@@ -288,7 +288,11 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
     std::string_view xml (data, size);
     const auto fromUtf16 = Utf16Text::toUtf8 (xml);
     if (fromUtf16)
+    {
         xml = *fromUtf16;
+        if (xml.size() > (std::size_t) std::numeric_limits<std::uint32_t>::max())
+            return notRead (Outcome::overLimits, "it is too large to be read");
+    }
     else if (isUtf16Or32WithoutMark (xml))
         return notRead (Outcome::notSettings, "it is not UTF-8 (it is written in UTF-16 or UTF-32)");
 

@@ -34,10 +34,11 @@ struct SettingsFileContents
     // Reads the file through one descriptor opened without blocking. A missing file
     // gives no values and counts as readable; anything but a regular file (a folder,
     // a FIFO, a device), and a file over the limits, is not read, unparsed; at most
-    // limits.maxFileBytes() + 1 bytes are ever read. A file that is no settings file
-    // (not well-formed UTF-8 XML, another outer element, a document type, cut
-    // short, empty) is not readable. One value that cannot be read costs that value
-    // alone (listed in dropped or changed), never the file.
+    // limits.maxFileBytes() + 1 bytes are ever read. A file with no settings to
+    // read (no <PROPERTIES> element: another outer element, text before it, empty)
+    // is not readable. One value that cannot be read costs that value alone, and
+    // what a file holds beside its entries is left out too (each listed in dropped
+    // or changed), never the file.
     static SettingsFileContents read (const juce::File& file, const SettingsFileLimits& limits = {});
 
     // What read() makes of a file's bytes.
