@@ -65,7 +65,7 @@ private:
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
             if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at))
             {
-                if (! part->closed || xml[at + 1] == '!')   // left open, or CDATA before any element
+                if (! part->closed || xml.substr (at, 3) == "<![")   // left open, or CDATA before any element
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
                 pos = part->end;
                 continue;

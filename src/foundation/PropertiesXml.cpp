@@ -151,6 +151,58 @@ juce::String nameInQuotes (std::string_view name)
     return "\"" + SettingsEntries::shown (name) + "\"";
 }
 
+// The framework's reader keeps a tab or a line end written as it is inside a quoted
+// attribute value, where an XML parser reads a space in its place: such characters go
+// to the parser as references, so that the value read is the framework's. Returns the
+// bytes to read (the entry itself where it holds none, else `scratch`) and how many
+// bytes the references add inside the entry's first tag.
+std::string_view rawWhiteSpaceInValuesAsReferences (std::string_view entry, std::string& scratch,
+                                                    std::int64_t& addedInFirstTag)
+{
+    addedInFirstTag = 0;
+    scratch.clear();
+    std::size_t copied = 0;
+    bool changed = false, inTag = false, firstTag = true;
+    char quote = 0;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+    {
+        const char c = entry[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+            else if (c == '\t' || c == '\n' || c == '\r')
+            {
+                const std::string_view reference = c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+                scratch.append (entry.substr (copied, i - copied));
+                scratch.append (reference);
+                copied = i + 1;
+                changed = true;
+                if (firstTag)
+                    addedInFirstTag += (std::int64_t) reference.size() - 1;
+            }
+        }
+        else if (inTag)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                inTag = firstTag = false;
+        }
+        else if (c == '<')
+        {
+            if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
+                i = part->end - 1;
+            else
+                inTag = true;
+        }
+    }
+    if (! changed)
+        return entry;
+    scratch.append (entry.substr (copied));
+    return scratch;
+}
+
 // Reads the parts of a split document in turn.
 class PropertiesReading
 {
@@ -199,7 +251,9 @@ private:
     bool readEntry (const Part& part)
     {
         entry.begin (tally);
-        const auto bytes = xml.substr (part.start, part.end - part.start);
+        std::int64_t addedInTag = 0;
+        const auto bytes = rawWhiteSpaceInValuesAsReferences (xml.substr (part.start, part.end - part.start), scratch,
+                                                              addedInTag);
         const auto read = reader.read (bytes.data(), bytes.size(), entry);
         if (entry.overLimits)
             return refuse (entry.stopReason);
@@ -217,7 +271,7 @@ private:
 
         // The references repaired in this entry: in its start tag (its name or val) or after it.
         bool keyChanged = false, valueChanged = false;
-        const auto tagEnd = (std::int64_t) part.start + entry.tagLength;
+        const auto tagEnd = (std::int64_t) part.start + entry.tagLength - addedInTag;
         while (nextRepair < repairs.size() && repairs[nextRepair] < part.start)
             ++nextRepair;
         for (; nextRepair < repairs.size() && repairs[nextRepair] < part.end; ++nextRepair)
@@ -261,6 +315,7 @@ private:
     SettingsFileLimits::Tally tally;
     EntryReading entry;
     StrictXmlReader::Reader reader;
+    std::string scratch;   // an entry whose values hold raw tabs or line ends, as handed to the reader
     LineNumbers lineOf;
     std::size_t nextRepair = 0;
     int valueElements = 0;

@@ -56,6 +56,14 @@ struct FileOfAnotherTool
 const FileOfAnotherTool handEdited[] = {
     { "a comment holding --", settings (logLevel + "  <!-- old value -- do not use -->\n" + scale), both },
     { "blank lines and spaces before the declaration", "\n\n   " + settings (logLevel + scale), both },
+    { "a comment before the outer element",
+      "<?xml version=\"1.0\"?>\n<!-- settings -->\n<PROPERTIES>\n" + logLevel + scale + "</PROPERTIES>\n", both },
+    { "a comment holding a tag before the declaration", "<!-- was <PROPERTIES/> -->\n" + settings (logLevel + scale),
+      both },
+    { "a tab and line ends written as they are inside quoted values",
+      settings (logLevel + "  <VALUE name=\"Note\" val=\"one\n\ttwo\r\nthree\"/>\n"
+                + "  <VALUE name=\"Window\"><RECT title='a\tb'/></VALUE>\n"),
+      { { "LogLevel", "warn" }, { "Note", "one\n\ttwo\r\nthree" }, { "Window", "<RECT title=\"a&#9;b\"/>" } } },
     { "a declaration between the entries", settings (logLevel + "<?xml version=\"1.0\"?>\n" + scale), both },
     { "a document type with a '>' in what it declares",
       "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [\n  <!ENTITY arrow \"->\">\n]>\n<PROPERTIES>\n" + logLevel + scale
