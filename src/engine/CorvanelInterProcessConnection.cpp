@@ -71,7 +71,7 @@ bool CorvanelInterProcessConnection::sendMessage (const juce::MemoryBlock& messa
         std::lock_guard lock (stateLock);
         s = socket;
     }
-    if (s == nullptr || ! s->isConnected())
+    if (s == nullptr)
         return false;
 
     std::vector<std::uint8_t> frame (headerSize + message.getSize());
@@ -81,7 +81,8 @@ bool CorvanelInterProcessConnection::sendMessage (const juce::MemoryBlock& messa
         std::memcpy (frame.data() + headerSize, message.getData(), message.getSize());
 
     std::lock_guard lock (sendLock);
-    return s->write (frame.data(), static_cast<int> (frame.size())) == static_cast<int> (frame.size());
+    return s->isConnected()
+        && s->write (frame.data(), static_cast<int> (frame.size())) == static_cast<int> (frame.size());
 }
 
 bool CorvanelInterProcessConnection::connectToSocket (const std::string& host, int port, int timeoutMs)
@@ -132,16 +133,22 @@ void CorvanelInterProcessConnection::disconnect()
         ending = std::move (reader);
         closing = std::move (socket);
     }
+    // The shutdown ends a read of the reader's and a send under way on another thread.
+    if (closing != nullptr && closing->getRawSocketHandle() >= 0)
+        ::shutdown (closing->getRawSocketHandle(), SHUT_RDWR);
     if (ending != nullptr)
     {
         jassert (juce::Thread::getCurrentThread() != ending.get());   // use closeFromReaderThread there
         ending->signalThreadShouldExit();
-        if (closing != nullptr && closing->getRawSocketHandle() >= 0)
-            ::shutdown (closing->getRawSocketHandle(), SHUT_RDWR);
         ThreadStop::stop (*ending, EngineLimits::connectionStopTimeoutMs);
     }
     if (closing != nullptr)
+    {
+        // A sender holds its own reference to the socket: the descriptor is closed only
+        // between two sends, so that no send goes to a number given to another socket.
+        std::lock_guard lock (sendLock);
         closing->close();
+    }
     reportLost();
 }
 
