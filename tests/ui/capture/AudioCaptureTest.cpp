@@ -18,6 +18,7 @@
 #include "ui/lookandfeel/HuePalette.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -300,6 +301,7 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     p.getNameEditor().setText ("Take", false);
     clickSwitch (captureSwitch (1));
 
+    const auto clickedStart = std::chrono::steady_clock::now();
     click (p.getStartStopButton());
     auto& collection = processor().getRecorderCollection();
     ASSERT_TRUE (collection.isRecording());
@@ -327,13 +329,20 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return std::abs (p.getPulseValue() - pulseBefore) > 0.2f; }, 3000ms));
     EXPECT_NE (p.getRows()[0].channels[0].background->getFill().colour, before);
 
-    // A second into the capture (a stalled message loop may show 00:02 first).
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] {
-            const auto text = p.getStartStopButton().getButtonText();
-            return text.startsWith ("Stop (00:0") && text != "Stop (00:00)";
-        },
-        5000ms))
+    // A second into the capture the button counts on. However slowly the steps above
+    // ran (a sanitizer build at load takes a minute over them), it never shows more
+    // seconds than have passed since the click.
+    const auto shownSeconds = [&] {
+        const auto text = p.getStartStopButton().getButtonText();
+        if (! text.startsWith ("Stop (") || ! text.endsWith (")") || text.length() != 12)
+            return juce::int64 { -1 };
+        return text.substring (6, 8).getLargeIntValue() * 60 + text.substring (9, 11).getLargeIntValue();
+    };
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return shownSeconds() >= 1; }, 5000ms))
+        << p.getStartStopButton().getButtonText();
+    EXPECT_LE (shownSeconds(), std::chrono::duration_cast<std::chrono::seconds> (
+                                   std::chrono::steady_clock::now() - clickedStart)
+                                   .count())
         << p.getStartStopButton().getButtonText();
     click (p.getStartStopButton());
     EXPECT_FALSE (collection.isRecording());
