@@ -340,9 +340,9 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     };
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return shownSeconds() >= 1; }, 5000ms))
         << p.getStartStopButton().getButtonText();
-    EXPECT_LE (shownSeconds(), std::chrono::duration_cast<std::chrono::seconds> (
-                                   std::chrono::steady_clock::now() - clickedStart)
-                                   .count())
+    EXPECT_LE (
+        shownSeconds(),
+        std::chrono::duration_cast<std::chrono::seconds> (std::chrono::steady_clock::now() - clickedStart).count())
         << p.getStartStopButton().getButtonText();
     click (p.getStartStopButton());
     EXPECT_FALSE (collection.isRecording());
