@@ -65,6 +65,20 @@ public:
     // kept. Before it is read the device's value is not known: the edit waits.
     void reached (const juce::Identifier& id, int value);
 
+    // At a close of the device, before the gate waits for its reopen: each edit
+    // kept whose value the device has already (deviceHas (id, value), the last
+    // value sent or received) is let go. Kept over the close, such an edit (a
+    // host's echo the echo hold kept back) would go out over what the device
+    // holds when it comes back.
+    template <typename DeviceHas>
+    void letGoWhatTheDeviceHas (DeviceHas&& deviceHas)
+    {
+        for (auto& [id, slot] : slots)
+            if (const auto kept = slot.load(); (kept & keptBit) != 0)
+                if (const auto value = static_cast<int> (static_cast<std::uint32_t> (kept)); deviceHas (id, value))
+                    reached (id, value);
+    }
+
     // The open has read the whole model: the writes go out. The edits kept come
     // back, to go out over the values read; they stay kept until they have.
     Edits openRead();

@@ -90,6 +90,8 @@ void VantuDataObject::editsAwaitReopen()
 {
     if (auto* record = recordGate())
         record->awaitReopen();
+    parameterGate.letGoWhatTheDeviceHas (
+        [this] (const juce::Identifier& id, int value) { return isLastSent (id, value); });
     parameterGate.awaitReopen();
 }
 

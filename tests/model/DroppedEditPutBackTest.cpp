@@ -56,6 +56,18 @@ public:
         return dropped;
     }
 
+    // Device A opened and read, with value for the level; a host echoes it back
+    // within the echo hold.
+    bool readAWithAHostsEchoOf (int value)
+    {
+        open (deviceA);
+        object.editsRead();
+        int min = 0, max = 0;
+        object.setValueFromMachine (levelId, value, false);
+        return object.getRange (levelId, min, max) && object.isEchoHeld (levelId)
+            && object.setValueFromHost (levelId, (float) (value - min) / (float) (max - min));
+    }
+
     int level() const
     {
         int value = -1;
@@ -140,14 +152,7 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
 TEST_F (DroppedEditPutBack, AHostsEchoOfADeviceValueIsNoDroppedEdit)
 {
     LevelObject t;
-    auto& object = t.object;
-    t.open (deviceA);
-    object.editsRead();
-    int min = 0, max = 0;
-    ASSERT_TRUE (object.getRange (levelId, min, max));
-    object.setValueFromMachine (levelId, 300, false);
-    ASSERT_TRUE (object.isEchoHeld (levelId));
-    ASSERT_TRUE (object.setValueFromHost (levelId, (float) (300 - min) / (float) (max - min)));
+    ASSERT_TRUE (t.readAWithAHostsEchoOf (300));
 
     const auto dropped = t.open (deviceB);
     EXPECT_TRUE (dropped.empty()) << dropped.describe();
@@ -171,5 +176,22 @@ TEST_F (DroppedEditPutBack, AnEditKeptForADeviceThatComesBackStaysAndGoesOut)
     object.editsRead();
     ASSERT_TRUE (object.waitForSent (1));
     EXPECT_EQ (object.sentRecords().front().value, 127);
+}
+// A host's echo of a device value, kept back by the echo hold when the device
+// closes, is no edit to send over what the same device holds when it comes back.
+TEST_F (DroppedEditPutBack, AHostsEchoKeptOverACloseDoesNotGoOutOverTheReopenedDevicesValue)
+{
+    LevelObject t;
+    auto& object = t.object;
+    ASSERT_TRUE (t.readAWithAHostsEchoOf (300));
+    ASSERT_TRUE (t.transmitted());
+    object.editsAwaitReopen();   // within the hold
+
+    EXPECT_TRUE (t.open (deviceA).empty());
+    object.setValueFromMachine (levelId, 400, false);   // changed on the device meanwhile
+    object.editsRead();
+    ASSERT_TRUE (t.transmitted());
+    EXPECT_EQ (object.sentCount(), 0u);
+    EXPECT_EQ (t.level(), 400);
 }
 }   // namespace droppededittest
