@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,12 @@ int start (const std::vector<std::string>& arguments)
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
+    // Where the kernel cannot mark a range close-on-exec, each descriptor in turn.
+    rlimit files {};
+    const int maxFd = ::getrlimit (RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+        ? static_cast<int> (files.rlim_cur)
+        : 65536;
+
     int report[2];
     if (::pipe2 (report, O_CLOEXEC) != 0)
         return errno;
@@ -60,9 +67,14 @@ int start (const std::vector<std::string>& arguments)
     {
         ::close (report[0]);
         ::setsid();
-        const pid_t program = ::fork();
+        const pid_t program = ::_Fork();   // runs no fork handlers: async-signal-safe
         if (program == 0)
         {
+            // Nothing of this program's is handed on but the standard streams: not
+            // the log file with its lock, nor a socket of the engine's.
+            if (::close_range (3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+                for (int fd = 3; fd < maxFd; ++fd)
+                    ::fcntl (fd, F_SETFD, FD_CLOEXEC);
             resetSignalsInChild();
             ::execve (argv[0], argv.data(), environ);
             reportAndExit (report[1], errno);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,28 @@ TEST_F (DetachedProcessTest, AProgramStartsWithDefaultSignalsInASessionOfItsOwnA
     errno = 0;
     EXPECT_EQ (::waitpid (program, nullptr, WNOHANG), -1);
     EXPECT_EQ (errno, ECHILD);
+}
+
+// A descriptor of this process's that is not close-on-exec (the log file, which
+// holds its lock, or a socket) does not reach the program started.
+TEST_F (DetachedProcessTest, TheProgramGetsNoDescriptorOfThisProcessButTheStandardStreams)
+{
+    const auto held = tempHome.home().getChildFile ("held");
+    ASSERT_TRUE (held.replaceWithText ("x"));
+    const int opened = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (opened, 0);
+    const int fd = ::fcntl (opened, F_DUPFD, 200);   // inheritable, and far from any the shell opens
+    ::close (opened);
+    ASSERT_GE (fd, 200);
+
+    const auto out = tempHome.home().getChildFile ("descriptors");
+    const auto script = "{ [ -e /proc/$$/fd/" + std::to_string (fd)
+        + " ] && echo inherited || echo closed; } > \"$1.part\" && mv \"$1.part\" \"$1\"";
+    const auto started = DetachedProcess::start (
+        { "/bin/sh", "-c", script, "sh", out.getFullPathName().toStdString() });
+    ::close (fd);
+    ASSERT_EQ (started, 0);
+    EXPECT_EQ (linesOnceWritten (out), juce::StringArray { "closed" });
 }
 
 TEST_F (DetachedProcessTest, WhatCannotStartIsReportedWithItsError)
