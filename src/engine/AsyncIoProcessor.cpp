@@ -11,6 +11,9 @@ constexpr std::size_t intakeReservation = 2048;
 constexpr std::uint8_t realtimeSubType = 2;
 constexpr std::uint8_t noteSubType = 3;
 constexpr std::size_t parameterTransactionSize = FhAsyncDataHeader::size + FhAsyncParamData::size;   // 34
+// A frame of parameter changes is never filled to the byte, so a stream emptied
+// without a flush that sent it tells of a connection that ended (noteLostFrame).
+static_assert (IpcAsyncOutputStream::capacity % parameterTransactionSize != 0);
 constexpr std::size_t largestSingleTransaction = FhAsyncDataHeader::size + RealtimeControllerRecord::size;
 
 // One whole transaction on channel 0 (a single chunk) into `wire`.
@@ -321,8 +324,9 @@ bool AsyncIoProcessor::sendParameterChanges()
 
     if (collected.empty())
     {
+        const bool tookAny = ! connectionEnded.empty();
         handUpDroppedChanges();
-        return ! connectionEnded.empty();
+        return tookAny;
     }
 
     for (const auto& item : collected)
