@@ -37,7 +37,7 @@ public:
             argv.push_back (a.data());
         argv.push_back (nullptr);
         int fds[2];
-        if (::pipe (fds) != 0)
+        if (::pipe2 (fds, O_CLOEXEC) != 0)   // not inherited by children other threads start
             return;
         pid = ::fork();
         if (pid == 0)
