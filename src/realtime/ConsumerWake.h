@@ -38,11 +38,12 @@ public:
     // announced one (for a stop: set the stop flag first).
     void wakeAlways() noexcept;
 
-    // The consumer: sleeps until a producer wakes it, unless hasWork (asked after
-    // the sleep was announced) says something is queued already. True when it
-    // slept, false when it found work without sleeping.
+    // The consumer: sleeps until a producer wakes it, or for at most timeoutMs
+    // when that is not negative, unless hasWork (asked after the sleep was
+    // announced) says something is queued already. True when it slept (woken or
+    // timed out), false when it found work without sleeping.
     template <typename HasWork>
-    bool sleepUnless (HasWork&& hasWork)
+    bool sleepUnless (HasWork&& hasWork, int timeoutMs = -1)
     {
         sleeping.store (true, std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_seq_cst);
@@ -51,7 +52,7 @@ public:
             sleeping.store (false, std::memory_order_relaxed);
             return false;
         }
-        waitForPost();
+        waitForPost (timeoutMs);
         sleeping.store (false, std::memory_order_relaxed);
         return true;
     }
@@ -60,8 +61,9 @@ public:
     bool isAsleep() const noexcept { return sleeping.load (std::memory_order_relaxed); }
 
 private:
-    // Waits for one post, then drops posts left over from races (see above).
-    void waitForPost() noexcept;
+    // Waits for one post (for at most timeoutMs on the monotonic clock when it is
+    // not negative), then drops posts left over from races (see above).
+    void waitForPost (int timeoutMs) noexcept;
 
     sem_t semaphore;
     std::atomic<bool> sleeping { false };
