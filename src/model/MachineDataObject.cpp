@@ -141,6 +141,7 @@ void MachineDataObject::registerValue (const ParameterInfo& info, int defaultVal
     ranges.map[info.id] = range;
     tableIndexToId.try_emplace (info.tableIndex, info.id);
     appendToRegistrationOrder (info.id);
+    gestures.addParameter (info.id);
 }
 
 //==============================================================================

@@ -1,16 +1,26 @@
 #include "model/ParameterGestures.h"
 
+#include <vector>
+
 ParameterGestures::~ParameterGestures()
 {
     stopTimer();
 }
 
+void ParameterGestures::addParameter (const juce::Identifier& id)
+{
+    counts.try_emplace (id, 0);
+}
+
 void ParameterGestures::hold (const juce::Identifier& id)
 {
-    const juce::ScopedWriteLock scope (lock);
-    counts.set (id.toString(), holdTimeMs * rateHz / 1000);
-    // Under the lock, so that a tick that finds nothing held cannot stop the timer
-    // after this start.
+    const auto count = counts.find (id);
+    if (count == counts.end())
+        return;
+    count->second.store (holdTimeMs * rateHz / 1000);
+    // After the count is set: a tick that finds nothing held stops the timer
+    // under the same lock, so this start is never followed by that stop.
+    const std::lock_guard<std::mutex> sl (timerLock);
     if (! ticking)
     {
         ticking = true;
@@ -20,25 +30,27 @@ void ParameterGestures::hold (const juce::Identifier& id)
 
 int ParameterGestures::getCount (const juce::Identifier& id) const
 {
-    const juce::ScopedReadLock scope (lock);
-    return counts[id.toString()];
+    const auto count = counts.find (id);
+    return count != counts.end() ? count->second.load() : 0;
 }
 
 void ParameterGestures::timerCallback()
 {
-    juce::StringArray ended;
+    std::vector<juce::Identifier> ended;
     {
-        const juce::ScopedWriteLock scope (lock);
+        const std::lock_guard<std::mutex> sl (timerLock);
         bool stillHeld = false;
-        for (juce::HashMap<juce::String, int>::Iterator it (counts); it.next();)
+        for (auto& [id, count] : counts)
         {
-            const int ticks = it.getValue();
-            if (ticks <= 0)
-                continue;
-            counts.set (it.getKey(), ticks - 1);
+            // A hold restarted meanwhile sets the count anew: only the tick that
+            // takes the last one ends the hold.
+            int ticks = count.load();
+            while (ticks > 0 && ! count.compare_exchange_weak (ticks, ticks - 1))
+            {
+            }
             if (ticks == 1)
-                ended.add (it.getKey());
-            else
+                ended.push_back (id);
+            else if (ticks > 1)
                 stillHeld = true;
         }
         if (! stillHeld)
@@ -49,5 +61,5 @@ void ParameterGestures::timerCallback()
     }
     if (onHoldEnded)
         for (const auto& id : ended)
-            onHoldEnded (juce::Identifier (id));
+            onHoldEnded (id);
 }

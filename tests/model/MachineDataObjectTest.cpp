@@ -298,6 +298,8 @@ class ParameterGesturesTest : public fhtest::AppTest
 TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
 {
     ParameterGestures gestures;   // ticked by hand: the message loop does not run here
+    gestures.addParameter (levelId);
+    gestures.addParameter (panId);
     std::vector<juce::Identifier> ended;
     gestures.onHoldEnded = [&] (const juce::Identifier& id) { ended.push_back (id); };
 
