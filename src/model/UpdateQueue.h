@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/IdentifierHash.h"
+#include "realtime/BoundedQueue.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+// The values a data object's writers queue for its transmit thread: any number
+// of writing threads, a host's audio threads among them, and one consumer.
+// Pushing takes no lock and makes no heap call: the records live in a ring made
+// with the queue.
+//
+// A record that finds the ring full is not queued, and not lost either: its
+// identifier is marked instead (the mark keeps how the record was to be sent),
+// and the consumer takes the marks to send the identifier's value as it is then,
+// the newest. So a full ring costs the steps of a burst, never its end. The
+// records that found it full are counted for the consumer to report, since a
+// writer on an audio thread may not log.
+//
+// Update is the record: a value type with an `id` (juce::Identifier) and a
+// `sendAsParameterChange` flag; a record made from a mark holds those two and the
+// rest of its fields as a default record has them.
+template <typename Update, std::size_t Capacity>
+class UpdateQueue
+{
+public:
+    // Registration, before any other thread uses the queue: records of id are
+    // marked when the ring is full. Registering it again changes nothing.
+    void addIdentifier (const juce::Identifier& id) { marks.try_emplace (id, unmarked); }
+
+    // Any writer. False when the ring was full: the record's identifier is then
+    // marked (a record of an identifier never registered is only counted).
+    bool push (const Update& update)
+    {
+        if (records.push (update))
+            return true;
+        if (const auto mark = marks.find (update.id); mark != marks.end())
+        {
+            mark->second.store (update.sendAsParameterChange ? asParameterChange : asRecord);
+            anyMarked.store (true);
+        }
+        refused.fetch_add (1);
+        return false;
+    }
+
+    // The consumer.
+    bool pop (Update& out) { return records.pop (out); }
+
+    // The consumer: takes every mark and hands each identifier's record to each
+    // (as it was to be sent). Marks set meanwhile are taken by a later call.
+    template <typename Each>
+    void takeMarked (Each&& each)
+    {
+        if (! anyMarked.exchange (false))
+            return;
+        for (auto& [id, mark] : marks)
+            if (const auto kind = mark.exchange (unmarked); kind != unmarked)
+            {
+                Update update {};
+                update.id = id;
+                update.sendAsParameterChange = kind == asParameterChange;
+                each (update);
+            }
+    }
+
+    // The consumer: marks the record's identifier again (one taken but not sent).
+    void markAgain (const Update& update)
+    {
+        if (const auto mark = marks.find (update.id); mark != marks.end())
+        {
+            mark->second.store (update.sendAsParameterChange ? asParameterChange : asRecord);
+            anyMarked.store (true);
+        }
+    }
+
+    // The consumer: how many records found the ring full since the last call.
+    std::uint64_t takeRefusedCount() { return refused.exchange (0); }
+
+    // Any thread: whether a record or a mark waits for the consumer.
+    bool hasWork() const { return records.size() > 0 || anyMarked.load(); }
+
+    static constexpr std::size_t capacity() { return Capacity; }
+
+private:
+    enum : std::uint8_t
+    {
+        unmarked,
+        asRecord,
+        asParameterChange
+    };
+
+    BoundedQueue<Update, Capacity> records;
+    std::unordered_map<juce::Identifier, std::atomic<std::uint8_t>, IdentifierHash> marks;   // fixed after registration
+    std::atomic<bool> anyMarked { false };
+    std::atomic<std::uint64_t> refused { 0 };
+};

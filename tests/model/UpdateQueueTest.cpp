@@ -1,0 +1,146 @@
+// The update queue of a data object: a write that finds it full costs the
+// writer nothing and is not lost: its identifier is marked, and the consumer
+// takes the mark to send the identifier's newest value.
+#include "model/UpdateQueue.h"
+
+#include "support/AudioThreadChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace updatequeuetest
+{
+struct Record
+{
+    juce::Identifier id;
+    int value = 0;
+    bool sendAsParameterChange = false;
+};
+
+const juce::Identifier level ("Queue_Level");
+const juce::Identifier pan ("Queue_Pan");
+const juce::Identifier unregistered ("Queue_Unregistered");
+
+TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWasToBeSent)
+{
+    ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
+    UpdateQueue<Record, 4> queue;
+    queue.addIdentifier (level);
+    queue.addIdentifier (pan);
+    EXPECT_FALSE (queue.hasWork());
+
+    std::vector<bool> pushed;
+    pushed.reserve (8);
+    const auto calls = fhtest::callsOnAudioThread ([&] {
+        for (int v = 1; v <= 4; ++v)
+            pushed.push_back (queue.push ({ level, v, true }));
+        pushed.push_back (queue.push ({ level, 5, true }));
+        pushed.push_back (queue.push ({ pan, 6, true }));
+        pushed.push_back (queue.push ({ pan, 7, false }));   // the latest way to send it counts
+        pushed.push_back (queue.push ({ unregistered, 8, true }));
+    });
+    EXPECT_EQ (calls, fhtest::AudioThreadCalls {}) << "a push, to a full ring too: " << calls;
+    EXPECT_EQ (pushed, (std::vector<bool> { true, true, true, true, false, false, false, false }));
+    EXPECT_TRUE (queue.hasWork());
+
+    Record record;
+    for (int v = 1; v <= 4; ++v)
+    {
+        ASSERT_TRUE (queue.pop (record));
+        EXPECT_EQ (record.value, v);
+    }
+    EXPECT_FALSE (queue.pop (record));
+    EXPECT_TRUE (queue.hasWork()) << "the marks wait";
+
+    std::vector<std::pair<juce::Identifier, bool>> marked;
+    const auto take = [&] {
+        marked.clear();
+        queue.takeMarked ([&] (const Record& r) { marked.emplace_back (r.id, r.sendAsParameterChange); });
+        std::sort (marked.begin(), marked.end(),
+                   [] (const auto& a, const auto& b) { return a.first.toString() < b.first.toString(); });
+    };
+    take();
+    EXPECT_EQ (marked, (std::vector<std::pair<juce::Identifier, bool>> { { level, true }, { pan, false } }));
+    EXPECT_EQ (queue.takeRefusedCount(), 4u) << "the unregistered one is counted, with nothing to mark";
+    EXPECT_EQ (queue.takeRefusedCount(), 0u);
+    EXPECT_FALSE (queue.hasWork());
+    take();
+    EXPECT_TRUE (marked.empty()) << "a mark is taken once";
+
+    // A mark taken and not sent is set again.
+    queue.markAgain ({ pan, 0, true });
+    EXPECT_TRUE (queue.hasWork());
+    take();
+    EXPECT_EQ (marked, (std::vector<std::pair<juce::Identifier, bool>> { { pan, true } }));
+    EXPECT_EQ (queue.takeRefusedCount(), 0u) << "no record was refused again";
+}
+
+// Writers store the newest value of their identifier, then push it, into a ring
+// far too small for them. The consumer takes the records (each writer's in its
+// order) and the marks, and after each pass reads the newest value of every
+// identifier it met, as a data object's transmit thread does: once all is
+// taken, it has met each identifier's last value.
+TEST (UpdateQueueTest, WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRingOverflows)
+{
+    constexpr int writers = 4;
+    constexpr int writesEach = 20000;
+    const std::array<juce::Identifier, writers> ids { juce::Identifier ("Queue_W0"), juce::Identifier ("Queue_W1"),
+                                                      juce::Identifier ("Queue_W2"), juce::Identifier ("Queue_W3") };
+    UpdateQueue<Record, 16> queue;
+    for (const auto& id : ids)
+        queue.addIdentifier (id);
+    std::array<std::atomic<int>, writers> model {};
+    std::array<int, writers> met {};
+    const auto indexOf = [&] (const juce::Identifier& id) {
+        return static_cast<std::size_t> (std::find (ids.begin(), ids.end(), id) - ids.begin());
+    };
+
+    std::atomic<int> done { 0 };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < ids.size(); ++w)
+        threads.emplace_back ([&, w] {
+            for (int v = 1; v <= writesEach; ++v)
+            {
+                model[w].store (v);
+                queue.push ({ ids[w], v, true });
+            }
+            done.fetch_add (1);
+        });
+
+    std::uint64_t refused = 0;
+    std::array<int, writers> lastPopped {};
+    bool inOrder = true;
+    const auto consume = [&] {
+        std::array<bool, writers> seen {};
+        Record record;
+        while (queue.pop (record))
+        {
+            const auto w = indexOf (record.id);
+            inOrder = inOrder && record.value > lastPopped[w];
+            lastPopped[w] = record.value;
+            seen[w] = true;
+        }
+        queue.takeMarked ([&] (const Record& r) { seen[indexOf (r.id)] = true; });
+        for (std::size_t w = 0; w < seen.size(); ++w)
+            if (seen[w])
+                met[w] = model[w].load();
+        refused += queue.takeRefusedCount();
+    };
+    while (done.load() < writers)
+        consume();
+    for (auto& t : threads)
+        t.join();
+    consume();
+
+    EXPECT_FALSE (queue.hasWork());
+    EXPECT_GT (refused, 0u) << "the ring overflowed";
+    EXPECT_TRUE (inOrder);
+    for (std::size_t w = 0; w < ids.size(); ++w)
+        EXPECT_EQ (met[w], writesEach) << ids[w].toString();
+}
+}   // namespace updatequeuetest
