@@ -13,11 +13,6 @@
 
 namespace
 {
-// Initial block pool of the update queue: 389 blocks of 32 records, so that
-// writes in normal use allocate nothing.
-constexpr size_t initialQueueCapacity = 389 * 32;
-static_assert (initialQueueCapacity / 32 <= 512, "a producer's index covers the whole pool");
-
 std::string textOf (const juce::Identifier& id)
 {
     return id.toString().toStdString();
@@ -40,8 +35,7 @@ MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAd
 MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress addressToUse)
     : sink (sinkToUse),
       address (addressToUse),
-      transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
-      updates (initialQueueCapacity)
+      transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); }))
 {
     gestures.onHoldEnded = [this] (const juce::Identifier& id) { echoHoldEnded (id); };
 }
@@ -114,6 +108,7 @@ void MachineDataObject::addParameter (const juce::Identifier& id)
     info.id = id;
     parameterInfos.map.try_emplace (id, info);
     appendToRegistrationOrder (id);
+    updates.addIdentifier (id);
 }
 
 void MachineDataObject::addStringParameter (const juce::Identifier& id, const std::string& initial)
@@ -141,6 +136,7 @@ void MachineDataObject::registerValue (const ParameterInfo& info, int defaultVal
     ranges.map[info.id] = range;
     tableIndexToId.try_emplace (info.tableIndex, info.id);
     appendToRegistrationOrder (info.id);
+    updates.addIdentifier (info.id);
     gestures.addParameter (info.id);
 }
 
@@ -477,7 +473,11 @@ void MachineDataObject::startTransmitThread()
 
 void MachineDataObject::stopTransmitThread (int timeoutMs)
 {
-    ThreadStop::stop (*transmitThread, timeoutMs);
+    if (! transmitThread->isThreadRunning())
+        return;
+    transmitThread->signalThreadShouldExit();
+    transmitWake.wakeAlways();
+    ThreadStop::waitForExit (*transmitThread, timeoutMs);
 }
 
 bool MachineDataObject::isTransmitThreadRunning() const
@@ -488,16 +488,15 @@ bool MachineDataObject::isTransmitThreadRunning() const
 void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
 {
     throttledCalls.add (key, std::move (call), delayMs);
+    throttledCallAdded.store (true);
     wakeTransmitThread();
 }
 
 bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
 {
-    if (updates.enqueue (update))
-        return true;
-
-    FH_LOG (spdlog::level::err, "MachineDataObject: update of {} lost, the queue is full.", textOf (update.id));
-    return false;
+    // A host's audio thread may be the caller: a full queue is reported by the
+    // transmit thread (drainUpdates), which sends the model's value instead.
+    return updates.push (update);
 }
 
 void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
@@ -525,7 +524,12 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
 
 void MachineDataObject::wakeTransmitThread()
 {
-    transmitThread->notify();
+    transmitWake.wake();
+}
+
+bool MachineDataObject::hasTransmitWork() const
+{
+    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load();
 }
 
 void MachineDataObject::drainUpdates()
@@ -537,7 +541,7 @@ void MachineDataObject::drainUpdates()
     // order in which concurrent writers' records arrived.
     std::vector<ParameterUpdate> met;
     ParameterUpdate update;
-    while (! transmitThread->threadShouldExit() && updates.try_dequeue (update))
+    while (! transmitThread->threadShouldExit() && updates.pop (update))
     {
         if (update.id.isNull())
             continue;
@@ -549,19 +553,35 @@ void MachineDataObject::drainUpdates()
         transmitUpdate (update);
     }
 
-    for (auto& m : met)
+    // A record that found the queue full left its identifier marked: the model's
+    // value goes out as it does for every identifier met.
+    updates.takeMarked ([&met] (const ParameterUpdate& marked) {
+        if (std::none_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == marked.id; }))
+            met.push_back (marked);
+    });
+    if (const auto refused = updates.takeRefusedCount(); refused > 0)
+        FH_LOG (spdlog::level::warn,
+                "MachineDataObject: {} updates found the queue full; the latest value of each parameter they "
+                "wrote is sent instead",
+                refused);
+
+    for (auto m = met.begin(); m != met.end(); ++m)
     {
         if (transmitThread->threadShouldExit())
+        {
+            // What is left is sent after the next start, as records still queued are.
+            std::for_each (m, met.end(), [this] (const auto& left) { updates.markAgain (left); });
             break;
+        }
         int value = 0;
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            auto it = lastTransmittedValues.find (m.id);
-            if (! values.get (m.id, value) || (it != lastTransmittedValues.end() && it->second == value))
+            auto it = lastTransmittedValues.find (m->id);
+            if (! values.get (m->id, value) || (it != lastTransmittedValues.end() && it->second == value))
                 continue;
         }
-        m.value = value;
-        transmitUpdate (m);
+        m->value = value;
+        transmitUpdate (*m);
     }
 }
 
@@ -608,7 +628,11 @@ void MachineDataObject::runTransmitLoop()
         if (transmitThread->threadShouldExit())
             break;
 
+        // Cleared before the calls are looked at: one added from now on is seen
+        // by the sleep below, or by the next pass.
+        throttledCallAdded.store (false);
         const auto nextDueMs = throttledCalls.runDue();
-        transmitThread->wait (nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1);
+        transmitWake.sleepUnless ([this] { return hasTransmitWork(); },
+                                  nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1);
     }
 }

@@ -4,11 +4,12 @@
 #include "model/MachineDataUpdateTimer.h"
 #include "model/ParameterGestures.h"
 #include "model/ThrottledCallTable.h"
+#include "model/UpdateQueue.h"
+#include "realtime/ConsumerWake.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <concurrentqueue.h>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,7 +205,9 @@ public:
     // De-normalised, stored and queued unless the echo hold is on. When the hold
     // ends, the model's value is sent if it differs from the last value sent, so
     // an edit made during the hold still reaches the device. False when the
-    // identifier has no range or the queue refused the record.
+    // identifier has no range or the queue was full (the model's value then goes
+    // out at the next drain). Takes no lock and makes no heap call, on however
+    // many host threads: a host may write on its audio threads.
     bool setValueFromHost (const juce::Identifier& id, float normalised);
 
     // Worker and job threads. Clamped, stored as current and as last sent, echo
@@ -257,7 +260,8 @@ public:
     void startTransmitThread();
 
     // Asks the transmit thread to exit, wakes it and waits for it. Records still
-    // queued stay queued for the next start.
+    // queued (and identifiers whose records found the queue full) stay for the
+    // next start.
     void stopTransmitThread (int timeoutMs = 5000);
 
     bool isTransmitThreadRunning() const;
@@ -326,8 +330,9 @@ private:
     void runTransmitLoop();
     void drainUpdates();
     void transmitUpdate (const ParameterUpdate& update);   // transmit thread
-    bool pushUpdate (const ParameterUpdate& update);
-    void wakeTransmitThread();
+    bool pushUpdate (const ParameterUpdate& update);       // any thread: no lock, no heap call
+    void wakeTransmitThread();                             // any thread: no lock, no heap call
+    bool hasTransmitWork() const;
     void echoHoldEnded (const juce::Identifier& id);               // message thread
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
     HostParameter* findHostParameter (const juce::Identifier& id) const;
@@ -349,14 +354,9 @@ private:
     std::unordered_map<juce::Identifier, int, IdentifierHash> lastTransmittedValues;
     std::unordered_map<juce::Identifier, juce::String, IdentifierHash> lastTransmittedStrings;
     ParameterGestures gestures;
-    // A writer's producer in the queue indexes every block of the initial pool:
-    // a burst as long as the pool allocates nothing, whatever the transmit
-    // thread has taken of it yet.
-    struct UpdateQueueTraits : moodycamel::ConcurrentQueueDefaultTraits
-    {
-        static constexpr size_t IMPLICIT_INITIAL_INDEX_SIZE = 512;
-    };
-    moodycamel::ConcurrentQueue<ParameterUpdate, UpdateQueueTraits> updates;
+    UpdateQueue<ParameterUpdate, 8192> updates;
+    ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
+    std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
 
     JUCE_DECLARE_NON_COPYABLE (MachineDataObject)
 };

@@ -506,6 +506,30 @@ TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
     object.stopTransmitThread();
 }
 
+// While the thread is stopped the queue fills. A write that finds it full still
+// reaches the device, as its parameter's newest value and the way it was to be
+// sent, and the transmit thread says how many writes found it full.
+TEST_F (DataObjectTest, AWriteThatFindsTheQueueFullIsSentAsItsParametersNewestValue)
+{
+    const fhtest::ScopedLogCapture log;
+    int refusedAt = -1;
+    for (int i = 0; i < (1 << 20) && refusedAt < 0; ++i)
+        if (! object.setValueFromHost (panId, i % 2 == 0 ? 0.25f : 0.5f))
+            refusedAt = i;
+    ASSERT_GT (refusedAt, 1000) << "the queue holds a burst";
+
+    EXPECT_FALSE (object.setValueFromHost (levelId, 1.0f));
+    EXPECT_FALSE (object.setValueFromHost (panId, 1.0f));
+    EXPECT_TRUE (object.setValueFromGui (maskId, 7)) << "a GUI write is stored all the same";
+    EXPECT_TRUE (log.linesFrom (spdlog::level::warn).empty()) << "the writers log nothing";
+
+    EXPECT_TRUE (modelsValueSentLast (panId));
+    const auto sent = object.sentRecords();
+    for (const auto& expected : { changed (panId, 32512), changed (levelId, 256), transmitted (maskId, 7) })
+        EXPECT_EQ (std::count (sent.begin(), sent.end(), expected), 1) << expected.id.toString();
+    EXPECT_EQ (log.count ("4 updates found the queue full"), 1);
+}
+
 TEST_F (DataObjectTest, TheValueSentLastIsTheModelsEvenWhenTheDeviceReportedOneAfterAQueuedHostWrite)
 {
     // Queued while the thread is stopped, then the device reports its own value.

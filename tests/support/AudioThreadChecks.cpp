@@ -47,6 +47,16 @@ AudioThreadCalls AudioThreadCalls::operator- (const AudioThreadCalls& earlier) c
              semaphoreWaits - earlier.semaphoreWaits, conditionWaits - earlier.conditionWaits };
 }
 
+AudioThreadCalls& AudioThreadCalls::operator+= (const AudioThreadCalls& more)
+{
+    heap += more.heap;
+    mutexWaits += more.mutexWaits;
+    readWriteLockWaits += more.readWriteLockWaits;
+    semaphoreWaits += more.semaphoreWaits;
+    conditionWaits += more.conditionWaits;
+    return *this;
+}
+
 std::ostream& operator<< (std::ostream& out, const AudioThreadCalls& c)
 {
     return out << "heap " << c.heap << ", mutex waits " << c.mutexWaits << ", read-write lock waits "

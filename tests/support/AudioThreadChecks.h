@@ -30,6 +30,7 @@ struct AudioThreadCalls
 
     bool operator== (const AudioThreadCalls&) const = default;
     AudioThreadCalls operator- (const AudioThreadCalls& earlier) const;
+    AudioThreadCalls& operator+= (const AudioThreadCalls& more);
 };
 
 // "heap 2, mutex waits 1, ..." for test failure messages.
