@@ -1,12 +1,18 @@
-// A host's write of one parameter, as its audio thread makes it: a row of the
-// device parameter table (kept for its device until it has gone out) and a
-// ranged value with no row, with no device open and with the model read. The
-// transmit thread takes the writes meanwhile, into a sink that accepts them.
+// A host's write of one parameter, as its audio thread makes it, from one, two
+// or four host threads at once: a row of the device parameter table (kept for
+// its device until it has gone out; each thread writes a row of its own) and a
+// ranged value with no row (one for all threads), with no device open and with
+// the model read. The transmit thread takes the writes meanwhile, into a sink
+// that accepts them. ns_per_write is what one write costs its thread.
 #include "engine/ParameterSink.h"
 #include "model/DroppedEdits.h"
 #include "model/Settings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -17,25 +23,57 @@ public:
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 };
 
-// range(0): 1 a table row, 0 a ranged value with no row; range(1): 1 the model read.
-void BM_HostWrite (benchmark::State& state)
+struct WrittenModel
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     AcceptingSink sink;
-    Vantu::Settings settings (&sink);
-    if (state.range (1) != 0)
+    Vantu::Settings settings { &sink };
+};
+
+// Made by the first thread before the timed loop, which every thread enters together.
+std::unique_ptr<WrittenModel> writtenModel;
+
+// range(0): 1 a table row, 0 a ranged value with no row; range(1): 1 the model read.
+void BM_HostWrite (benchmark::State& state)
+{
+    if (state.thread_index() == 0)
     {
-        Vantu::DroppedEdits dropped;
-        settings.editsAwaitOpen (0xbe4c, dropped);
-        settings.editsRead();
+        writtenModel = std::make_unique<WrittenModel>();
+        if (state.range (1) != 0)
+        {
+            Vantu::DroppedEdits dropped;
+            writtenModel->settings.editsAwaitOpen (0xbe4c, dropped);
+            writtenModel->settings.editsRead();
+        }
+        writtenModel->settings.startTransmitThread();
     }
-    settings.startTransmitThread();
-    const juce::Identifier id (state.range (0) != 0 ? "Settings_TrackMute1" : "Settings_ExternalInMonoStereoMode");
+    const juce::Identifier id (state.range (0) != 0 ? "Settings_TrackMute" + std::to_string (state.thread_index() + 1)
+                                                    : std::string ("Settings_ExternalInMonoStereoMode"));
 
     int i = 0;
+    auto start = std::chrono::steady_clock::time_point {};
     for (auto _ : state)
-        benchmark::DoNotOptimize (settings.setValueFromHost (id, static_cast<float> (++i % 2)));
-    settings.stopTransmitThread();
+    {
+        if (i == 0)
+            start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize (writtenModel->settings.setValueFromHost (id, static_cast<float> (++i % 2)));
+    }
+    const auto elapsed = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start);
+    state.counters["ns_per_write"] = benchmark::Counter (i > 0 ? elapsed.count() / i : 0.0,
+                                                         benchmark::Counter::kAvgThreads);
+    if (state.thread_index() == 0)
+    {
+        writtenModel->settings.stopTransmitThread();
+        writtenModel.reset();
+    }
 }
-BENCHMARK (BM_HostWrite)->ArgNames ({ "row", "read" })->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 0, 1 });
+BENCHMARK (BM_HostWrite)
+    ->ArgNames ({ "row", "read" })
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 0, 1 })
+    ->Threads (1)
+    ->Threads (2)
+    ->Threads (4)
+    ->UseRealTime();
 }   // namespace
