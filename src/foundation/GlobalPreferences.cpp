@@ -201,6 +201,9 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
         loaded = SettingsFileContents::read (files.user, keys::fileLimits());
         userRead = true;
         lastSeen = stamp;
+        fileHolds.reset();
+        if (! loaded->keepBeforeSaving())
+            fileHolds = loaded->values;
     }
 
     // Swapped in briefly; what to save is taken as a copy.
@@ -223,9 +226,14 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
 
     if (toSave)
     {
-        const bool saved = keeper.save (*toSave);
-        if (saved)
+        // Changes that came back to what the file holds need no write.
+        const bool unchanged = fileHolds.has_value() && *fileHolds == *toSave;
+        const bool saved = unchanged || keeper.save (*toSave);
+        if (saved && ! unchanged)
+        {
             lastSeen = FileStamp::of (files.user);
+            fileHolds = *toSave;
+        }
 
         const juce::ScopedLock sl (preferencesLock);
         if (saved)
@@ -342,8 +350,8 @@ void GlobalPreferences::write (const Key& key, const juce::String& text)
 
     {
         const juce::ScopedLock sl (preferencesLock);
-        if (userValues.containsKey (key.name) && userValues.getValue (key.name, {}) == text)
-            return;   // the file holds it already, or it waits to be saved
+        if (userValues.containsKey (key.name) ? userValues.getValue (key.name, {}) == text : read (key) == text)
+            return;   // the file holds it already, it waits to be saved, or the user's file lacks it and it reads so
 
         userValues.set (key.name, text);
         unsaved[key.name] = text;

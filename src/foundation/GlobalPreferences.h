@@ -13,6 +13,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 // Where the global preferences live: the user's file, the machine-wide file
@@ -32,7 +33,10 @@ struct GlobalPreferencesFiles
 // held only to swap a freshly read copy in or to take a copy to save.
 //
 // A setter's change is saved at once: by the "ReloadGlobalPreferences" thread
-// when it runs, else on the caller's thread without waiting for the lock. The
+// when it runs, else on the caller's thread without waiting for the lock. A value
+// set to what it reads already (the user's file's, else the common file's or the
+// default) is no change, and a save that would write what the file holds (a value
+// set and set back before it was saved) writes nothing. The
 // thread looks at the file every reloadIntervalMs (waiting up to lockWaitMs for
 // the lock) and takes in other processes' changes; changes made here that are
 // not saved yet stay on top of them. A pass that cannot take the lock (held
@@ -180,6 +184,9 @@ private:
     bool commonRead = false;
     bool userRead = false;
     FileStamp lastSeen;
+    // What the user's file holds, as last read whole or saved; none when it was
+    // not read as it is (a save then replaces it whatever it holds).
+    std::optional<juce::StringPairArray> fileHolds;
     FileLock::Outcome lastLockOutcome = FileLock::Outcome::taken;
     SettingsFileKeeper keeper;   // saves the user's file, under the lock file
     bool saveFailed = false;     // written under the preferences lock too

@@ -37,7 +37,9 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
     if (contents.readable)
     {
         const juce::ScopedLock sl (getLock());
-        getAllProperties() = std::move (contents.values);
+        getAllProperties() = contents.values;
+        saved = std::move (contents.values);
+        savedIsWhole = ! keep;
     }
 
     // What was not read whole is kept aside at the first save. A file read in part
@@ -63,7 +65,8 @@ SettingsFile::~SettingsFile()
 bool SettingsFile::needsToBeSaved() const
 {
     const juce::ScopedLock sl (getLock());
-    return needsWriting;
+    // Values set back to what the file holds are no change.
+    return needsWriting && ! (savedIsWhole && values() == saved);
 }
 
 bool SettingsFile::saveIfNeeded()
@@ -84,7 +87,12 @@ bool SettingsFile::save()
     }
 
     if (keeper.save (values))
+    {
+        const juce::ScopedLock sl (getLock());
+        saved = std::move (values);
+        savedIsWhole = true;
         return true;
+    }
 
     const juce::ScopedLock sl (getLock());
     needsWriting = true;

@@ -14,7 +14,8 @@
 // one that is no settings file) gives empty settings; one read only in part gives
 // what was read. The log names what was not read once for each version of the
 // file, at every log level. A file read in part is saved as if a value had
-// changed; one not read at all is left as it is until a value is set. The first
+// changed; one not read at all is left as it is until a value is set. Values set
+// and set back to what the file holds before the save are no change. The first
 // save keeps such a file aside whole under its first free kept name ("<name>.corrupt",
 // "<name>.corrupt.1", ...) before the new file takes its place, so that the next
 // start reads the file whole. A save that cannot complete (a full disk, every kept
@@ -50,10 +51,16 @@ protected:
 
 private:
     void timerCallback() override;
+    // The values, under the lock (the framework gives them only to a caller that may change them).
+    const juce::StringPairArray& values() const { return const_cast<SettingsFile*> (this)->getAllProperties(); }
 
     const juce::File file;
     const Options options;
     bool needsWriting = false;
+    // What the file holds as far as it was read, or as last saved, and whether
+    // that is all it holds (it was read as it is, or saved); under the lock.
+    juce::StringPairArray saved { false };
+    bool savedIsWhole = false;
     SettingsFileKeeper keeper;   // used on the message thread only
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)

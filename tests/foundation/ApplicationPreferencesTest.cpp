@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 struct MessageRecorder : public SafeChangeListener
@@ -68,6 +70,34 @@ TEST_F (ApplicationPreferencesTest, DestroyingItSoonAfterAChangeStillSavesIt)
 {
     make()->getUserSettings()->setValue ("windowX", 120);
     EXPECT_EQ (stored (userFile(), "windowX"), "120");
+}
+
+// Values set and set back before the save (a value changed and changed back, one
+// added and removed) are no change: the file is not written again.
+TEST_F (ApplicationPreferencesTest, ValuesSetBackBeforeTheSaveWriteNothing)
+{
+    make()->getUserSettings()->setValue ("windowX", 120);
+    struct stat before
+    {
+    };
+    ASSERT_EQ (::stat (userFile().getFullPathName().toRawUTF8(), &before), 0);
+    const auto bytes = userFile().loadFileAsString();
+
+    {
+        auto prefs = make();
+        auto& settings = *prefs->getUserSettings();
+        settings.setValue ("windowX", 300);
+        settings.setValue ("windowX", 120);
+        settings.setValue ("added", "for a moment");
+        settings.removeValue ("added");
+        EXPECT_FALSE (settings.needsToBeSaved());
+    }
+    struct stat after
+    {
+    };
+    ASSERT_EQ (::stat (userFile().getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (after.st_ino, before.st_ino) << "a new file took its place";
+    EXPECT_EQ (userFile().loadFileAsString(), bytes);
 }
 
 TEST_F (ApplicationPreferencesTest, MissingKeysComeFromTheCommonFileWhichIsNeverWritten)

@@ -4,6 +4,7 @@
 
 #include "foundation/GlobalPreferences.h"
 #include "foundation/SettingsFileContents.h"
+#include "platform/FileLock.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -591,4 +596,88 @@ TEST_F (GlobalPreferencesTest, AChangeThatCannotBeSavedBeforeTheEndIsLoggedAsLos
     make()->setTooltipsEnabled (true);
     EXPECT_EQ (log.count ("TooltipsEnabled to " + userFile().getFullPathName().toStdString() + " are lost"), 1);
     EXPECT_EQ (userFile().loadFileAsString(), before);
+}
+
+namespace
+{
+// The file's bytes and its inode (a save puts a new file in its place); nothing for no file.
+std::optional<std::pair<juce::MemoryBlock, ino_t>> fileAsItIs (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    juce::MemoryBlock bytes;
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! file.loadFileAsData (bytes))
+        return std::nullopt;
+    return std::make_pair (bytes, info.st_ino);
+}
+}   // namespace
+
+// A value set to what it reads is no change, at a program's start as later: a file
+// refused whole, one read as it is, no file, and keys that only the common file or
+// the defaults give are all left as they are, with no copy kept aside.
+TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
+{
+    writeSettings (commonFile(), { { "TooltipsEnabled", "1" } });
+    const struct
+    {
+        const char* what;
+        std::optional<juce::String> text;
+    } cases[] = {
+        { "refused whole",
+          "<?xml version=\"1.0\"?>\n<SETTINGS>\n  <VALUE name=\"SliderMouseWheel\" val=\"1\"/>\n</SETTINGS>\n" },
+        { "read as it is",
+          "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"SliderMouseWheel\" val=\"1\"/>\n"
+          "  <VALUE name=\"UiScaleFactor\" val=\"120\"/>\n</PROPERTIES>\n" },
+        { "no file", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userFile().deleteFile();
+        if (c.text.has_value())
+        {
+            ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (userFile().replaceWithText (*c.text));
+        }
+        const auto before = fileAsItIs (userFile());
+
+        fhtest::ScopedLogCapture log;
+        {
+            auto prefs = make (true, true);
+            prefs->setSliderMouseWheel (prefs->getSliderMouseWheel());
+            prefs->setIsShowingWelcomeScreen (prefs->getIsShowingWelcomeScreen());
+            prefs->setUiScaleFactor (prefs->getUiScaleFactor());
+            prefs->setTooltipsEnabled (prefs->getTooltipsEnabled());
+            prefs->setAudioCaptureFolder (prefs->getAudioCaptureFolder());
+            prefs->setLogLevel (prefs->getLogLevel());
+            prefs->reload();
+        }
+        EXPECT_EQ (fileAsItIs (userFile()), before);
+        EXPECT_FALSE (userFile().getSiblingFile ("Global.settings.corrupt").exists());
+        EXPECT_EQ (log.count ("are lost"), 0);
+    }
+}
+
+// A value set and set back before a pass could save it (another process held the
+// lock meanwhile) is no change either: the pass writes nothing.
+TEST_F (GlobalPreferencesTest, AValueSetAndSetBackBeforeItIsSavedWritesNothing)
+{
+    writeSettings (userFile(), { { "TooltipsEnabled", "0" }, { "LogLevel", "info" } });
+    auto prefs = make();
+    const auto before = fileAsItIs (userFile());
+    ASSERT_TRUE (before.has_value());
+
+    FileLock other (tempHome.appDataRoot().getChildFile ("Global.settings.lock"));
+    ASSERT_EQ (other.take (0), FileLock::Outcome::taken);
+    prefs->setTooltipsEnabled (true);
+    prefs->setTooltipsEnabled (false);
+    EXPECT_FALSE (prefs->getTooltipsEnabled());
+    other.release();
+
+    fhtest::ScopedLogCapture log;
+    prefs->reload();
+    prefs.reset();
+    EXPECT_EQ (fileAsItIs (userFile()), before);
+    EXPECT_EQ (log.count ("are lost"), 0);
 }

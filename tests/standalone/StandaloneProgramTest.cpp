@@ -289,6 +289,52 @@ TEST_F (StandaloneProgram, AValueOfGlobalSettingsLeftOutIsLoggedWhateverTheLogLe
     EXPECT_FALSE (log.contains ("cannot be read (")) << log;
 }
 
+// A Global.settings that the program refuses whole, which other programs sharing it
+// may still read: a start and a quit in which the user set nothing leave it byte for
+// byte, with no copy kept aside, as the log says (the editor's own settings at its
+// start are no change).
+TEST_F (StandaloneProgram, AGlobalSettingsRefusedWholeIsLeftAsItIsByAStartThatSetsNothing)
+{
+    juce::XmlElement tooLarge ("PROPERTIES");   // as the framework's writer writes it, over the size limit
+    for (const auto* name : { "SliderMouseWheel", "IsShowingWelcomeScreen", "Notes" })
+    {
+        auto* value = tooLarge.createNewChildElement ("VALUE");
+        value->setAttribute ("name", name);
+        value->setAttribute ("val",
+                             juce::String (name) == "Notes" ? juce::String::repeatedString ("n", 300 * 1024)
+                                                            : juce::String ("1"));
+    }
+    const struct
+    {
+        const char* what;
+        juce::String text;
+    } cases[] = {
+        { "another outer element",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SETTINGS>\n"
+          "  <VALUE name=\"SliderMouseWheel\" val=\"1\"/>\n</SETTINGS>\n" },
+        { "over the size limit", tooLarge.toString() },
+    };
+    const auto file = AppDataPaths::globalSettingsFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+
+        runScreenshotCommand();   // the window with the editor, pictured, and a clean quit
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_TRUE (after == before) << "written anew: " << after.toString().substring (0, 200);
+        EXPECT_FALSE (SettingsFileKeeper::keptCopyName (file, 0).exists());
+        EXPECT_EQ (occurrences (programLog(), "leaving the file as it is until a value is set"), 1) << programLog();
+        for (const auto& log : tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false, "*.log"))
+            EXPECT_TRUE (log.deleteFile());
+    }
+}
+
 namespace
 {
 // The program's preferences file, which nothing of the program sets a value of,

@@ -1,6 +1,8 @@
 #include "support/EditorHarness.h"
 
 #include "foundation/GlobalPreferences.h"
+#include "foundation/SettingsFileContents.h"
+#include "platform/AppDataPaths.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
@@ -114,11 +116,20 @@ EditorHarness::EditorHarness (Options optionsToUse) : options (std::move (option
         home = std::make_unique<ScopedTempHome>();
 
     {
+        // Both keys stored as given, a default too (a preference set to what it
+        // reads already writes nothing).
+        namespace keys = GlobalPreferenceKeys;
+        const auto file = AppDataPaths::globalSettingsFile();
+        auto stored = SettingsFileContents::read (file, keys::fileLimits()).values;
+        stored.set (keys::disableOpenGL.name, options.openGL ? "0" : "1");
+        stored.set (keys::showWelcomeScreen.name, options.showWelcomeScreen ? "1" : "0");
+        if (! SettingsFileContents::write (file, stored, keys::fileLimits()))
+            throw std::runtime_error ("the test's Global.settings was not written");
+    }
+    if (options.preferences)
+    {
         GlobalPreferences preferences (true, false);
-        preferences.setDisableOpenGL (! options.openGL);
-        preferences.setShowWelcomeScreen (options.showWelcomeScreen);
-        if (options.preferences)
-            options.preferences (preferences);
+        options.preferences (preferences);
     }
 
     fhemu::EmulatorSession::Settings settings;

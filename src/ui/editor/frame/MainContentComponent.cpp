@@ -110,10 +110,12 @@ MainContentComponent::MainContentComponent (VantuAudioProcessor& processorToUse)
     scaleSelector.addListener (this);
     const int scale = normalisedScale (state.getIntProperty (PluginStateIds::uiScale, 100));
 
-    // Both changes reach every control that follows the shared wheel value.
+    // Every control that follows the shared wheel value hears of it once more. The
+    // value itself is flipped and put back, not the setting: a start writes nothing.
+    auto& wheelValue = preferences.getSliderMouseWheelValue();
     const bool wheel = preferences.getSliderMouseWheel();
-    preferences.setSliderMouseWheel (! wheel);
-    preferences.setSliderMouseWheel (wheel);
+    wheelValue = ! wheel;
+    wheelValue = wheel;
 
     processor.getVolatileState().addChangeListener (this);
 
