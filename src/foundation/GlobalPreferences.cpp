@@ -55,10 +55,13 @@ GlobalPreferences::~GlobalPreferences()
         const juce::ScopedLock sl (preferencesLock);
         pending = ! unsaved.empty();
     }
+    if (pending)
+        synchronise (finalSaveWaitMs, true);
 
-    if (pending && ! synchronise (finalSaveWaitMs, true))
+    // The last try: what it could not save (the lock not had, the save failed) is lost.
+    const juce::ScopedLock sl (preferencesLock);
+    if (! unsaved.empty())
     {
-        const juce::ScopedLock sl (preferencesLock);
         juce::StringArray names;
         for (const auto& change : unsaved)
             names.add (change.first);

@@ -1,9 +1,11 @@
 #include "foundation/RepeatedLogLines.h"
 
 #include <spdlog/fmt/fmt.h>
+#include <spdlog/pattern_formatter.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <pthread.h>
 
@@ -125,8 +127,27 @@ void RepeatedLogLines::writeEverything()
     flushTarget();
 }
 
+bool RepeatedLogLines::isPassedWhole (const spdlog::details::log_msg& message) const
+{
+    return ! passedWhole.empty() && message.logger_name == passedWhole;
+}
+
 void RepeatedLogLines::pass (const spdlog::details::log_msg& message)
 {
+    // A line that names a loss stays due for the standard error until a flush of
+    // the target has taken it (the target may hold it in a buffer until then).
+    if (isPassedWhole (message))
+    {
+        spdlog::memory_buf_t formatted;
+        formatter_->format (message, formatted);
+        // The bound only keeps a target that never fails from gathering them without end.
+        if (wholeSinceFailure.size() >= 1024)
+        {
+            wholeSinceFailure.erase (wholeSinceFailure.begin());
+            firstUnflushed = firstUnflushed > 0 ? firstUnflushed - 1 : 0;
+        }
+        wholeSinceFailure.emplace_back (formatted.data(), formatted.size());
+    }
     try
     {
         target->log (message);
@@ -146,6 +167,7 @@ void RepeatedLogLines::flushTarget()
     try
     {
         target->flush();
+        firstUnflushed = wholeSinceFailure.size();
     }
     catch (const std::exception& e)
     {
@@ -158,14 +180,23 @@ void RepeatedLogLines::flushTarget()
 }
 
 // The log itself cannot say that it cannot be written: the standard error does,
-// at most once a second.
+// at most once a second, and takes the lines that name a loss, each once.
 void RepeatedLogLines::reportLost (const char* what)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (lostSaid.has_value() && now - *lostSaid < std::chrono::seconds (1))
-        return;
-    lostSaid = now;
-    std::fprintf (stderr, "The log cannot be written, its lines are lost: %s\n", what);
+    if (! lostSaid.has_value() || now - *lostSaid >= std::chrono::seconds (1))
+    {
+        lostSaid = now;
+        std::fprintf (stderr, "The log cannot be written, its lines are lost: %s\n", what);
+    }
+    // A rotating file sink empties the file whose rotation failed ("failed renaming").
+    const bool emptied = std::strstr (what, "failed renaming") != nullptr;
+    for (auto line = wholeSinceFailure.begin() + (emptied ? 0 : static_cast<std::ptrdiff_t> (firstUnflushed));
+         line != wholeSinceFailure.end(); ++line)
+        std::fwrite (line->data(), 1, line->size(), stderr);
+    wholeSinceFailure.clear();
+    firstUnflushed = 0;
+    std::fflush (stderr);
 }
 
 void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
@@ -173,7 +204,7 @@ void RepeatedLogLines::sink_it_ (const spdlog::details::log_msg& message)
     latest = std::max (latest, message.time);
     summarise (message.time, false);
 
-    if (! passedWhole.empty() && message.logger_name == passedWhole)
+    if (isPassedWhole (message))
     {
         pass (message);
         return;
@@ -221,11 +252,13 @@ void RepeatedLogLines::flush_()
 
 void RepeatedLogLines::set_pattern_ (const std::string& pattern)
 {
+    formatter_ = std::make_unique<spdlog::pattern_formatter> (pattern);
     target->set_pattern (pattern);
 }
 
 void RepeatedLogLines::set_formatter_ (std::unique_ptr<spdlog::formatter> formatter)
 {
+    formatter_ = formatter->clone();
     target->set_formatter (std::move (formatter));
 }
 

@@ -40,7 +40,11 @@
 //
 // A line or a flush that the target refuses (its disk full, its file gone, a
 // rotation that failed) is lost, and said on the standard error at most once a
-// second; no error of the target leaves this sink, on any thread.
+// second; no error of the target leaves this sink, on any thread. An exempt line
+// (it names a loss of the user's) is not lost with it: each one the target refused,
+// or took but could not flush, is written whole on the standard error, once. A
+// rotating file whose rotation fails empties itself (so that it does not grow
+// without bound): the exempt lines it took since the previous failure go there too.
 class RepeatedLogLines final : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
@@ -107,6 +111,7 @@ private:
     void pass (const spdlog::details::log_msg& message);
     void flushTarget();
     void reportLost (const char* what);
+    bool isPassedWhole (const spdlog::details::log_msg& message) const;
 
     // Sets the timer's alarm for a summary due at `due`, unless an earlier one
     // is set; never sooner than an interval after the timer last woke.
@@ -122,6 +127,11 @@ private:
     std::unordered_map<std::string, Entries::iterator> byKey;
     Clock::time_point latest {};                                     // the time of the latest line
     std::optional<std::chrono::steady_clock::time_point> lostSaid;   // when lost lines were last reported
+    // The exempt lines passed to the target since its last failure, as formatted
+    // for the standard error (formatter_, the target's pattern); those from
+    // firstUnflushed on since its last flush that succeeded.
+    std::vector<std::string> wholeSinceFailure;
+    std::size_t firstUnflushed = 0;
 
     // The timer thread sleeps in its alarm's wait; alarmMutex (taken after the
     // sink's mutex, never before it) guards what is set.

@@ -59,7 +59,29 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
 SettingsFile::~SettingsFile()
 {
     stopTimer();
-    saveIfNeeded();
+    saveAtTheEnd();
+}
+
+bool SettingsFile::saveAtTheEnd()
+{
+    if (saveIfNeeded())
+        return true;
+    if (options.readOnly || file == juce::File())
+        return false;
+
+    // The last try: what it could not save is lost with the program's end.
+    juce::StringArray lost;
+    {
+        const juce::ScopedLock sl (getLock());
+        if (lossSaid.has_value() && *lossSaid == values())
+            return false;
+        lossSaid = values();
+        lost = changedSinceSaved();
+    }
+    if (! lost.isEmpty())
+        FH_LOG_LOSS (spdlog::level::err, "The changes of {} to {} are lost: the file could not be saved.",
+                     lost.joinIntoString (", ").toStdString(), settingsPath (file));
+    return false;
 }
 
 bool SettingsFile::needsToBeSaved() const
@@ -67,6 +89,19 @@ bool SettingsFile::needsToBeSaved() const
     const juce::ScopedLock sl (getLock());
     // Values set back to what the file holds are no change.
     return needsWriting && ! (savedIsWhole && values() == saved);
+}
+
+juce::StringArray SettingsFile::changedSinceSaved() const
+{
+    juce::StringArray names;
+    const auto& now = values();
+    for (const auto& key : now.getAllKeys())
+        if (! saved.containsKey (key) || saved.getValue (key, {}) != now.getValue (key, {}))
+            names.add (key);
+    for (const auto& key : saved.getAllKeys())
+        if (! now.containsKey (key))
+            names.add (key);
+    return names;
 }
 
 bool SettingsFile::saveIfNeeded()

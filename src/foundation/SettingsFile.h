@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <optional>
+
 // One settings file of the program as the framework's property set: read once
 // when it is made (SettingsFileContents::read), saved by its SettingsFileKeeper a
 // while after the last change, and when it is destroyed. The framework never loads
@@ -20,8 +22,9 @@
 // "<name>.corrupt.1", ...) before the new file takes its place, so that the next
 // start reads the file whole. A save that cannot complete (a full disk, every kept
 // name taken) replaces nothing, the log says so once, and the next change, its
-// timer or the object's destruction tries again. A read-only file (a machine-wide
-// one) is never written and never moved.
+// timer or the object's destruction tries again; when the last try (saveAtTheEnd,
+// or the destruction) fails, the log names the values whose changes are lost. A
+// read-only file (a machine-wide one) is never written and never moved.
 //
 // Made, used and destroyed on the message thread; values may be read from any thread.
 class SettingsFile : public juce::PropertySet, public juce::ChangeBroadcaster, private juce::Timer
@@ -46,11 +49,18 @@ public:
     // Writes the file now; false when it could not be (see SettingsFileKeeper).
     bool save();
 
+    // The last save of a program's run: saveIfNeeded, and when it fails, a line
+    // that names the values whose changes are lost (once for the same values, at
+    // every log level). The destruction does the same.
+    bool saveAtTheEnd();
+
 protected:
     void propertyChanged() override;
 
 private:
     void timerCallback() override;
+    // The names of the values that differ from what the file holds (under the lock).
+    juce::StringArray changedSinceSaved() const;
     // The values, under the lock (the framework gives them only to a caller that may change them).
     const juce::StringPairArray& values() const { return const_cast<SettingsFile*> (this)->getAllProperties(); }
 
@@ -61,7 +71,8 @@ private:
     // that is all it holds (it was read as it is, or saved); under the lock.
     juce::StringPairArray saved { false };
     bool savedIsWhole = false;
-    SettingsFileKeeper keeper;   // used on the message thread only
+    std::optional<juce::StringPairArray> lossSaid;   // the values when their loss was last said
+    SettingsFileKeeper keeper;                       // used on the message thread only
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

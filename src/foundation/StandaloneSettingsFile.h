@@ -48,6 +48,8 @@ public:
 
     // Writes the file now when anything changed since the last save; false when that failed.
     bool saveIfNeeded();
+    // The program's last save: on failure the log names what is lost (SettingsFile::saveAtTheEnd).
+    bool saveAtTheEnd() { return settings->saveAtTheEnd(); }
 
 private:
     std::unique_ptr<SettingsFile> settings;

@@ -115,9 +115,7 @@ void StandaloneFilterApp::shutdown()
 
     screenshotRun.reset();
     mainWindow.reset();
-    if (! appProperties->saveIfNeeded())
-        FH_LOG (spdlog::level::err, "The standalone settings file {} could not be saved",
-                appProperties->getFile().getFullPathName().toStdString());
+    appProperties->saveAtTheEnd();   // what it cannot save is named in the log
     FH_LOG (spdlog::level::info, "Standalone program ends");
     CorvanelLogger::shutdown();
     ThreadStop::endQuit();
@@ -137,9 +135,7 @@ void StandaloneFilterApp::quitOnSignal (int signal)
 
 void StandaloneFilterApp::endWithoutOverdueThread()
 {
-    if (! appProperties->saveIfNeeded())
-        FH_LOG (spdlog::level::err, "The standalone settings file {} could not be saved",
-                appProperties->getFile().getFullPathName().toStdString());
+    appProperties->saveAtTheEnd();
     FH_LOG (spdlog::level::err, "Standalone program ends without its last threads");
     CorvanelLogger::shutdown();
     ::_exit (kOverdueQuitStatus);

@@ -11,6 +11,7 @@
 #include <spdlog/sinks/null_sink.h>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,6 +76,27 @@ public:
 private:
     int fd;
 };
+
+// Log files of the stem's first number that refuse lines.
+struct LogRefusal
+{
+    const char* what;
+    int maxFileSize;
+    std::function<bool (const juce::File& folder)> prepare;
+};
+
+std::vector<LogRefusal> logRefusals (const juce::String& stem)
+{
+    return {
+        { "the log file takes no byte (its disk is full)", 10485760,
+          [stem] (const juce::File& folder) {
+              return fhtest::makeFullFileAt (folder.getChildFile (stem + "_1.log"));
+          } },
+        // A line fits; the rotation that the next one needs fails.
+        { "every rotation fails (the name of the rotated file is a folder that is not empty)", 100,
+          [stem] (const juce::File& folder) { return folder.getChildFile (stem + "_1.1.log/kept").create().wasOk(); } },
+    };
+}
 
 // A logger_holder child: which file it got, and a quit file to end it.
 struct Holder
@@ -273,6 +295,58 @@ TEST_F (LoggerFileTest, LossLinesAreWrittenAtLevelOffAndNeverFolded)
     for (int i = 1; i <= 40; ++i)
         EXPECT_TRUE (text.contains (" warning loss " + juce::String (i) + " of one place\n")) << i;
     EXPECT_FALSE (text.contains ("ordinary")) << text;
+}
+
+// A log file that refuses lines that name a loss (a full disk, a rotation that
+// fails) does not lose them: each one it did not take is written whole on the
+// standard error, once, after the line that says the log cannot be written;
+// ordinary lines are not.
+TEST_F (LoggerFileTest, LossLinesTheLogFileRefusesGoToStandardErrorEachOnce)
+{
+    for (const auto& refusal : logRefusals ("losses"))
+    {
+        SCOPED_TRACE (refusal.what);
+        ASSERT_TRUE (logFolder().createDirectory().wasOk());
+        ASSERT_TRUE (refusal.prepare (logFolder()));
+        LoggerSettings settings;
+        settings.level = spdlog::level::info;
+        settings.maxFileSize = refusal.maxFileSize;
+        settings.maxFiles = 1;
+
+        ::testing::internal::CaptureStderr();
+        CorvanelLogger::initialise (settings, "losses.log");
+        const auto file = CorvanelLogger::currentLogFile();
+        for (int i = 1; i <= 5; ++i)
+        {
+            FH_LOG_LOSS (spdlog::level::warn, "loss {} of one place", i);
+            FH_LOG (spdlog::level::err, "ordinary {} of one place", i);
+        }
+        CorvanelLogger::shutdown();
+        const juce::String said (::testing::internal::GetCapturedStderr());
+        struct stat info
+        {
+        };
+        const bool regular = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+        const auto written = regular ? file.loadFileAsString() : juce::String();   // not the device's endless bytes
+
+        EXPECT_TRUE (said.startsWith ("The log cannot be written, its lines are lost: ")) << said;
+        EXPECT_FALSE (said.contains ("ordinary")) << said;
+        const auto count = [] (const juce::String& text, const juce::String& part) {
+            int n = 0;
+            for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+                ++n;
+            return n;
+        };
+        for (int i = 1; i <= 5; ++i)
+        {
+            // In one of the two places, once.
+            const auto line = " warning loss " + juce::String (i) + " of one place\n";
+            EXPECT_EQ (count (said, line) + count (written, line), 1) << i << "\n"
+                                                                      << said << "\nin the file:\n"
+                                                                      << written;
+        }
+        ASSERT_TRUE (logFolder().deleteRecursively());
+    }
 }
 
 // Where no log file can be had, the log goes to standard error, and one line there
@@ -518,20 +592,7 @@ TEST_F (LoggerFileTest, TheSummaryThreadWakesOnlyForHeldLinesAndAtMostOnceASecon
 TEST_F (LoggerFileTest, ALogThatCannotBeWrittenLosesItsLinesAndNothingElse)
 {
     using namespace std::chrono_literals;
-    struct Refusal
-    {
-        const char* what;
-        int maxFileSize;
-        std::function<bool (const juce::File& folder)> prepare;
-    };
-    const std::vector<Refusal> refusals {
-        { "the log file takes no byte (its disk is full)", 10485760,
-          [] (const juce::File& folder) { return fhtest::makeFullFileAt (folder.getChildFile ("refused_1.log")); } },
-        // A line of the burst fits, its summary does not.
-        { "every rotation fails (the name of the rotated file is a folder that is not empty)", 100,
-          [] (const juce::File& folder) { return folder.getChildFile ("refused_1.1.log/kept").create().wasOk(); } },
-    };
-    for (const auto& refusal : refusals)
+    for (const auto& refusal : logRefusals ("refused"))
     {
         SCOPED_TRACE (refusal.what);
         ASSERT_TRUE (logFolder().createDirectory().wasOk());

@@ -114,6 +114,10 @@ TEST_F (SettingsFileKeeping, AFileThatCannotBeKeptIsNotWrittenOverAndIsSavedOnce
                 EXPECT_EQ (file.loadFileAsString(), unreadableText) << "left as it was";
                 EXPECT_EQ (log.count ("cannot be read"), 1);
                 EXPECT_EQ (log.count (full ? "writing failed" : "cannot be moved aside"), 1);
+                // The end was the last try: the change it could not save is named.
+                EXPECT_EQ (log.count ("The changes of LogLevel to " + file.getFullPathName().toStdString()
+                                      + " are lost: the file could not be saved."),
+                           1);
             }
             for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFiles, false))
                 EXPECT_FALSE (FileReplacement::isTemporaryName (file, entry.getFileName())) << entry.getFileName();

@@ -108,7 +108,12 @@ TEST_F (SettingsFileLosses, ASaveThatFailsAtTheEndIsInTheLogAtLevelOff)
     {
         SettingsFile settings (file, {});
         settings.setValue ("windowX", 77);
+        settings.setValue ("windowY", 88);
     }   // the end of the program saves it
     const auto log = programLog.finish();
     EXPECT_TRUE (log.contains ("The settings file " + file.getFullPathName() + " cannot be saved")) << log;
+    // That was the last try: the values it did not save are named.
+    EXPECT_TRUE (log.contains (" error The changes of windowX, windowY to " + file.getFullPathName()
+                               + " are lost: the file could not be saved."))
+        << log;
 }

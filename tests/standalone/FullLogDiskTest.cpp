@@ -9,6 +9,9 @@
 //   status 0.
 // - Only the log file unwritable (a device like /dev/full), the settings on a
 //   disk with room: the window program stores its state as usual.
+// - The log file and the settings files both refusing bytes (a file-size limit
+//   under the size of both, or a full file system): the lines that name the
+//   settings not saved reach the standard error instead, each once.
 // The bursts go on for FH_FULL_LOG_SECONDS seconds (3 unless set).
 #include "EngineForProgram.h"
 #include "ProgramProcess.h"
@@ -16,6 +19,7 @@
 
 #include "engine/EngineMessages.h"
 #include "foundation/GlobalPreferences.h"
+#include "foundation/StandaloneSettingsFile.h"
 #include "support/FullDisk.h"
 
 #include <algorithm>
@@ -175,3 +179,89 @@ TEST_P (UnwritableLogFile, TheProgramRunsOnAndStoresItsState)
 
 INSTANTIATE_TEST_SUITE_P (Programs, UnwritableLogFile, ::testing::Values (Program::window, Program::console),
                           [] (const auto& info) { return std::string (programName (info.param)); });
+
+namespace
+{
+class LossesOnStandardError;
+
+// Where neither the log file nor the settings file takes a byte.
+struct Refusal
+{
+    const char* name;
+    // Makes the folder so; the file-size limit for the program. False when that
+    // cannot be done here (the reason in `why`).
+    bool (*prepare) (LossesOnStandardError& test, rlim_t& limit, std::string& why);
+};
+
+class LossesOnStandardError : public FullLogDisk, public ::testing::WithParamInterface<Refusal>
+{
+public:
+    juce::File root() const { return tempHome.appDataRoot(); }
+    juce::File configHome() const { return tempHome.configHome(); }
+    std::unique_ptr<fhtest::ScopedSmallFileSystem> disk;
+};
+
+// A file-size limit (`ulimit -f`) under the size of the log file an earlier run
+// left and of the settings file, which holds another program's notes.
+bool underAFileSizeLimit (LossesOnStandardError& self, rlim_t& limit, std::string&)
+{
+    limit = 160 * 1024;
+    StandaloneSettingsFile stored ("Kolvane");
+    stored.getSettings().setValue ("AnotherProgramsNotes", juce::String::repeatedString ("notes ", 40000));
+    if (! stored.saveIfNeeded())
+        return false;
+    const auto earlier = self.root().getChildFile ("Kolvane_standalone_1.log");
+    return earlier.replaceWithText (juce::String::repeatedString ("an earlier line\n", 12000))
+        && earlier.getSize() > (juce::int64) limit && stored.getFile().getSize() > (juce::int64) limit;
+}
+
+// A small file system holding the program's folder, full before the program starts.
+bool onAFullDisk (LossesOnStandardError& self, rlim_t&, std::string& why)
+{
+    self.disk = std::make_unique<fhtest::ScopedSmallFileSystem> (self.configHome(), 256 * 1024);
+    why = self.disk->problem();
+    return self.disk->isMounted() && self.disk->fillUp() && self.disk->freeBytes() == 0;
+}
+
+int occurrencesIn (const juce::String& text, const juce::String& part)
+{
+    int n = 0;
+    for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+        ++n;
+    return n;
+}
+}   // namespace
+
+TEST_P (LossesOnStandardError, TheSettingsThatWereNotSavedAreNamedOnStandardErrorOnce)
+{
+    rlim_t limit = ProgramProcess::noFileSizeLimit;
+    std::string why;
+    if (! GetParam().prepare (*this, limit, why))
+    {
+        if (! why.empty())
+            GTEST_SKIP() << why << ": a full file system needs the right to mount one (root)";
+        FAIL() << "could not prepare the folder";
+    }
+
+    const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
+    ProgramProcess program ({ FH_PROGRAM_PATH, "--port", std::to_string (engine->getMessagePort()) }, limit, true);
+    ASSERT_TRUE (program.isStarted());
+    ASSERT_TRUE (waitUntilConnected (program)) << program.output();
+    // The program stores the window's place and the audio setup as it ends.
+    EXPECT_EQ (program.signalAndWait (SIGTERM, 60000), 0) << program.output();
+
+    const juce::String said (program.output());
+    const auto file = AppDataPaths::standaloneSettingsFile ("Kolvane").getFullPathName();
+    EXPECT_TRUE (said.contains ("The log cannot be written")) << said;
+    EXPECT_EQ (occurrencesIn (said, "The settings file " + file + " cannot be saved ("), 1) << said;
+    const auto lost = said.fromFirstOccurrenceOf (" error The changes of ", false, false)
+                          .upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (lost.contains ("windowX") && lost.contains ("windowY")) << said;
+    EXPECT_TRUE (lost.endsWith (" to " + file + " are lost: the file could not be saved.")) << said;
+    EXPECT_EQ (occurrencesIn (said, " error The changes of "), 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P (Refusals, LossesOnStandardError,
+                          ::testing::Values (Refusal { "FileSizeLimit", underAFileSizeLimit },
+                                             Refusal { "FullDisk", onAFullDisk }),
+                          [] (const auto& info) { return std::string (info.param.name); });
