@@ -9,6 +9,7 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -99,10 +100,21 @@ namespace
     // A log file belongs to one process: the first process to open it takes an
     // exclusive advisory lock, and any other process is refused, so that it moves
     // on to the next number. Rotation reopens the file and takes the lock again.
+    // A name that cannot be opened at all (a folder, a file of another user, a FIFO
+    // that nobody reads, which would hold the open for ever) is refused at its
+    // first try, not after the library's five tries 10 ms apart. Both handlers run
+    // on the thread that opens the file: initialise's, or the log's worker as it rotates.
     constexpr std::string_view heldByAnother = "log file is held by another process: ";
     spdlog::file_event_handlers exclusiveFileHandlers()
     {
         spdlog::file_event_handlers handlers;
+        handlers.before_open = [] (const spdlog::filename_t& name) {
+            const int fd = ::open (name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                   0666);
+            if (fd < 0)
+                throw spdlog::spdlog_ex ("Failed opening file " + name + " for writing", errno);
+            ::close (fd);
+        };
         handlers.after_open = [] (const spdlog::filename_t& name, std::FILE* file) {
             if (::flock (::fileno (file), LOCK_EX | LOCK_NB) != 0)
                 throw spdlog::spdlog_ex (std::string (heldByAnother) + name);

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -195,6 +196,32 @@ TEST_F (LoggerFileTest, AllHundredNumbersHeldGivesTheNullLogger)
     EXPECT_EQ (logFileNames(), before);
     for (const auto& f : logFolder().findChildFiles (juce::File::findFiles, false, "*.log"))
         EXPECT_EQ (f.getSize(), 0) << f.getFileName();
+}
+
+// A numbered name that cannot be opened for another reason than another process's
+// hold is passed over at its first try, and the next number is taken: a folder, a
+// link to a file in a folder that does not exist, and a FIFO that nobody reads,
+// whose open would never return.
+TEST_F (LoggerFileTest, NamesThatCannotBeOpenedArePassedOverAtOnce)
+{
+    ASSERT_TRUE (logFolder().createDirectory().wasOk());
+    const auto name = [&] (int n) { return logFolder().getChildFile (CorvanelLogger::makeLogFileName ("odd", n)); };
+    ASSERT_TRUE (name (1).createDirectory().wasOk());
+    ASSERT_TRUE (juce::File ("/nonexistent/folder/odd.log").createSymbolicLink (name (2), false));
+    ASSERT_EQ (::mkfifo (name (3).getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Were the FIFO's open to wait for a reader, the test would open it as one after
+    // a while: the open returns, and the log writes into the FIFO.
+    std::atomic<bool> returned { false };
+    std::thread start ([&] {
+        CorvanelLogger::initialise ({}, "odd.log");
+        returned = true;
+    });
+    if (! fhtest::pumpUntil ([&] { return returned.load(); }, std::chrono::seconds (20)))
+        ::close (::open (name (3).getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK));
+    start.join();
+
+    EXPECT_EQ (CorvanelLogger::currentLogFile(), name (4));
 }
 
 TEST_F (LoggerFileTest, RotationKeepsTheConfiguredNumberOfFiles)
