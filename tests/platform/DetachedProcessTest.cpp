@@ -62,8 +62,11 @@ TEST_F (DetachedProcessTest, AProgramStartsWithDefaultSignalsInASessionOfItsOwnA
     ASSERT_TRUE (isIgnored (SIGPIPE) && isIgnored (SIGXFSZ));
     const auto out = tempHome.home().getChildFile ("started");
     // The shell's own pid, its masks, its session and whether a SIGXFSZ still ends it.
+    // The masks are read first, by the shell's built-in commands: a shell that starts
+    // a child blocks every signal for a moment.
     const char* script
-        = "{ echo $$; grep -E '^Sig(Ign|Blk):' /proc/$$/status | tr -d '\\t';"
+        = "{ echo $$; while read -r key value; do case \"$key\" in SigIgn:|SigBlk:) echo \"$key$value\";; esac;"
+          "  done < /proc/$$/status;"
           "  echo session=$(ps -o sid= -p $$ | tr -d ' ');"
           "  sh -c 'kill -XFSZ $$; echo survived'; echo xfsz=$?; } > \"$1.part\" && mv \"$1.part\" \"$1\"";
     ASSERT_EQ (DetachedProcess::start ({ "/bin/sh", "-c", script, "sh", out.getFullPathName().toStdString() }), 0);

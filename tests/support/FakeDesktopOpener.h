@@ -3,7 +3,9 @@
 // A desktop opener of the test's own: an "xdg-open" in a folder put first in PATH
 // for the object's lifetime, which records what it was started with: its
 // arguments, and the signals it found ignored and blocked (/proc's SigIgn and
-// SigBlk masks, in hexadecimal). For tests of what the program starts.
+// SigBlk masks, in hexadecimal). For tests of what the program starts. The shell
+// reads its own masks with its built-in commands, before it starts any other
+// program: a shell that starts a child blocks every signal for a moment.
 #include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -33,9 +35,10 @@ public:
             "out='"
                 + record.getFullPathName()
                 + "'\n"
-                  "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done;\n"
-                  "  grep -E '^Sig(Ign|Blk):' /proc/$$/status; } > \"$out.part\" && mv \"$out.part\" "
-                  "\"$out\"\n",
+                  "{ while read -r key value; do case \"$key\" in SigIgn:|SigBlk:) printf '%s %s\\n' \"$key\" "
+                  "\"$value\";; esac; done < /proc/$$/status\n"
+                  "  printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\" "
+                  "&& mv \"$out.part\" \"$out\"\n",
             false, false, "\n");
         opener.setExecutePermission (true);
         if (const auto* path = std::getenv ("PATH"))
@@ -65,16 +68,17 @@ public:
         juce::StringArray lines;
         record.readLines (lines);
         Start start;
-        const int count = lines[0].getIntValue();
-        for (int i = 0; i < count; ++i)
-            start.arguments.add (lines[1 + i]);
-        for (const auto& line : lines)
+        int at = 0;
+        for (; at < lines.size() && lines[at].startsWith ("Sig"); ++at)
         {
-            if (line.startsWith ("SigIgn:"))
-                start.ignored = line.fromFirstOccurrenceOf (":", false, false).trim().toStdString();
-            if (line.startsWith ("SigBlk:"))
-                start.blocked = line.fromFirstOccurrenceOf (":", false, false).trim().toStdString();
+            if (lines[at].startsWith ("SigIgn:"))
+                start.ignored = lines[at].fromFirstOccurrenceOf (":", false, false).trim().toStdString();
+            if (lines[at].startsWith ("SigBlk:"))
+                start.blocked = lines[at].fromFirstOccurrenceOf (":", false, false).trim().toStdString();
         }
+        const int count = lines[at].getIntValue();
+        for (int i = 0; i < count; ++i)
+            start.arguments.add (lines[at + 1 + i]);
         return start;
     }
 
