@@ -5,12 +5,15 @@
 #include "platform/DetachedProcess.h"
 
 #include "support/FakeDesktopOpener.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -92,7 +95,8 @@ TEST_F (DetachedProcessTest, AProgramStartsWithDefaultSignalsInASessionOfItsOwnA
 }
 
 // A descriptor of this process's that is not close-on-exec (the log file, which
-// holds its lock, or a socket) does not reach the program started.
+// holds its lock, or a socket) does not reach the program started, nor does the
+// one its watcher reports on (3).
 TEST_F (DetachedProcessTest, TheProgramGetsNoDescriptorOfThisProcessButTheStandardStreams)
 {
     const auto held = tempHome.home().getChildFile ("held");
@@ -104,13 +108,14 @@ TEST_F (DetachedProcessTest, TheProgramGetsNoDescriptorOfThisProcessButTheStanda
     ASSERT_GE (fd, 200);
 
     const auto out = tempHome.home().getChildFile ("descriptors");
-    const auto script = "{ [ -e /proc/$$/fd/" + std::to_string (fd)
-        + " ] && echo inherited || echo closed; } > \"$1.part\" && mv \"$1.part\" \"$1\"";
+    const auto script = "{ for fd in 3 " + std::to_string (fd)
+        + "; do [ -e /proc/$$/fd/$fd ] && echo $fd inherited || echo $fd closed; done; } > \"$1.part\" "
+          "&& mv \"$1.part\" \"$1\"";
     const auto started = DetachedProcess::start (
         { "/bin/sh", "-c", script, "sh", out.getFullPathName().toStdString() });
     ::close (fd);
     ASSERT_EQ (started, 0);
-    EXPECT_EQ (linesOnceWritten (out), juce::StringArray { "closed" });
+    EXPECT_EQ (linesOnceWritten (out), juce::StringArray ("3 closed", juce::String (fd) + " closed"));
 }
 
 TEST_F (DetachedProcessTest, WhatCannotStartIsReportedWithItsError)
@@ -141,11 +146,96 @@ TEST_F (DetachedProcessTest, TheDesktopOpenerGetsTheTargetAsOneArgumentWhateverI
                             .getFullPathName();
     ASSERT_TRUE (juce::File (target).createDirectory());
 
-    ASSERT_EQ (DetachedProcess::openWithDesktop (target), 0);
+    ASSERT_EQ (DetachedProcess::openWithDesktop (target).error, 0);
     const auto start = opener.waitForStart();
     ASSERT_TRUE (start.has_value());
     EXPECT_EQ (start->arguments, juce::StringArray (target)) << start->arguments.joinIntoString ("\n");
     EXPECT_EQ (start->ignored, "0000000000000000");
     EXPECT_EQ (start->blocked, "0000000000000000");
     EXPECT_FALSE (marker.exists()) << "a part of the name ran as a command";
+}
+
+// The end of a program started is followed: nothing while it runs, then its exit
+// status as a shell gives it, also for one a signal ended.
+TEST_F (DetachedProcessTest, AProgramsEndIsReportedWithItsExitStatus)
+{
+    struct Case
+    {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {
+        { "exit 0", 0 },
+        { "exit 3", 3 },
+        { "kill -TERM $$", 128 + SIGTERM },
+    };
+    const auto go = tempHome.home().getChildFile ("go");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.script);
+        go.deleteFile();
+        // It waits for the test's word before it ends.
+        const auto script = "while [ ! -e \"$1\" ]; do sleep 0.01; done; " + std::string (c.script);
+        auto started = DetachedProcess::startFollowed (
+            { "/bin/sh", "-c", script, "sh", go.getFullPathName().toStdString() });
+        ASSERT_EQ (started.error, 0);
+        EXPECT_EQ (started.ending.status (0), std::nullopt);
+        ASSERT_TRUE (go.create().wasOk());
+        EXPECT_EQ (started.ending.status ((int) fhtest::stretchedForSanitizer (std::chrono::seconds (10)).count()),
+                   c.status);
+        EXPECT_EQ (started.ending.status (0), c.status) << "said again";
+    }
+}
+
+// The desktop's opener is looked up in the PATH's folders, in the order of the
+// openers and then of the folders; what is no executable file, and a relative
+// folder, are passed over; no browser is ever taken.
+TEST_F (DetachedProcessTest, TheDesktopOpenerIsTheFirstOpenerFoundInThePath)
+{
+    const auto root = tempHome.home().getChildFile ("path");
+    const auto program = [&] (const juce::String& relative, bool executable = true) {
+        const auto file = root.getChildFile (relative);
+        EXPECT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (file.replaceWithText ("#!/bin/sh\n"));
+        EXPECT_TRUE (file.setExecutePermission (executable));
+        return file.getFullPathName().toStdString();
+    };
+    const auto gio = program ("a/gio");
+    const auto xdgOpen = program ("b/xdg-open");
+    program ("c/xdg-open", false);
+    EXPECT_TRUE (root.getChildFile ("d/xdg-open").createDirectory().wasOk());
+    const auto kdeOpen = program ("e/kde-open");
+    program ("f/firefox");
+    program ("f/x-www-browser");
+    const auto folder = [&] (const char* name) { return root.getChildFile (name).getFullPathName().toStdString(); };
+
+    struct Case
+    {
+        std::string path;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        { folder ("a") + ":" + folder ("b"), { xdgOpen, "/t" } },
+        { folder ("a"), { gio, "open", "/t" } },
+        { folder ("c") + ":" + folder ("d") + ":" + folder ("e"), { kdeOpen, "/t" } },
+        { "path/b::.:" + folder ("f"), {} },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (DetachedProcess::desktopOpener ("/t", c.path.c_str()), c.command) << c.path;
+}
+
+// Without an opener in the PATH nothing starts, and that is said.
+TEST_F (DetachedProcessTest, WithoutADesktopOpenerNothingStarts)
+{
+    const auto empty = tempHome.home().getChildFile ("empty");
+    ASSERT_TRUE (empty.createDirectory().wasOk());
+    const std::string previous = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    auto started = DetachedProcess::openWithDesktop (tempHome.home().getFullPathName());
+    ::setenv ("PATH", previous.c_str(), 1);
+    EXPECT_EQ (started.error, ENOENT);
+    EXPECT_TRUE (started.program.empty());
+    auto ending = std::move (started.ending);
+    EXPECT_EQ (ending.status (0), -1);
 }

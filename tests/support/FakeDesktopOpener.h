@@ -3,9 +3,10 @@
 // A desktop opener of the test's own: an "xdg-open" in a folder put first in PATH
 // for the object's lifetime, which records what it was started with: its
 // arguments, and the signals it found ignored and blocked (/proc's SigIgn and
-// SigBlk masks, in hexadecimal). For tests of what the program starts. The shell
-// reads its own masks with its built-in commands, before it starts any other
-// program: a shell that starts a child blocks every signal for a moment.
+// SigBlk masks, in hexadecimal), then ends with the exit status given. For tests
+// of what the program starts. The shell reads its own masks with its built-in
+// commands, before it starts any other program: a shell that starts a child
+// blocks every signal for a moment.
 #include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -26,7 +27,8 @@ public:
         std::string ignored, blocked;
     };
 
-    explicit FakeDesktopOpener (const juce::File& folder) : bin (folder), record (folder.getChildFile ("opened"))
+    explicit FakeDesktopOpener (const juce::File& folder, int exitStatus = 0)
+        : bin (folder), record (folder.getChildFile ("opened"))
     {
         bin.createDirectory();
         const auto opener = bin.getChildFile ("xdg-open");
@@ -38,7 +40,9 @@ public:
                   "{ while read -r key value; do case \"$key\" in SigIgn:|SigBlk:) printf '%s %s\\n' \"$key\" "
                   "\"$value\";; esac; done < /proc/$$/status\n"
                   "  printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\" "
-                  "&& mv \"$out.part\" \"$out\"\n",
+                  "&& mv \"$out.part\" \"$out\"\n"
+                  "exit "
+                + juce::String (exitStatus) + "\n",
             false, false, "\n");
         opener.setExecutePermission (true);
         if (const auto* path = std::getenv ("PATH"))

@@ -175,7 +175,13 @@ AudioCaptureControlPanel::AudioCaptureControlPanel (CommonAudioProcessor& proces
     openFolderLink.clickCallback = [this] {
         const juce::File folder (destinationFolder);
         if (destinationFolder.isNotEmpty() && juce::File::isAbsolutePath (destinationFolder) && folder.exists())
-            CaptureModalSteps::openFolder (folder);
+            CaptureModalSteps::openFolder (
+                folder,
+                [safeThis = juce::Component::SafePointer<AudioCaptureControlPanel> (this)] (const juce::String& why) {
+                    // Message thread; the panel may be gone by now.
+                    if (safeThis != nullptr)
+                        CaptureModalSteps::showAlert (failureTitle, folderNotShownMessage (why), safeThis);
+                });
     };
     addAndMakeVisible (openFolderLink);
 
@@ -392,6 +398,11 @@ void AudioCaptureControlPanel::updateStartStopButton()
     const auto alpha = pulseValue <= 0.0f ? 0 : pulseValue >= 1.0f ? 255 : juce::roundToInt (pulseValue * 255.0f);
     startStopButton.setColour (CorvanelColourIds::actionButtonFillOff,
                                accentColour.withAlpha (static_cast<juce::uint8> (alpha)));
+}
+
+juce::String AudioCaptureControlPanel::folderNotShownMessage (const juce::String& why)
+{
+    return "The destination folder could not be shown: " + why + ".";
 }
 
 juce::String AudioCaptureControlPanel::writeFailureWarning (int error)

@@ -91,6 +91,8 @@ public:
     // The warning line's text for a capture stopped by a failed write with the
     // system's error number `error`.
     static juce::String writeFailureWarning (int error);
+    // The alert's text when "Open destination folder" did not show the folder, for why.
+    static juce::String folderNotShownMessage (const juce::String& why);
 
     // Meters and animates while showing (visible, in a showing window that is not
     // minimised); holds no subscriptions otherwise. The capture window calls

@@ -1,9 +1,7 @@
 #include "ui/capture/CaptureModalSteps.h"
 
-#include "foundation/Logger.h"
-#include "platform/DetachedProcess.h"
+#include "foundation/DesktopOpening.h"
 
-#include <cstring>
 #include <memory>
 
 namespace CaptureModalSteps
@@ -65,16 +63,14 @@ void showAlert (const juce::String& title, const juce::String& message, juce::Co
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, owner);
 }
 
-void openFolder (const juce::File& folder)
+void openFolder (const juce::File& folder, std::function<void (const juce::String& why)> failed)
 {
     if (folderOpener())
     {
-        folderOpener() (folder);
+        folderOpener() (folder, std::move (failed));
         return;
     }
-    if (const int error = DetachedProcess::openWithDesktop (folder.getFullPathName()); error != 0)
-        FH_LOG (spdlog::level::warn, "The folder {} cannot be shown: no file manager started ({})",
-                folder.getFullPathName().toStdString(), std::strerror (error));
+    DesktopOpening::open (folder.getFullPathName(), std::move (failed));
 }
 
 FolderChooser replaceFolderChooser (FolderChooser replacement)

@@ -16,12 +16,14 @@ using FolderChooser = std::function<void (const juce::String& title, const juce:
                                           std::function<void (const juce::File&)> done)>;
 // Shows a warning alert with one default button over `owner` and returns at once.
 using Alert = std::function<void (const juce::String& title, const juce::String& message, juce::Component* owner)>;
-// Shows a folder in the system's file browser.
-using FolderOpener = std::function<void (const juce::File& folder)>;
+// Shows a folder in the system's file browser; `failed` is called on the message
+// thread, with why, when it could not be shown (DesktopOpening).
+using FolderOpener
+    = std::function<void (const juce::File& folder, std::function<void (const juce::String& why)> failed)>;
 
 void chooseFolder (const juce::String& title, const juce::File& start, std::function<void (const juce::File&)> done);
 void showAlert (const juce::String& title, const juce::String& message, juce::Component* owner);
-void openFolder (const juce::File& folder);
+void openFolder (const juce::File& folder, std::function<void (const juce::String& why)> failed);
 
 // Install a replacement (an empty function restores the real step) and return the one replaced.
 FolderChooser replaceFolderChooser (FolderChooser replacement);

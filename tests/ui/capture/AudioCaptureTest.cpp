@@ -10,6 +10,7 @@
 
 #include "foundation/StandaloneSettingsFile.h"
 #include "processor/PluginState.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/FullDisk.h"
 #include "ui/editor/frame/header/AudioCaptureControlPanelButton.h"
 #include "ui/capture/CaptureModalSteps.h"
@@ -41,7 +42,9 @@ protected:
         CaptureModalSteps::replaceAlert ([this] (const juce::String& title, const juce::String& message,
                                                  juce::Component*) { alerts.add (title + ": " + message); });
         CaptureModalSteps::replaceFolderOpener (
-            [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); });
+            [this] (const juce::File& folder, std::function<void (const juce::String&)>) {
+                openedFolders.add (folder.getFullPathName());
+            });
         captures = tempHome.home().getChildFile ("captures");
         captures.createDirectory();
     }
@@ -653,6 +656,43 @@ TEST_F (AudioCapture, ThePanelIsLaidOutAsItsBoundsTable)
     EXPECT_EQ (meterX, expectedX);
     // The group labels span their groups ("Individual Tracks": twelve columns).
     EXPECT_EQ (inPanel (*p.getRows()[1].groupLabel), juce::Rectangle<int> (237, 98, 27 * 12 - 15, 24));
+}
+
+// The link through the desktop's opener: an opener that shows the folder says
+// nothing; one that reports an error, and none installed, are said in the alert
+// and the log.
+TEST_F (AudioCapture, AFolderTheDesktopCouldNotShowIsSaid)
+{
+    CaptureModalSteps::replaceFolderOpener ({});
+    auto& p = openCapture();
+    chooseFolder (captures);
+    fhtest::ScopedLogCapture log;
+    {
+        const fhtest::FakeDesktopOpener shows (tempHome.home().getChildFile ("shows"));
+        click (p.getOpenFolderLink());
+        const auto start = shows.waitForStart();
+        ASSERT_TRUE (start.has_value());
+        EXPECT_EQ (start->arguments, juce::StringArray { captures.getFullPathName() });
+    }
+    {
+        const fhtest::FakeDesktopOpener fails (tempHome.home().getChildFile ("fails"), 3);
+        click (p.getOpenFolderLink());
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! alerts.isEmpty(); }, 10s));
+    }
+    const juce::String said = "Audio Capture: The destination folder could not be shown: ";
+    EXPECT_EQ (alerts, juce::StringArray { said + "xdg-open reported an error (status 3)." });
+
+    alerts.clear();
+    const auto empty = tempHome.home().getChildFile ("empty");
+    ASSERT_TRUE (empty.createDirectory().wasOk());
+    {
+        const ScopedEnvironment noOpener ("PATH", empty.getFullPathName());
+        click (p.getOpenFolderLink());
+    }
+    EXPECT_EQ (
+        alerts,
+        juce::StringArray { said + "no program that opens folders and web pages (such as xdg-open) is installed." });
+    EXPECT_EQ (log.count (captures.getFullPathName().toStdString() + " was not shown: "), 2);
 }
 
 TEST_F (AudioCapture, TheOpenFolderLinkShowsAnExistingDestinationOnly)

@@ -26,7 +26,7 @@ TEST_F (CaptureModalStepsTest, TheCapturesFolderOpensInTheFileManagerWithDefault
     const auto folder = tempHome.home().getChildFile ("My \"captures\" $(id) 'today'");
     ASSERT_TRUE (folder.createDirectory());
 
-    CaptureModalSteps::openFolder (folder);
+    CaptureModalSteps::openFolder (folder, {});
     const auto start = opener.waitForStart();
     ASSERT_TRUE (start.has_value());
     EXPECT_EQ (start->arguments, juce::StringArray (folder.getFullPathName()))

@@ -1,10 +1,10 @@
 #include "ui/editor/frame/footer/CorvanelImageLogoComponent.h"
 
-#include "platform/DetachedProcess.h"
+#include "foundation/DesktopOpening.h"
 #include "resources/pictures/MakerLogo.h"
 
 CorvanelImageLogoComponent::CorvanelImageLogoComponent()
-    : launcher ([] (const juce::URL& page) { DetachedProcess::openWithDesktop (page.toString (true)); }),
+    : launcher ([] (const juce::URL& page) { DesktopOpening::open (page.toString (true), {}); }),
       icon (std::make_unique<SvgIcon> (MakerLogo::svg, MakerLogo::svgSize))
 {
     icon->placement = juce::RectanglePlacement::centred;

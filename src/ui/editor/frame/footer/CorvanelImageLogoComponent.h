@@ -13,8 +13,8 @@
 class CorvanelImageLogoComponent : public juce::Component
 {
 public:
-    // Opens a page; the default opens it in the default web browser. Tests
-    // replace it.
+    // Opens a page; the default opens it with the desktop's opener, in the user's
+    // web browser (DesktopOpening: a failure is logged). Tests replace it.
     using UrlLauncher = std::function<void (const juce::URL&)>;
 
     static constexpr const char* webPage = "https://corvanel.example/";
