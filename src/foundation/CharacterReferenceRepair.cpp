@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -57,17 +58,31 @@ std::size_t characterReference (std::string_view xml, std::size_t at, std::uint6
 }   // namespace
 
 std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::unparsedPartAt (std::string_view xml,
-                                                                                                std::size_t at)
+                                                                                                std::size_t at,
+                                                                                                Looks* looks)
 {
     constexpr std::pair<std::string_view, std::string_view> parts[] = {
         { "<!--", "-->" },
         { "<![CDATA[", "]]>" },
         { "<?", "?>" },
     };
-    for (const auto& [opening, closing] : parts)
-        if (xml.substr (at, opening.size()) == opening)
+    for (std::size_t k = 0; k < std::size (parts); ++k)
+        if (const auto& [opening, closing] = parts[k]; xml.substr (at, opening.size()) == opening)
         {
-            const auto end = xml.find (closing, at + opening.size());
+            const auto from = at + opening.size();
+            std::size_t end = std::string_view::npos;
+            if (looks != nullptr && looks->from[k] != std::string_view::npos && from >= looks->from[k]
+                && from <= looks->found[k])
+                end = looks->found[k];
+            else
+            {
+                end = xml.find (closing, from);
+                if (looks != nullptr)
+                {
+                    looks->from[k] = from;
+                    looks->found[k] = end;
+                }
+            }
             if (end == std::string_view::npos)
                 return UnparsedPart { xml.size(), false };
             return UnparsedPart { end + closing.size(), true };

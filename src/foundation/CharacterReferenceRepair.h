@@ -34,5 +34,13 @@ struct CharacterReferenceRepair
         std::size_t end = 0;
         bool closed = true;
     };
-    static std::optional<UnparsedPart> unparsedPartAt (std::string_view xml, std::size_t at);
+    // What earlier looks for each closing text found: a look from within the stretch
+    // one went over has its answer at once, so that parts left open never send each
+    // later one to the end again. One text per Looks.
+    struct Looks
+    {
+        std::size_t from[3] = { std::string_view::npos, std::string_view::npos, std::string_view::npos };
+        std::size_t found[3] = {};
+    };
+    static std::optional<UnparsedPart> unparsedPartAt (std::string_view xml, std::size_t at, Looks* looks = nullptr);
 };

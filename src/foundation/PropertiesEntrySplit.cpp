@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -15,10 +16,156 @@ constexpr std::string_view whiteSpace = " \t\r\n";
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
 
+char upperAscii (char c) noexcept
+{
+    return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c;
+}
+
+struct NameHash
+{
+    std::size_t operator() (std::string_view name) const noexcept
+    {
+        std::size_t hash = 14695981039346656037u;
+        for (const char c : name)
+            hash = (hash ^ (unsigned char) upperAscii (c)) * 1099511628211u;
+        return hash;
+    }
+};
+
+struct NamesAlike
+{
+    bool operator() (std::string_view a, std::string_view b) const noexcept
+    {
+        return PropertiesEntrySplit::namesAlike (a, b);
+    }
+};
+
+bool isValueName (std::string_view name) noexcept
+{
+    return PropertiesEntrySplit::namesAlike (name, "VALUE");
+}
+
+// The declarations a document type holds: what stands between entries in these
+// forms is read past, as a document type is.
+bool isDeclarationAt (std::string_view xml, std::size_t at)
+{
+    for (const std::string_view keyword : { "DOCTYPE", "ENTITY", "ELEMENT", "ATTLIST", "NOTATION" })
+        if (xml.substr (at + 2, keyword.size()) == keyword)
+        {
+            const auto after = at + 2 + keyword.size();
+            return after >= xml.size() || whiteSpace.find (xml[after]) != npos || xml[after] == '>'
+                || xml[after] == '[';
+        }
+    return false;
+}
+
+// The end of the element name of the tag at `at` (its '<'), and where the name
+// begins: past white space after the '<', which the framework's reader allows.
+std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameStart)
+{
+    nameStart = std::min (xml.find_first_not_of (whiteSpace, at + 1), xml.size());
+    return std::min (xml.find_first_of (" \t\r\n/<>=\"'", nameStart), xml.size());
+}
+
+std::string_view tagNameAt (std::string_view xml, std::size_t at)
+{
+    std::size_t nameStart = 0;
+    const auto nameEnd = nameEndAt (xml, at, nameStart);
+    return xml.substr (nameStart, nameEnd - nameStart);
+}
+
+// The value of the attribute `wanted` in the text [from, to) of a tag (or of text
+// that reads as one), read as the attributes are: a name inside another
+// attribute's quoted value is none. A value without quotes runs up to white space
+// or markup; a quoted value that the text's end cuts off runs on to its quote
+// where that stands on its line before a '>' (a '<' in the value broke the tag).
+std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_t to, std::string_view wanted,
+                              bool& found)
+{
+    found = false;
+    const auto tag = xml.substr (from, to - from);
+    std::size_t i = 0;
+    if (! tag.empty() && tag[0] == '<')
+    {
+        // Past the element's name, unless the tag has none but the attribute looked for.
+        std::size_t nameStart = 0;
+        const auto nameEnd = nameEndAt (tag, 0, nameStart);
+        if (nameEnd == tag.size() || tag[nameEnd] != '=' || tag.substr (nameStart, nameEnd - nameStart) != wanted)
+            i = nameEnd;
+    }
+    while (i < tag.size())
+    {
+        i = tag.find_first_not_of (whiteSpace, i);
+        if (i == npos)
+            break;
+        const char c = tag[i];
+        if (c == '"' || c == '\'')
+        {
+            const auto close = tag.find (c, i + 1);   // a value without a name, or a stray quote
+            i = close == npos ? i + 1 : close + 1;
+            continue;
+        }
+        if (c == '<')
+        {
+            const auto part = CharacterReferenceRepair::unparsedPartAt (tag, i);
+            i = part ? part->end : i + 1;
+            continue;
+        }
+        const auto nameEnd = std::min (tag.find_first_of (" \t\r\n=\"'<>/", i), tag.size());
+        if (nameEnd == i)
+        {
+            ++i;
+            continue;
+        }
+        const auto name = tag.substr (i, nameEnd - i);
+        auto j = tag.find_first_not_of (whiteSpace, nameEnd);
+        if (j == npos || tag[j] != '=')
+        {
+            i = nameEnd;
+            continue;
+        }
+        j = tag.find_first_not_of (whiteSpace, j + 1);
+        if (j == npos)
+            j = tag.size();
+        std::string_view value;
+        if (j < tag.size() && (tag[j] == '"' || tag[j] == '\''))
+        {
+            const auto close = tag.find (tag[j], j + 1);
+            value = tag.substr (j + 1, close == npos ? npos : close - (j + 1));
+            i = close == npos ? tag.size() : close + 1;
+            if (close == npos && value.find ('\n') == npos)
+            {
+                const auto line = xml.substr (to, std::min (xml.find_first_of (">\n", to), xml.size()) - to);
+                if (const auto far = line.find (tag[j]); far != npos)
+                    value = xml.substr (from + j + 1, to + far - (from + j + 1));
+            }
+        }
+        else
+        {
+            const auto valueEnd = std::min (tag.find_first_of (" \t\r\n\"'<>/", j), tag.size());
+            value = tag.substr (j, valueEnd - j);
+            i = std::max (valueEnd, j + 1);
+        }
+        if (name == wanted)
+        {
+            found = true;
+            return value;
+        }
+    }
+    return {};
+}
+
 class Splitter
 {
 public:
-    explicit Splitter (std::string_view text) : xml (text) {}
+    Splitter (std::string_view text, int entries)
+        : xml (text),
+          maxEntryParts (2 * (std::size_t) std::max (entries, 0)),
+          maxPieceParts ((std::size_t) std::max (entries, 0))
+    {
+    }
+
+    std::size_t declarationAt (std::size_t at) { return isDeclarationAt (xml, at) ? declarationEnd (at) : npos; }
 
     PropertiesEntrySplit::Result run()
     {
@@ -47,10 +194,12 @@ private:
         std::string_view name;
     };
 
+    static constexpr std::size_t notKept = npos - 1;
+
     struct Frame
     {
         std::string_view name;
-        std::size_t part;   // its place in the parts (the outer element: none)
+        std::size_t part;   // its place in the parts (the outer element: npos; notKept: none)
     };
 
     // Past the prolog and the outer element's start tag; false when there is none to read.
@@ -58,12 +207,13 @@ private:
     {
         if (xml.substr (0, 3) == "\xef\xbb\xbf")
             pos = 3;
+        bool documentTypeLookedFor = false;
         for (;;)
         {
             const auto at = xml.find_first_not_of (whiteSpace, pos);
             if (at == npos || xml[at] != '<')
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
-            if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at))
+            if (const auto part = unparsedPartAt (at))
             {
                 if (! part->closed || xml.substr (at, 3) == "<![")   // left open, or CDATA before any element
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
@@ -72,7 +222,7 @@ private:
             }
             if (xml.substr (at + 1, 1) == "!")
             {
-                pos = declarationEnd (at);
+                pos = std::exchange (documentTypeLookedFor, true) ? declarationEnd (at) : documentTypeEnd (at);
                 if (pos == npos)
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
                 continue;
@@ -83,7 +233,7 @@ private:
             const auto tag = startTag (at);
             if (tag.kind == TagKind::broken || tag.kind == TagKind::cut)
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
-            if (tag.name != "PROPERTIES")
+            if (! PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 result.outerName = tag.name;
                 return refuse (PropertiesEntrySplit::Outcome::otherOuterElement);
@@ -91,58 +241,80 @@ private:
             pos = tag.end;
             if (tag.kind == TagKind::opened)
                 push (tag.name, npos);
+            else if (entryFollows (pos))
+            {
+                // "<PROPERTIES/>" with entries after it: it ends nothing.
+                push (tag.name, npos);
+                return add (part (at, pos, pos, Kind::strayEndTag));
+            }
             return true;
         }
     }
 
-    // Up to the outer element's end, or the text's; false when nested too deep.
+    // Up to the outer element's end, or the text's; false when the file cannot be read.
     bool readContent()
     {
         while (! open.empty())
         {
             const auto at = xml.find ('<', pos);
-            if (open.size() == 1)
-                addText (pos, at == npos ? xml.size() : at);
+            if (open.size() == 1 && ! addText (pos, at == npos ? xml.size() : at))
+                return false;
             if (at == npos)
+                return endsWithTheText();
+            if (const auto part = unparsedPartAt (at))
             {
-                endsTooSoon();
-                return true;
-            }
-            if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at))
-            {
+                if (! part->closed)
+                {
+                    if (! oddMarkup (at))
+                        return false;
+                    continue;
+                }
                 if (open.size() == 1 && xml.substr (at, 3) == "<![")   // CDATA: text beside the elements
-                    addText (at, part->end);
+                    if (! addText (at, part->end))
+                        return false;
                 pos = part->end;
                 continue;
             }
             if (xml.substr (at + 1, 1) == "!")
             {
-                // A declaration beside the elements is read past; inside one, "<!" is
-                // no markup the reader takes and stays in that element.
-                pos = open.size() == 1 ? declarationEnd (at) : at + 2;
-                if (pos == npos)
-                    pos = xml.size();
+                // A declaration is read past wherever it stands; any other "<!" is none.
+                if (const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos; end != npos)
+                    pos = end;
+                else if (! oddMarkup (at))
+                    return false;
                 continue;
             }
             if (xml.substr (at + 1, 1) == "/")
             {
-                endTag (at);
+                if (! endTag (at))
+                    return false;
                 continue;
             }
 
             const auto tag = startTag (at);
+            if (isValueName (tag.name) && open.size() == 2 && isValueName (open.back().name)
+                && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
+            {
+                // An entry that holds an entry: its own '/' was forgotten.
+                if (! popNeverClosed())
+                    return false;
+            }
             pos = tag.end;
             switch (tag.kind)
             {
                 case TagKind::opened:
                     if (open.size() > (std::size_t) PropertiesEntrySplit::maxNesting)
                         return refuse (PropertiesEntrySplit::Outcome::tooDeep);
-                    result.parts.push_back (part (at, tag.end, tag.end, Kind::neverClosed));
-                    push (tag.name, result.parts.size() - 1);
+                    if (! add (part (at, tag.end, tag.end, Kind::neverClosed), true))
+                        return false;
+                    push (tag.name, kept ? result.parts.size() - 1 : notKept);
                     break;
                 case TagKind::empty:
                 case TagKind::broken:
-                case TagKind::cut: result.parts.push_back (part (at, tag.end, tag.end, Kind::element)); break;
+                case TagKind::cut:
+                    if (! add (part (at, tag.end, tag.end, Kind::element)))
+                        return false;
+                    break;
             }
         }
         return true;
@@ -150,42 +322,53 @@ private:
 
     void readAfterTheEnd()
     {
-        for (;;)
+        if (const auto at = pastWhatIsReadPast (pos); at != npos)
         {
-            const auto at = xml.find_first_not_of (whiteSpace, pos);
-            if (at == npos)
-                return;
-            if (xml[at] == '<')
-            {
-                if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at))
-                {
-                    if (part->closed && xml.substr (at, 3) != "<![")
-                    {
-                        pos = part->end;
-                        continue;
-                    }
-                }
-                else if (xml.substr (at + 1, 1) == "!")
-                    if (const auto end = declarationEnd (at); end != npos)
-                    {
-                        pos = end;
-                        continue;
-                    }
-            }
             const auto last = xml.find_last_not_of (whiteSpace);
             result.parts.push_back (part (at, last + 1, last + 1, Kind::afterTheEnd));
-            return;
         }
+    }
+
+    // Where the first thing but white space, closed comments and instructions and
+    // declarations stands from `from` (npos: nothing does).
+    std::size_t pastWhatIsReadPast (std::size_t from)
+    {
+        for (;;)
+        {
+            const auto at = xml.find_first_not_of (whiteSpace, from);
+            if (at == npos || xml[at] != '<')
+                return at;
+            if (const auto part = unparsedPartAt (at))
+            {
+                if (! part->closed || xml.substr (at, 3) == "<![")
+                    return at;
+                from = part->end;
+                continue;
+            }
+            const auto end = xml.substr (at + 1, 1) == "!" && isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
+            if (end == npos)
+                return at;
+            from = end;
+        }
+    }
+
+    // Whether a <VALUE> start tag follows `from`, past what is read past.
+    bool entryFollows (std::size_t from)
+    {
+        const auto at = pastWhatIsReadPast (from);
+        if (at == npos || xml[at] != '<')
+            return false;
+        return isValueName (tagNameAt (xml, at));
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
     // short in it) ends there too, with what it holds.
-    void endsTooSoon()
+    bool endsWithTheText()
     {
         if (open.size() > 1)
         {
             const auto index = open[1].part;
-            result.parts.resize (index + 1);
+            drop (index + 1);
             result.parts[index].end = (std::uint32_t) xml.size();
             result.parts[index].kind = Kind::element;
         }
@@ -195,9 +378,11 @@ private:
         const auto at = std::max<std::size_t> (last == npos ? 0 : last,
                                                result.parts.empty() ? 0 : result.parts.back().start);
         result.parts.push_back (part (at, xml.size(), xml.size(), Kind::cutShort));
+        return true;
     }
 
-    void endTag (std::size_t at)
+    // False when the file cannot be read.
+    bool endTag (std::size_t at)
     {
         const auto nameStart = at + 2;
         const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
@@ -206,24 +391,41 @@ private:
         {
             // No end tag the reader takes: text, in the element it stands in.
             const auto end = close == npos ? xml.size() : close;
-            if (open.size() == 1)
-                addText (at, end);
             pos = end;
-            return;
+            return open.size() != 1 || addText (at, end);
         }
         pos = close + 1;
         const auto name = xml.substr (nameStart, nameEnd - nameStart);
         if (openCount.find (name) != openCount.end())
         {
-            while (open.back().name != name)
-                pop();   // never closed
+            auto nearest = open.size() - 1;
+            while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
+                --nearest;
+            if (nearest == 0 && entryFollows (pos))
+                return add (part (at, pos, pos, Kind::strayEndTag));   // between entries: it ends nothing
+            while (open.size() > nearest + 1)
+                if (! popNeverClosed())
+                    return false;
             closeInnermost();
-            return;
+            return true;
+        }
+        if (pastWhatIsReadPast (pos) == npos)
+        {
+            // The last thing in the text: the outer element's end, its name misspelt.
+            while (open.size() > 1)
+                if (! popNeverClosed())
+                    return false;
+            if (! add (part (at, pos, pos, Kind::misspeltEnd)))
+                return false;
+            closeInnermost();
+            return true;
         }
         if (open.size() > 1)
+        {
             closeInnermost();
-        else
-            result.parts.push_back (part (at, pos, pos, Kind::strayEndTag));
+            return true;
+        }
+        return add (part (at, pos, pos, Kind::strayEndTag));
     }
 
     // The innermost open element ends with the end tag just read: what it holds is its own.
@@ -231,11 +433,35 @@ private:
     {
         const auto index = open.back().part;
         pop();
-        if (index == npos)
-            return;   // the outer element
-        result.parts.resize (index + 1);
-        result.parts[index].end = (std::uint32_t) pos;
-        result.parts[index].kind = Kind::element;
+        if (index == npos || index == notKept)
+            return;   // the outer element, or one inside what is no longer kept
+        drop (index + 1);
+        auto& closed = result.parts[index];
+        closed.end = (std::uint32_t) pos;
+        closed.kind = Kind::element;
+        if (! isEntry (closed) && piecesKept > maxPieceParts && index > 0 && canTakeMore (index - 1))
+        {
+            auto& before = result.parts[index - 1];
+            before.end = closed.end;
+            before.pieces += closed.pieces;
+            result.parts.pop_back();
+            --piecesKept;
+        }
+    }
+
+    // The innermost open element is never closed: its start tag stays a part of its
+    // own, and what it holds is read as if it were not there. False when that makes
+    // more entries than a file may hold.
+    bool popNeverClosed()
+    {
+        pop();
+        if (overflowDepth != 0 && open.size() < overflowDepth)
+        {
+            overflowDepth = open.size();
+            if (overflowDepth == 1)
+                return refuse (PropertiesEntrySplit::Outcome::tooManyEntries);
+        }
+        return true;
     }
 
     void push (std::string_view name, std::size_t index)
@@ -251,28 +477,121 @@ private:
         open.pop_back();
     }
 
-    void addText (std::size_t from, std::size_t to)
+    // Keeps a part, or counts it into the one before; false when the text holds more
+    // entries than a file may. `opening`: the start tag of an element that stays open.
+    bool add (const Part& p, bool opening = false)
+    {
+        kept = false;
+        if (overflowDepth != 0)
+            return true;   // inside an element that holds more entries than a file may: not kept
+        if (isEntry (p))
+        {
+            if (entriesKept == maxEntryParts)
+            {
+                if (open.size() == 1)
+                    return refuse (PropertiesEntrySplit::Outcome::tooManyEntries);
+                overflowDepth = open.size();   // kept only if the element around it is never closed
+                return true;
+            }
+            ++entriesKept;
+        }
+        else if (! opening && piecesKept >= maxPieceParts && ! result.parts.empty()
+                 && canTakeMore (result.parts.size() - 1))
+        {
+            auto& before = result.parts.back();
+            before.end = p.end;
+            ++before.pieces;
+            return true;
+        }
+        else
+            ++piecesKept;
+        result.parts.push_back (p);
+        kept = true;
+        return true;
+    }
+
+    // Whether the part at `index` may take the parts that follow it into its count.
+    bool canTakeMore (std::size_t index) const
+    {
+        const auto& p = result.parts[index];
+        return ! isEntry (p) && p.kind != Kind::neverClosed;
+    }
+
+    // Drops the parts from `index` on (what an element just closed held).
+    void drop (std::size_t index)
+    {
+        for (auto i = index; i < result.parts.size(); ++i)
+            --(isEntry (result.parts[i]) ? entriesKept : piecesKept);
+        result.parts.resize (std::min (index, result.parts.size()));
+        if (overflowDepth != 0 && open.size() < overflowDepth)
+            overflowDepth = 0;   // what was not kept was the closed element's own
+    }
+
+    bool isEntry (const Part& p) const { return PropertiesEntrySplit::isEntry (xml, p); }
+
+    // Whether an entry's start tag is as a writer writes one whose value is an element:
+    // with a name and without val.
+    bool holdsItsValueAsAnElement (const Part& p) const
+    {
+        bool named = false, hasVal = false;
+        attributeIn (xml, p.start, p.tagEnd, "name", named);
+        attributeIn (xml, p.start, p.tagEnd, "val", hasVal);
+        return named && ! hasVal;
+    }
+
+    // False when the text holds more entries than a file may.
+    bool addText (std::size_t from, std::size_t to)
     {
         const auto first = xml.find_first_not_of (whiteSpace, from);
         if (first == npos || first >= to)
-            return;
+            return true;
         auto last = to;
         while (last > first && whiteSpace.find (xml[last - 1]) != npos)
             --last;
-        result.parts.push_back (part (first, last, last, Kind::text));
+        return add (part (first, last, last, Kind::text));
+    }
+
+    // A "<!" or "<?" that begins no closed comment, CDATA section, instruction or
+    // declaration: a part of its own, as far as it reads as a tag.
+    bool oddMarkup (std::size_t at)
+    {
+        const auto tag = startTag (at);
+        pos = tag.end;
+        return add (part (at, tag.end, tag.end, Kind::oddMarkup));
+    }
+
+    std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
+    {
+        return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+    }
+
+    // Past white space, and the comments and instructions that the framework's
+    // reader reads as white space inside a tag.
+    std::size_t pastSpaceInATag (std::size_t i)
+    {
+        for (;;)
+        {
+            i = xml.find_first_not_of (whiteSpace, i);
+            if (i == npos || xml[i] != '<')
+                return i;
+            const auto part = unparsedPartAt (i);
+            if (! part || ! part->closed || xml.substr (i, 3) == "<![")
+                return i;
+            i = part->end;
+        }
     }
 
     // A start tag at `at`.
     Tag startTag (std::size_t at)
     {
-        const auto nameStart = at + 1;
-        const auto nameEnd = xml.find_first_of (" \t\r\n/<>", nameStart);
-        if (nameEnd == npos)
+        std::size_t nameStart = 0;
+        const auto nameEnd = nameEndAt (xml, at, nameStart);
+        if (nameEnd == xml.size())
             return { TagKind::cut, xml.size(), xml.substr (nameStart) };
         const auto name = xml.substr (nameStart, nameEnd - nameStart);
         for (auto i = nameEnd;;)
         {
-            i = xml.find_first_not_of (whiteSpace, i);
+            i = pastSpaceInATag (i);
             if (i == npos)
                 return { TagKind::cut, xml.size(), name };
             const char c = xml[i];
@@ -319,57 +638,118 @@ private:
         std::size_t quoteLeftOpen = npos;   // where a quote that is never closed stands
     };
 
+    // What a look at the rest of a tag that found it not well-formed found, kept for
+    // each place after a closing quote that it passed (what the rest of a tag is
+    // depends only on where it begins): no stretch is looked over twice for the same
+    // question. A rest that is well-formed needs no keeping: the tag ends after it,
+    // and the pass never comes back. Nor does a quote left open need its place kept:
+    // it is the last of its kind in the text.
+    enum class Failed : std::uint8_t
+    {
+        unknown,
+        notWellFormed,
+        doubleQuoteLeftOpen,
+        singleQuoteLeftOpen,
+    };
+
+    Failed failedFrom (std::size_t at) const
+    {
+        return failedRests.empty() ? Failed::unknown : (Failed) ((failedRests[at / 4] >> (2 * (at % 4))) & 3);
+    }
+
+    void keepFailed (std::size_t at, Failed failed)
+    {
+        if (failedRests.empty())
+            failedRests.assign (xml.size() / 4 + 1, 0);
+        failedRests[at / 4] = (std::uint8_t) (failedRests[at / 4] | ((int) failed << (2 * (at % 4))));
+    }
+
+    Rest restOf (Failed failed)
+    {
+        Rest rest;
+        if (failed == Failed::doubleQuoteLeftOpen || failed == Failed::singleQuoteLeftOpen)
+        {
+            auto& last = failed == Failed::doubleQuoteLeftOpen ? lastDoubleQuote : lastSingleQuote;
+            if (last == notKept)
+                last = xml.find_last_of (failed == Failed::doubleQuoteLeftOpen ? '"' : '\'');
+            rest.quoteLeftOpen = last;
+        }
+        return rest;
+    }
+
+    // One attribute of the rest of a tag, from `i`: the place past its value, or npos
+    // where the rest ends (`rest` says how, and `failed` how a quote was left open).
+    std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed)
+    {
+        const auto j = pastSpaceInATag (i);
+        if (j == npos)
+            return npos;
+        if (xml[j] == '>')
+        {
+            rest.end = j + 1;
+            return npos;
+        }
+        if (xml.substr (j, 2) == "/>")
+        {
+            rest.end = j + 2;
+            rest.empty = true;
+            return npos;
+        }
+        if (j == i)
+            return npos;   // no white space before a name
+        const auto nameEnd = xml.find_first_of (" \t\r\n=\"'<>/", j);
+        if (nameEnd == npos || nameEnd == j)
+            return npos;
+        auto k = xml.find_first_not_of (whiteSpace, nameEnd);
+        if (k == npos || xml[k] != '=')
+            return npos;
+        k = xml.find_first_not_of (whiteSpace, k + 1);
+        if (k == npos || (xml[k] != '"' && xml[k] != '\''))
+            return npos;
+        const auto close = closingQuote (restQuotes, xml[k], k + 1);
+        if (close == npos)
+        {
+            rest.quoteLeftOpen = k;
+            failed = xml[k] == '"' ? Failed::doubleQuoteLeftOpen : Failed::singleQuoteLeftOpen;
+            return npos;
+        }
+        return close + 1;
+    }
+
     // The attributes after a quoted value up to the tag's '>' or "/>", when they are
-    // well-formed (their values may hold '<'). What the rest of a tag is depends only
-    // on where it begins, and each place after a closing quote that a look passes
-    // keeps the answer: no stretch is looked over twice for the same question.
+    // well-formed (their values may hold '<').
     Rest restOfTag (std::size_t from)
     {
         Rest rest;
-        passed.clear();
-        for (auto i = from;;)
+        auto failed = Failed::notWellFormed;
+        auto i = from;
+        for (;;)
         {
-            if (const auto known = restFrom.find (i); known != restFrom.end())
+            if (const auto known = failedFrom (i); known != Failed::unknown)
             {
-                rest = known->second;
+                failed = known;
+                rest = restOf (known);
                 break;
             }
-            passed.push_back (i);
-            const auto j = xml.find_first_not_of (whiteSpace, i);
-            if (j == npos)
+            const auto next = nextAttribute (i, rest, failed);
+            if (next == npos)
                 break;
-            if (xml[j] == '>')
-            {
-                rest.end = j + 1;
-                break;
-            }
-            if (xml.substr (j, 2) == "/>")
-            {
-                rest.end = j + 2;
-                rest.empty = true;
-                break;
-            }
-            if (j == i)
-                break;   // no white space before a name
-            const auto nameEnd = xml.find_first_of (" \t\r\n=\"'<>/", j);
-            if (nameEnd == npos || nameEnd == j)
-                break;
-            auto k = xml.find_first_not_of (whiteSpace, nameEnd);
-            if (k == npos || xml[k] != '=')
-                break;
-            k = xml.find_first_not_of (whiteSpace, k + 1);
-            if (k == npos || (xml[k] != '"' && xml[k] != '\''))
-                break;
-            const auto close = closingQuote (restQuotes, xml[k], k + 1);
-            if (close == npos)
-            {
-                rest.quoteLeftOpen = k;
-                break;
-            }
-            i = close + 1;
+            i = next;
         }
-        for (const auto at : passed)
-            restFrom.emplace (at, rest);
+        if (rest.end != npos)
+            return rest;
+
+        // Every place the look passed keeps what it found: a second walk over the
+        // same attributes, to where the first stopped.
+        for (auto at = from; failedFrom (at) == Failed::unknown;)
+        {
+            keepFailed (at, failed);
+            if (at == i)
+                break;
+            Rest passed;
+            auto passedFailed = failed;
+            at = nextAttribute (at, passed, passedFailed);
+        }
         return rest;
     }
 
@@ -395,30 +775,41 @@ private:
     }
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>"), with
-    // what its brackets, quotes and comments hold; npos when it never ends.
-    std::size_t declarationEnd (std::size_t at) const
+    // what its brackets hold (quoted values, comments and instructions among them);
+    // npos when it never ends, or when an element's tag comes first (a declaration
+    // holds none). A quote outside the brackets, or one never closed, is read as it
+    // stands. A declaration that begins inside one that never ended ends nowhere
+    // either: each byte is looked at once however many there are.
+    std::size_t declarationEnd (std::size_t at)
     {
+        if (at > failedDeclaration.from && at < failedDeclaration.to)
+            return npos;
         int brackets = 0;
         for (auto i = at + 2; i < xml.size();)
         {
             const auto c = xml[i];
-            if (c == '"' || c == '\'')
+            if ((c == '"' || c == '\'') && brackets > 0)
             {
-                const auto close = xml.find (c, i + 1);
-                if (close == npos)
-                    return npos;
-                i = close + 1;
-                continue;
-            }
-            if (c == '<')
-                if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, i))
+                if (const auto close = closingQuote (declarationQuotes, c, i + 1); close != npos)
                 {
-                    if (! part->closed)
-                        return npos;
+                    i = close + 1;
+                    continue;
+                }
+            }
+            else if (c == '<')
+            {
+                if (const auto part = unparsedPartAt (i); part && part->closed)
+                {
                     i = part->end;
                     continue;
                 }
-            if (c == '[')
+                if (xml.substr (i + 1, 1) != "!" && xml.substr (i + 1, 1) != "?")
+                {
+                    failedDeclaration = { at, i };
+                    return npos;
+                }
+            }
+            else if (c == '[')
                 ++brackets;
             else if (c == ']')
                 brackets = std::max (0, brackets - 1);
@@ -426,12 +817,34 @@ private:
                 return i + 1;
             ++i;
         }
+        failedDeclaration = { at, xml.size() };
         return npos;
+    }
+
+    // The document type the framework's reader looks for first in the prolog: past
+    // it as that reader reads it (to the '>' that balances its '<'s) where an outer
+    // <PROPERTIES> follows there, so that a file it reads is read; else as any
+    // declaration.
+    std::size_t documentTypeEnd (std::size_t at)
+    {
+        constexpr std::string_view documentType = "<!DOCTYPE";
+        if (xml.substr (at, documentType.size()) == documentType)
+        {
+            int open = 1;
+            auto end = at + documentType.size();
+            for (; end < xml.size() && open > 0; ++end)
+                open += xml[end] == '<' ? 1 : xml[end] == '>' ? -1 : 0;
+            if (open == 0)
+                if (const auto next = pastWhatIsReadPast (end); next != npos && xml[next] == '<'
+                    && PropertiesEntrySplit::namesAlike (tagNameAt (xml, next), "PROPERTIES"))
+                    return end;
+        }
+        return declarationEnd (at);
     }
 
     static Part part (std::size_t start, std::size_t tagEnd, std::size_t end, Kind kind)
     {
-        return { (std::uint32_t) start, (std::uint32_t) tagEnd, (std::uint32_t) end, kind };
+        return { (std::uint32_t) start, (std::uint32_t) tagEnd, (std::uint32_t) end, 1, kind };
     }
 
     bool refuse (PropertiesEntrySplit::Outcome why)
@@ -442,19 +855,28 @@ private:
     }
 
     const std::string_view xml;
+    const std::size_t maxEntryParts, maxPieceParts;
     std::size_t pos = 0;
     PropertiesEntrySplit::Result result;
-    std::vector<Frame> open;                               // the outer element first
-    std::unordered_map<std::string_view, int> openCount;   // of each name open, how many
-    QuoteLooks tagQuotes, restQuotes;
-    std::unordered_map<std::size_t, Rest> restFrom;
-    std::vector<std::size_t> passed;
+    std::vector<Frame> open;                                                     // the outer element first
+    std::unordered_map<std::string_view, int, NameHash, NamesAlike> openCount;   // of each name open, how many
+    QuoteLooks tagQuotes, restQuotes, declarationQuotes;
+    CharacterReferenceRepair::Looks unparsedLooks;
+    std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+    struct
+    {
+        std::size_t from = npos, to = 0;
+    } failedDeclaration;   // the last declaration that never ended, and where its look ended
+    std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
+    std::size_t entriesKept = 0, piecesKept = 0;
+    std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
+    bool kept = false;               // whether the last part added was kept as a part of its own
 };
 }   // namespace
 
-PropertiesEntrySplit::Result PropertiesEntrySplit::of (std::string_view xml)
+PropertiesEntrySplit::Result PropertiesEntrySplit::of (std::string_view xml, int maxEntries)
 {
-    return Splitter (xml).run();
+    return Splitter (xml, maxEntries).run();
 }
 
 std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const Part& part)
@@ -462,27 +884,36 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     const auto tag = xml.substr (part.start, part.tagEnd - part.start);
     if (tag.size() < 2 || tag[0] != '<')
         return {};
-    const auto nameEnd = std::min (tag.find_first_of (" \t\r\n/<>", 1), tag.size());
-    return tag.substr (1, nameEnd - 1);
+    return tagNameAt (tag, 0);
 }
 
 std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, const Part& part, bool& found)
 {
-    found = false;
-    const auto tag = xml.substr (part.start, part.tagEnd - part.start);
-    for (auto at = tag.find ("name"); at != npos; at = tag.find ("name", at + 1))
-    {
-        if (at == 0 || whiteSpace.find (tag[at - 1]) == npos)
-            continue;
-        auto i = tag.find_first_not_of (whiteSpace, at + 4);
-        if (i == npos || tag[i] != '=')
-            continue;
-        i = tag.find_first_not_of (whiteSpace, i + 1);
-        if (i == npos || (tag[i] != '"' && tag[i] != '\''))
-            continue;
-        found = true;
-        const auto close = tag.find (tag[i], i + 1);
-        return tag.substr (i + 1, close == npos ? npos : close - (i + 1));
-    }
-    return {};
+    const auto name = attributeIn (xml, part.start, part.tagEnd, "name", found);
+    if (found || part.kind == Kind::text || part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
+        return name;
+    // A '>' typed into a tag ends it early: what follows on the line, up to the next tag.
+    const auto end = std::min (xml.find_first_of ("<\n", part.tagEnd), xml.size());
+    return attributeIn (xml, part.tagEnd, end, "name", found);
+}
+
+bool PropertiesEntrySplit::isEntry (std::string_view xml, const Part& part)
+{
+    if (part.kind != Kind::element && part.kind != Kind::neverClosed && part.kind != Kind::oddMarkup)
+        return false;
+    auto name = elementName (xml, part);
+    if (part.kind == Kind::oddMarkup && ! name.empty() && (name[0] == '!' || name[0] == '?'))
+        name.remove_prefix (1);
+    return isValueName (name);
+}
+
+bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size()
+        && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return upperAscii (x) == upperAscii (y); });
+}
+
+std::size_t PropertiesEntrySplit::declarationEnd (std::string_view xml, std::size_t at)
+{
+    return Splitter (xml, 0).declarationAt (at);
 }

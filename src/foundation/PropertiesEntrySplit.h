@@ -12,22 +12,35 @@
 //
 // The pass knows comments, CDATA sections and processing instructions (as the
 // reference repair skips them), declarations (a document type, anywhere, with what
-// it declares), quoted attribute values and nesting, and takes a tag as loosely as
-// the framework's reader takes one:
-//  - a name is any run up to white space, '/', '>' or '<';
+// it declares), quoted attribute values and nesting, compares tag names as the
+// framework's reader does (without case), and takes a tag as loosely as that reader
+// takes one:
+//  - a name is any run up to white space, '/', '>' or '<'; a comment or a
+//    processing instruction between a tag's attributes stands for white space;
 //  - a quoted value that holds a '<' ends at its quote when the rest of the tag is
 //    well-formed; else a '<' where the tag cannot hold one breaks the tag there
 //    (the first '<' of that value, or the first after a quote of the rest that is
 //    never closed), and its element ends before that '<';
+//  - a comment, CDATA section, processing instruction or declaration that is never
+//    closed, and a "<!" that begins none of them (a "<!" or "<?" typed into an
+//    entry), is a part of its own, as far as it reads as a tag: what follows it is
+//    read as if it were not there;
 //  - an end tag closes the nearest open element of its name, and every one inside
-//    it; one whose name none open has closes the innermost open element, but for
-//    the outer one (then it closes nothing);
+//    it; one whose name none open has closes the innermost open element, or, where
+//    nothing but white space, comments and declarations follows it, the outer one
+//    (its name misspelt); an end tag of the outer element followed by an entry
+//    (a <VALUE> start tag) closes nothing, and the outer element's tag written
+//    empty ("<PROPERTIES/>") before an entry opens it;
 //  - an element that nothing but an element around it closes is never closed:
 //    its start tag is a part of its own, and what follows it is read as if it were
-//    not there; an element of the outer one that the text ends in (a file cut
-//    short) ends with the text, with all it holds.
+//    not there; so is an entry with a val attribute that holds a <VALUE> (its '/'
+//    forgotten: the program and the framework write a value held as an element
+//    with a name and without val), or without a name; an element of the outer one
+//    that the text ends in (a file cut short) ends with the text, with all it holds.
 // Each byte is looked at a bounded number of times whatever the text holds, and
-// nothing recurses.
+// nothing recurses. What the parts take is bounded by the entries a file may hold,
+// not by the text's size: parts that are no entries, past as many as a file may
+// hold entries, are counted into the part before them (`pieces`).
 //
 // Any thread.
 struct PropertiesEntrySplit
@@ -36,7 +49,9 @@ struct PropertiesEntrySplit
     {
         element,       // from its '<' to past its end tag or its "/>" (or where its tag broke, or the text's end)
         neverClosed,   // the start tag of an element that nothing closes
-        strayEndTag,   // an end tag that closes no element
+        oddMarkup,     // "<!" or "<?" that begins no closed comment, CDATA section, instruction or declaration
+        strayEndTag,   // an end tag that closes no element; the outer element's end or empty tag followed by an entry
+        misspeltEnd,   // the outer element's end tag under another name
         text,          // text or a CDATA section beside the elements, other than white space
         afterTheEnd,   // whatever follows the outer element's end but white space, comments, declarations
         cutShort,      // the text ends before the outer element does: at its last byte but white space
@@ -44,7 +59,8 @@ struct PropertiesEntrySplit
 
     struct Part
     {
-        std::uint32_t start = 0, tagEnd = 0, end = 0;   // tagEnd: past its start tag
+        std::uint32_t start = 0, tagEnd = 0, end = 0;   // tagEnd: past its start tag (or its own end)
+        std::uint32_t pieces = 1;                       // the parts that are no entries it stands for, itself first
         Kind kind = Kind::element;
     };
 
@@ -54,6 +70,7 @@ struct PropertiesEntrySplit
         noOuterElement,      // none, text before it, or a prolog that cannot be read
         otherOuterElement,   // its name in outerName
         tooDeep,             // elements nested more than maxNesting deep
+        tooManyEntries,      // more entries than `maxEntries` read and as many left out
     };
 
     struct Result
@@ -65,11 +82,26 @@ struct PropertiesEntrySplit
 
     static constexpr int maxNesting = 100000;
 
-    // `xml` is at most 4 GB.
-    static Result of (std::string_view xml);
+    // `xml` is at most 4 GB; `maxEntries`: the entries a file may hold.
+    static Result of (std::string_view xml, int maxEntries);
 
-    // The element's name as its tag gives it, and the value of its attribute `name`
-    // as it stands in the tag (found: whether it has one).
+    // The element's name as its tag gives it ("?x" and "!x" for odd markup), and the
+    // value of its attribute `name` as it stands in the tag (found: whether it has
+    // one), read as the tag's attributes are read: never from inside another
+    // attribute's value. A name written without quotes counts, up to white space.
+    // Where the tag has none, what follows it on its line up to the next tag is
+    // looked at (a '>' typed into a tag ends it before its attributes).
     static std::string_view elementName (std::string_view xml, const Part& part);
     static std::string_view nameAttribute (std::string_view xml, const Part& part, bool& found);
+
+    // Whether the part is an entry's: a <VALUE> element (in any case), even with a
+    // '!' or '?' typed before its name.
+    static bool isEntry (std::string_view xml, const Part& part);
+
+    // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
+    // split reads past it; npos where it does not end.
+    static std::size_t declarationEnd (std::string_view xml, std::size_t at);
+
+    // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
+    static bool namesAlike (std::string_view a, std::string_view b) noexcept;
 };

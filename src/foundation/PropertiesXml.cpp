@@ -49,7 +49,8 @@ private:
 
 // One <VALUE> element read on its own: its name and its value (its first child,
 // an element as its one-line text or text as the framework writes it, or else its
-// val attribute).
+// val attribute), and whether it holds more than the one value the framework reads
+// of it or a <VALUE> of its own (the next save would lose what it holds).
 class EntryReading : public StrictXmlReader::Events
 {
 public:
@@ -59,8 +60,8 @@ public:
     {
         room = tally.room();
         depth = 0;
-        tagLength = 0;
-        named = hasChild = overLimits = false;
+        children = 0;
+        named = holdsAnEntry = overLimits = false;
         name.clear();
         value.clear();
         child.reset();
@@ -74,17 +75,20 @@ public:
             return child->startElement (element, attributes) || refuse();
         if (depth == 1)
         {
-            tagLength = length;
             name = attribute (attributes, "name");
             value = attribute (attributes, "val");
             named = true;
             return true;
         }
-        if (depth == 2 && ! std::exchange (hasChild, true))
+        if (depth == 2)
         {
-            // At most four bytes a character.
-            child.emplace ((std::size_t) (4 * room));
-            return child->startElement (element, attributes) || refuse();
+            holdsAnEntry = holdsAnEntry || PropertiesEntrySplit::namesAlike (element, "VALUE");
+            if (++children == 1)
+            {
+                // At most four bytes a character.
+                child.emplace ((std::size_t) (4 * room));
+                return child->startElement (element, attributes) || refuse();
+            }
         }
         return true;
     }
@@ -109,7 +113,7 @@ public:
     {
         if (child)
             return child->text (run) || refuse();
-        if (depth == 1 && ! std::exchange (hasChild, true))
+        if (depth == 1 && ++children == 1)
         {
             value.clear();
             XmlEscaping::appendAsFrameworkWrites (value, run, false);
@@ -119,8 +123,17 @@ public:
         return true;
     }
 
-    std::int64_t tagLength = 0;   // of its start tag, once read
-    bool named = false;           // its start tag was read
+    // Why the framework's reading of it would lose what it holds (empty: it would not).
+    juce::String notAsItIs() const
+    {
+        if (holdsAnEntry)
+            return "it holds a <VALUE> element";
+        if (children > 1)
+            return "it holds more than one element or text, of which only the first would be kept";
+        return {};
+    }
+
+    bool named = false;   // its start tag was read
     bool overLimits = false;
     std::string name, value;
 
@@ -135,8 +148,8 @@ private:
 
     const SettingsFileLimits& limits;
     juce::int64 room = 0;
-    int depth = 0;
-    bool hasChild = false;
+    int depth = 0, children = 0;
+    bool holdsAnEntry = false;
     std::optional<SingleLineXml> child;   // the value being read as an element
 };
 
@@ -151,50 +164,108 @@ juce::String nameInQuotes (std::string_view name)
     return "\"" + SettingsEntries::shown (name) + "\"";
 }
 
-// The framework's reader keeps a tab or a line end written as it is inside a quoted
-// attribute value, where an XML parser reads a space in its place: such characters go
-// to the parser as references, so that the value read is the framework's. Returns the
-// bytes to read (the entry itself where it holds none, else `scratch`) and how many
-// bytes the references add inside the entry's first tag.
-std::string_view rawWhiteSpaceInValuesAsReferences (std::string_view entry, std::string& scratch,
-                                                    std::int64_t& addedInFirstTag)
+// The bytes of one entry as the strict reader is to read them, so that it reads
+// what the framework's reader reads of them:
+//  - a tab or a line end written as it is inside a quoted value becomes a
+//    reference: the framework's reader keeps it, where an XML parser reads a space;
+//  - a comment or an instruction inside a tag, which the framework's reader takes
+//    for white space, becomes spaces;
+//  - between the elements, a comment is left out (the text around it runs on over
+//    it, and it may hold "--"), an instruction becomes one the parser takes (its
+//    name may be "xml"), and a declaration is left out;
+//  - white space between a '<' and the name after it is left out;
+//  - the entry's end tag takes the name of its start tag (`startName`) where the
+//    two differ in case alone.
+// Returns the entry itself where nothing changes, else `scratch`.
+std::string_view asTheFrameworkReadsIt (std::string_view entry, std::string_view startName, std::string& scratch)
 {
-    addedInFirstTag = 0;
     scratch.clear();
     std::size_t copied = 0;
-    bool changed = false, inTag = false, firstTag = true;
+    bool changed = false;
+    const auto replace = [&] (std::size_t from, std::size_t to, std::string_view with) {
+        scratch.append (entry.substr (copied, from - copied));
+        scratch.append (with);
+        copied = to;
+        changed = true;
+    };
+    enum class Within
+    {
+        content,
+        tag,
+        quotes,
+    } within = Within::content;
     char quote = 0;
     for (std::size_t i = 0; i < entry.size(); ++i)
     {
         const char c = entry[i];
-        if (quote != 0)
+        if (within == Within::quotes)
         {
             if (c == quote)
-                quote = 0;
+                within = Within::tag;
             else if (c == '\t' || c == '\n' || c == '\r')
-            {
-                const std::string_view reference = c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
-                scratch.append (entry.substr (copied, i - copied));
-                scratch.append (reference);
-                copied = i + 1;
-                changed = true;
-                if (firstTag)
-                    addedInFirstTag += (std::int64_t) reference.size() - 1;
-            }
+                replace (i, i + 1, c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+            continue;
         }
-        else if (inTag)
+        if (within == Within::tag)
         {
             if (c == '"' || c == '\'')
+            {
+                within = Within::quotes;
                 quote = c;
+            }
             else if (c == '>')
-                inTag = firstTag = false;
-        }
-        else if (c == '<')
-        {
-            if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
+                within = Within::content;
+            else if (const auto part = c == '<' ? CharacterReferenceRepair::unparsedPartAt (entry, i) : std::nullopt;
+                     part && part->closed && entry.substr (i, 3) != "<![")
+            {
+                replace (i, part->end, std::string (part->end - i, ' '));
                 i = part->end - 1;
-            else
-                inTag = true;
+            }
+            continue;
+        }
+
+        i = std::min (entry.find ('<', i), entry.size());
+        if (i == entry.size())
+            break;
+        if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
+        {
+            if (! part->closed)
+                break;   // the strict reader refuses it, as it stands
+            if (entry[i + 1] == '!' && entry[i + 2] == '-')
+                replace (i, part->end, {});
+            else if (entry[i + 1] == '?')
+                replace (i, part->end, "<?_?>");
+            i = part->end - 1;
+        }
+        else if (entry.substr (i + 1, 1) == "!")
+        {
+            const auto end = PropertiesEntrySplit::declarationEnd (entry, i);
+            if (end == std::string_view::npos)
+                break;
+            replace (i, end, {});
+            i = end - 1;
+        }
+        else if (entry.substr (i + 1, 1) == "/")
+        {
+            const auto close = entry.find ('>', i);
+            if (close == std::string_view::npos)
+                break;
+            const auto endName = entry.substr (i + 2, close - (i + 2));
+            if (close + 1 == entry.size() && endName != startName
+                && PropertiesEntrySplit::namesAlike (endName, startName))
+                replace (i + 2, close, startName);
+            i = close;
+        }
+        else
+        {
+            if (const auto name = entry.find_first_not_of (" \t\r\n", i + 1); name != i + 1
+                && name != std::string_view::npos
+                && std::string_view ("/!?<>").find (entry[name]) == std::string_view::npos)
+            {
+                replace (i + 1, name, {});
+                i = name - 1;
+            }
+            within = Within::tag;
         }
     }
     if (! changed)
@@ -216,31 +287,18 @@ public:
     // False when the file is over the limits (result.problem says why).
     bool read (const Part& part)
     {
-        const auto element = PropertiesEntrySplit::elementName (xml, part);
-        switch (part.kind)
-        {
-            case Kind::element:
-                if (element == "VALUE")
-                    return readEntry (part);
-                return leaveOut (part, named (part, "<" + SettingsEntries::shown (element) + ">"),
-                                 "not a <VALUE> element");
-            case Kind::neverClosed:
-                return leaveOut (part, named (part, "<" + SettingsEntries::shown (element) + ">"),
-                                 element == "VALUE" ? "its element is never closed"
-                                                    : "not a <VALUE> element, and never closed");
-            case Kind::strayEndTag:
-                return leaveOut (
-                    part, "an end tag " + SettingsEntries::shown (xml.substr (part.start, part.end - part.start)),
-                    "it closes no element");
-            case Kind::text: return leaveOut (part, "text", "outside every entry");
-            case Kind::afterTheEnd: return leaveOut (part, "what follows </PROPERTIES>", "after the file's end");
-            case Kind::cutShort: return leaveOut (part, "the end of the file", "it ends before </PROPERTIES>");
-        }
-        return true;
+        if (part.kind == Kind::element && PropertiesEntrySplit::isEntry (xml, part))
+            return readEntry (part);
+        const auto [what, why] = described (part);
+        return leaveOut (part,
+                         part.pieces > 1
+                             ? what + " and " + juce::String (part.pieces - 1) + " more parts that are no entries"
+                             : what,
+                         why);
     }
 
 private:
-    // The entry's name where its start tag gives one, else `otherwise`.
+    // The entry's name where its tag (or the text, read as one) gives one, else `otherwise`.
     juce::String named (const Part& part, const juce::String& otherwise) const
     {
         bool found = false;
@@ -248,35 +306,84 @@ private:
         return found && ! name.empty() ? nameInQuotes (name) : otherwise;
     }
 
+    // What a part that is left out is, and why, as its first piece.
+    std::pair<juce::String, juce::String> described (const Part& part) const
+    {
+        const auto element = PropertiesEntrySplit::elementName (xml, part);
+        const auto tag = xml.substr (part.start, part.tagEnd - part.start);
+        const auto isValue = PropertiesEntrySplit::namesAlike (element, "VALUE");
+        const auto shownTag = "<" + SettingsEntries::shown (element) + ">";
+        switch (part.kind)
+        {
+            case Kind::element: return { named (part, shownTag), "not a <VALUE> element" };
+            case Kind::neverClosed:
+                return { named (part, shownTag),
+                         isValue ? "its element is never closed" : "not a <VALUE> element, and never closed" };
+            case Kind::oddMarkup: return oddMarkup (part, element);
+            case Kind::strayEndTag:
+            {
+                const auto name = tag.substr (2, std::min (tag.find_first_of (" \t\r\n<>", 2), tag.size()) - 2);
+                return {
+                    named (part,
+                           (tag.substr (0, 2) == "</" ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
+                    PropertiesEntrySplit::namesAlike (name, "PROPERTIES") ? "entries follow it" : "it closes no element"
+                };
+            }
+            case Kind::misspeltEnd:
+                return { "the end tag " + SettingsEntries::shown (tag), "it ends <PROPERTIES> under another name" };
+            case Kind::text:
+                return { tag.substr (0, 3) == "<![" ? juce::String ("text") : named (part, "text"),
+                         "outside every entry" };
+            case Kind::afterTheEnd: return { "what follows </PROPERTIES>", "after the file's end" };
+            case Kind::cutShort: return { "the end of the file", "it ends before </PROPERTIES>" };
+        }
+        return {};
+    }
+
+    std::pair<juce::String, juce::String> oddMarkup (const Part& part, std::string_view element) const
+    {
+        const auto at = [this, &part] (std::string_view opening) {
+            return xml.substr (part.start, opening.size()) == opening;
+        };
+        if (at ("<!--"))
+            return { named (part, "<!--"), "a comment that is never closed" };
+        if (at ("<![CDATA["))
+            return { named (part, "<![CDATA["), "a CDATA section that is never closed" };
+        const auto opening = "<" + SettingsEntries::shown (element);
+        if (at ("<?"))
+            return { named (part, opening), "a processing instruction that is never closed" };
+        for (const std::string_view keyword : { "<!DOCTYPE", "<!ENTITY", "<!ELEMENT", "<!ATTLIST", "<!NOTATION" })
+            if (at (keyword))
+                return { named (part, opening), "a declaration that is never closed" };
+        return { named (part, opening), "no element, comment or declaration begins with \"<!\"" };
+    }
+
     bool readEntry (const Part& part)
     {
         entry.begin (tally);
-        std::int64_t addedInTag = 0;
-        const auto bytes = rawWhiteSpaceInValuesAsReferences (xml.substr (part.start, part.end - part.start), scratch,
-                                                              addedInTag);
+        const auto bytes = asTheFrameworkReadsIt (xml.substr (part.start, part.end - part.start),
+                                                  PropertiesEntrySplit::elementName (xml, part), scratch);
         const auto read = reader.read (bytes.data(), bytes.size(), entry);
         if (entry.overLimits)
             return refuse (entry.stopReason);
+        const auto name = entry.named && ! entry.name.empty() ? nameInQuotes (entry.name) : named (part, "an entry");
         if (! read.ok)
-        {
-            const auto name = entry.named && ! entry.name.empty() ? nameInQuotes (entry.name)
-                                                                  : named (part, "an entry");
             return leaveOut (part, name, read.malformation.isNotEmpty() ? read.malformation : read.problem);
-        }
         if (++valueElements > limits.maxEntries() + limits.numOwnKeys())
             return refuse ("it holds more than the " + juce::String (limits.maxEntries())
                            + " entries a settings file may hold");
         if (entry.name.empty())
             return leaveOut (part, "an entry", "it has no name");
+        if (const auto why = entry.notAsItIs(); why.isNotEmpty())
+            return leaveOut (part, name, why);
 
         // The references repaired in this entry: in its start tag (its name or val) or after it.
         bool keyChanged = false, valueChanged = false;
-        const auto tagEnd = (std::int64_t) part.start + entry.tagLength - addedInTag;
         while (nextRepair < repairs.size() && repairs[nextRepair] < part.start)
             ++nextRepair;
         for (; nextRepair < repairs.size() && repairs[nextRepair] < part.end; ++nextRepair)
         {
-            const bool inTag = repairs[nextRepair] < tagEnd;
+            const bool inTag = repairs[nextRepair] < part.tagEnd;
             keyChanged = keyChanged
                 || (inTag && entry.name.find (XmlEscaping::replacementCharacter) != std::string::npos);
             valueChanged = valueChanged || ! inTag
@@ -289,9 +396,10 @@ private:
         return true;
     }
 
+    // Names what is left out; an entry counts against the entries a file may hold that cannot be read.
     bool leaveOut (const Part& part, const juce::String& what, const juce::String& why)
     {
-        if (result.dropped.size() >= limits.maxEntries() + limits.numOwnKeys())
+        if (PropertiesEntrySplit::isEntry (xml, part) && ++entriesLeftOut > limits.maxEntries() + limits.numOwnKeys())
             return refuse ("it holds more than the " + juce::String (limits.maxEntries() + limits.numOwnKeys())
                            + " entries that cannot be read a settings file may hold");
         auto last = std::max<std::int64_t> (part.start, (std::int64_t) part.end - 1);   // the last byte but white space
@@ -315,10 +423,10 @@ private:
     SettingsFileLimits::Tally tally;
     EntryReading entry;
     StrictXmlReader::Reader reader;
-    std::string scratch;   // an entry whose values hold raw tabs or line ends, as handed to the reader
+    std::string scratch;   // an entry as handed to the reader, where it differs from the file
     LineNumbers lineOf;
     std::size_t nextRepair = 0;
-    int valueElements = 0;
+    int valueElements = 0, entriesLeftOut = 0;
 };
 
 bool isUtf16Or32WithoutMark (std::string_view bytes)
@@ -356,10 +464,14 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
     if (repair.repaired())
         xml = repair.text;
 
-    const auto split = PropertiesEntrySplit::of (xml);
+    const auto split = PropertiesEntrySplit::of (xml, limits.maxEntries() + limits.numOwnKeys());
     switch (split.outcome)
     {
         case PropertiesEntrySplit::Outcome::split: break;
+        case PropertiesEntrySplit::Outcome::tooManyEntries:
+            return notRead (Outcome::overLimits,
+                            "it holds more than the " + juce::String (limits.maxEntries())
+                                + " entries a settings file may hold");
         case PropertiesEntrySplit::Outcome::tooDeep:
             return notRead (Outcome::overLimits,
                             "it holds elements nested more than " + juce::String (PropertiesEntrySplit::maxNesting)

@@ -2,6 +2,7 @@
 
 #include "foundation/FirstReport.h"
 #include "foundation/Logger.h"
+#include "foundation/PropertiesEntrySplit.h"
 #include "foundation/PropertiesXml.h"
 #include "foundation/SettingsEntries.h"
 #include "foundation/SingleLineXml.h"
@@ -11,6 +12,7 @@
 #include "platform/FileReplacement.h"
 #include "platform/RegularFileRead.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <string_view>
@@ -105,9 +107,13 @@ SettingsFileContents parseBinary (const void* data, size_t size, const SettingsF
 // to any reader of the file. The framework's reader (another program's sharing the
 // file) takes other letters in a name only as its locale has them, and reads none
 // of a file that holds a name it does not take; such a value is written as text.
+// So is a <VALUE> element (in any case), which the reader takes for an entry whose
+// own end was forgotten.
 bool writesAsElement (std::string_view text)
 {
-    if (text.empty() || text.front() != '<')
+    if (text.empty() || text.front() != '<'
+        || PropertiesEntrySplit::namesAlike (
+            text.substr (1, std::min (text.find_first_of (" \t\r\n/>", 1), text.size()) - 1), "VALUE"))
         return false;
     SingleLineXml again (text.size());
     return StrictXmlReader::read (text.data(), text.size(), again).ok && again.written() == text

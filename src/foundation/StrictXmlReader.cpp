@@ -24,21 +24,13 @@ public:
     void startElement (const XML_Char* name, const XML_Char** attributes)
     {
         if (endRun())
-        {
-            events.offset = XML_GetCurrentByteIndex (parser);
-            events.length = XML_GetCurrentByteCount (parser);
             proceed (events.startElement (name, attributes));
-        }
     }
 
     void endElement (const XML_Char* name)
     {
         if (endRun())
-        {
-            events.offset = XML_GetCurrentByteIndex (parser);
-            events.length = XML_GetCurrentByteCount (parser);
             proceed (events.endElement (name));
-        }
     }
 
     void characters (const XML_Char* chars, int length) { run.append (chars, (std::size_t) length); }
@@ -100,19 +92,6 @@ bool startsAsUtf16Or32 (const unsigned char* b, std::size_t size)
     if (size >= 2 && ((b[0] == 0xfe && b[1] == 0xff) || (b[0] == 0xff && b[1] == 0xfe)))
         return true;
     return size >= 2 && ((b[0] == 0 && b[1] == '<') || (b[0] == '<' && b[1] == 0) || (b[0] == 0 && b[1] == 0));
-}
-
-// The errors of a document that ends before its outer element does.
-bool endsTooSoon (XML_Error error)
-{
-    switch (error)
-    {
-        case XML_ERROR_NO_ELEMENTS:
-        case XML_ERROR_UNCLOSED_TOKEN:
-        case XML_ERROR_PARTIAL_CHAR:
-        case XML_ERROR_UNCLOSED_CDATA_SECTION: return true;
-        default: return false;
-    }
 }
 }   // namespace
 
@@ -196,8 +175,6 @@ StrictXmlReader::Result StrictXmlReader::Reader::read (const char* data, std::si
     else
     {
         const auto error = XML_GetErrorCode (xml);
-        result.malformedAt = XML_GetCurrentByteIndex (xml);
-        result.cutShort = endsTooSoon (error);
         result.malformation = XML_ErrorString (error);
         result.problem = juce::String ("it is not well-formed XML (") + XML_ErrorString (error) + " at line "
             + juce::String ((juce::int64) XML_GetCurrentLineNumber (xml)) + ", column "

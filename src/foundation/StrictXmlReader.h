@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -31,24 +30,13 @@ struct StrictXmlReader
         virtual bool text (std::string_view run) = 0;
 
         juce::String stopReason;
-
-        // Where the tag handed on now begins (its '<'), in bytes from the start of
-        // the data given to read(), and its length; set before each startElement
-        // and endElement.
-        std::int64_t offset = 0, length = 0;
     };
 
     struct Result
     {
         bool ok = false;
-        juce::String problem;   // why not, for a log line: "it is not well-formed XML (...)"
-
-        // Where in the data the document was found not well-formed (-1: it was not,
-        // or an Events call or the document type stopped the read), and whether it
-        // ends before its outer element does (cut short, or empty).
-        std::int64_t malformedAt = -1;
-        bool cutShort = false;
-        juce::String malformation;   // what was found there, as "not well-formed (invalid token)"
+        juce::String problem;        // why not, for a log line: "it is not well-formed XML (...)"
+        juce::String malformation;   // where it is not well-formed: what was found, as "not well-formed (invalid token)"
     };
 
     static Result read (const char* data, std::size_t size, Events& events);

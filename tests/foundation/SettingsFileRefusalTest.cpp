@@ -601,6 +601,8 @@ TEST_F (SettingsFiles, WhatASaveWritesOfWhatWasReadIsReadAgain)
           binarySettings ({ { "x", manyValueElements } }), nullptr },
         { "a value holding more VALUE elements than a file holds entries",
           xmlSettings ("  <VALUE name=\"x\">" + manyValueElements + "</VALUE>\n"), nullptr },
+        { "a binary value that is a VALUE element, of any case",
+          binarySettings ({ { "x", "<VALUE name=\"a\" val=\"1\"/>" }, { "y", "<value><b/></value>" } }), nullptr },
         { "a value with non-ASCII text and references",
           binarySettings ({ { "x", "caf\xc3\xa9 &amp; <b> \xe2\x82\xac\r\n\t" } }), nullptr },
         { "a value a user typed, with markup characters after its first letter",

@@ -97,10 +97,7 @@ const FileOfAnotherTool handEdited[] = {
     { "a value as an element and a value as text",
       settings ("  <VALUE name=\"Window\"><RECT x=\"1\" y=\"2\"/></VALUE>\n  <VALUE name=\"Note\">a &amp; b</VALUE>\n"),
       { { "Window", "<RECT x=\"1\" y=\"2\"/>" }, { "Note", "a &amp; b" } } },
-    { "<value> in lower case",
-      settings (logLevel + "  <value name=\"UiScaleFactor\" val=\"125\"/>\n"),
-      { { "LogLevel", "warn" } },
-      { "\"UiScaleFactor\" (line 4: not a <VALUE> element)" } },
+    { "<value> in lower case", settings (logLevel + "  <value name=\"UiScaleFactor\" val=\"125\"/>\n"), both },
     { "an element of another name",
       settings (logLevel + "  <COMMENT>set by hand</COMMENT>\n" + scale),
       both,
@@ -109,6 +106,81 @@ const FileOfAnotherTool handEdited[] = {
       settings (logLevel + "  <VALUE val=\"1\"/>\n" + scale),
       both,
       { "an entry (line 4: it has no name)" } },
+    // What the framework's reader reads past inside an entry, and the names it
+    // compares without case.
+    { "a comment holding -- inside an entry",
+      settings (logLevel + "  <VALUE name=\"UiScaleFactor\" val=\"125\"><!-- was -- 100 --></VALUE>\n"), both },
+    { "a comment between an entry's text and its end",
+      settings (logLevel + "  <VALUE name=\"Note\">a<!-- b -->c</VALUE>\n"),
+      { { "LogLevel", "warn" }, { "Note", "ac" } } },
+    { "a declaration inside an entry",
+      settings (logLevel + "  <VALUE name=\"UiScaleFactor\" val=\"125\"><?xml version=\"1.0\"?></VALUE>\n"), both },
+    { "a declaration before an entry's element",
+      settings (logLevel + "  <VALUE name=\"Window\"><?xml version=\"1.0\"?><RECT x=\"1\"/></VALUE>\n"),
+      { { "LogLevel", "warn" }, { "Window", "<RECT x=\"1\"/>" } } },
+    { "a comment inside a start tag",
+      settings (logLevel + "  <VALUE <!-- c --> name=\"UiScaleFactor\" <!-- d -->val=\"125\"/>\n"), both },
+    { "an instruction inside a start tag",
+      settings (logLevel + "  <VALUE name=\"UiScaleFactor\" <?editor x?> val=\"125\"/>\n"), both },
+    { "<properties> in lower case", "<?xml version=\"1.0\"?>\n<properties>\n" + logLevel + scale + "</properties>\n",
+      both },
+    { "<Properties> closed as </PROPERTIES>", "<Properties>\n" + logLevel + scale + "</PROPERTIES>\n", both },
+    { "an entry's end tag in another case",
+      settings (logLevel + "  <value name=\"Window\"><RECT x=\"1\"/></VALUE>\n"),
+      { { "LogLevel", "warn" }, { "Window", "<RECT x=\"1\"/>" } } },
+    { "white space after '<'",
+      "<\nPROPERTIES>\n  < VALUE name=\"LogLevel\" val=\"warn\"/>\n  <VALUE name=\"Window\">< RECT x=\"1\"/></VALUE>\n"
+      "</PROPERTIES>\n",
+      { { "LogLevel", "warn" }, { "Window", "<RECT x=\"1\"/>" } } },
+    { "a quote in the document type", "<!DOCTYPE PROPERT'ES>\n<PROPERTIES>\n" + logLevel + scale + "</PROPERTIES>\n",
+      both },
+    { "a quote in the document type, and quoted values after it",
+      "<!DOCTYPE PROPERT'ES>\n<PROPERTIES>\n  <VALUE name='LogLevel' val='warn'/>\n" + scale + "</PROPERTIES>\n",
+      both },
+};
+
+// A slip of a hand (or another tool) between ordinary entries: the slip itself,
+// and what the file ends with. Each costs the entry it stands in alone (or,
+// between entries, nothing): every other entry is read, and each item left out is
+// named, in order, by its name or, where it has none, by what begins it.
+const struct
+{
+    const char* what;
+    std::string slip;
+    std::vector<std::string> named;   // how each item left out begins
+    std::string end = "</PROPERTIES>";
+} slips[] = {
+    { "'?' typed after '<'", "<?VALUE name=\"Odd\" val=\"1\"/>", { "\"Odd\"" } },
+    { "'!' typed after '<'", "<!VALUE name=\"Odd\" val=\"1\"/>", { "\"Odd\"" } },
+    { "'!' typed after '<', and a quote never closed", "<!VALUE name=\"Odd\" val=\"it\"s\"/>", { "\"Odd\"" } },
+    { "a comment with one dash and a quote", "<!- don't use ->", { "<!-" } },
+    { "a comment never closed", "<!-- old", { "<!--" } },
+    { "a CDATA section never closed", "<![CDATA[ old", { "<![CDATA[" } },
+    { "an instruction never closed", "<?note old", { "<?note" } },
+    { "a document type never closed", "<!DOCTYPE x [", { "<!DOCTYPE" } },
+    { "'<!' that begins nothing", "<!x>", { "<!x" } },
+    { "a quote never closed", "<VALUE name=\"Odd\" val=\"1/>", { "\"Odd\"" } },
+    { "a quote never closed around '<?'", "<VALUE name=\"Odd\" val=\"a<?b/>", { "\"Odd\"", "<?b" } },
+    { "a quote never closed around '<!--'", "<VALUE name=\"Odd\" val=\"a<!--b/>", { "\"Odd\"", "<!--" } },
+    { "a quote never closed around '<![CDATA['", "<VALUE name=\"Odd\" val=\"a<![CDATA[b/>", { "\"Odd\"", "<![CDATA[" } },
+    { "a name in another attribute's value", "<VALUE note=' name=\"Wrong\"' name=\"Odd\" val=\"1/>", { "\"Odd\"" } },
+    { "a stray </PROPERTIES>", "</PROPERTIES>", { "an end tag </PROPERTIES>" } },
+    { "a misspelt end tag of <PROPERTIES>", "", { "the end tag </PROPGRTIES>" }, "</PROPGRTIES>" },
+    { "a forgotten '/'", "<VALUE name=\"Odd\" val=\"1\">", { "\"Odd\"" } },
+    { "a forgotten '/', and a stray </VALUE> after the entries",
+      "<VALUE name=\"Odd\" val=\"1\">",
+      { "\"Odd\"", "an end tag </VALUE>" },
+      "</VALUE></PROPERTIES>" },
+    { "a forgotten '/', and a misspelt end tag of <PROPERTIES>",
+      "<VALUE name=\"Odd\" val=\"1\">",
+      { "\"Odd\"", "the end tag </PROPGRTIES>" },
+      "</PROPGRTIES>" },
+    { "an element left open, and a misspelt end tag of <PROPERTIES>",
+      "<VALUE name=\"Odd\"><R>",
+      { "\"Odd\"", "<R>", "the end tag </PROPGRTIES>" },
+      "</PROPGRTIES>" },
+    { "an entry holding two elements", "<VALUE name=\"Odd\"><a/><b/></VALUE>", { "\"Odd\"" } },
+    { "an entry holding an entry", "<VALUE name=\"Odd\"><VALUE name=\"In\" val=\"1\"/></VALUE>", { "\"Odd\"" } },
 };
 
 // Each between two entries that read.
@@ -125,7 +197,7 @@ const struct
       { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "<3>", "  <VALUE name=\"X\"><3></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "<>", "  <VALUE name=\"X\"><></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
-    { "< a>", "  <VALUE name=\"X\">< a></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "< a>, left open", "  <VALUE name=\"X\">< a></VALUE>\n", { "\"X\" (line 4: mismatched tag)" } },
     { "/ >", "  <VALUE name=\"X\" val=\"1\" / >\n", { "\"X\" (line 4: its element is never closed)" } },
     { "</VALUE/>", "  <VALUE name=\"X\"><a/></VALUE/>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "a quote never closed", "  <VALUE name=\"X\" val=\"1/>\n", { "\"X\" (line 4: unclosed token)" } },
@@ -218,6 +290,91 @@ TEST_F (SettingsFilesOfOtherTools, ABrokenEntryCostsItselfAlone)
                   { { "LogLevel", "warn" } },
                   { "\"note\" (line 3: not well-formed (invalid token))",
                     "\"expr\" (line 5: not well-formed (invalid token))" } });
+}
+
+// Each slip between ordinary entries, an entry a line and all on one line.
+TEST_F (SettingsFilesOfOtherTools, ASlipCostsOnlyItsOwnEntryAndIsNamed)
+{
+    const std::vector<std::pair<std::string, std::string>> entries {
+        { "a", "1" }, { "b", "2" }, { "c", "3" }, { "d", "4" }
+    };
+    for (const auto& slip : slips)
+        for (const bool oneLine : { false, true })
+        {
+            SCOPED_TRACE (std::string (slip.what) + (oneLine ? ", on one line" : ", on lines"));
+            const std::string lineEnd = oneLine ? "" : "\n";
+            std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<PROPERTIES>" + lineEnd;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+            {
+                bytes += "<VALUE name=\"" + entries[i].first + "\" val=\"" + entries[i].second + "\"/>" + lineEnd;
+                if (i == 0 && ! slip.slip.empty())
+                    bytes += slip.slip + lineEnd;
+            }
+            bytes += slip.end + lineEnd;
+
+            const auto contents = readBesideTheFramework (bytes);
+            ASSERT_TRUE (contents.readable) << contents.problem;
+            ReadValues values;
+            for (int i = 0; i < contents.values.size(); ++i)
+                values[contents.values.getAllKeys()[i].toStdString()] = contents.values.getAllValues()[i].toStdString();
+            EXPECT_EQ (values, ReadValues (entries.begin(), entries.end()));
+            ASSERT_EQ (contents.dropped.size(), (int) slip.named.size()) << contents.dropped.joinIntoString ("; ");
+            for (std::size_t i = 0; i < slip.named.size(); ++i)
+                EXPECT_TRUE (contents.dropped[(int) i].startsWith (slip.named[i] + " ("))
+                    << contents.dropped[(int) i] << " is not named " << slip.named[i];
+            EXPECT_TRUE (contents.keepBeforeSaving());
+        }
+}
+
+// A file within the limits, of half as many entries as a file may hold, with more
+// parts beside them that are no entries than a file may hold entries: its entries
+// are read, and what is no entry never refuses it.
+TEST_F (SettingsFilesOfOtherTools, PartsThatAreNoEntriesNeverRefuseAFile)
+{
+    constexpr int entries = SettingsFileLimits::defaultMaxEntries / 2, partsAfterEach = 3;
+    const struct
+    {
+        const char* what;
+        std::string part;   // put in after each entry, partsAfterEach times
+        std::string once;   // put in once, after the first entry
+    } shapes[] = {
+        { "elements of another name", "<a/>", "" },
+        { "elements of another name with names", "<NOTE name=\"n\">x</NOTE>", "" },
+        { "end tags that close nothing", "</a>", "" },
+        { "\"<!\" that begins nothing", "<!x>", "" },
+        { "comments never closed", "<!-- x", "" },
+        { "instructions never closed", "<?x", "" },
+        { "document types never closed", "<!DOCTYPE x [", "" },
+        { "the pieces of one tag whose quote is never closed", "",
+          "<VALUE name=\"odd\" val=\"" +
+              [] {
+                  std::string pieces;
+                  for (int i = 0; i < entries * partsAfterEach; ++i)
+                      pieces += "<a/>x";
+                  return pieces;
+              }() },
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (shape.what);
+        std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+        for (int i = 0; i < entries; ++i)
+        {
+            bytes += "  <VALUE name=\"k" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+            for (int n = 0; n < partsAfterEach; ++n)
+                bytes += shape.part;
+            if (i == 0)
+                bytes += shape.once + "\n";
+        }
+        bytes += "</PROPERTIES>\n";
+
+        const auto contents = readBesideTheFramework (bytes);
+        ASSERT_TRUE (contents.readable) << contents.problem;
+        EXPECT_EQ (contents.values.size(), entries);
+        for (int i = 0; i < entries; ++i)
+            EXPECT_EQ (contents.values["k" + juce::String (i)], juce::String (i));
+        EXPECT_TRUE (contents.keepBeforeSaving());
+    }
 }
 
 TEST_F (SettingsFilesOfOtherTools, AFileCutShortKeepsEveryWholeEntryBeforeTheCut)
