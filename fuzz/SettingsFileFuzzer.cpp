@@ -27,7 +27,7 @@
 // the end), with characters above U+FFFF in element values and element names
 // whose letter from outside ASCII is not the first.
 
-#include "FrameworkSettingsLoad.h"
+#include "support/FrameworkSettingsLoad.h"
 #include "HandEdits.h"
 #include "InputChoices.h"
 #include "foundation/BoundedXmlElement.h"
@@ -113,22 +113,9 @@ juce::String quoted (const juce::String& text)
     return "\"" + SettingsEntries::shown (text.toStdString()) + "\"";
 }
 
-// Whether the read names the entry of this name as left out (by its name, or by its
-// name as it stands escaped in the file), or as read with U+FFFD in place of what a
-// settings file cannot hold.
 bool named (const SettingsFileContents& contents, const juce::String& name)
 {
-    const auto utf8 = name.toStdString();
-    std::string escaped;
-    XmlEscaping::appendAttributeValue (escaped, utf8);
-    for (const auto& shown : { quoted (name), "\"" + SettingsEntries::shown (escaped) + "\"" })
-        for (const auto& entry : contents.dropped)
-            if (entry.startsWith (shown + " "))
-                return true;
-    std::string replaced;
-    if (XmlEscaping::replaceWhatXmlCannotHold (utf8, replaced) == 0)
-        replaced = utf8;
-    return contents.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
+    return FrameworkSettingsLoad::namedByTheRead (contents, name);
 }
 
 bool readEqual (const SettingsFileContents& contents, const juce::String& name, const juce::String& value)

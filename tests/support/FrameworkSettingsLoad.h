@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/SettingsFileContents.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -13,7 +15,8 @@
 // as its load: each <VALUE> of <PROPERTIES> (either in any case) with a name, whose
 // value is its first child as one-line XML, or else its val attribute, a later one
 // of a name in the earlier one's place. Nothing is loaded from outside the bytes (a
-// document type naming a file gets nothing). The fuzzers' judge of what a file holds.
+// document type naming a file gets nothing). The judge of what a file holds, for
+// the settings fuzzer and the tests of random edits.
 //
 // That reader copies an attribute value read so far once per reference in it,
 // recurses once per level of nesting, expands the entities of a document type
@@ -63,4 +66,10 @@ struct Loaded
 
 // The load, on any bytes; call it only on bytes that whyNotGiven() passes.
 Loaded load (const std::uint8_t* data, std::size_t size);
+
+// Whether the program's read names the entry that the load gives this name: as left
+// out, by its name or by its name as it stands escaped in the file, or as read with
+// U+FFFD in place of each character a settings file cannot hold (the load keeps
+// what a reference names, even half of a surrogate pair).
+bool namedByTheRead (const SettingsFileContents& read, const juce::String& name);
 }   // namespace FrameworkSettingsLoad

@@ -1,6 +1,8 @@
-#include "FrameworkSettingsLoad.h"
+#include "support/FrameworkSettingsLoad.h"
 
+#include "foundation/SettingsEntries.h"
 #include "foundation/Utf8Text.h"
+#include "foundation/XmlEscaping.h"
 
 #include <algorithm>
 #include <string>
@@ -215,5 +217,29 @@ Loaded load (const std::uint8_t* data, std::size_t size)
                                    juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                                                     : e->getStringAttribute ("val"));
     return loaded;
+}
+
+bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
+{
+    const auto utf8 = name.toStdString();
+    std::string escaped;
+    XmlEscaping::appendAttributeValue (escaped, utf8);
+    for (const auto& shown : { SettingsEntries::shown (utf8), SettingsEntries::shown (escaped) })
+        for (const auto& entry : read.dropped)
+            if (entry.startsWith ("\"" + shown + "\" "))
+                return true;
+
+    // The name as the program reads it: each character the load took from a reference
+    // that a settings file cannot hold as U+FFFD.
+    std::string replaced;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! XmlEscaping::canHold ((std::uint32_t) c))
+            replaced += XmlEscaping::replacementCharacter;
+        else
+            replaced += juce::String::charToString (c).toStdString();
+    }
+    return read.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
 }
 }   // namespace FrameworkSettingsLoad

@@ -1,0 +1,246 @@
+// Random edits of real settings files, as a hand at a keyboard makes them: 5,000
+// of one character and 5,000 of one to three characters (deleted, typed in, or
+// typed over), in a Global.settings as the program writes it and in a program's
+// preferences as an earlier version wrote them (a value held as an element among
+// them). An edit costs at most the entries it touches: every other entry is read
+// to its value; a touched one is read (perhaps under the name the edit gave it)
+// or named, by its name or by the lines it stands on, and the file is then kept
+// aside. Where the framework's reader reads values of an edited file, each is read
+// equal or named by its name. An edit of the prolog or of <PROPERTIES> itself may
+// cost the whole file where that reader reads nothing of it either.
+#include "foundation/GlobalPreferenceKeys.h"
+#include "foundation/SettingsFileContents.h"
+#include "support/FrameworkSettingsLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Entry
+{
+    juce::String name, value;
+    std::size_t start = 0, end = 0;   // its bytes in the file
+};
+
+struct Edit
+{
+    std::size_t at = 0, erased = 0;
+    std::string typed;
+
+    // Where a byte of the file before the edit stands after it.
+    std::size_t moved (std::size_t position) const
+    {
+        if (position < at)
+            return position;
+        return position >= at + erased ? position - erased + typed.size() : at;
+    }
+
+    // Whether the edit changes the bytes [start, end) or types inside them.
+    bool touches (std::size_t start, std::size_t end) const
+    {
+        return erased > 0 ? at < end && at + erased > start : at > start && at < end;
+    }
+};
+
+std::vector<Entry> entriesOf (const std::string& text)
+{
+    const auto read = SettingsFileContents::parse (text.data(), text.size());
+    EXPECT_TRUE (read.readable && read.dropped.isEmpty()) << read.problem;
+    std::vector<Entry> entries;
+    for (auto at = text.find ("<VALUE name=\""); at != std::string::npos; at = text.find ("<VALUE name=\"", at + 1))
+    {
+        Entry entry;
+        entry.start = at;
+        const auto nameStart = at + 13;
+        entry.name = juce::String::fromUTF8 (text.data() + nameStart, (int) (text.find ('"', nameStart) - nameStart));
+        const auto tagEnd = text.find ('>', at);
+        entry.end = text[tagEnd - 1] == '/' ? tagEnd + 1 : text.find ("</VALUE>", at) + 8;
+        entry.value = read.values[entry.name];
+        entries.push_back (entry);
+    }
+    EXPECT_EQ ((int) entries.size(), read.values.size());
+    return entries;
+}
+
+int lineOf (const std::string& text, std::size_t position)
+{
+    return 1 + (int) std::count (text.begin(), text.begin() + (std::ptrdiff_t) position, '\n');
+}
+
+// The lines an item left out names ("... (line 4: why)", "... (lines 4 to 6: why)").
+std::pair<int, int> linesOf (const juce::String& item)
+{
+    const auto at = item.indexOf (" (line");
+    const auto numbers = item.substring (at + 6).trimCharactersAtStart ("s ").upToFirstOccurrenceOf (":", false, false);
+    const auto first = numbers.getIntValue();
+    const auto to = numbers.indexOf (" to ");
+    return { first, to < 0 ? first : numbers.substring (to + 4).getIntValue() };
+}
+
+class RandomEdits
+{
+public:
+    RandomEdits (const std::string& file, std::uint32_t seed) : text (file), entries (entriesOf (file)), random (seed)
+    {
+        const auto outer = text.find ("<PROPERTIES>");
+        firstEntry = outer + 12;
+        outerEnd = text.rfind ("</PROPERTIES>");
+    }
+
+    // `edits` edits of 1 to maxLength bytes each, every one of the file as it stands.
+    void run (int edits, int maxLength)
+    {
+        for (int n = 0; n < edits; ++n)
+            check (next (maxLength));
+    }
+
+    int looked = 0, framedOut = 0, namedByPlace = 0;
+
+private:
+    Edit next (int maxLength)
+    {
+        static constexpr std::string_view typeable = "<>/\"'=!?-[]&;# \n\taVx0";
+        const auto length = (std::size_t) std::uniform_int_distribution<int> (1, maxLength) (random);
+        Edit edit;
+        edit.at = std::uniform_int_distribution<std::size_t> (0, text.size()) (random);
+        const auto kind = std::uniform_int_distribution<int> (0, 2) (random);   // delete, type in, type over
+        if (kind != 1)
+            edit.erased = std::min (length, text.size() - edit.at);
+        if (kind != 0)
+            for (std::size_t i = 0; i < length; ++i)
+                edit.typed += typeable[std::uniform_int_distribution<std::size_t> (0, typeable.size() - 1) (random)];
+        return edit;
+    }
+
+    void check (const Edit& edit)
+    {
+        auto edited = text;
+        edited.replace (edit.at, edit.erased, edit.typed);
+        SCOPED_TRACE ("edited at " + std::to_string (edit.at) + ":\n" + edited);
+        const auto read = SettingsFileContents::parse (edited.data(), edited.size());
+
+        // The framework's reader, on what it reads quickly and safely.
+        FrameworkSettingsLoad::Loaded framework;
+        if (FrameworkSettingsLoad::whyNotGiven ((const std::uint8_t*) edited.data(), edited.size()).isEmpty())
+            framework = FrameworkSettingsLoad::load ((const std::uint8_t*) edited.data(), edited.size());
+        const bool ofTheOuterElement = edit.erased > 0 ? edit.at < firstEntry || edit.at + edit.erased > outerEnd
+                                                       : edit.at < firstEntry || edit.at > outerEnd;
+        if (ofTheOuterElement && framework.values.size() == 0)
+        {
+            ++framedOut;
+            return;
+        }
+        ++looked;
+        ASSERT_TRUE (read.readable) << read.problem;
+
+        int touched = 0, unnamed = 0;
+        for (const auto& entry : entries)
+        {
+            if (! edit.touches (entry.start, entry.end))
+            {
+                EXPECT_TRUE (read.values.containsKey (entry.name)) << entry.name << " is lost";
+                EXPECT_EQ (read.values[entry.name], entry.value) << entry.name;
+                continue;
+            }
+            ++touched;
+            if (read.values.containsKey (entry.name) || FrameworkSettingsLoad::namedByTheRead (read, entry.name))
+                continue;
+            const auto first = lineOf (edited, edit.moved (entry.start)),
+                       last = lineOf (edited, edit.moved (entry.end - 1));
+            bool byPlace = false;
+            for (const auto& item : read.dropped)
+            {
+                const auto [from, to] = linesOf (item);
+                byPlace = byPlace || (from <= last && to >= first && ! namesAnother (item));
+            }
+            namedByPlace += byPlace ? 1 : 0;
+            unnamed += byPlace ? 0 : 1;
+        }
+        // A touched entry neither read under its name nor named is read under the name the edit gave it.
+        int renamed = 0;
+        for (const auto& name : read.values.getAllKeys())
+            renamed += std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.name == name; });
+        EXPECT_LE (renamed, touched) << "entries read that the file did not hold";
+        EXPECT_LE (unnamed, renamed) << "an entry is neither read nor named: " << read.dropped.joinIntoString ("; ");
+
+        if (framework.read && framework.noJudge.isEmpty())
+            for (int i = 0; i < framework.values.size(); ++i)
+            {
+                const auto& name = framework.values.getAllKeys()[i];
+                if (read.values.getValue (name, "\x01") != framework.values.getAllValues()[i])
+                {
+                    EXPECT_TRUE (FrameworkSettingsLoad::namedByTheRead (read, name))
+                        << "the framework's reader reads " << name;
+                }
+            }
+    }
+
+    // Whether an item left out is named by the name of an entry it is not.
+    bool namesAnother (const juce::String& item) const
+    {
+        return std::any_of (entries.begin(), entries.end(),
+                            [&item] (const Entry& e) { return item.startsWith ("\"" + e.name + "\" ("); });
+    }
+
+    const std::string text;
+    const std::vector<Entry> entries;
+    std::size_t firstEntry = 0, outerEnd = 0;
+    std::mt19937 random;
+};
+
+std::string realGlobalSettings()
+{
+    juce::StringPairArray values (false);
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>> {
+             { "LogLevel", "info" },
+             { "FernhollowBufferSize", "256" },
+             { "FernhollowBufferSafetyMargin", "150" },
+             { "UiScaleFactor", "125" },
+             { "TooltipsEnabled", "1" },
+             { "SliderMouseWheel", "0" },
+             { "ShowWelcomeScreen", "0" },
+             { "IsShowingWelcomeScreen", "0" },
+             { "BufferSizeNotificationDismissed", "1" },
+             { "ServerIpAddress", "127.0.0.1" },
+             { "AudioCaptureFolder", "/home/u/Music/Kolvane <takes> & \"mixes\" caf\xc3\xa9" },
+             { "CheckForUpdates", "1" },
+             { "LogNumFiles", "10" },
+             { "LogFlushLevel", "warn" },
+         })
+        values.set (key, juce::String::fromUTF8 (value));
+    return SettingsFileContents::layout (values, GlobalPreferenceKeys::fileLimits()).text;
+}
+
+std::string earlierProgramSettings()
+{
+    return juce::File (FH_EARLIER_SETTINGS).getChildFile ("Kolvane.settings").loadFileAsString().toStdString();
+}
+}   // namespace
+
+TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
+{
+    const struct
+    {
+        const char* what;
+        std::string file;
+    } files[] = {
+        { "Global.settings", realGlobalSettings() },
+        { "a program's preferences", earlierProgramSettings() },
+    };
+    for (const auto& [what, file] : files)
+    {
+        SCOPED_TRACE (what);
+        RandomEdits edits (file, 84);
+        edits.run (5000, 1);
+        edits.run (5000, 3);
+        EXPECT_EQ (edits.looked + edits.framedOut, 10000);
+        EXPECT_LT (edits.framedOut, 2000) << "most edits are of entries";
+        RecordProperty (std::string (what) + " edits looked at", edits.looked);
+        RecordProperty (std::string (what) + " entries named by their lines", edits.namedByPlace);
+    }
+}
