@@ -66,7 +66,12 @@ std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::
         { "<![CDATA[", "]]>" },
         { "<?", "?>" },
     };
-    for (std::size_t k = 0; k < std::size (parts); ++k)
+    // Which it can be, by its second and third byte, before its opening is compared.
+    if (at + 1 >= xml.size() || xml[at] != '<')
+        return std::nullopt;
+    const char second = xml[at + 1], third = at + 2 < xml.size() ? xml[at + 2] : '\0';
+    const std::size_t k = second == '?' ? 2 : second != '!' ? 3 : third == '-' ? 0 : third == '[' ? 1 : 3;
+    if (k < std::size (parts))
         if (const auto& [opening, closing] = parts[k]; xml.substr (at, opening.size()) == opening)
         {
             const auto from = at + opening.size();

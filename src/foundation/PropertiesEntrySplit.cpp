@@ -16,6 +16,46 @@ constexpr std::string_view whiteSpace = " \t\r\n";
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
 
+// A set of bytes, looked up in one step: the searches of a pass run once per part
+// of a file that may hold millions.
+struct ByteSet
+{
+    bool holds[256] = {};
+
+    constexpr explicit ByteSet (std::string_view bytes)
+    {
+        for (const char c : bytes)
+            holds[(unsigned char) c] = true;
+    }
+};
+
+constexpr ByteSet spaces (" \t\r\n"), nameEnds (" \t\r\n/<>=\"'"), runEnds (" \t\r\n/<>\"'"),
+    attributeNameEnds (" \t\r\n=\"'<>/");
+
+// The first byte from `from` in `set` (npos: none).
+std::size_t firstOf (std::string_view text, std::size_t from, const ByteSet& set) noexcept
+{
+    for (; from < text.size(); ++from)
+        if (set.holds[(unsigned char) text[from]])
+            return from;
+    return npos;
+}
+
+// The first byte from `from` that is no white space (npos: none).
+std::size_t pastWhiteSpace (std::string_view text, std::size_t from) noexcept
+{
+    for (; from < text.size(); ++from)
+        if (! spaces.holds[(unsigned char) text[from]])
+            return from;
+    return npos;
+}
+
+// The byte at `at`, or 0 past the text's end.
+char byteAt (std::string_view text, std::size_t at) noexcept
+{
+    return at < text.size() ? text[at] : '\0';
+}
+
 char upperAscii (char c) noexcept
 {
     return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c;
@@ -49,6 +89,8 @@ bool isValueName (std::string_view name) noexcept
 // forms is read past, as a document type is.
 bool isDeclarationAt (std::string_view xml, std::size_t at)
 {
+    if (const char c = byteAt (xml, at + 2); c != 'D' && c != 'E' && c != 'A' && c != 'N')
+        return false;
     for (const std::string_view keyword : { "DOCTYPE", "ENTITY", "ELEMENT", "ATTLIST", "NOTATION" })
         if (xml.substr (at + 2, keyword.size()) == keyword)
         {
@@ -63,8 +105,8 @@ bool isDeclarationAt (std::string_view xml, std::size_t at)
 // begins: past white space after the '<', which the framework's reader allows.
 std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameStart)
 {
-    nameStart = std::min (xml.find_first_not_of (whiteSpace, at + 1), xml.size());
-    return std::min (xml.find_first_of (" \t\r\n/<>=\"'", nameStart), xml.size());
+    nameStart = std::min (pastWhiteSpace (xml, at + 1), xml.size());
+    return std::min (firstOf (xml, nameStart, nameEnds), xml.size());
 }
 
 std::string_view tagNameAt (std::string_view xml, std::size_t at)
@@ -95,7 +137,7 @@ std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_
     }
     while (i < tag.size())
     {
-        i = tag.find_first_not_of (whiteSpace, i);
+        i = pastWhiteSpace (tag, i);
         if (i == npos)
             break;
         const char c = tag[i];
@@ -111,20 +153,20 @@ std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_
             i = part ? part->end : i + 1;
             continue;
         }
-        const auto nameEnd = std::min (tag.find_first_of (" \t\r\n=\"'<>/", i), tag.size());
+        const auto nameEnd = std::min (firstOf (tag, i, attributeNameEnds), tag.size());
         if (nameEnd == i)
         {
             ++i;
             continue;
         }
         const auto name = tag.substr (i, nameEnd - i);
-        auto j = tag.find_first_not_of (whiteSpace, nameEnd);
+        auto j = pastWhiteSpace (tag, nameEnd);
         if (j == npos || tag[j] != '=')
         {
             i = nameEnd;
             continue;
         }
-        j = tag.find_first_not_of (whiteSpace, j + 1);
+        j = pastWhiteSpace (tag, j + 1);
         if (j == npos)
             j = tag.size();
         std::string_view value;
@@ -142,7 +184,7 @@ std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_
         }
         else
         {
-            const auto valueEnd = std::min (tag.find_first_of (" \t\r\n\"'<>/", j), tag.size());
+            const auto valueEnd = std::min (firstOf (tag, j, runEnds), tag.size());
             value = tag.substr (j, valueEnd - j);
             i = std::max (valueEnd, j + 1);
         }
@@ -210,7 +252,7 @@ private:
         bool documentTypeLookedFor = false;
         for (;;)
         {
-            const auto at = xml.find_first_not_of (whiteSpace, pos);
+            const auto at = pastWhiteSpace (xml, pos);
             if (at == npos || xml[at] != '<')
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
             if (const auto part = unparsedPartAt (at))
@@ -220,14 +262,14 @@ private:
                 pos = part->end;
                 continue;
             }
-            if (xml.substr (at + 1, 1) == "!")
+            if (byteAt (xml, at + 1) == '!')
             {
                 pos = std::exchange (documentTypeLookedFor, true) ? declarationEnd (at) : documentTypeEnd (at);
                 if (pos == npos)
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
                 continue;
             }
-            if (xml.substr (at + 1, 1) == "/")
+            if (byteAt (xml, at + 1) == '/')
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
 
             const auto tag = startTag (at);
@@ -275,7 +317,7 @@ private:
                 pos = part->end;
                 continue;
             }
-            if (xml.substr (at + 1, 1) == "!")
+            if (byteAt (xml, at + 1) == '!')
             {
                 // A declaration is read past wherever it stands; any other "<!" is none.
                 if (const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos; end != npos)
@@ -284,7 +326,7 @@ private:
                     return false;
                 continue;
             }
-            if (xml.substr (at + 1, 1) == "/")
+            if (byteAt (xml, at + 1) == '/')
             {
                 if (! endTag (at))
                     return false;
@@ -292,13 +334,8 @@ private:
             }
 
             const auto tag = startTag (at);
-            if (isValueName (tag.name) && open.size() == 2 && isValueName (open.back().name)
-                && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
-            {
-                // An entry that holds an entry: its own '/' was forgotten.
-                if (! popNeverClosed())
-                    return false;
-            }
+            if (! endEntryLeftOpenBefore (tag.name))
+                return false;
             pos = tag.end;
             switch (tag.kind)
             {
@@ -335,7 +372,7 @@ private:
     {
         for (;;)
         {
-            const auto at = xml.find_first_not_of (whiteSpace, from);
+            const auto at = pastWhiteSpace (xml, from);
             if (at == npos || xml[at] != '<')
                 return at;
             if (const auto part = unparsedPartAt (at))
@@ -345,7 +382,7 @@ private:
                 from = part->end;
                 continue;
             }
-            const auto end = xml.substr (at + 1, 1) == "!" && isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
+            const auto end = byteAt (xml, at + 1) == '!' && isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
             if (end == npos)
                 return at;
             from = end;
@@ -479,12 +516,13 @@ private:
 
     // Keeps a part, or counts it into the one before; false when the text holds more
     // entries than a file may. `opening`: the start tag of an element that stays open.
-    bool add (const Part& p, bool opening = false)
+    bool add (Part p, bool opening = false)
     {
         kept = false;
         if (overflowDepth != 0)
             return true;   // inside an element that holds more entries than a file may: not kept
-        if (isEntry (p))
+        p.entry = givesAnEntry (p);
+        if (p.entry)
         {
             if (entriesKept == maxEntryParts)
             {
@@ -527,22 +565,36 @@ private:
             overflowDepth = 0;   // what was not kept was the closed element's own
     }
 
-    bool isEntry (const Part& p) const { return PropertiesEntrySplit::isEntry (xml, p); }
+    bool isEntry (const Part& p) const { return p.entry; }
+
+    // Whether a part about to be kept is an entry's.
+    bool givesAnEntry (const Part& p) const
+    {
+        if (p.kind != Kind::element && p.kind != Kind::neverClosed && p.kind != Kind::oddMarkup)
+            return false;
+        auto name = PropertiesEntrySplit::elementName (xml, p);
+        if (p.kind == Kind::oddMarkup && ! name.empty() && (name[0] == '!' || name[0] == '?'))
+            name.remove_prefix (1);
+        return isValueName (name);
+    }
 
     // Whether an entry's start tag is as a writer writes one whose value is an element:
-    // with a name and without val.
+    // with a name in quotes and without val.
     bool holdsItsValueAsAnElement (const Part& p) const
     {
         bool named = false, hasVal = false;
-        attributeIn (xml, p.start, p.tagEnd, "name", named);
+        const auto name = attributeIn (xml, p.start, p.tagEnd, "name", named);
         attributeIn (xml, p.start, p.tagEnd, "val", hasVal);
-        return named && ! hasVal;
+        if (! named || hasVal || name.data() <= xml.data())
+            return false;
+        const auto quote = xml[(std::size_t) (name.data() - xml.data()) - 1];
+        return quote == '"' || quote == '\'';
     }
 
     // False when the text holds more entries than a file may.
     bool addText (std::size_t from, std::size_t to)
     {
-        const auto first = xml.find_first_not_of (whiteSpace, from);
+        const auto first = pastWhiteSpace (xml, from);
         if (first == npos || first >= to)
             return true;
         auto last = to;
@@ -556,8 +608,21 @@ private:
     bool oddMarkup (std::size_t at)
     {
         const auto tag = startTag (at);
+        if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
+            && ! endEntryLeftOpenBefore (tag.name.substr (1)))
+            return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
+    }
+
+    // An entry's start tag (`name` VALUE) right inside an entry ends the one around
+    // it, whose own '/' was forgotten. False when the file cannot be read.
+    bool endEntryLeftOpenBefore (std::string_view name)
+    {
+        if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
+            && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
+            return popNeverClosed();
+        return true;
     }
 
     std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
@@ -571,7 +636,7 @@ private:
     {
         for (;;)
         {
-            i = xml.find_first_not_of (whiteSpace, i);
+            i = pastWhiteSpace (xml, i);
             if (i == npos || xml[i] != '<')
                 return i;
             const auto part = unparsedPartAt (i);
@@ -597,13 +662,13 @@ private:
             const char c = xml[i];
             if (c == '>')
                 return { TagKind::opened, i + 1, name };
-            if (c == '/' && xml.substr (i + 1, 1) == ">")
+            if (c == '/' && byteAt (xml, i + 1) == '>')
                 return { TagKind::empty, i + 2, name };
             if (c == '<')
                 return { TagKind::broken, i, name };
             if (c != '"' && c != '\'')
             {
-                i = std::max (i + 1, std::min (xml.find_first_of (" \t\r\n/<>\"'", i), xml.size()));
+                i = std::max (i + 1, std::min (firstOf (xml, i, runEnds), xml.size()));
                 continue;
             }
 
@@ -689,7 +754,7 @@ private:
             rest.end = j + 1;
             return npos;
         }
-        if (xml.substr (j, 2) == "/>")
+        if (xml[j] == '/' && byteAt (xml, j + 1) == '>')
         {
             rest.end = j + 2;
             rest.empty = true;
@@ -697,13 +762,13 @@ private:
         }
         if (j == i)
             return npos;   // no white space before a name
-        const auto nameEnd = xml.find_first_of (" \t\r\n=\"'<>/", j);
+        const auto nameEnd = firstOf (xml, j, attributeNameEnds);
         if (nameEnd == npos || nameEnd == j)
             return npos;
-        auto k = xml.find_first_not_of (whiteSpace, nameEnd);
+        auto k = pastWhiteSpace (xml, nameEnd);
         if (k == npos || xml[k] != '=')
             return npos;
-        k = xml.find_first_not_of (whiteSpace, k + 1);
+        k = pastWhiteSpace (xml, k + 1);
         if (k == npos || (xml[k] != '"' && xml[k] != '\''))
             return npos;
         const auto close = closingQuote (restQuotes, xml[k], k + 1);
@@ -803,7 +868,7 @@ private:
                     i = part->end;
                     continue;
                 }
-                if (xml.substr (i + 1, 1) != "!" && xml.substr (i + 1, 1) != "?")
+                if (byteAt (xml, i + 1) != '!' && byteAt (xml, i + 1) != '?')
                 {
                     failedDeclaration = { at, i };
                     return npos;
@@ -895,16 +960,6 @@ std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, cons
     // A '>' typed into a tag ends it early: what follows on the line, up to the next tag.
     const auto end = std::min (xml.find_first_of ("<\n", part.tagEnd), xml.size());
     return attributeIn (xml, part.tagEnd, end, "name", found);
-}
-
-bool PropertiesEntrySplit::isEntry (std::string_view xml, const Part& part)
-{
-    if (part.kind != Kind::element && part.kind != Kind::neverClosed && part.kind != Kind::oddMarkup)
-        return false;
-    auto name = elementName (xml, part);
-    if (part.kind == Kind::oddMarkup && ! name.empty() && (name[0] == '!' || name[0] == '?'))
-        name.remove_prefix (1);
-    return isValueName (name);
 }
 
 bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) noexcept

@@ -33,10 +33,11 @@
 //    empty ("<PROPERTIES/>") before an entry opens it;
 //  - an element that nothing but an element around it closes is never closed:
 //    its start tag is a part of its own, and what follows it is read as if it were
-//    not there; so is an entry with a val attribute that holds a <VALUE> (its '/'
-//    forgotten: the program and the framework write a value held as an element
-//    with a name and without val), or without a name; an element of the outer one
-//    that the text ends in (a file cut short) ends with the text, with all it holds.
+//    not there; so is an entry that holds a <VALUE> (even one with a '!' or '?'
+//    typed before its name) unless it has a name in quotes and no val, as the
+//    program and the framework write a value held as an element: its '/' was
+//    forgotten; an element of the outer one that the text ends in (a file cut
+//    short) ends with the text, with all it holds.
 // Each byte is looked at a bounded number of times whatever the text holds, and
 // nothing recurses. What the parts take is bounded by the entries a file may hold,
 // not by the text's size: parts that are no entries, past as many as a file may
@@ -62,6 +63,7 @@ struct PropertiesEntrySplit
         std::uint32_t start = 0, tagEnd = 0, end = 0;   // tagEnd: past its start tag (or its own end)
         std::uint32_t pieces = 1;                       // the parts that are no entries it stands for, itself first
         Kind kind = Kind::element;
+        bool entry = false;   // an entry's: a <VALUE> element (in any case), even with '!' or '?' typed before its name
     };
 
     enum class Outcome
@@ -93,10 +95,6 @@ struct PropertiesEntrySplit
     // looked at (a '>' typed into a tag ends it before its attributes).
     static std::string_view elementName (std::string_view xml, const Part& part);
     static std::string_view nameAttribute (std::string_view xml, const Part& part, bool& found);
-
-    // Whether the part is an entry's: a <VALUE> element (in any case), even with a
-    // '!' or '?' typed before its name.
-    static bool isEntry (std::string_view xml, const Part& part);
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
     // split reads past it; npos where it does not end.

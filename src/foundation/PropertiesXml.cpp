@@ -287,7 +287,7 @@ public:
     // False when the file is over the limits (result.problem says why).
     bool read (const Part& part)
     {
-        if (part.kind == Kind::element && PropertiesEntrySplit::isEntry (xml, part))
+        if (part.kind == Kind::element && part.entry)
             return readEntry (part);
         const auto [what, why] = described (part);
         return leaveOut (part,
@@ -369,13 +369,13 @@ private:
         const auto name = entry.named && ! entry.name.empty() ? nameInQuotes (entry.name) : named (part, "an entry");
         if (! read.ok)
             return leaveOut (part, name, read.malformation.isNotEmpty() ? read.malformation : read.problem);
-        if (++valueElements > limits.maxEntries() + limits.numOwnKeys())
-            return refuse ("it holds more than the " + juce::String (limits.maxEntries())
-                           + " entries a settings file may hold");
         if (entry.name.empty())
             return leaveOut (part, "an entry", "it has no name");
         if (const auto why = entry.notAsItIs(); why.isNotEmpty())
             return leaveOut (part, name, why);
+        if (++entriesRead > limits.maxEntries() + limits.numOwnKeys())
+            return refuse ("it holds more than the " + juce::String (limits.maxEntries())
+                           + " entries a settings file may hold");
 
         // The references repaired in this entry: in its start tag (its name or val) or after it.
         bool keyChanged = false, valueChanged = false;
@@ -399,7 +399,7 @@ private:
     // Names what is left out; an entry counts against the entries a file may hold that cannot be read.
     bool leaveOut (const Part& part, const juce::String& what, const juce::String& why)
     {
-        if (PropertiesEntrySplit::isEntry (xml, part) && ++entriesLeftOut > limits.maxEntries() + limits.numOwnKeys())
+        if (part.entry && ++entriesLeftOut > limits.maxEntries() + limits.numOwnKeys())
             return refuse ("it holds more than the " + juce::String (limits.maxEntries() + limits.numOwnKeys())
                            + " entries that cannot be read a settings file may hold");
         auto last = std::max<std::int64_t> (part.start, (std::int64_t) part.end - 1);   // the last byte but white space
@@ -426,7 +426,7 @@ private:
     std::string scratch;   // an entry as handed to the reader, where it differs from the file
     LineNumbers lineOf;
     std::size_t nextRepair = 0;
-    int valueElements = 0, entriesLeftOut = 0;
+    int entriesRead = 0, entriesLeftOut = 0;
 };
 
 bool isUtf16Or32WithoutMark (std::string_view bytes)

@@ -3,7 +3,8 @@
 // Settings files made to break a reader, each as big as the file it stands for
 // allows: stray and overlong UTF-8 bytes alone and as nesting, deep nesting open
 // and closed, an attribute of references, a document type with entities (never
-// expanded), UTF-16, a byte-order mark, a file cut mid-tag, many sibling elements. Each begins with the
+// expanded), UTF-16, a byte-order mark, a file cut mid-tag, many sibling elements,
+// elements that are no entries beside them up to the size limit. Each begins with the
 // entry LogLevel = info, so a file that is read shows it, and puts what breaks a
 // reader in the value of the entry "x" where it can, so that only x is lost.
 
@@ -145,6 +146,12 @@ inline const HostileSettings hostileSettings[] = {
     { "CutMidTag",
       [] (const SettingsFileLimits&) {
           return HostileSettings::Made { hostile::head + "  <VALUE name=\"x\" va", HostileSettings::Outcome::readButX };
+      } },
+    { "OtherElementsToTheSizeLimit",
+      [] (const SettingsFileLimits& limits) {
+          return HostileSettings::Made { hostile::head + hostile::times ("<a/>", hostile::toTheSizeLimit (limits, 4))
+                                             + hostile::tail,
+                                         HostileSettings::Outcome::readButX };
       } },
     { "HundredThousandSiblings",
       [] (const SettingsFileLimits& limits) {
