@@ -15,8 +15,7 @@ const char* const betweenEntries[] = {
     "<?editor a?b c>d <VALUE name=\"in an instruction\" val=\"1\"/> ?>",
     "<![CDATA[<VALUE name=\"in CDATA\" val=\"1\"/>]]>",
     "\n  \t\n",
-    "</VALUE>",   // the last: left out after an entry left open, whose end it
-                  // would be
+    "</VALUE>",   // the last: never right after an entry left open, whose end it would be
 };
 const char* const beforeTheDocument[] = {
     "\n\n  ",
@@ -33,6 +32,19 @@ const char* const afterTheEnd[] = {
     "<?xml version=\"1.0\"?>",
 };
 const char* const refusedTags[] = { "<3>", "<>", "< a>", "<a/ >", "<3/>" };
+// Put in right before an entry: what is never closed, and what is no markup at all.
+const struct
+{
+    const char* text;
+    const char* closing;   // nullptr: nothing closes it
+} neverClosed[] = {
+    { "<!-- never closed", "-->" },
+    { "<![CDATA[ never closed", "]]>" },
+    { "<?never closed", "?>" },
+    { "<!DOCTYPE never [", nullptr },
+    { "<!x>", nullptr },
+    { "<!- don't ->", nullptr },
+};
 
 enum class Edit
 {
@@ -49,6 +61,7 @@ enum class Edit
     repeatedAttribute,
     strayByte,
     startTagDeleted,
+    markupTyped,
     count
 };
 
@@ -76,11 +89,12 @@ bool leavesTheEntryOpen (Edit edit, bool element)
     return ! element && (edit == Edit::forgottenSlash || edit == Edit::spacedSlash || edit == Edit::startTagDeleted);
 }
 
-// Whether the edit leaves an end tag that closes nothing of its own entry.
-bool leavesAStrayEndTag (Edit edit, bool element)
+// Whether the edit leaves an element and then an end tag that closes nothing of its
+// own entry: right after an entry left open, the element would be that entry's
+// value (an entry that comes first ends one left open).
+bool leavesAnElementBeforeAStrayEndTag (Edit edit, bool element)
 {
-    return element
-        && (edit == Edit::startTagDeleted || edit == Edit::quoteNeverClosed || edit == Edit::quoteHoldingLessThan);
+    return element && (edit == Edit::startTagDeleted || edit == Edit::markupTyped);
 }
 
 // One entry line, `  <VALUE name="..." val="..."/>` or `  <VALUE
@@ -157,6 +171,11 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
             else
                 line.insert (valueStart, "\xfe");
             break;
+        case Edit::markupTyped:
+            // "<?" where a later "?>" would make it an instruction holding the entries
+            // between becomes "<!" (see withHandEdits).
+            line.insert (line.find ("<VALUE") + 1, choose.next (2) == 0 ? "?" : "!");
+            break;
         case Edit::startTagDeleted:
             if (! element)
                 return breakEntry (line, nameEnd, element, Edit::forgottenSlash, choose);
@@ -191,17 +210,15 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
     const auto endLine = firstEntry + (std::size_t) keys.size();
 
-    // Edits inside entries first; an entry left open and a stray end tag never
-    // come in the same file: the tag would close the entry, and the entries
-    // between would be its value to every reader.
-    bool leftOpen = false, strayEndTag = false;
+    // Edits inside entries first.
+    std::vector<bool> leftOpen (keys.size()), elementBeforeStrayEnd (keys.size());
     for (auto n = choose.next (4); n > 0 && ! keys.isEmpty(); --n)
     {
-        const auto index = (int) choose.next ((std::uint32_t) keys.size());
-        auto& line = lines[firstEntry + (std::size_t) index];
+        const auto index = (std::size_t) choose.next ((std::uint32_t) keys.size());
+        auto& line = lines[firstEntry + index];
         constexpr std::string_view start = "  <VALUE name=\"";
         const auto nameEnd = line.find ('"', start.size());
-        if (edited.broken.contains (keys[index]) || line.rfind (start, 0) != 0 || nameEnd == std::string::npos
+        if (edited.broken.contains (keys[(int) index]) || line.rfind (start, 0) != 0 || nameEnd == std::string::npos
             || nameEnd + 1 >= line.size())
             continue;
         const bool element = line[nameEnd + 1] == '>';
@@ -211,33 +228,67 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         if (holdsCaseless (value, "VALUE") || holdsCaseless (value, "PROPERTIES"))
             continue;
         auto edit = (Edit) choose.next ((std::uint32_t) Edit::count);
-        if ((leavesTheEntryOpen (edit, element) && strayEndTag) || (leavesAStrayEndTag (edit, element) && leftOpen))
+        if ((leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && elementBeforeStrayEnd[index + 1])
+            || (leavesAnElementBeforeAStrayEndTag (edit, element) && index > 0 && leftOpen[index - 1]))
             edit = Edit::mismatchedEnd;
-        leftOpen = leftOpen || leavesTheEntryOpen (edit, element);
-        strayEndTag = strayEndTag || leavesAStrayEndTag (edit, element);
-        edited.broken.add (keys[index]);
+        leftOpen[index] = leavesTheEntryOpen (edit, element);
+        elementBeforeStrayEnd[index] = leavesAnElementBeforeAStrayEndTag (edit, element);
+        edited.broken.add (keys[(int) index]);
         if (! breakEntry (line, nameEnd, element, edit, choose))
-            edited.gone.add (keys[index]);
+            edited.gone.add (keys[(int) index]);
     }
 
+    // Between the entries: the end tag that closes nothing only where no entry left
+    // open stands right before it.
     std::vector<std::string> before (lines.size());
-    const auto between = (std::uint32_t) std::size (betweenEntries) - (leftOpen ? 1 : 0);
     for (auto n = 1 + choose.next (3); n > 0; --n)
-        before[firstEntry + choose.next ((std::uint32_t) keys.size() + 1)] += betweenEntries[choose.next (between)];
+    {
+        const auto entry = choose.next ((std::uint32_t) keys.size() + 1);
+        const auto inserted = choose.next ((std::uint32_t) std::size (betweenEntries));
+        if (inserted + 1 < std::size (betweenEntries) || entry == 0 || ! leftOpen[entry - 1])
+            before[firstEntry + entry] += betweenEntries[inserted];
+    }
     if (choose.next (3) == 0)
         before[0] += beforeTheDocument[choose.next ((std::uint32_t) std::size (beforeTheDocument))];
     if (choose.next (3) == 0)
         before[firstEntry - 1] += beforeTheOuterElement[choose.next ((std::uint32_t) std::size (beforeTheOuterElement))];
-    if (choose.next (3) == 0)
+    const bool somethingAfterTheEnd = choose.next (3) == 0;
+    if (somethingAfterTheEnd)
         before[endLine + 1] += afterTheEnd[choose.next ((std::uint32_t) std::size (afterTheEnd))];
+    // The outer element's end tag misspelt, where nothing follows it.
+    if (! somethingAfterTheEnd && choose.next (4) == 0)
+        lines[endLine] = "</PROPGRTIES>";
 
     const std::string lineEnd = choose.next (4) == 0 ? "" : "\n";
+    std::vector<std::size_t> lineStarts;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         edited.text += before[i];
+        lineStarts.push_back (edited.text.size());
         edited.text += lines[i];
         if (i + 1 < lines.size())
             edited.text += lineEnd;
     }
+
+    // Right before an entry no edit broke: what is never closed, where nothing after
+    // it closes it, or a stray </PROPERTIES> (the entry after it shows it ends nothing).
+    if (! keys.isEmpty() && choose.next (2) == 0)
+    {
+        const auto entry = (std::size_t) choose.next ((std::uint32_t) keys.size());
+        const auto at = lineStarts[firstEntry + entry];
+        const auto which = choose.next ((std::uint32_t) std::size (neverClosed) + 1);
+        if (edited.broken.contains (keys[(int) entry]))
+            ;
+        else if (which == std::size (neverClosed))
+            edited.text.insert (at, "</PROPERTIES>");
+        else if (const auto& slip = neverClosed[which];
+                 slip.closing == nullptr || edited.text.find (slip.closing, at) == std::string::npos)
+            edited.text.insert (at, slip.text);
+    }
+
+    // "<?" typed before an entry's name, where a later "?>" would close it, is "<!".
+    for (auto at = edited.text.find ("<?VALUE"); at != std::string::npos; at = edited.text.find ("<?VALUE", at + 1))
+        if (edited.text.find ("?>", at) != std::string::npos)
+            edited.text[at + 1] = '!';
     return edited;
 }

@@ -17,13 +17,16 @@
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
 //    "/ >", </VALUE/>), a quote never closed (one holding '<' among them), an
 //    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
-//    or the line of an element value's start tag deleted (the entry's name gone
-//    with it).
+//    a '?' or '!' typed after its '<', or the line of an element value's start tag
+//    deleted (the entry's name gone with it);
+//  - right before an entry, what costs no entry: a comment, CDATA section,
+//    instruction or document type never closed, "<!" that begins nothing, a stray
+//    </PROPERTIES>; and the outer element's end tag misspelt.
 // The file may be joined into one line. Only entries whose value holds no VALUE or
-// PROPERTIES of its own are edited inside, and an entry left open never comes with
-// an end tag that closes nothing (which would close it, with the entries between
-// inside it), so that where each entry ends is plain to any reader that looks at
-// the tags.
+// PROPERTIES of its own are edited inside. An entry left open is ended by the next
+// entry's start tag; so that where each entry ends is plain to any reader that
+// looks at the tags, an end tag that closes nothing, or an element and then one,
+// never comes right after it (it would close it, the element its value).
 struct HandEdited
 {
     std::string text;

@@ -18,9 +18,15 @@
 //    every entry no edit broke to its very value, each one an edit broke to its
 //    value or names it, and nothing else; and the framework's load of it judges
 //    that read as it does the input's;
+//  - the same text read from UTF-16 (with its byte-order mark, either order) and
+//    from UTF-8 reads alike: a UTF-8 input is read again as UTF-16 (characters past
+//    U+FFFF as surrogate pairs), and a UTF-16 input as UTF-8 decoded by the
+//    framework, so that a fault in either decoding shows;
 //  - every value that is read as XML (as the stored audio set-up is) is read
 //    without a crash.
-// The seeds hold files at the limits, so that a save past them shows, hand-edited
+// The seeds hold files at the limits, a value held as text that is an element in a
+// form other than the framework's own, a long value in a small file, a name with a
+// reference to half a surrogate pair, UTF-16 with pairs, so that a save past them shows, hand-edited
 // files with entries the strict reader refuses (commented out, nested, on one
 // line, a quote left open), and files in shapes the framework's reader takes
 // (comments holding "--", declarations and document types, UTF-16, text after
@@ -34,6 +40,7 @@
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsEntries.h"
 #include "foundation/SettingsFileContents.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlEscaping.h"
 
 #include <juce_core/juce_core.h>
@@ -45,6 +52,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -167,6 +175,90 @@ void judgeByTheFramework (const void* bytes, std::size_t size, const SettingsFil
     }
 }
 
+// Well-formed UTF-8 as UTF-16 with its byte-order mark; false where it is none.
+bool asUtf16 (std::string_view utf8, bool bigEndian, std::string& bytes)
+{
+    if (! Utf8Text::isWellFormed (utf8))
+        return false;
+    bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    const auto put = [&bytes, bigEndian] (std::uint32_t unit) {
+        const auto high = (char) (unit >> 8), low = (char) (unit & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length)
+    {
+        const auto c = Utf8Text::next (utf8, at, length);
+        if (c < 0x10000)
+            put (c);
+        else
+        {
+            put (0xd800 + ((c - 0x10000) >> 10));
+            put (0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+    }
+    return true;
+}
+
+// UTF-16 after its byte-order mark as UTF-8, decoded by the framework; false where
+// there is none, or it holds half a surrogate pair or an odd byte.
+bool fromUtf16 (std::string_view bytes, std::string& utf8)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*> (bytes.data());
+    if (bytes.size() < 2 || bytes.size() % 2 != 0
+        || ! ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff)))
+        return false;
+    std::vector<std::uint16_t> units;
+    for (std::size_t at = 2; at < bytes.size(); at += 2)
+        units.push_back ((std::uint16_t) (b[0] == 0xfe ? (b[at] << 8) | b[at + 1] : b[at] | (b[at + 1] << 8)));
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        const bool high = units[i] >= 0xd800 && units[i] < 0xdc00, low = units[i] >= 0xdc00 && units[i] < 0xe000;
+        if (low || (high && (i + 1 == units.size() || units[i + 1] < 0xdc00 || units[i + 1] >= 0xe000)))
+            return false;
+        i += high ? 1 : 0;
+    }
+    std::vector<juce::CharPointer_UTF16::CharType> text (units.begin(), units.end());
+    text.push_back (0);
+    utf8.clear();
+    for (juce::CharPointer_UTF16 p (text.data()); p.getAddress() < text.data() + units.size();)
+    {
+        char encoded[4];
+        juce::CharPointer_UTF8 out (encoded);
+        out.write (p.getAndAdvance());
+        utf8.append (encoded, (std::size_t) (out.getAddress() - encoded));
+    }
+    return true;
+}
+
+// Whether the bytes go to the XML reader as text (no binary layout, no bytes that
+// read as UTF-16 or UTF-32 without a byte-order mark, not empty).
+bool readAsXmlText (std::string_view bytes)
+{
+    return bytes.size() >= 2 && bytes[0] != 0 && bytes[1] != 0 && bytes.substr (0, 4) != "PROP"
+        && bytes.substr (0, 4) != "CPRP";
+}
+
+// The same text read from UTF-16 and from UTF-8 reads alike.
+void judgeTheOtherEncoding (std::string_view input, const SettingsFileContents& contents,
+                            const SettingsFileLimits& limits)
+{
+    std::string other;
+    const bool fromUtf8 = readAsXmlText (input) && asUtf16 (input, input.size() % 2 != 0, other);
+    if (! fromUtf8 && ! (fromUtf16 (input, other) && readAsXmlText (other)))
+        return;
+    if ((juce::int64) std::max (input.size(), other.size()) > limits.maxFileBytes())
+        return;
+    const auto again = SettingsFileContents::parse (other.data(), other.size(), limits);
+    if (again.readable != contents.readable || again.problem != contents.problem || again.values != contents.values
+        || again.dropped != contents.dropped || again.changed != contents.changed)
+        fail (juce::String (fromUtf8 ? "read again as UTF-16" : "read again as UTF-8")
+                  + ", the same text reads otherwise: " + (again.readable ? "" : again.problem) + " values "
+                  + again.values.getDescription() + " left out " + again.dropped.joinIntoString (" | ") + " changed "
+                  + again.changed.joinIntoString (" | "),
+              input, contents);
+}
+
 // The save with hand edits: every entry no edit broke is read to its very value,
 // each one an edit broke to its value or named (unless its name went), nothing else.
 void judgeHandEdits (const HandEdited& edited, const juce::StringPairArray& saved, const SettingsFileContents& read)
@@ -204,6 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         BoundedXmlElement::parse (value, problem);
     }
     judgeByTheFramework (data, size, contents, "the input");
+    judgeTheOtherEncoding ({ reinterpret_cast<const char*> (data), size }, contents, limits);
 
     if (! contents.readable)
         return 0;

@@ -221,14 +221,6 @@ Loaded load (const std::uint8_t* data, std::size_t size)
 
 bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
 {
-    const auto utf8 = name.toStdString();
-    std::string escaped;
-    XmlEscaping::appendAttributeValue (escaped, utf8);
-    for (const auto& shown : { SettingsEntries::shown (utf8), SettingsEntries::shown (escaped) })
-        for (const auto& entry : read.dropped)
-            if (entry.startsWith ("\"" + shown + "\" "))
-                return true;
-
     // The name as the program reads it: each character the load took from a reference
     // that a settings file cannot hold as U+FFFD.
     std::string replaced;
@@ -239,6 +231,17 @@ bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
             replaced += XmlEscaping::replacementCharacter;
         else
             replaced += juce::String::charToString (c).toStdString();
+    }
+    // Left out, by its name as the load gives it or as the program reads it, either as
+    // it stands escaped in the file or not.
+    for (const auto& utf8 : { name.toStdString(), replaced })
+    {
+        std::string escaped;
+        XmlEscaping::appendAttributeValue (escaped, utf8);
+        for (const auto& shown : { SettingsEntries::shown (utf8), SettingsEntries::shown (escaped) })
+            for (const auto& entry : read.dropped)
+                if (entry.startsWith ("\"" + shown + "\" "))
+                    return true;
     }
     return read.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
 }
