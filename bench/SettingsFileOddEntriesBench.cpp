@@ -5,6 +5,12 @@
 // entry alone, so the file with them should read in about the time of the file
 // without them plus their bytes: a shape whose cost grows with what follows it
 // (a quote left open, an element never closed) shows here.
+//
+// And files as large as the standalone file may be (26.9 MB) of 1000 ordinary
+// entries, what is no entry filling the rest: each must read its 1000 entries.
+// Every file's counters give its size and the most memory its read took, the
+// file's own bytes included, per byte of it (`peak per file byte`).
+#include "PeakMemory.h"
 #include "foundation/SettingsFileContents.h"
 #include "foundation/StandaloneSettingsFile.h"
 
@@ -28,6 +34,7 @@ struct OddShape
     const char* label;
     const char* before;
     const char* after = nullptr;   // nullptr: no name
+    int named = 1;                 // the items it leaves out
 
     std::string entry (const std::string& name) const
     {
@@ -35,7 +42,7 @@ struct OddShape
     }
 };
 
-const OddShape noOddEntry { "no_odd_entries", "" };
+const OddShape noOddEntry { "no_odd_entries", "", nullptr, 0 };
 
 const OddShape oddShapes[] = {
     { "element_left_open", "<VALUE name=\"", "\"><a></VALUE>" },
@@ -52,7 +59,52 @@ const OddShape oddShapes[] = {
     { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>" },
     { "repeated_attribute", "<VALUE name=\"", "\" a=\"1\" a=\"2\"/>" },
     { "undefined_entity", "<VALUE name=\"", "\" val=\"a&nbsp;b\"/>" },
+    { "question_mark_typed", "<?VALUE name=\"", "\" val=\"1\"/>" },
+    { "exclamation_mark_typed", "<!VALUE name=\"", "\" val=\"it\"s\"/>" },
+    { "quote_never_closed_around_an_instruction", "<VALUE name=\"", "\" val=\"a<?b/>", 2 },
+    { "quote_never_closed_around_a_comment", "<VALUE name=\"", "\" val=\"a<!--b/>", 2 },
+    { "quote_never_closed_around_cdata", "<VALUE name=\"", "\" val=\"a<![CDATA[b/>", 2 },
+    { "name_in_another_value", "<VALUE note=' name=\"x\"' name=\"", "\" val=\"1/>" },
+    { "two_elements", "<VALUE name=\"", "\"><a/><b/></VALUE>" },
+    { "an_entry_in_an_entry", "<VALUE name=\"", "\"><VALUE name=\"in\" val=\"1\"/></VALUE>" },
+    { "comment_never_closed", "<!-- old" },
+    { "cdata_never_closed", "<![CDATA[ old" },
+    { "instruction_never_closed", "<?note old" },
+    { "document_type_never_closed", "<!DOCTYPE x [" },
+    { "comment_of_one_dash", "<!- don't use ->" },
 };
+
+// What the read of a file took and gave, as counters.
+void count (benchmark::State& state, const std::string& text, const SettingsFileLimits& limits)
+{
+    const auto peak = peakMemoryOf (
+        [&] { benchmark::DoNotOptimize (SettingsFileContents::parse (text.data(), text.size(), limits)); });
+    state.SetBytesProcessed ((std::int64_t) state.iterations() * (std::int64_t) text.size());
+    state.counters["file MB"] = (double) text.size() / (1024.0 * 1024.0);
+    state.counters["peak per file byte"] = (double) (text.size() + peak) / (double) text.size();
+}
+
+void read (benchmark::State& state, const std::string& text, int entries, int named)
+{
+    const auto& limits = StandaloneSettingsFile::limits();
+    if ((juce::int64) text.size() > limits.maxFileBytes())
+    {
+        state.SkipWithError ("the file is larger than the reader takes");
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto contents = SettingsFileContents::parse (text.data(), text.size(), limits);
+        if (! contents.readable || contents.values.size() != entries
+            || (named >= 0 && contents.dropped.size() != named))
+        {
+            state.SkipWithError (contents.readable ? "not read as it should be" : contents.problem.toRawUTF8());
+            return;
+        }
+        benchmark::DoNotOptimize (contents);
+    }
+    count (state, text, limits);
+}
 
 std::string largestStandaloneFile (const OddShape& odd, Lines lines)
 {
@@ -75,28 +127,56 @@ std::string largestStandaloneFile (const OddShape& odd, Lines lines)
     return text + "</PROPERTIES>" + newLine;
 }
 
-void readLargestStandaloneFile (benchmark::State& state, const OddShape& odd, Lines lines)
+// What is no entry, filling a file of ordinary entries to the size limit: `part`
+// after each entry, as often as fits, and `last` after the last entry.
+struct Filler
+{
+    const char* label;
+    std::string part;
+    std::string last = {};
+};
+
+const Filler fillers[] = {
+    { "elements_of_another_name", "<a/>" },
+    { "elements_of_another_name_with_names", "<a name=\"n\"/>" },
+    { "end_tags_closing_nothing", "</a>" },
+    { "markup_of_nothing", "<!x>" },
+    { "comments_never_closed", "<!--" },
+    { "instructions_never_closed", "<?x" },
+    { "document_types_never_closed", "<!DOCTYPE x [" },
+    { "text_between_elements", "x<a/>" },
+    { "closed_elements_holding_entries", "<a><VALUE name=\"x\" val=\"1\"/></a>" },
+    { "quoted_less_thans_in_a_broken_tag", "<a x=\"<\" y='<' <" },
+    { "the_pieces_of_one_tag_whose_quote_is_never_closed", "", "<VALUE name=\"odd\" val=\"" },
+};
+
+std::string filledStandaloneFile (const Filler& filler)
 {
     const auto& limits = StandaloneSettingsFile::limits();
-    const auto text = largestStandaloneFile (odd, lines);
-    if ((juce::int64) text.size() > limits.maxFileBytes())
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n", tail = "</PROPERTIES>\n";
+    std::string entries;
+    for (int i = 0; i < numGood; ++i)
+        entries += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+    const auto room = (std::size_t) limits.maxFileBytes() - head.size() - tail.size() - entries.size()
+        - filler.last.size() - numGood;
+    const auto& piece = filler.part.empty() ? std::string ("<a/>") : filler.part;
+    const auto perEntry = filler.part.empty() ? 0 : room / numGood / piece.size();
+    const auto atTheEnd = filler.part.empty() ? room / piece.size() : 0;
+
+    std::string text;
+    text.reserve ((std::size_t) limits.maxFileBytes());
+    text += head;
+    for (int i = 0; i < numGood; ++i)
     {
-        state.SkipWithError ("the file is larger than the reader takes");
-        return;
+        text += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>";
+        for (std::size_t n = 0; n < perEntry; ++n)
+            text += piece;
+        text += "\n";
     }
-    const int expectedDropped = &odd == &noOddEntry ? 0 : numOdd;
-    for (auto _ : state)
-    {
-        auto contents = SettingsFileContents::parse (text.data(), text.size(), limits);
-        if (! contents.readable || contents.values.size() != numGood || contents.dropped.size() != expectedDropped)
-        {
-            state.SkipWithError (contents.readable ? "not read as it should be" : contents.problem.toRawUTF8());
-            break;
-        }
-        benchmark::DoNotOptimize (contents);
-    }
-    state.SetBytesProcessed ((std::int64_t) state.iterations() * (std::int64_t) text.size());
-    state.counters["file MB"] = (double) text.size() / (1024.0 * 1024.0);
+    text += filler.last;
+    for (std::size_t n = 0; n < atTheEnd; ++n)
+        text += piece;
+    return text + tail;
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -106,13 +186,20 @@ void readLargestStandaloneFile (benchmark::State& state, const OddShape& odd, Li
         const auto add = [lines = lines, layout = layout] (const OddShape& odd) {
             benchmark::RegisterBenchmark (
                 (std::string ("readLargestStandaloneFile/") + layout + "_" + odd.label).c_str(),
-                [&odd, lines] (benchmark::State& state) { readLargestStandaloneFile (state, odd, lines); })
+                [&odd, lines] (benchmark::State& state) {
+                    read (state, largestStandaloneFile (odd, lines), numGood, numOdd * odd.named);
+                })
                 ->Unit (benchmark::kMillisecond);
         };
         add (noOddEntry);
         for (const auto& odd : oddShapes)
             add (odd);
     }
+    for (const auto& filler : fillers)
+        benchmark::RegisterBenchmark (
+            (std::string ("readFullStandaloneFile/") + filler.label).c_str(),
+            [&filler] (benchmark::State& state) { read (state, filledStandaloneFile (filler), numGood, -1); })
+            ->Unit (benchmark::kMillisecond);
     return true;
 }();
 }   // namespace
