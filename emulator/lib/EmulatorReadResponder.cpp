@@ -57,6 +57,32 @@ int EmulatorReadResponder::numUnusableAnswers() const
     return unusableAnswers;
 }
 
+void EmulatorReadResponder::holdAnswers (std::uint8_t dataType)
+{
+    std::lock_guard<std::mutex> sl (lock);
+    heldType = dataType;
+}
+
+void EmulatorReadResponder::releaseHeldAnswers()
+{
+    std::vector<HeldAnswer> toSend;
+    VirtualProject* attached = nullptr;
+    {
+        std::lock_guard<std::mutex> sl (lock);
+        heldType.reset();
+        toSend.swap (held);
+        attached = project;
+    }
+    for (auto& h : toSend)
+        sendAnswer (std::move (h.answer), attached, h.dataType, h.index);
+}
+
+int EmulatorReadResponder::numHeldAnswers() const
+{
+    std::lock_guard<std::mutex> sl (lock);
+    return static_cast<int> (held.size());
+}
+
 void EmulatorReadResponder::setProject (VirtualProject* p)
 {
     std::lock_guard<std::mutex> sl (lock);
@@ -120,6 +146,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
     Behaviour behaviour = Behaviour::answer;
     Bytes record;
     bool found = false;
+    bool hold = false;
     {
         std::lock_guard<std::mutex> sl (lock);
         ++readsSeen;
@@ -128,6 +155,8 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             behaviour = behaviours.front();
             behaviours.pop_front();
         }
+        else if (heldType == t.header.subType)
+            hold = true;
         else if (! unusableKinds.empty() && (! unusableType || *unusableType == t.header.subType)
                  && (! unusableEnd || std::chrono::steady_clock::now() < *unusableEnd))
         {
@@ -205,13 +234,26 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             });
             return;
         }
-        case Behaviour::answer: break;
+        case Behaviour::answer:
+            if (hold)
+            {
+                std::lock_guard<std::mutex> sl (lock);
+                held.push_back ({ std::move (answer), t.header.subType, t.header.argument });
+                return;
+            }
+            break;
     }
-    const bool answered = answer.command == 0x21;
-    sendOnChannel1 (std::move (answer));
+    sendAnswer (std::move (answer), attached, t.header.subType, t.header.argument);
+}
+
+void EmulatorReadResponder::sendAnswer (OutgoingTransaction t, VirtualProject* attached, std::uint8_t dataType,
+                                        std::uint16_t index)
+{
+    const bool answered = t.command == 0x21;
+    sendOnChannel1 (std::move (t));
     if (! answered || attached == nullptr)
         return;
-    auto settled = attached->readAnswered (t.header.subType, t.header.argument);
+    auto settled = attached->readAnswered (dataType, index);
     if (settled.empty())
         return;
     // The device takes a moment before it moves on, so that the program has applied

@@ -68,6 +68,13 @@ public:
         std::lock_guard<std::mutex> sl (lock);
         settleDelay = delay;
     }
+    // Holds the answers to the reads of a data type that no queued behaviour takes,
+    // each made when its read comes (from what the records hold then), as a device's
+    // slow answers are, until releaseHeldAnswers sends them in the order of their
+    // reads; what the project does once a read is answered follows each as usual.
+    void holdAnswers (std::uint8_t dataType);
+    void releaseHeldAnswers();
+    int numHeldAnswers() const;
     // The project that answers reads and takes writes and commands; null detaches it.
     void setProject (VirtualProject* project);
 
@@ -82,7 +89,17 @@ public:
     bool sendNotifications (const std::vector<DeviceNotification>& notifications);
 
 private:
+    struct HeldAnswer
+    {
+        OutgoingTransaction answer;
+        std::uint8_t dataType;
+        std::uint16_t index;
+    };
+
     void handle (const RecordedTransaction& t);
+    // Sends an answer to a read of the attached project's (or null), then, a moment
+    // later, what the project announces once that read is answered.
+    void sendAnswer (OutgoingTransaction answer, VirtualProject* attached, std::uint8_t dataType, std::uint16_t index);
 
     AsyncDataServer& server;
     mutable std::mutex lock;
@@ -98,6 +115,8 @@ private:
     std::chrono::milliseconds lateDelay { 300 };
     std::chrono::milliseconds settleDelay { 100 };
     int readsSeen = 0;
+    std::optional<std::uint8_t> heldType;
+    std::vector<HeldAnswer> held;
     std::uint32_t nextSequence = 1;
     std::vector<std::thread> lateSenders;
 };
