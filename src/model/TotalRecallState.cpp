@@ -20,10 +20,11 @@ void TotalRecallState::setSessionId (int newSessionId)
     callListeners (&Listener::sessionIdChanged);
 }
 
-void TotalRecallState::setImage (const juce::MemoryBlock& newImage)
+void TotalRecallState::setImage (const juce::MemoryBlock& newImage, int fetchedFor)
 {
     const juce::ScopedLock sl (lock);
     image = newImage;
+    imageSession = fetchedFor;
     callListeners (&Listener::imageChanged);
 }
 
@@ -43,6 +44,12 @@ juce::MemoryBlock TotalRecallState::getImage() const
 {
     const juce::ScopedLock sl (lock);
     return image;
+}
+
+int TotalRecallState::getImageSession() const
+{
+    const juce::ScopedLock sl (lock);
+    return imageSession;
 }
 
 void TotalRecallState::addListener (Listener* listener)

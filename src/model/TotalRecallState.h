@@ -6,7 +6,7 @@
 #include <functional>
 
 // The device's total-recall state: state number, session id and the last
-// project image. Setters run on the worker thread, a job thread or the
+// project image with the session it was fetched for. Setters run on the worker thread, a job thread or the
 // processor's thread; they call the listeners with the (recursive) lock held,
 // from the last registered to the first.
 class TotalRecallState
@@ -29,11 +29,14 @@ public:
 
     void setState (std::uint8_t newState);
     void setSessionId (int newSessionId);
-    void setImage (const juce::MemoryBlock& newImage);
+    // fetchedFor: the session the requester asked for the image in (its own
+    // number for it, carried along and not looked at here).
+    void setImage (const juce::MemoryBlock& newImage, int fetchedFor);
 
     std::uint8_t getState() const;
     int getSessionId() const;
     juce::MemoryBlock getImage() const;
+    int getImageSession() const;
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -48,6 +51,7 @@ private:
     std::uint8_t state = 0;
     int sessionId = 0;
     juce::MemoryBlock image;
+    int imageSession = 0;
     juce::Array<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (TotalRecallState)

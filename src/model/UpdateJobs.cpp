@@ -91,13 +91,13 @@ void UpdateKitAsync::start()
         });
 }
 
-std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start()
+std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start (int session)
 {
     auto done = std::make_shared<juce::WaitableEvent>();
     if (executor == nullptr || worker == nullptr)
         return done;
 
-    executor->addJob ("UpdateProject", [w = worker, c = client, done] (juce::ThreadPoolJob* job) {
+    executor->addJob ("UpdateProject", [w = worker, c = client, done, session] (juce::ThreadPoolJob* job) {
         runUpdateJob (
             job, w->read<std::vector<std::uint8_t>>(),
             [&] (std::vector<std::uint8_t>& bytes) {
@@ -107,7 +107,7 @@ std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start()
                     return;
                 }
                 FH_LOG (spdlog::level::debug, "Machine total recall image received! Size={}", bytes.size());
-                c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()));
+                c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()), session);
                 done->signal();
             },
             [c] { c->projectImageFailed(); });

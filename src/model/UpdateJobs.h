@@ -80,16 +80,18 @@ public:
 struct ProjectImageClient
 {
     virtual ~ProjectImageClient() = default;
-    virtual void projectImageReceived (const juce::MemoryBlock& image) = 0;
+    // session: the one the image was asked for in (start's argument).
+    virtual void projectImageReceived (const juce::MemoryBlock& image, int session) = 0;
     virtual void projectImageFailed() = 0;
 };
 class UpdateProjectFromMachineAsync : public UpdateJob<ProjectImageClient>
 {
 public:
     using UpdateJob::UpdateJob;
-    // "UpdateProject": the event (auto-resetting) is signalled once the image has
-    // been received and handed to the client; never when the read fails.
-    std::shared_ptr<juce::WaitableEvent> start();
+    // "UpdateProject", for the requester's total-recall session (handed back with the
+    // image): the event (auto-resetting) is signalled once the image has been
+    // received and handed to the client; never when the read fails.
+    std::shared_ptr<juce::WaitableEvent> start (int session);
 };
 
 struct SoundClient

@@ -227,9 +227,9 @@ void VantuInterface::kitReceived (const kitData_t& record)
     recordApplied (AsyncDataType::kit, 0);
 }
 
-void VantuInterface::projectImageReceived (const juce::MemoryBlock& image)
+void VantuInterface::projectImageReceived (const juce::MemoryBlock& image, int session)
 {
-    totalRecallState->setImage (image);
+    totalRecallState->setImage (image, session);
 }
 
 void VantuInterface::projectImageFailed()

@@ -122,6 +122,15 @@ void SynthPluginState::setTotalRecallData (const juce::MemoryBlock& image)
     sendChangeMessage (PluginStateIds::totalRecallDataCompressed.toString());
 }
 
+bool SynthPluginState::setTotalRecallDataIfSession (int session, const juce::MemoryBlock& image)
+{
+    const juce::ScopedLock sl (lock);
+    if (session == 0 || getIntProperty (PluginStateIds::totalRecallSessionId, 0) != session)
+        return false;
+    setTotalRecallData (image);
+    return true;
+}
+
 int SynthPluginState::getAudioInputRouting (int input) const
 {
     if (input < 0 || input >= numRoutedInputs)

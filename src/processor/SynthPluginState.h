@@ -67,6 +67,12 @@ public:
     // image); posts "TotalRecallTimestamp", then "TotalRecallDataCompressed".
     void setTotalRecallData (const juce::MemoryBlock& image);
 
+    // As setTotalRecallData, only while "TotalRecallSessionId" is the session, which
+    // is not 0 (checked and stored under the state's lock): an image fetched for a
+    // session the user ended, or fetched with none, is not stored. False, nothing
+    // stored or posted, otherwise.
+    bool setTotalRecallDataIfSession (int session, const juce::MemoryBlock& image);
+
     // The device input (0.."Pre FX R") that sidechain input 0..7 feeds; -1 for
     // none and for an input outside 0..7.
     int getAudioInputRouting (int input) const;

@@ -65,10 +65,10 @@ void TotalRecallManager::sendImageOrAbort()
         FH_LOG (spdlog::level::err, "Project Data Transfer To Machine Has Failed");
 }
 
-void TotalRecallManager::requestDeviceImage()
+std::shared_ptr<juce::WaitableEvent> TotalRecallManager::requestDeviceImage()
 {
-    // The image comes back through imageChanged.
-    device.updateProjectFromMachine();
+    // The image comes back through imageChanged, with the session asked for here.
+    return device.updateProjectFromMachine (storedSessionId());
 }
 
 void TotalRecallManager::send (State type, int sessionId)
@@ -104,11 +104,22 @@ void TotalRecallManager::sessionIdChanged()
 
 void TotalRecallManager::imageChanged()
 {
-    const auto image = device.getTotalRecallState().getImage();
+    const auto& recall = device.getTotalRecallState();
+    const auto image = recall.getImage();
     if (image.getSize() == 0)
         return;
+    // A fetch that was under way when the user ended its session (or started
+    // another) must not bring its image, and a time stamp, back after the end.
+    const int session = recall.getImageSession();
+    if (! pluginState.setTotalRecallDataIfSession (session, image))
+    {
+        FH_LOG (spdlog::level::info,
+                "Total recall: the device's image fetched in session {} came after its session ended; it is not "
+                "stored",
+                session);
+        return;
+    }
     FH_LOG (spdlog::level::debug, "Updating total recall data in PluginSettings");
-    pluginState.setTotalRecallData (image);
 }
 
 //==============================================================================
@@ -206,7 +217,7 @@ bool TotalRecallManager::syncOnSave (int timeoutMs)
     send (State::SYNC_IN_PROGRESS_DEVICE_TO_HOST, storedSessionId());
     FH_LOG (spdlog::level::debug, "Re-syncing total recall image due to sync-on-save option.");
 
-    const auto done = device.updateProjectFromMachine();
+    const auto done = requestDeviceImage();
     if (done != nullptr && done->wait (timeoutMs))
     {
         FH_LOG (spdlog::level::debug, "Total recall auto-sync was successfully performed prior to plugin save state.");

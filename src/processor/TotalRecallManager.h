@@ -77,6 +77,11 @@ public:
     bool requestSyncDirection (NotificationManager& notifications, const std::shared_ptr<Notification>& question,
                                JobExecutor& jobs);
 
+    // Asks the device for its project image in the plug-in's session (the stored
+    // "TotalRecallSessionId"); it is stored when it comes, unless that session has
+    // ended meanwhile. The event as updateProjectFromMachine gives it. Any thread.
+    std::shared_ptr<juce::WaitableEvent> requestDeviceImage();
+
     // Before a state save: when auto-sync is on, an image is stored and the device's
     // session is active, asks the device for its current image and waits for it
     // (at most timeoutMs). True when a fresh image was stored. The host's saving thread.
@@ -91,7 +96,6 @@ public:
 private:
     void send (TotalRecallSessionState type, int sessionId);
     void sendImageOrAbort();
-    void requestDeviceImage();
     int storedSessionId() const;
     int deviceSessionId() const;
 

@@ -38,9 +38,9 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient,
     {
         add ("kit " + std::string (kit.name, strnlen (kit.name, 16)));
     }
-    void projectImageReceived (const juce::MemoryBlock& image) override
+    void projectImageReceived (const juce::MemoryBlock& image, int session) override
     {
-        add ("image " + std::to_string (image.getSize()));
+        add ("image " + std::to_string (image.getSize()) + " of session " + std::to_string (session));
     }
     void projectImageFailed() override { add ("image failed"); }
     void soundReceived (int track, const Vantu::soundData_t& s) override
@@ -146,11 +146,11 @@ TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
     library.start (3);
     session.start();
     pattern.start();
-    auto imageDone = project.start();
+    auto imageDone = project.start (7);
 
     ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 9; }, 10000ms)) << clients.size();
     for (const char* expected : { "kit MY KIT", "sound 5 SNARE", "setup 4 4 12", "settings 2", "pool 9", "bank 768",
-                                  "session 16909060", "pattern 5", "image 100" })
+                                  "session 16909060", "pattern 5", "image 100 of session 7" })
         EXPECT_TRUE (clients.contains (expected)) << expected;
     EXPECT_TRUE (imageDone->wait (5000));
     EXPECT_TRUE (log.contains ("Machine total recall image received! Size=100"));
@@ -190,7 +190,7 @@ TEST_F (UpdateJobsAgainstEmulator, AbandonedImageReadReportsFailureAndLeavesTheE
     loop.worker.setResponseTimeout (0.05);
     for (int i = 0; i < 4; ++i)
         loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::ignore);
-    auto done = project.start();
+    auto done = project.start (7);
     ASSERT_TRUE (waitUntil ([&] { return clients.contains ("image failed"); }, 10000ms));
     EXPECT_FALSE (done->wait (0));
     EXPECT_TRUE (log.contains ("Error: "));

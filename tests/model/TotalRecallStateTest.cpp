@@ -24,7 +24,11 @@ struct RecordingRecallListener : TotalRecallState::Listener
             onState();
     }
     void sessionIdChanged() override { log.push_back (name + " id " + std::to_string (state.getSessionId())); }
-    void imageChanged() override { log.push_back (name + " image " + std::to_string (state.getImage().getSize())); }
+    void imageChanged() override
+    {
+        log.push_back (name + " image " + std::to_string (state.getImage().getSize()) + " of session "
+                       + std::to_string (state.getImageSession()));
+    }
 
     std::string name;
     std::vector<std::string>& log;
@@ -68,11 +72,11 @@ TEST (TotalRecallStateTest, SettersStoreLogAndCallListenersLastToFirst)
     state.setState (7);
     state.setSessionId (-42);
     juce::MemoryBlock image (100, true);
-    state.setImage (image);
+    state.setImage (image, 9);
 
     EXPECT_EQ (log,
                (std::vector<std::string> { "second state 7", "first state 7", "second id -42", "first id -42",
-                                           "second image 100", "first image 100" }));
+                                           "second image 100 of session 9", "first image 100 of session 9" }));
     EXPECT_TRUE (capture.contains ("New total recall state received from machine: state=RECALL_SESSION_REQUEST"));
     EXPECT_TRUE (capture.contains ("New total recall session ID received from machine: id=-42"));
     EXPECT_EQ (state.getImage(), image);

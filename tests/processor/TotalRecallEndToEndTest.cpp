@@ -375,6 +375,62 @@ TEST_F (TotalRecallEndToEnd, StateSaveFetchesTheDeviceImageFirstOrGivesUpAfterIt
     }
 }
 
+// The device, master of the session, has the plug-in fetch its image, and the
+// answer is slow. It is stored when it comes while the session goes on; a session
+// the user ended meanwhile (as "DISABLE" does), or before the device's report,
+// gets no image and no time stamp back.
+TEST_F (TotalRecallEndToEnd, AnImageFetchedForAnEndedSessionIsNotStored)
+{
+    struct Case
+    {
+        const char* name;
+        bool endBeforeTheFetch, endWhileOnItsWay;
+        int sessionAfter;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "the session goes on", false, false, kStoredId, true },
+        { "ended while the image was on its way", false, true, 0, false },
+        { "ended, and another started, while the image was on its way", false, true, 0x0a0b0c0d, false },
+        { "ended before the device's report asked for the image", true, false, 0, false },
+    };
+    openUntilQuestion();
+    question().setResponse (Notification::DeviceState);
+    ASSERT_TRUE (waitForState (State::SESSION_ACTIVE, 10s));
+    auto& responder = open().device->getResponder();
+    const auto& recall = processor->getDeviceInterface().getTotalRecallState();
+    const auto endSession = [&] {
+        state().setIntProperty (PluginStateIds::totalRecallSessionId, 0);
+        state().setTotalRecallData ({});
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        state().setIntProperty (PluginStateIds::totalRecallSessionId, kStoredId);
+        state().setTotalRecallData (pluginImage);
+        const auto changed = bytesOf (pattern (2000, ++round));   // the project changed at the device
+        project->setImage (changed);
+        responder.holdAnswers (27);
+        if (c.endBeforeTheFetch)
+            endSession();
+        ASSERT_TRUE (open().device->announce ({ { 34, 0, 0, 10 } }));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 5s));
+        if (c.endWhileOnItsWay)
+            endSession();
+        state().setIntProperty (PluginStateIds::totalRecallSessionId, c.sessionAfter);
+
+        fhtest::ScopedLogCapture log;
+        responder.releaseHeldAnswers();
+        // The device-side copy is read under the lock its listeners run under: once it
+        // is the new image, the manager has taken it.
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return bytesOf (recall.getImage()) == changed; }, 5s));
+        EXPECT_EQ (storedImage(), c.stored ? changed : fhemu::Bytes {});
+        EXPECT_EQ (state().getInt64Property (PluginStateIds::totalRecallTimestamp, -1) != 0, c.stored);
+        EXPECT_EQ (log.count ("came after its session ended"), c.stored ? 0 : 1);
+    }
+}
+
 TEST_F (TotalRecallEndToEnd, ALoadedStateWithAnImageStartsARecall)
 {
     openDevice ({});

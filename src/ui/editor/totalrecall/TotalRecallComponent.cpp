@@ -161,7 +161,7 @@ void TotalRecallComponent::buttonClicked (juce::Button* button)
         if (isSessionActive())
         {
             device.sendTotalRecallCommand ({ Command::syncDeviceToHost, device.getTotalRecallState().getSessionId() });
-            device.updateProjectFromMachine();
+            manager->requestDeviceImage();
             return;
         }
         const auto id = newSessionId (juce::Time::currentTimeMillis());

@@ -153,6 +153,41 @@ namespace
         }));
     }
 
+    // "SYNC NOW" asks the device for its image, whose answer is slow; the user
+    // presses "DISABLE" before it comes. The image belongs to the session the user
+    // ended: it is not stored, and neither is a time stamp.
+    TEST_F (TotalRecallPanelTest, AnImageThatComesAfterDisableIsNotStored)
+    {
+        auto& h = open();
+        auto& panel = openPanel();
+        h.click (panel.getSyncButton());
+        ASSERT_TRUE (h.pumpUntil ([&] { return panel.isSessionActive() && state().hasTotalRecallData(); }, 15s));
+
+        // The user changed the project at the device since.
+        const fhemu::Bytes changed (3000, 0x5a);
+        h.project().setImage (changed);
+        auto& responder = h.device()->device->getResponder();
+        responder.holdAnswers (27);
+        h.click (panel.getSyncButton());
+        ASSERT_TRUE (h.pumpUntil ([&] { return responder.numHeldAnswers() == 1; }));
+
+        h.click (panel.getDisableButton());
+        ASSERT_TRUE (h.pumpUntil ([&] { return h.project().getSessionId() == 0; }));
+        fhtest::ScopedLogCapture log;
+        responder.releaseHeldAnswers();
+        // The device-side copy is read under the lock its listeners run under: once it
+        // is the new image, the processor has taken it.
+        auto& recall = h.processor().getDeviceInterface().getTotalRecallState();
+        const juce::MemoryBlock fetched (changed.data(), changed.size());
+        ASSERT_TRUE (h.pumpUntil ([&] { return recall.getImage() == fetched; }));
+        EXPECT_FALSE (state().hasTotalRecallData());
+        juce::MemoryBlock stored;
+        EXPECT_FALSE (state().getTotalRecallData (stored)) << stored.getSize() << " bytes stored";
+        EXPECT_EQ (state().getInt64Property (PluginStateIds::totalRecallTimestamp, -1), 0);
+        EXPECT_EQ (log.count ("came after its session ended"), 1);
+        EXPECT_TRUE (h.pumpUntil ([&] { return panel.getSyncButton().getButtonText() == "ENABLE NOW"; }));
+    }
+
     // The switch shows the stored key, writes a click
     // and follows a change made elsewhere; "REACTIVATE" is disabled while data
     // is stored without an active session and starts the recall when enabled.
