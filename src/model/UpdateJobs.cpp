@@ -77,8 +77,8 @@ namespace
 
 void UpdateTotalRecallSessionIdAsync::start()
 {
-    postRead<std::uint32_t> (executor, worker, "UpdateTotalRecallSessionId", {}, 0,
-                             [c = client] (const std::uint32_t& id) { c->totalRecallSessionIdReceived (id); });
+    postSerialRead<std::uint32_t> (serial, executor, worker, "UpdateTotalRecallSessionId", {}, 0,
+                                   [c = client] (const std::uint32_t& id) { c->totalRecallSessionIdReceived (id); });
 }
 
 void UpdateKitAsync::start()

@@ -58,10 +58,10 @@ struct TotalRecallSessionIdClient
     virtual ~TotalRecallSessionIdClient() = default;
     virtual void totalRecallSessionIdReceived (std::uint32_t sessionId) = 0;
 };
-class UpdateTotalRecallSessionIdAsync : public UpdateJob<TotalRecallSessionIdClient>
+class UpdateTotalRecallSessionIdAsync : public SerialUpdateJob<TotalRecallSessionIdClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start();   // "UpdateTotalRecallSessionId"
 };
 

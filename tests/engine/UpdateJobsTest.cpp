@@ -242,6 +242,7 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
     Vantu::UpdateSoundAsync sound (&pool, &loop.worker, &clients);
     Vantu::UpdateSoundSetupAsync soundSetup (&pool, &loop.worker, &clients);
     Vantu::UpdateSettingsAsync settings (&pool, &loop.worker, &clients);
+    Vantu::UpdateTotalRecallSessionIdAsync session (&pool, &loop.worker, &clients);
     const auto setup = [] (int machineType) {
         rec::SoundSetup s;
         s.track = 2;
@@ -286,6 +287,14 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
           rec::projectSettings (6, 0),
           [&] { settings.start(); },
           { "settings 1", "settings 6" } },
+        // A session the user ended: the id read before the end must not be applied last.
+        { "total recall session id",
+          AsyncDataType::totalRecallSessionId,
+          0,
+          rec::encodeSessionId (0x01020304),
+          rec::encodeSessionId (0),
+          [&] { session.start(); },
+          { "session 16909060", "session 0" } },
     };
     loop.responder.setLateDelay (300ms);
     for (const auto& c : cases)
