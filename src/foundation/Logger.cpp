@@ -50,6 +50,7 @@ namespace
     // The logger that holds lines until the program's own logger starts, its
     // companion for losses, and their sink.
     std::shared_ptr<spdlog::logger> earlyLogger, earlyLossLogger;
+    constexpr const char* linePattern = "%d%m%C %H:%M:%S:%e P%P T%t %l %v";
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> earlySink;
 
     // The companion that FH_LOG_LOSS writes through, and the logger it accompanies:
@@ -138,7 +139,7 @@ namespace
         spdlog::register_logger (logger);
         auto loss = makeLossLogger<spdlog::logger> (sink);
         setLossLogger (logger, loss);
-        spdlog::set_pattern ("%d%m%C %H:%M:%S:%e P%P T%t %l %v");
+        spdlog::set_pattern (linePattern);
         spdlog::set_level (static_cast<spdlog::level::level_enum> (juce::jlimit (0, 6, settings.level)));
         std::atomic_store (&gLogger, logger);
         setCurrentFile ({});
@@ -215,7 +216,11 @@ void createNullLogger()
     auto logger = std::make_shared<spdlog::logger> (loggerName, std::make_shared<spdlog::sinks::null_sink_mt>());
     spdlog::drop (loggerName);
     spdlog::register_logger (logger);
-    setLossLogger (logger, {});
+    // No file takes the lines that name a loss: the standard error does, each once
+    // and in the log's own format, whatever the level.
+    auto loss = makeLossLogger<spdlog::logger> (std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    loss->set_pattern (linePattern);
+    setLossLogger (logger, std::move (loss));
     std::atomic_store (&gLogger, logger);
     setCurrentFile ({});
 }
@@ -262,7 +267,7 @@ void createLogger (const LoggerSettings& settings, std::wstring_view folderName,
                        makeLossLogger<spdlog::async_logger> (summaries, spdlog::thread_pool(),
                                                              spdlog::async_overflow_policy::block));
 
-        spdlog::set_pattern ("%d%m%C %H:%M:%S:%e P%P T%t %l %v");
+        spdlog::set_pattern (linePattern);
         spdlog::set_level (static_cast<spdlog::level::level_enum> (juce::jlimit (0, 6, settings.level)));
         logger->flush_on (static_cast<spdlog::level::level_enum> (juce::jlimit (0, 6, settings.flushLevel)));
 

@@ -71,7 +71,7 @@ enum class HeldLines
 // goes to standard error at the settings' level, and one line there says why and,
 // where the folder takes no file, that no setting will be saved (the settings
 // files live in it too); every number held by another process leaves this process
-// without a log.
+// without a log, but for the lines that name a loss, which go to standard error.
 void initialise (const LoggerSettings& settings, std::string_view fileName,
                  HeldLines heldLines = HeldLines::writeFirst);
 

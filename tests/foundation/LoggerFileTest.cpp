@@ -179,7 +179,10 @@ TEST_F (LoggerFileTest, NumbersHeldByOthersAreSkipped)
     EXPECT_EQ (CorvanelLogger::currentLogFile(), logFolder().getChildFile ("abcd_4.log"));
 }
 
-TEST_F (LoggerFileTest, AllHundredNumbersHeldGivesTheNullLogger)
+// With all 100 numbers held by other instances, an instance runs without a log
+// file; the lines that name a loss still reach the standard error, each once,
+// whatever the level, and nothing else does.
+TEST_F (LoggerFileTest, AllHundredNumbersHeldGivesTheNullLoggerAndLossesOnTheStandardError)
 {
     ASSERT_TRUE (logFolder().createDirectory().wasOk());
     std::vector<std::unique_ptr<HeldFile>> held;
@@ -188,11 +191,37 @@ TEST_F (LoggerFileTest, AllHundredNumbersHeldGivesTheNullLogger)
             std::make_unique<HeldFile> (logFolder().getChildFile (CorvanelLogger::makeLogFileName ("full", n))));
 
     const auto before = logFileNames();
+    ::testing::internal::CaptureStderr();
+    CorvanelLogger::holdEarlyLines();
+    FH_LOG_LOSS (spdlog::level::warn, "held loss");
+    FH_LOG (spdlog::level::critical, "held ordinary");
     CorvanelLogger::initialise ({}, "full.log");
 
     ASSERT_NE (gLogger, nullptr);
     EXPECT_EQ (CorvanelLogger::currentLogFile(), juce::File());
     gLogger->log (spdlog::level::critical, "goes nowhere");
+    FH_LOG_LOSS (spdlog::level::err, "a loss at level {}", "off");
+    CorvanelLogger::shutdown();
+    juce::StringArray said;
+    said.addLines (juce::String (::testing::internal::GetCapturedStderr()).trimEnd());
+    ASSERT_EQ (said.size(), 2) << said.joinIntoString ("\n");
+    EXPECT_TRUE (said[0].endsWith (" warning held loss")) << said[0];
+    EXPECT_TRUE (said[1].endsWith (" error a loss at level off")) << said[1];
+    EXPECT_TRUE (std::regex_match (said[1].toStdString(), std::regex (R"(\d{6} \d\d:\d\d:\d\d:\d{3} P\d+ T\d+ .*)")))
+        << "the log's own line format: " << said[1];
+
+    // Another process of the program, started beside the instances that hold them.
+    const auto quit = logFolder().getParentDirectory().getChildFile ("quit");
+    ASSERT_TRUE (quit.create().wasOk());   // leave at once
+    fhtest::ChildHelper child ("logger_holder", { "full.log", quit.getFullPathName(), "2", "off" },
+                               juce::ChildProcess::wantStdErr);
+    ASSERT_TRUE (child.isStarted());
+    juce::StringArray childSaid;
+    childSaid.addLines (juce::String (child.readRest()).trimEnd());
+    EXPECT_TRUE (child.waitForExit());
+    ASSERT_EQ (childSaid.size(), 1) << childSaid.joinIntoString ("\n");
+    EXPECT_TRUE (childSaid[0].endsWith (" warning a loss")) << childSaid[0];
+
     EXPECT_EQ (logFileNames(), before);
     for (const auto& f : logFolder().findChildFiles (juce::File::findFiles, false, "*.log"))
         EXPECT_EQ (f.getSize(), 0) << f.getFileName();
