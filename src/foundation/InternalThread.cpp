@@ -25,6 +25,10 @@ InternalThread::~InternalThread()
 
 void InternalThread::run()
 {
+    // The system refuses a thread name longer than 15 characters (the framework's
+    // attempt leaves the thread unnamed): its first 15, for profilers and tests.
+    setCurrentThreadName (getThreadName().substring (0, 15));
+
     // An exception leaving a thread's entry ends the process; an empty body is
     // an owner's mistake that is logged instead.
     if (! body)

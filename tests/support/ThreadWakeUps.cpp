@@ -7,42 +7,35 @@
 
 namespace fhtest
 {
-namespace
+std::vector<int> threadsNamed (const std::string& name)
 {
-    std::optional<int> lookUpThread (const std::string& name)
+    const auto wanted = name.substr (0, 15);
+    std::vector<int> found;
+    DIR* dir = ::opendir ("/proc/self/task");
+    if (dir == nullptr)
+        return found;
+    while (const auto* entry = ::readdir (dir))
     {
-        const auto wanted = name.substr (0, 15);
-        std::optional<int> found;
-        DIR* dir = ::opendir ("/proc/self/task");
-        if (dir == nullptr)
-            return {};
-        int matches = 0;
-        while (const auto* entry = ::readdir (dir))
-        {
-            const std::string tid = entry->d_name;
-            if (tid.empty() || tid[0] == '.')
-                continue;
-            std::ifstream comm ("/proc/self/task/" + tid + "/comm");
-            std::string threadName;
-            std::getline (comm, threadName);
-            if (threadName.rfind (wanted, 0) == 0)
-            {
-                ++matches;
-                found = std::stoi (tid);
-            }
-        }
-        ::closedir (dir);
-        return matches == 1 ? found : std::nullopt;
+        const std::string tid = entry->d_name;
+        if (tid.empty() || tid[0] == '.')
+            continue;
+        std::ifstream comm ("/proc/self/task/" + tid + "/comm");
+        std::string threadName;
+        std::getline (comm, threadName);
+        if (threadName.rfind (wanted, 0) == 0)
+            found.push_back (std::stoi (tid));
     }
-}   // namespace
+    ::closedir (dir);
+    return found;
+}
 
 std::optional<int> findThreadByName (const std::string& name)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
     for (;;)
     {
-        if (auto tid = lookUpThread (name))
-            return tid;
+        if (const auto tids = threadsNamed (name); tids.size() == 1)
+            return tids.front();
         if (std::chrono::steady_clock::now() > until)
             return {};
         std::this_thread::sleep_for (std::chrono::milliseconds (2));

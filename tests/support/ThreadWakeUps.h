@@ -7,9 +7,14 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fhtest
 {
+// The ids of the threads of this process whose names (the kernel keeps their
+// first 15 characters) start with name.
+std::vector<int> threadsNamed (const std::string& name);
+
 // The id of the one thread of this process whose name (the kernel keeps its first
 // 15 characters) starts with name, waiting up to 10 s for a thread just started to
 // name itself; nothing when none or several have it.
