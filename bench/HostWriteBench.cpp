@@ -19,7 +19,7 @@ namespace
 class AcceptingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&) override { return true; }
+    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override { return true; }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 };
 

@@ -129,8 +129,12 @@ struct EmulatorLink
         }
         connection.startThread();
         server.waitForConnection (std::chrono::milliseconds (5000));
+        // The parameter changes are written in the round of an open on this connection.
+        round = processor.writeRound().opened (0xbe4c);
         return true;
     }
+
+    WriteStamp round;
 
     struct Forwarder : public IpcConnectionAsyncData::Client
     {
@@ -197,7 +201,7 @@ void BM_ParameterRoundTrip (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.pushParameterChange (5, 0, { 0, 42, ++value });
+        processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round);
         if (wake)
             processor.notify();
 
@@ -257,7 +261,7 @@ void BM_ParameterEnqueueToEmulator (benchmark::State& state)
         if (quiet.count() > 0)
             std::this_thread::sleep_for (quiet);
         const auto pushedAt = Clock::now();
-        link.processor.pushParameterChange (5, 0, { 0, 42, ++value });
+        link.processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round);
 
         std::unique_lock<std::mutex> l (lock);
         ++expected;

@@ -47,10 +47,14 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
     intake.reserve (intakeReservation);
     collected.reserve (maxEntriesPerPass);
     framed.reserve (maxEntriesPerPass);
+    sent.reserve (maxEntriesPerPass);
     connectionEnded.reserve (maxEntriesPerPass);
     notSent.reserve (maxEntriesPerPass);
+    givenUpAtStop.reserve (maxEntriesPerPass);
     if (transport != nullptr)
         intakeGeneration = transport->connectionGeneration();
+    // An open's round stands on the connection the transport carries when it opens.
+    writeRound().setConnectionSource ([this] { return currentGeneration(); });
 
     auto callback = [this] (std::uint8_t channel, const FhAsyncDataHeader& header, const std::uint8_t* payload,
                             std::size_t length) { handleReceivedTransaction (channel, header, payload, length); };
@@ -72,15 +76,23 @@ void AsyncIoProcessor::exitSignalSent()
 }
 
 //==============================================================================
-bool AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data)
+bool AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                            WriteStamp round)
 {
+    // Only a write of the open round goes out, on the connection that open stands on.
+    if (! round.isOpen() || ! writeRound().isCurrent (round))
+        return false;
     auto entry = ParameterChangeEntry::of (dataType, argument, data);
-    entry.generation = currentGeneration();
-    entry.device = connectionDevice.load();
+    entry.round = round;
     if (! automationQueue.push (entry))
         return false;
     wake.wake();
     return true;
+}
+
+bool AsyncIoProcessor::hasChangesToSend() const
+{
+    return isThreadRunning() && (automationQueue.size() > 0 || passWithChanges.load());
 }
 
 bool AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length)
@@ -162,27 +174,41 @@ void AsyncIoProcessor::run()
     }
 }
 
+std::vector<ParameterChangeEntry> AsyncIoProcessor::takeUnsentChanges()
+{
+    jassert (! isThreadRunning());
+    auto unsent = std::move (givenUpAtStop);
+    givenUpAtStop.clear();
+    ParameterChangeEntry entry;
+    while (automationQueue.pop (entry))
+        unsent.push_back (entry);
+    return unsent;
+}
+
 bool AsyncIoProcessor::hasQueuedWork() const
 {
     return threadShouldExit() || automationQueue.size() > 0 || realtimeQueue.size() > 0 || noteQueue.size() > 0;
 }
 
-AsyncIoProcessor::Written AsyncIoProcessor::writeTransaction (std::uint32_t generation, const std::uint8_t* wire,
-                                                              std::size_t size)
+AsyncIoProcessor::Written AsyncIoProcessor::writeTransaction (std::uint32_t generation, const WriteStamp* round,
+                                                              const std::uint8_t* wire, std::size_t size)
 {
     stream0.beginTransaction();
     noteLostFrame();
-    if (stream0.getGeneration() != generation)
+    const auto stands = [&] {
+        return round != nullptr ? round->isOnConnection (stream0.getGeneration()) && writeRound().isCurrent (*round)
+                                : stream0.getGeneration() == generation;
+    };
+    if (! stands())
         return Written::stale;
 
     if (stream0.getFreeSpace() < size)
     {
-        if (! stream0.flush())
+        if (! (framed.empty() ? stream0.flush() : flushFramedChanges()))
         {
             noteLostFrame();
-            return stream0.getGeneration() != generation ? Written::stale : Written::failed;
+            return stands() ? Written::failed : Written::stale;
         }
-        framed.clear();
     }
 
     // The transaction fits, so the stream can only flush after its last byte: on
@@ -223,7 +249,7 @@ AsyncIoProcessor::Written AsyncIoProcessor::sendWithRetries (std::uint32_t gener
                 return Written::failed;
             wait (1);
         }
-        const auto written = writeTransaction (generation, wire.data(), size);
+        const auto written = writeTransaction (generation, nullptr, wire.data(), size);
         if (written == Written::stale)
             return written;
         if (written == Written::failed)
@@ -279,10 +305,20 @@ AsyncIoProcessor::Written AsyncIoProcessor::writeParameterEntry (const Parameter
     buildChannel0Transaction (wire.data(), sequenceNumber, AsyncCommand::write, entry.dataType,
                               static_cast<std::uint16_t> (entry.argument & 0xFFFF), payload.data(), payload.size());
 
-    const auto written = writeTransaction (entry.generation, wire.data(), wire.size());
+    const auto written = writeTransaction (0, &entry.round, wire.data(), wire.size());
     if (written == Written::yes)
         framed.push_back (entry);
     return written;
+}
+
+bool AsyncIoProcessor::flushFramedChanges()
+{
+    // A frame holds the changes of one round: each was current when it was written.
+    if (! stream0.flushInRound (writeRound(), framed.front().round))
+        return false;
+    sent.insert (sent.end(), framed.begin(), framed.end());
+    framed.clear();
+    return true;
 }
 
 bool AsyncIoProcessor::sendParameterChanges()
@@ -295,19 +331,20 @@ bool AsyncIoProcessor::sendParameterChanges()
     {
         if (! automationQueue.pop (entry))
             break;
+        passWithChanges.store (true);
 
-        // Queued for a connection that has ended: it goes nowhere.
-        if (entry.generation != currentGeneration())
+        // Of a round that has ended: it goes nowhere.
+        if (! writeRound().isCurrent (entry.round))
         {
             connectionEnded.push_back (entry);
             continue;
         }
 
-        // A change merges only with one of its own connection.
+        // A change merges only with one of its own round.
         bool merged = false;
         for (auto& existing : collected)
         {
-            if (existing.generation == entry.generation && existing.addressesSameParameter (entry))
+            if (existing.round == entry.round && existing.addressesSameParameter (entry))
             {
                 existing.value = entry.value;
                 merged = true;
@@ -325,7 +362,7 @@ bool AsyncIoProcessor::sendParameterChanges()
     if (collected.empty())
     {
         const bool tookAny = ! connectionEnded.empty();
-        handUpDroppedChanges();
+        handUpChanges();
         return tookAny;
     }
 
@@ -349,10 +386,15 @@ bool AsyncIoProcessor::sendParameterChanges()
         {
             connectionEnded.push_back (item);
         }
-        else if (written == Written::failed && ! threadShouldExit())
+        else if (written == Written::failed)
         {
-            FH_LOG (spdlog::level::err, "Automation queue flush failed!");
-            notSent.push_back (item);
+            if (threadShouldExit())
+                givenUpAtStop.push_back (item);
+            else
+            {
+                FH_LOG (spdlog::level::err, "Automation queue flush failed!");
+                notSent.push_back (item);
+            }
         }
     }
 
@@ -364,15 +406,15 @@ bool AsyncIoProcessor::sendParameterChanges()
                 break;
             wait (1);
         }
-        if (stream0.flush())
-            framed.clear();
-        else
+        if (! flushFramedChanges())
             noteLostFrame();
     }
 
     if (! framed.empty())
     {
-        if (! threadShouldExit())
+        if (threadShouldExit())
+            givenUpAtStop.insert (givenUpAtStop.end(), framed.begin(), framed.end());
+        else
         {
             FH_LOG (spdlog::level::err, "Automation Queue flush failed!");
             notSent.insert (notSent.end(), framed.begin(), framed.end());
@@ -382,24 +424,34 @@ bool AsyncIoProcessor::sendParameterChanges()
     // These changes are given up: they must not go out later, behind newer ones.
     stream0.clear();
 
-    handUpDroppedChanges();
+    handUpChanges();
     return true;
 }
 
-void AsyncIoProcessor::handUpDroppedChanges()
+void AsyncIoProcessor::handUpChanges()
 {
-    const auto handUp = [this] (std::vector<ParameterChangeEntry>& changes, DroppedChangesListener::Reason why) {
+    using Reason = DroppedChangesListener::Reason;
+    auto* l = droppedChangesListener.load();
+    if (l != nullptr && ! sent.empty())
+        l->queuedChangesSent (sent);
+    sent.clear();
+
+    const auto handUp = [l] (std::vector<ParameterChangeEntry>& changes, Reason why) {
         if (changes.empty())
             return;
-        if (auto* l = droppedChangesListener.load())
+        if (l != nullptr)
             l->queuedChangesDropped (changes, why);
         else
             FH_LOG (spdlog::level::warn, "{} queued parameter changes were dropped ({})", changes.size(),
-                    why == DroppedChangesListener::Reason::connectionEnded ? "their connection ended" : "not sent");
+                    why == Reason::connectionEnded ? "their connection ended"
+                        : why == Reason::notSent   ? "not sent"
+                                                   : "the program ends");
         changes.clear();
     };
-    handUp (connectionEnded, DroppedChangesListener::Reason::connectionEnded);
-    handUp (notSent, DroppedChangesListener::Reason::notSent);
+    // A round ends at the program's end as it ends at a close.
+    handUp (connectionEnded, writeRound().hasEnded() ? Reason::programEnds : Reason::connectionEnded);
+    handUp (notSent, Reason::notSent);
+    passWithChanges.store (false);
 }
 
 //==============================================================================

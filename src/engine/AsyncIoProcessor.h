@@ -24,11 +24,13 @@
 // While work flows it passes over its queues every millisecond, so that the
 // changes queued during a pass's wait merge; once a pass finds nothing it
 // sleeps until a producer queues something, and then passes at once.
-// Everything queued belongs to the connection the transport carried when it
-// was queued (its generation): it goes out on that connection or not at all,
-// even when it was waiting for a retry or lay in a frame not yet sent when the
-// connection ended. Dropped parameter changes go to the dropped-changes
-// listener, to be named.
+// A parameter change belongs to the round of the write it carries (WriteRound,
+// kept by this sink): it goes out while that round is current, on the
+// connection its open stood on, or not at all, even when it was waiting for a
+// retry or lay in a frame not yet sent when the round ended. A controller
+// record or a note belongs to the connection the transport carried when it was
+// queued (its generation) in the same way. The dropped-changes listener hears
+// of every parameter change sent, and of every one dropped, to be named.
 // Channel 1 and the sequence counter are used directly by other senders.
 // Received frames are cut into transactions, reassembled and decompressed by
 // the channels' receivers and queued for the listener (the data worker).
@@ -60,13 +62,17 @@ public:
 
     // ParameterSink: the data objects' parameter writes (queued for this
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
-    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) override;
+    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                              WriteStamp round) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
-    // Any thread: the device whose connection the transport carries from now on
-    // (its uid), stamped into each parameter change queued, so that a dropped
-    // change names its device.
-    void setConnectionDevice (std::uint64_t device) { connectionDevice.store (device); }
+    // Any thread: whether parameter changes are still queued, or in the pass under
+    // way, while the thread runs.
+    bool hasChangesToSend() const;
+
+    // Once the thread has stopped for good: the parameter changes that did not go
+    // out, still queued or cut off by the stop, taken out.
+    std::vector<ParameterChangeEntry> takeUnsentChanges();
 
     // Any thread; the listener must stay until it is replaced or the thread has
     // stopped. Null: a dropped change is only counted in a warning line.
@@ -129,13 +135,18 @@ private:
     Written sendWithRetries (std::uint32_t generation, std::uint8_t command, std::uint8_t subType,
                              const std::uint8_t* payload, int length);
     // Puts one transaction into channel 0's frame for the connection of
-    // `generation`, flushing the frame first when it has no room.
-    Written writeTransaction (std::uint32_t generation, const std::uint8_t* wire, std::size_t size);
+    // `generation` (for a parameter change, of its round, while that round is
+    // current), flushing the frame first when it has no room.
+    Written writeTransaction (std::uint32_t generation, const WriteStamp* round, const std::uint8_t* wire,
+                              std::size_t size);
     Written writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber);
+    // Flushes the frame of parameter changes, only while their round is current;
+    // on success they count as sent.
+    bool flushFramedChanges();
     // The changes of the frame are dropped when the stream has thrown the
-    // frame away (its connection ended).
+    // frame away (its connection, or its round, ended).
     void noteLostFrame();
-    void handUpDroppedChanges();
+    void handUpChanges();
     void handleReceivedTransaction (std::uint8_t channel, const FhAsyncDataHeader& header, const std::uint8_t* payload,
                                     std::size_t length);
     void resetIntakeIfConnectionChanged();
@@ -154,8 +165,8 @@ private:
     AsyncTransactionChannel channel0;
     AsyncTransactionChannel channel1;
     std::atomic<std::uint32_t> sequenceCounter { firstSequenceNumber };
-    std::atomic<std::uint64_t> connectionDevice { 0 };
     std::atomic<DroppedChangesListener*> droppedChangesListener { nullptr };
+    std::atomic<bool> passWithChanges { false };   // a pass holds parameter changes taken from the queue
 
     // Receiving side, used only by the reading thread.
     std::vector<std::uint8_t> intake;
@@ -164,6 +175,8 @@ private:
     // I/O thread only.
     std::vector<ParameterChangeEntry> collected;
     std::vector<ParameterChangeEntry> framed;            // written into channel 0's frame, not sent yet
-    std::vector<ParameterChangeEntry> connectionEnded;   // dropped in this pass
+    std::vector<ParameterChangeEntry> sent;              // sent in this pass
+    std::vector<ParameterChangeEntry> connectionEnded;   // dropped in this pass: their round ended
     std::vector<ParameterChangeEntry> notSent;           // given up in this pass
+    std::vector<ParameterChangeEntry> givenUpAtStop;     // cut off as the thread was asked to stop
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FhAsyncDataHeader.h"
+#include "engine/WriteRound.h"
 
 #include <array>
 #include <cstddef>
@@ -15,12 +16,11 @@ struct ParameterChangeEntry
     std::uint16_t index = 0;
     std::uint16_t objectId = 0;
     std::uint16_t value = 0;
-    // The connection it was queued for (the transport's generation) and that
-    // connection's device: it goes out on that connection or not at all.
-    std::uint32_t generation = 0;
-    std::uint64_t device = 0;
+    // The round of the write it carries (its device, and the connection its open
+    // stood on): it goes out while that round is current, or not at all.
+    WriteStamp round;
 
-    // The change of a parameter write (connection and device not set).
+    // The change of a parameter write (its round not set).
     static ParameterChangeEntry of (std::uint8_t dataType, int argument, const FhAsyncParamData& data)
     {
         ParameterChangeEntry entry;

@@ -4,21 +4,29 @@
 
 #include <vector>
 
-// Told of queued parameter changes that the I/O processor gave up: their
-// connection ended before they went out (none of them goes out on a later
-// connection), or their frame could not be sent however often it was tried.
+// Told what became of the queued parameter changes: those that went out on the
+// data connection, and those that the I/O processor gave up: their round ended
+// before they went out (their connection ended, or another round began; none of
+// them goes out later), their frame could not be sent however often it was
+// tried, or the program ends with them still queued.
 class DroppedChangesListener
 {
 public:
     enum class Reason
     {
         connectionEnded,
-        notSent
+        notSent,
+        programEnds
     };
 
     virtual ~DroppedChangesListener() = default;
 
     // On the "AsyncIoProcessor" thread, at the end of a pass that dropped
-    // changes; may lock and log, but should not block for long.
+    // changes (or once it has stopped, with what was left); may lock and log,
+    // but should not block for long.
     virtual void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) = 0;
+
+    // On the "AsyncIoProcessor" thread, at the end of a pass: these changes were
+    // written on the connection of their round. May lock, should not block for long.
+    virtual void queuedChangesSent (const std::vector<ParameterChangeEntry>&) {}
 };

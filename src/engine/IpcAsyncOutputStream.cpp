@@ -70,6 +70,16 @@ bool IpcAsyncOutputStream::write (const std::uint8_t* data, std::size_t length)
 
 bool IpcAsyncOutputStream::flush()
 {
+    return flushFor (nullptr, {});
+}
+
+bool IpcAsyncOutputStream::flushInRound (const WriteRound& rounds, WriteStamp round)
+{
+    return flushFor (&rounds, round);
+}
+
+bool IpcAsyncOutputStream::flushFor (const WriteRound* rounds, WriteStamp round)
+{
     if (buffer.empty())
         return true;
 
@@ -79,10 +89,22 @@ bool IpcAsyncOutputStream::flush()
 
     if (target == nullptr)
         return false;
-    if (! target->sendAsyncDataOn (generation, buffer.data(), static_cast<unsigned> (buffer.size())))
+    const auto size = static_cast<unsigned> (buffer.size());
+    if (rounds != nullptr && ! rounds->isCurrent (round))
+    {
+        FH_LOG (spdlog::level::debug, "Dropped {} bytes buffered for a round that has ended", buffer.size());
+        buffer.clear();
+        return false;
+    }
+    const bool sent = rounds != nullptr ? target->sendAsyncDataInRound (generation, *rounds, round, buffer.data(), size)
+                                        : target->sendAsyncDataOn (generation, buffer.data(), size);
+    if (! sent)
     {
         // The connection may have gone meanwhile: its bytes go at once, not at the next call.
         dropIfStale();
+        // So may the round: its bytes go nowhere.
+        if (rounds != nullptr && ! rounds->isCurrent (round))
+            buffer.clear();
         return false;
     }
 

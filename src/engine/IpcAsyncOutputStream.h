@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AbstractOutputStream.h"
+#include "engine/WriteRound.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,14 @@ public:
             return connectionGeneration() == generation && sendAsyncData (data, length);
         }
 
+        // The same, only while `round` is the current round of `rounds` too: a
+        // target that can make the three tests and the send one step does.
+        virtual bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
+                                           const std::uint8_t* data, unsigned length)
+        {
+            return rounds.isCurrent (round) && sendAsyncDataOn (generation, data, length);
+        }
+
         // Changes whenever the connection behind this interface is opened or
         // closed. A target that cannot tell returns a constant.
         virtual std::uint32_t connectionGeneration() const { return 0; }
@@ -50,6 +59,9 @@ public:
     bool writeByte (std::uint8_t byte) override;
     bool write (const std::uint8_t* data, std::size_t length) override;
     bool flush() override;
+    // A flush of writes of one round: the frame goes out only while that round is
+    // the current one of `rounds` (else it is thrown away, and false).
+    bool flushInRound (const WriteRound& rounds, WriteStamp round);
 
     // Call before writing a transaction: drops bytes left from an earlier connection.
     void beginTransaction();
@@ -68,6 +80,7 @@ public:
 
 private:
     bool dropIfStale();
+    bool flushFor (const WriteRound* rounds, WriteStamp round);
 
     AsyncInterface* target;
     std::vector<std::uint8_t> buffer;

@@ -154,6 +154,13 @@ bool IpcSocket::sendAsyncDataOn (std::uint32_t expected, const std::uint8_t* dat
     return generation.load() == expected && sendAsyncData (data, length);
 }
 
+bool IpcSocket::sendAsyncDataInRound (std::uint32_t expected, const WriteRound& rounds, WriteStamp round,
+                                      const std::uint8_t* data, unsigned length)
+{
+    std::lock_guard<std::recursive_mutex> lock (sendLock);
+    return generation.load() == expected && rounds.isCurrent (round) && sendAsyncData (data, length);
+}
+
 namespace
 {
 std::int64_t steadyNowMs()

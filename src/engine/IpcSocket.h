@@ -49,6 +49,8 @@ public:
     // The same, only while the connection is the one of `generation`: a connect
     // or close cannot come between the test and the frame.
     bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length) override;
+    bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
+                               const std::uint8_t* data, unsigned length) override;
     std::uint32_t connectionGeneration() const override { return getConnectionGeneration(); }
 
 private:

@@ -1,23 +1,35 @@
 #pragma once
 
 #include "engine/FhAsyncDataHeader.h"
+#include "engine/WriteRound.h"
 
 #include <cstdint>
 
 // Where the data objects' writes go: the narrow side of the I/O processor that
-// the device model sees.
+// the device model sees, and the round its writes belong to.
 class ParameterSink
 {
 public:
     virtual ~ParameterSink() = default;
 
-    // Queues a parameter write for channel 0; writes to one parameter that meet
-    // in the queue are merged (the latest value goes out). The write goes out on
-    // the connection open when it was queued or not at all. False when the queue
-    // is full. Any thread except the audio thread (the data objects' transmit threads).
-    virtual bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) = 0;
+    // Queues a parameter write of `round` for channel 0; writes to one parameter
+    // that meet in the queue are merged (the latest value goes out). The write goes
+    // out while its round is the current one, on the connection its open stood on,
+    // or not at all. False when the round is not current or not an open one, or
+    // when the queue is full. Any thread except the audio thread (the data objects'
+    // transmit threads).
+    virtual bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                      WriteStamp round)
+        = 0;
 
     // Sends a whole record at once on channel 1 (a write, command 0x10). False
     // when it could not be written. Any thread.
     virtual bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) = 0;
+
+    // The round of every write the data objects make towards this sink.
+    WriteRound& writeRound() { return rounds; }
+    const WriteRound& writeRound() const { return rounds; }
+
+private:
+    WriteRound rounds;
 };

@@ -22,6 +22,12 @@ void DroppedEdits::addNamed (std::uint64_t device, std::string named)
     byDevice[device].push_back (std::move (named));
 }
 
+void DroppedEdits::add (const DroppedEdits& other)
+{
+    for (const auto& [device, named] : other.byDevice)
+        byDevice[device].insert (byDevice[device].end(), named.begin(), named.end());
+}
+
 std::string DroppedEdits::describe() const
 {
     std::string out;

@@ -22,6 +22,8 @@ public:
     // One edit named already ("T1 Sound_Level = 5"), of `device`.
     void addNamed (std::uint64_t device, std::string named);
     bool empty() const { return byDevice.empty(); }
+    // The edits of another gathering too.
+    void add (const DroppedEdits& other);
 
     // "device c0ffee: T1 Sound_Name = 'MINE', T1 Sound_VelocityADepth = 1234"
     // (devices apart by "; ", "no device" for edits made without one).

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <cstdint>
-
 namespace Vantu
 {
-// Told when an open of a device began to read the model and edits kept for
-// another device, or made with no device open, were dropped for it (the log
-// names them). Called on the thread that reports the open (the device client's
-// job thread), after the drop; it must return quickly and not call back into
-// the device model.
+// Told when edits that never reached a device were dropped while the program
+// runs (the log names them): an open of a device dropped those kept for another
+// device or made with no device open, the device was given up, or their round
+// ended on their way out (their connection ended, or they could not be sent).
+// Called on the thread that dropped them (the device client's job thread, or the
+// I/O processor's); it must return quickly and not call back into the device model.
 class DroppedEditsListener
 {
 public:
     virtual ~DroppedEditsListener() = default;
-    virtual void editsDroppedAtOpen (std::uint64_t device) = 0;
+    virtual void editsDropped() = 0;
 };
 }   // namespace Vantu

@@ -9,56 +9,100 @@
 
 namespace Vantu
 {
-DroppedQueuedChanges::DroppedQueuedChanges (Kit& k, Settings& s) : kit (k), settings (s)
+DroppedQueuedChanges::DroppedQueuedChanges (Kit& k, Settings& s, const WriteRound& r, Report reportTo)
+    : kit (k), settings (s), rounds (r), report (std::move (reportTo))
 {
 }
 
-void DroppedQueuedChanges::queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why)
+std::string DroppedQueuedChanges::nameOf (const ParameterChangeEntry& change) const
 {
-    name (changes).log (why == Reason::connectionEnded ? DroppedEdits::becauseConnectionEnded()
-                                                       : DroppedEdits::becauseNotSent());
+    const auto found = find (change);
+    if (found.id.isNull())
+        return fmt::format ("type {}, argument {}, index {}, object {} = {}", change.dataType, change.argument,
+                            change.index, change.objectId, found.value);
+    return found.where + found.id.toString().toStdString() + " = " + std::to_string (found.value);
 }
 
 DroppedEdits DroppedQueuedChanges::name (const std::vector<ParameterChangeEntry>& changes) const
 {
     DroppedEdits dropped;
     for (const auto& change : changes)
-        dropped.addNamed (change.device, nameOf (change));
+        dropped.addNamed (rounds.deviceOf (change.round), nameOf (change));
     return dropped;
 }
 
-std::string DroppedQueuedChanges::nameOf (const ParameterChangeEntry& change) const
+DroppedEdits DroppedQueuedChanges::giveUp (const std::vector<ParameterChangeEntry>& changes) const
+{
+    for (const auto& change : changes)
+        if (const auto found = find (change); found.object != nullptr)
+            found.object->changeGivenUp (found.id, found.value, rounds.deviceOf (change.round));
+    return name (changes);
+}
+
+void DroppedQueuedChanges::queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why)
+{
+    const auto dropped = giveUp (changes);
+    std::string reason = DroppedEdits::becauseTheProgramEnds();
+    if (why == Reason::connectionEnded)
+        reason = DroppedEdits::becauseConnectionEnded();
+    else if (why == Reason::notSent)
+        reason = DroppedEdits::becauseNotSent();
+    if (report)
+        report (dropped, reason);
+    else
+        dropped.log (reason);
+}
+
+void DroppedQueuedChanges::queuedChangesSent (const std::vector<ParameterChangeEntry>& changes)
+{
+    for (const auto& change : changes)
+        if (const auto found = find (change); found.object != nullptr)
+            found.object->changeReachedDevice (found.id, found.value, rounds.deviceOf (change.round));
+}
+
+DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEntry& change) const
 {
     // Row 0 is no parameter (an object id outside the table names none either).
     const int row = change.objectId < ParameterTable::objectIdCount ? getLogicalParamIdFromObId (change.objectId) : 0;
-    std::string where;
-    juce::Identifier id;
+    Found found;
 
     switch (change.dataType)
     {
         case AsyncDataType::soundParameter:
             if (change.argument >= 0 && change.argument < Kit::numTracks)
             {
-                where = "T" + std::to_string (change.argument + 1) + " ";
-                id = kit.getSound (change.argument)->getIdForTableIndex (row);
+                found.where = "T" + std::to_string (change.argument + 1) + " ";
+                found.object = kit.getSound (change.argument);
+                found.id = found.object->getIdForTableIndex (row);
             }
             break;
-        case AsyncDataType::fxParameter: id = kit.getFx().getIdForTableIndex (row); break;
-        case AsyncDataType::kitParameter: id = kit.findIdByTableIndex (row, change.index); break;
-        case AsyncDataType::kitPatternMute: id = Kit::trackPatternMuteId (change.index); break;
-        case AsyncDataType::settingsParameter: id = settings.findIdByTableIndex (row, change.index); break;
+        case AsyncDataType::fxParameter:
+            found.object = &kit.getFx();
+            found.id = kit.getFx().getIdForTableIndex (row);
+            break;
+        case AsyncDataType::kitParameter:
+            found.object = &kit;
+            found.id = kit.findIdByTableIndex (row, change.index);
+            break;
+        case AsyncDataType::kitPatternMute:
+            found.object = &kit;
+            found.id = Kit::trackPatternMuteId (change.index);
+            break;
+        case AsyncDataType::settingsParameter:
+            found.object = &settings;
+            found.id = settings.findIdByTableIndex (row, change.index);
+            break;
         default: break;
     }
     if (row == 0 && change.dataType != AsyncDataType::kitPatternMute)
-        id = {};
+        found.id = {};
+    if (found.id.isNull())
+        found = Found { nullptr, {}, found.where, 0 };
 
     // The value as the model held it: a parameter whose range goes below zero
     // was written as its 16-bit two's complement.
-    const int value = getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
-                                                        : static_cast<int> (change.value);
-    if (id.isNull())
-        return fmt::format ("type {}, argument {}, index {}, object {} = {}", change.dataType, change.argument,
-                            change.index, change.objectId, value);
-    return where + id.toString().toStdString() + " = " + std::to_string (value);
+    found.value = getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
+                                                    : static_cast<int> (change.value);
+    return found;
 }
 }   // namespace Vantu

@@ -3,36 +3,62 @@
 #include "engine/DroppedChangesListener.h"
 #include "model/DroppedEdits.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class MachineDataObject;
+class WriteRound;
 
 namespace Vantu
 {
 class Kit;
 class Settings;
 
-// Names the parameter changes that the I/O processor dropped (queued for a
-// connection that ended before they went out, or never sent) in the warning
-// line of dropped edits: each by its parameter of the kit, a sound, the
-// effects block or the settings, with the value it would have written, after
-// the device whose connection it was queued for.
+// What became of the parameter changes the I/O processor took: each is found
+// again as the parameter of the kit, a sound, the effects block or the settings
+// that queued it. One that went out makes its value the one the device is known
+// to hold. One that was dropped (its round ended before it went out, or it was
+// never sent, or the program ends) is given up as every change the program gives
+// up is (MachineDataObject::changeGivenUp) and named in the warning line of
+// dropped edits, with the value it would have written, after the device of its round.
 class DroppedQueuedChanges : public DroppedChangesListener
 {
 public:
-    DroppedQueuedChanges (Kit& kit, Settings& settings);
+    // Told of the changes dropped, named, and why; by default they are logged.
+    using Report = std::function<void (const DroppedEdits& dropped, const std::string& why)>;
 
-    // DroppedChangesListener, on the "AsyncIoProcessor" thread: one warning line.
+    DroppedQueuedChanges (Kit& kit, Settings& settings, const WriteRound& rounds, Report report = {});
+
+    // DroppedChangesListener, on the "AsyncIoProcessor" thread.
     void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override;
+    void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes) override;
 
     // The changes as dropped edits; any thread.
     DroppedEdits name (const std::vector<ParameterChangeEntry>& changes) const;
+
+    // Each change given up as every change the program gives up is; the changes
+    // named as dropped edits. Any thread.
+    DroppedEdits giveUp (const std::vector<ParameterChangeEntry>& changes) const;
 
     // "T3 Sound_Level = 5"; a change of no parameter of the model is named by
     // its address ("type 5, argument 2, index 2, object 120 = 5").
     std::string nameOf (const ParameterChangeEntry& change) const;
 
 private:
+    // The parameter a change writes, and the value it writes as the model holds it.
+    struct Found
+    {
+        MachineDataObject* object = nullptr;
+        juce::Identifier id;
+        std::string where;   // "T3 " for a sound's
+        int value = 0;
+    };
+    Found find (const ParameterChangeEntry& change) const;
+
     Kit& kit;
     Settings& settings;
+    const WriteRound& rounds;
+    Report report;
 };
 }   // namespace Vantu

@@ -21,26 +21,39 @@ EditOwners::EditOwners (std::vector<VantuDataObject*> objectsToWalk) : objects (
 {
 }
 
+WriteRound* EditOwners::rounds() const
+{
+    return objects.empty() ? nullptr : &objects.front()->writeRound();
+}
+
 DroppedEdits EditOwners::awaitOpen (std::uint64_t device) const
 {
-    return gatherDropped (objects, [device] (VantuDataObject& o, DroppedEdits& d) { o.editsAwaitOpen (device, d); });
+    if (objects.empty())
+        return {};
+    const auto round = rounds()->opened (device);
+    return gatherDropped (objects, [round] (VantuDataObject& o, DroppedEdits& d) { o.editsAwaitOpen (round, d); });
 }
 
-void EditOwners::awaitReopen() const
+DroppedEdits EditOwners::awaitReopen() const
 {
-    for (auto* object : objects)
-        object->editsAwaitReopen();
+    if (objects.empty())
+        return {};
+    const auto round = rounds()->closed();
+    return gatherDropped (objects, [round] (VantuDataObject& o, DroppedEdits& d) { o.editsAwaitReopen (round, d); });
 }
 
-void EditOwners::read() const
+DroppedEdits EditOwners::read() const
 {
-    for (auto* object : objects)
-        object->editsRead();
+    return gatherDropped (objects, [] (VantuDataObject& o, DroppedEdits& d) { o.editsRead (d); });
 }
 
 DroppedEdits EditOwners::giveUp (std::uint64_t device) const
 {
-    return gatherDropped (objects, [device] (VantuDataObject& o, DroppedEdits& d) { o.editsGivenUp (device, d); });
+    if (objects.empty())
+        return {};
+    const auto round = rounds()->givenUp (device);
+    return gatherDropped (objects,
+                          [device, round] (VantuDataObject& o, DroppedEdits& d) { o.editsGivenUp (device, round, d); });
 }
 
 DroppedEdits EditOwners::dropAll() const

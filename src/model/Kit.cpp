@@ -115,7 +115,7 @@ void Kit::awaitModelRead (std::uint64_t device)
 
 void Kit::awaitReopen()
 {
-    owners.awaitReopen();
+    owners.awaitReopen().log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
 }
 
 void Kit::giveUpDevice (std::uint64_t device)
@@ -130,13 +130,13 @@ void Kit::dropUnsentEdits()
 
 void Kit::modelRead()
 {
-    owners.read();
+    owners.read().log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
 }
 
-void Kit::editsRead()
+void Kit::editsRead (DroppedEdits& dropped)
 {
     sendHeldEdits (nameGate.openRead());
-    parametersRead();
+    parametersRead (dropped);
 }
 
 void Kit::kitNotRead()

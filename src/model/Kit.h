@@ -70,9 +70,13 @@ public:
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
-    void editStored (const juce::Identifier& id, int value) override { holdEdit (nameGate, id, value); }
+    void editStored (const juce::Identifier& id, int value, WriteStamp round) override
+    {
+        holdEdit (nameGate, id, value, round);
+    }
     // The name record's held edits, then the kit's parameter edits, go out.
-    void editsRead() override;
+    void editsRead (DroppedEdits& dropped) override;
+    using VantuDataObject::editsRead;
 
     // Sends the kit name record now; false without a name or when the send fails.
     bool transmitKit();

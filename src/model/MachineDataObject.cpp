@@ -7,6 +7,7 @@
 #include "model/HostParameter.h"
 #include "platform/ThreadPriority.h"
 #include "model/DeviceText.h"
+#include "model/NoSinkRound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@ MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAd
 MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress addressToUse)
     : sink (sinkToUse),
       address (addressToUse),
+      rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); }))
 {
     gestures.onHoldEnded = [this] (const juce::Identifier& id) { echoHoldEnded (id); };
@@ -48,7 +50,7 @@ MachineDataObject::~MachineDataObject()
     stopTransmitThread();
 }
 
-bool MachineDataObject::sendParameterChange (const juce::Identifier& id, int value)
+bool MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round)
 {
     if (id.isNull() || sink == nullptr)
         return false;
@@ -59,7 +61,7 @@ bool MachineDataObject::sendParameterChange (const juce::Identifier& id, int val
                                   static_cast<std::uint16_t> (info != nullptr ? info->objectId : 0),
                                   static_cast<std::uint16_t> (value) };
     return sink->pushParameterChange (dataType != dataTypes.end() ? dataType->second : address.dataType,
-                                      address.argument, data);
+                                      address.argument, data, round);
 }
 
 void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t dataType)
@@ -78,7 +80,7 @@ void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce:
 void MachineDataObject::valueChanged (const juce::Identifier&, int)
 {
 }
-void MachineDataObject::editStored (const juce::Identifier&, int)
+void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp)
 {
 }
 
@@ -178,12 +180,13 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         // Within the range the device parameter table gives, as through a host parameter.
         if (const auto* range = ranges.find (id))
             value = clampToRange (value, *range);
+        const auto round = rounds.current();
         {
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
         }
-        editStored (id, value);
-        pushUpdate ({ id, value, false });
+        editStored (id, value, round);
+        pushUpdate ({ id, value, false, round });
         wakeTransmitThread();
     }
 
@@ -204,14 +207,16 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     normalised = juce::jlimit (0.0f, 1.0f, normalised);
     const int value = range->min + (int) std::lround ((float) (range->max - range->min) * normalised);
 
+    // The write belongs to the round current as it is made: one lock-free load.
+    const auto round = rounds.current();
     // Stored before it is queued: the drain that takes the record then ends on the
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
     valueIt->second.store (value);
-    editStored (id, value);
+    editStored (id, value, round);
     bool result = true;
     if (! gestures.isHeld (id))
-        result = pushUpdate ({ id, value, true });
+        result = pushUpdate ({ id, value, true, round });
     wakeTransmitThread();
     valueChanged (id, value);
     return result;
@@ -235,6 +240,7 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
             lastTransmittedValues[id] = value;
+            deviceValues[id] = value;
         }
         // The host hears of the model's value on the message thread, without it being
         // stored again: a device value that comes meanwhile (a record read) is never
@@ -248,6 +254,7 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
         const std::lock_guard<std::mutex> lock (mutex);
         values.map.find (id)->second.store (value);
         lastTransmittedValues[id] = value;
+        deviceValues[id] = value;
     }
 
     valueChanged (id, value);
@@ -319,9 +326,37 @@ void MachineDataObject::forgetValuesSent()
     const std::lock_guard<std::mutex> lock (mutex);
     lastTransmittedValues.clear();
     lastTransmittedStrings.clear();
+    deviceValues.clear();
 }
 
-void MachineDataObject::putBackDroppedEdit (const juce::Identifier& id, int dropped)
+void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device)
+{
+    // Told late, after another device's open has forgotten this one's values: not
+    // its value. (The round's lock may be taken under the object mutex.)
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (values.contains (id) && device == rounds.currentDevice())
+        deviceValues[id] = value;
+}
+
+void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto sent = lastTransmittedValues.find (id);
+        // Counted as sent when it was handed on (nothing handed on since), and still
+        // for the current device: that device has what it was last known to hold.
+        if (sent != lastTransmittedValues.end() && sent->second == value && device == rounds.currentDevice())
+        {
+            if (const auto known = deviceValues.find (id); known != deviceValues.end())
+                sent->second = known->second;
+            else
+                lastTransmittedValues.erase (sent);
+        }
+    }
+    putBack (id, value);
+}
+
+void MachineDataObject::putBack (const juce::Identifier& id, int dropped)
 {
     int earlier = 0;
     {
@@ -329,8 +364,8 @@ void MachineDataObject::putBackDroppedEdit (const juce::Identifier& id, int drop
         auto value = values.map.find (id);
         if (value == values.map.end())
             return;
-        if (const auto sent = lastTransmittedValues.find (id); sent != lastTransmittedValues.end())
-            earlier = sent->second;
+        if (const auto known = deviceValues.find (id); known != deviceValues.end())
+            earlier = known->second;
         else if (const auto fallback = defaults.find (id); fallback != defaults.end())
             earlier = fallback->second;
         else
@@ -350,7 +385,8 @@ void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
             return;
         it->second.store (value);
     }
-    pushUpdate ({ id, value, true });
+    // Out in the round of the open that has read the model.
+    pushUpdate ({ id, value, true, rounds.current() });
     wakeTransmitThread();
     valueChanged (id, value);
 }
@@ -485,6 +521,11 @@ bool MachineDataObject::isTransmitThreadRunning() const
     return transmitThread->isThreadRunning();
 }
 
+bool MachineDataObject::hasUpdatesQueued() const
+{
+    return isTransmitThreadRunning() && (draining.load() || updates.hasWork());
+}
+
 void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
 {
     throttledCalls.add (key, std::move (call), delayMs);
@@ -512,13 +553,16 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
             return;
         sentAlready = it != lastTransmittedValues.end() && it->second == value;
     }
+    // The write the hold kept back goes out in the round current now: its edit,
+    // kept for its device, goes out only while that device's round stands.
+    const auto round = rounds.current();
     if (sentAlready)
     {
         // The write the hold kept back (the host's echo) is the device's value.
-        editAlreadySent (id, value);
+        editAlreadySent (id, value, round);
         return;
     }
-    pushUpdate ({ id, value, true });
+    pushUpdate ({ id, value, true, round });
     wakeTransmitThread();
 }
 
@@ -539,25 +583,35 @@ void MachineDataObject::drainUpdates()
     // than the last one sent. Writers store before they queue, so the drain that takes
     // the last record of an identifier ends on the model's newest value, whatever the
     // order in which concurrent writers' records arrived.
+    // A write of another round than the current one goes nowhere: its edit waits
+    // in the object's gate for its device, or was dropped there when the device changed.
     std::vector<ParameterUpdate> met;
     ParameterUpdate update;
     while (! transmitThread->threadShouldExit() && updates.pop (update))
     {
-        if (update.id.isNull())
+        if (update.id.isNull() || ! rounds.isCurrent (update.round))
             continue;
         auto seen = std::find_if (met.begin(), met.end(), [&] (const auto& m) { return m.id == update.id; });
         if (seen == met.end())
             met.push_back (update);
         else
+        {
             seen->sendAsParameterChange = update.sendAsParameterChange;
+            seen->round = update.round;
+        }
         transmitUpdate (update);
     }
 
     // A record that found the queue full left its identifier marked: the model's
-    // value goes out as it does for every identifier met.
-    updates.takeMarked ([&met] (const ParameterUpdate& marked) {
+    // value goes out as it does for every identifier met. The mark keeps no round:
+    // the newest value goes out in the current one, and only while the object's
+    // gate keeps an edit of it (its device's, VantuDataObject).
+    updates.takeMarked ([this, &met] (const ParameterUpdate& marked) {
         if (std::none_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == marked.id; }))
+        {
             met.push_back (marked);
+            met.back().round = rounds.current();
+        }
     });
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
@@ -587,10 +641,12 @@ void MachineDataObject::drainUpdates()
 
 void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
 {
+    if (! rounds.isCurrent (update.round))
+        return;
     // An identifier with no value sent or received yet is always sent.
     if (isLastSent (update.id, update.value))
     {
-        editAlreadySent (update.id, update.value);
+        editAlreadySent (update.id, update.value, update.round);
         return;
     }
 
@@ -611,12 +667,12 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
 
 MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const ParameterUpdate& update)
 {
-    const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value)
+    const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value, update.round)
                                                    : transmitParameter (update.id);
     return sent ? EditTransmission::sent : EditTransmission::failed;
 }
 
-void MachineDataObject::editAlreadySent (const juce::Identifier&, int)
+void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp)
 {
 }
 
@@ -624,7 +680,9 @@ void MachineDataObject::runTransmitLoop()
 {
     while (! transmitThread->threadShouldExit())
     {
+        draining.store (true);
         drainUpdates();
+        draining.store (false);
         if (transmitThread->threadShouldExit())
             break;
 

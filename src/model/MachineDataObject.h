@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WriteRound.h"
 #include "model/IdentifierHash.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/ParameterGestures.h"
@@ -36,7 +37,8 @@ class ParameterSink;
 // writer stores before it queues, and after the records it took the transmit
 // thread sends the model's value of each identifier met once more when it
 // differs from the last value sent: whatever the order of concurrent writers,
-// the value sent last is the model's. A
+// the value sent last is the model's. Every write belongs to the round it is made
+// in (WriteRound, the sink's): a write of a round that has ended goes nowhere. A
 // value leaves for the device as a parameter write to the parameter sink,
 // addressed by the object's kind (sendParameterChange), or as the derived
 // class decides (transmitParameter).
@@ -48,7 +50,8 @@ class ParameterSink;
 //
 // Lock order: a listener's own mutex may be held when the object mutex is taken,
 // never the reverse. The object mutex is held only around table accesses: never
-// while sending, calling a hook or calling into a host parameter.
+// while sending, calling a hook or calling into a host parameter; the round's
+// own lock, which takes nothing else, may be taken under it.
 class MachineDataObject
 {
 public:
@@ -69,6 +72,7 @@ public:
         juce::Identifier id;
         int value = 0;
         bool sendAsParameterChange = false;   // true: sendParameterChange, false: transmitParameter
+        WriteStamp round;                     // the round the write was made in
     };
 
     struct Range
@@ -157,17 +161,19 @@ public:
     virtual void valueChanged (const juce::Identifier& id, int value);
 
     // The editing thread: a value from the GUI or the host was stored and is about
-    // to be queued for sending (not called for values from the device).
-    virtual void editStored (const juce::Identifier& id, int value);
+    // to be queued for sending (not called for values from the device); round:
+    // the round the write was made in.
+    virtual void editStored (const juce::Identifier& id, int value, WriteStamp round);
 
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
 
-    // Sends one value as a parameter write to the sink, addressed by the
-    // object's kind, with the identifier's object id. True when it was handed
-    // on for sending; false for the empty identifier, without a sink or when
-    // the sink's queue is full. Transmit thread.
-    virtual bool sendParameterChange (const juce::Identifier& id, int value);
+    // Sends one value, written in `round`, as a parameter write to the sink,
+    // addressed by the object's kind, with the identifier's object id. True when
+    // it was handed on for sending; false for the empty identifier, without a
+    // sink, when the round is not the sink's current open one or when the sink's
+    // queue is full. Transmit thread.
+    virtual bool sendParameterChange (const juce::Identifier& id, int value, WriteStamp round);
 
     // Sends the identifier's current value (or the whole record that holds it).
     // True when it was handed on for sending. Transmit thread, and the message
@@ -253,6 +259,27 @@ public:
     // Whether a device value of the identifier holds back host writes just now.
     bool isEchoHeld (const juce::Identifier& id) const { return gestures.isHeld (id); }
 
+    // The round every write of this object belongs to: its sink's (one shared by
+    // the objects that have no sink).
+    WriteRound& writeRound() const { return rounds; }
+
+    //==============================================================================
+    // What became of a parameter write handed on to the sink (the I/O processor's
+    // thread). Both take the object mutex.
+
+    // It was written on the connection of `device`: while that device is the
+    // current round's, it is known to hold the value.
+    void changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device);
+
+    // A change of the identifier, made for `device`, was given up: it never
+    // reached a device (another device was opened, its device given up, its
+    // connection or its round ended, the program ends). It no longer counts as
+    // sent (a write of the same value is sent again), and unless a later write
+    // has changed it since, the identifier goes back to the value the device was
+    // last known to hold, or to its default when none is known: stored with
+    // nothing sent, and the hook told. Any thread.
+    void changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device);
+
     //==============================================================================
     // Transmission.
 
@@ -265,6 +292,10 @@ public:
     void stopTransmitThread (int timeoutMs = 5000);
 
     bool isTransmitThreadRunning() const;
+
+    // Any thread: whether writes wait in the update queue, or in the drain under
+    // way, while the transmit thread runs.
+    bool hasUpdatesQueued() const;
 
     // Runs call at once the first time key is seen; afterwards at most once per
     // delayMs, on the transmit thread, only the latest call of a burst.
@@ -298,13 +329,6 @@ protected:
     // identifier is sent whatever its value.
     void forgetValuesSent();
 
-    // Any thread: an edit that never reached its device was dropped. Unless a
-    // later write has changed it since (it no longer holds `dropped`), the
-    // identifier goes back to the value the device was last known to hold (sent
-    // or received), or to its default when none is known: stored with nothing
-    // sent and nothing taken for the device's, and the hook told.
-    void putBackDroppedEdit (const juce::Identifier& id, int dropped);
-
     // Any thread: an edit that waited while the model was read goes back over
     // the value read, and is queued to be sent.
     void resendEdit (const juce::Identifier& id, int value);
@@ -322,9 +346,9 @@ protected:
     virtual EditTransmission transmitEdit (const ParameterUpdate& update);
 
     // Transmit thread (a queued edit), or the message thread (a host write the
-    // echo hold kept back): the edit found its value the one last sent (or
-    // received): nothing is sent.
-    virtual void editAlreadySent (const juce::Identifier& id, int value);
+    // echo hold kept back): the edit, made in `round`, found its value the one
+    // last sent (or received): nothing is sent.
+    virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round);
 
 private:
     void runTransmitLoop();
@@ -333,12 +357,16 @@ private:
     bool pushUpdate (const ParameterUpdate& update);       // any thread: no lock, no heap call
     void wakeTransmitThread();                             // any thread: no lock, no heap call
     bool hasTransmitWork() const;
+    // Unless a later write has changed it since (it no longer holds `dropped`), the
+    // identifier goes back to the device's last known value, or its default.
+    void putBack (const juce::Identifier& id, int dropped);
     void echoHoldEnded (const juce::Identifier& id);               // message thread
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
     HostParameter* findHostParameter (const juce::Identifier& id) const;
 
     ParameterSink* const sink;
     const ParameterAddress address;
+    WriteRound& rounds;
     std::unordered_map<juce::Identifier, std::uint8_t, IdentifierHash> dataTypes;   // fixed after registration
     mutable std::mutex mutex;
     std::vector<juce::Identifier> registrationOrder;
@@ -350,8 +378,12 @@ private:
     std::unordered_map<int, juce::Identifier> tableIndexToId;
     ThrottledCallTable throttledCalls;
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
+    std::atomic<bool> draining { false };             // the transmit thread takes what was queued
     std::unordered_map<juce::Identifier, HostParameter*, IdentifierHash> hostParameters;
     std::unordered_map<juce::Identifier, int, IdentifierHash> lastTransmittedValues;
+    // The value the device was last known to hold: received from it, or written
+    // on its connection (changeReachedDevice).
+    std::unordered_map<juce::Identifier, int, IdentifierHash> deviceValues;
     std::unordered_map<juce::Identifier, juce::String, IdentifierHash> lastTransmittedStrings;
     ParameterGestures gestures;
     UpdateQueue<ParameterUpdate, 8192> updates;

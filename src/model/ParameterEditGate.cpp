@@ -1,75 +1,110 @@
 #include "model/ParameterEditGate.h"
 
+#include <map>
+
 namespace Vantu
 {
+ParameterEditGate::ParameterEditGate (const WriteRound& roundsToFollow) : rounds (roundsToFollow)
+{
+}
+
 void ParameterEditGate::addParameter (const juce::Identifier& id)
 {
     slots.try_emplace (id, 0);
 }
 
-ParameterEditGate::Slot* ParameterEditGate::slotOf (const juce::Identifier& id)
+void ParameterEditGate::edited (const juce::Identifier& id, int value, WriteStamp round)
 {
-    const auto it = slots.find (id);
-    return it != slots.end() ? &it->second : nullptr;
+    if (const auto it = slots.find (id); it != slots.end())
+        it->second.store (keptWord (value, round.deviceIndex()));
 }
 
-void ParameterEditGate::edited (const juce::Identifier& id, int value)
+std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce::Identifier& id,
+                                                                      WriteStamp round) const
 {
-    if (auto* slot = slotOf (id))
-        slot->store (keptValue (value));
-}
-
-std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce::Identifier& id) const
-{
+    if (! rounds.isCurrent (round))
+        return Outcome::otherRound;
     if (! read.load())
         return Outcome::held;
     const auto it = slots.find (id);
-    if (it == slots.end() || (it->second.load() & keptBit) == 0)
+    if (it == slots.end() || ! isKept (it->second.load()))
         return Outcome::notOwned;
     return std::nullopt;
 }
 
-void ParameterEditGate::reached (const juce::Identifier& id, int value)
+void ParameterEditGate::reached (const juce::Identifier& id, int value, WriteStamp round)
 {
-    const auto sending = writeUnderWay();
-    reachedWhileHandsStay (id, value);
+    const std::shared_lock<std::shared_mutex> sending (sendLock);
+    if (read.load())
+        letGo (id, value, round.deviceIndex());
 }
 
-void ParameterEditGate::reachedWhileHandsStay (const juce::Identifier& id, int value)
+void ParameterEditGate::letGo (const juce::Identifier& id, int value, std::uint16_t device)
 {
     // A later edit of another value stays kept until it is sent in turn.
-    auto* slot = slotOf (id);
-    if (slot == nullptr || ! read.load())
-        return;
-    auto expected = keptValue (value);
-    slot->compare_exchange_strong (expected, 0);
+    if (const auto it = slots.find (id); it != slots.end())
+    {
+        auto expected = keptWord (value, device);
+        it->second.compare_exchange_strong (expected, 0);
+    }
 }
 
-EditOwnership::Edits ParameterEditGate::openRead()
+template <typename Drop>
+std::vector<ParameterEditGate::Edits> ParameterEditGate::take (Drop&& drop)
 {
-    const std::lock_guard<std::mutex> sl (lock);
+    std::map<std::uint16_t, Edits> byDevice;
+    for (auto& [id, slot] : slots)
+    {
+        auto kept = slot.load();
+        // A host may store a newer edit meanwhile: only the edit seen is taken.
+        while (isKept (kept) && drop (deviceIndexOf (kept)))
+            if (slot.compare_exchange_weak (kept, 0))
+            {
+                byDevice[deviceIndexOf (kept)].values.emplace (id, valueOf (kept));
+                break;
+            }
+    }
+    std::vector<Edits> out;
+    for (auto& [index, edits] : byDevice)
+    {
+        edits.device = rounds.deviceOfIndex (index);
+        out.push_back (std::move (edits));
+    }
+    return out;
+}
+
+ParameterEditGate::Entered ParameterEditGate::enter (WriteStamp round)
+{
+    const std::unique_lock<std::shared_mutex> noWrite (sendLock);
+    read.store (false);
+    const auto device = round.deviceIndex();
+    Entered out;
+    out.dropped = take ([device] (std::uint16_t madeFor) { return madeFor != device; });
+    out.deviceChanged = device != owner;
+    owner = device;
+    return out;
+}
+
+ParameterEditGate::Release ParameterEditGate::openRead()
+{
+    const std::unique_lock<std::shared_mutex> noWrite (sendLock);
     if (read.load())
         return {};
     read.store (true);
-    return keptEdits();
-}
-
-EditOwnership::Edits ParameterEditGate::keptEdits() const
-{
-    Edits out;
-    out.device = owner();
+    Release out;
+    // An edit whose write was made just before the round began, stored after the
+    // round's edits were taken, belongs to the device of that earlier round.
+    out.dropped = take ([this] (std::uint16_t madeFor) { return madeFor != owner; });
+    out.kept.device = rounds.deviceOfIndex (owner);
     for (const auto& [id, slot] : slots)
-        if (const auto kept = slot.load(); (kept & keptBit) != 0)
-            out.values.emplace (id, static_cast<int> (static_cast<std::uint32_t> (kept)));
+        if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
+            out.kept.values.emplace (id, valueOf (kept));
     return out;
 }
 
-EditOwnership::Edits ParameterEditGate::takeKept()
+std::vector<ParameterEditGate::Edits> ParameterEditGate::dropAll()
 {
-    Edits out;
-    for (auto& [id, slot] : slots)
-        if (const auto kept = slot.exchange (0); (kept & keptBit) != 0)
-            out.values.emplace (id, static_cast<int> (static_cast<std::uint32_t> (kept)));
-    return out;
+    const std::unique_lock<std::shared_mutex> noWrite (sendLock);
+    return take ([] (std::uint16_t) { return true; });
 }
 }   // namespace Vantu

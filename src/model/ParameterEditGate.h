@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WriteRound.h"
 #include "model/EditOwnership.h"
 #include "model/IdentifierHash.h"
 
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace Vantu
 {
@@ -16,93 +19,141 @@ namespace Vantu
 // device parameter table) may go to the device, and the user's edits of them
 // that have not reached it.
 //
-// An edit belongs to a device as EditOwnership says and reaches that device
-// only, once an open of it has read the model: made while no device is open,
-// or while the open device's model is not read, it waits. A queued write of a
-// parameter with no edit kept (dropped, or on the device already) goes nowhere.
+// An edit belongs to the device of the round it was made in (WriteRound) and
+// reaches that device only, once an open of it has read the model: made while no
+// device is open, or while the open device's model is not read, it waits. Each
+// round that begins (an open, a close, a give-up) stops the writes until an open
+// has read the model and drops the edits kept for another device than its own;
+// none of that happens while a write is under way, and a write goes out only in
+// the round it was made in: no write follows the end of its round. A queued
+// write of a parameter with no edit kept (dropped, or on the device already)
+// goes nowhere.
 //
-// Each parameter has one slot, made at registration, which holds its kept
-// edit: an edit is stored there with no lock and no heap call, so a host may
-// edit on its audio thread. Thread-safe.
-class ParameterEditGate : public EditOwnership
+// Each parameter has one slot, made at registration, which holds its kept edit
+// and that edit's device: an edit is stored there with no lock and no heap call,
+// so a host may edit on its audio thread. Thread-safe.
+class ParameterEditGate
 {
 public:
+    using Edits = EditOwnership::Edits;
+
     enum class Outcome
     {
-        sent,      // written
-        failed,    // the write failed; the edit stays kept
-        held,      // the model is not read: the edit waits for it
-        notOwned   // no edit of the parameter is kept: nothing to send
+        sent,        // written
+        failed,      // the write failed; the edit stays kept
+        held,        // the model is not read: the edit waits for it
+        notOwned,    // no edit of the parameter is kept: nothing to send
+        otherRound   // the write's round has ended: it goes nowhere (its edit waits, or was dropped)
     };
+
+    // A round began: the edits dropped (one set per device they were made on), and
+    // whether the round's device is another than the last round's.
+    struct Entered
+    {
+        std::vector<Edits> dropped;
+        bool deviceChanged = false;
+    };
+
+    // The open has read the model: the edits kept for its device, to go out over
+    // the values read (they stay kept until they have), and the edits of another
+    // device that came in while the round began, dropped.
+    struct Release
+    {
+        Edits kept;
+        std::vector<Edits> dropped;
+    };
+
+    // The rounds of the object's writes; they outlive the gate.
+    explicit ParameterEditGate (const WriteRound& rounds);
 
     // Registration, before any other thread uses the gate: the edits of id are
     // kept here. Registering id again changes nothing.
     void addParameter (const juce::Identifier& id);
 
-    // Any thread, a host's audio thread too (no lock, no heap call): an edit of
-    // id was stored. Its value is kept until it has gone out, or until the
-    // device is found to have it (reached). An id never registered is ignored.
-    void edited (const juce::Identifier& id, int value);
+    // Any thread, a host's audio thread too (no lock, no heap call): an edit of id
+    // was stored in `round`. Its value is kept for the round's device until it has
+    // gone out, or until the device is found to have it (reached). An id never
+    // registered is ignored.
+    void edited (const juce::Identifier& id, int value, WriteStamp round);
 
-    // The transmit thread: a queued write of value to id. While the model is read
-    // and an edit of id is kept, write() sends it and says whether it went out;
-    // once the value sent is the edit's own, the edit is no longer kept. The
-    // hands change only once a write under way has finished.
+    // The transmit thread: a queued write of value to id, made in `round`. While
+    // that round is current, the model is read and an edit of id is kept, write()
+    // sends it and says whether it went out; once the value sent is the edit's
+    // own, the edit is no longer kept. A round begins only once a write under way
+    // has finished.
     template <typename Write>
-    Outcome send (const juce::Identifier& id, int value, Write&& write)
+    Outcome send (const juce::Identifier& id, int value, WriteStamp round, Write&& write)
     {
-        const auto sending = writeUnderWay();
-        if (const auto notNow = refusal (id))
+        const std::shared_lock<std::shared_mutex> sending (sendLock);
+        if (const auto notNow = refusal (id, round))
             return *notNow;
         if (! write())
-            return Outcome::failed;
-        reachedWhileHandsStay (id, value);
+            return rounds.isCurrent (round) ? Outcome::failed : Outcome::otherRound;
+        letGo (id, value, round.deviceIndex());
         return Outcome::sent;
     }
 
     // Any thread: the device has value for id (sent, or the last value sent or
-    // received): while the model is read, an edit of that value is no longer
-    // kept. Before it is read the device's value is not known: the edit waits.
-    void reached (const juce::Identifier& id, int value);
+    // received), found by a write made in `round`: while the model is read, an
+    // edit of that value made for the round's device is no longer kept. Before it
+    // is read the device's value is not known: the edit waits.
+    void reached (const juce::Identifier& id, int value, WriteStamp round);
 
-    // At a close of the device, before the gate waits for its reopen: each edit
-    // kept whose value the device has already (deviceHas (id, value), the last
-    // value sent or received) is let go. Kept over the close, such an edit (a
-    // host's echo the echo hold kept back) would go out over what the device
-    // holds when it comes back.
+    // At a close of the device, before the next round begins: each edit kept for
+    // it whose value the device has already (deviceHas (id, value), the last value
+    // sent or received) is let go. Kept over the close, such an edit (a host's
+    // echo the echo hold kept back) would go out over what the device holds when
+    // it comes back.
     template <typename DeviceHas>
     void letGoWhatTheDeviceHas (DeviceHas&& deviceHas)
     {
+        const std::unique_lock<std::shared_mutex> noWrite (sendLock);
+        if (! read.load())
+            return;   // the device's values were not read: the edits wait
         for (auto& [id, slot] : slots)
-            if (const auto kept = slot.load(); (kept & keptBit) != 0)
-                if (const auto value = static_cast<int> (static_cast<std::uint32_t> (kept)); deviceHas (id, value))
-                    reached (id, value);
+            if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
+                if (deviceHas (id, valueOf (kept)))
+                    letGo (id, valueOf (kept), owner);
     }
 
-    // The open has read the whole model: the writes go out. The edits kept come
-    // back, to go out over the values read; they stay kept until they have.
-    Edits openRead();
+    // The round the data objects' writes have entered (an open of a device, its
+    // close, a give-up): the writes wait for an open to read the model, and the
+    // edits kept for another device than the round's are dropped.
+    Entered enter (WriteStamp round);
+
+    // The open has read the whole model: the writes go out.
+    Release openRead();
+
+    // The end: every edit kept is dropped.
+    std::vector<Edits> dropAll();
 
     bool isRead() const { return read.load(); }
 
 private:
-    // A kept edit's value with keptBit set; 0: none kept.
+    // A kept edit: its value in the low 32 bits, the device index of its round
+    // above, and keptBit; 0: none kept.
     using Slot = std::atomic<std::uint64_t>;
-    static constexpr std::uint64_t keptBit = std::uint64_t { 1 } << 32;
-    static std::uint64_t keptValue (int value) { return keptBit | static_cast<std::uint32_t> (value); }
+    static constexpr std::uint64_t keptBit = std::uint64_t { 1 } << 48;
+    static std::uint64_t keptWord (int value, std::uint16_t device)
+    {
+        return keptBit | static_cast<std::uint64_t> (device) << 32 | static_cast<std::uint32_t> (value);
+    }
+    static bool isKept (std::uint64_t word) { return (word & keptBit) != 0; }
+    static int valueOf (std::uint64_t word) { return static_cast<int> (static_cast<std::uint32_t> (word)); }
+    static std::uint16_t deviceIndexOf (std::uint64_t word) { return static_cast<std::uint16_t> (word >> 32); }
 
-    // The writes wait for an open to read the model.
-    void awaitingOpen() override { read.store (false); }
-    Edits takeKept() override;
+    // Why a write of id in `round` may not go out now; nullopt when it may.
+    std::optional<Outcome> refusal (const juce::Identifier& id, WriteStamp round) const;
+    // The edit of value for the device is no longer kept (a later edit stays).
+    void letGo (const juce::Identifier& id, int value, std::uint16_t device);
+    // Takes the kept edits whose device `drop` chooses, one set per device. No write under way.
+    template <typename Drop>
+    std::vector<Edits> take (Drop&& drop);
 
-    // reached, with no change of hands possible meanwhile.
-    void reachedWhileHandsStay (const juce::Identifier& id, int value);
-    // Why a write of id may not go out now; nullopt when it may.
-    std::optional<Outcome> refusal (const juce::Identifier& id) const;
-    Slot* slotOf (const juce::Identifier& id);
-    Edits keptEdits() const;   // under lock
-
+    const WriteRound& rounds;
+    std::shared_mutex sendLock;   // shared while a write goes out; a round begins with it alone
     std::atomic<bool> read { false };
+    std::uint16_t owner = 0;   // the device of the last round entered (with sendLock alone)
     std::unordered_map<juce::Identifier, Slot, IdentifierHash> slots;   // fixed after registration
 };
 }   // namespace Vantu

@@ -554,10 +554,10 @@ bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
     return true;
 }
 
-void Sound::editsRead()
+void Sound::editsRead (DroppedEdits& dropped)
 {
     sendHeldEdits (setupGate.openRead());
-    parametersRead();
+    parametersRead (dropped);
 }
 
 void Sound::sendHeldEdits (const RecordReadGate::Release& release)

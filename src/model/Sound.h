@@ -33,7 +33,10 @@ public:
     // Transmit thread (parameter writes), or the thread that sets the name.
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of the setup is held while it is not read.
-    void editStored (const juce::Identifier& id, int value) override { holdEdit (setupGate, id, value); }
+    void editStored (const juce::Identifier& id, int value, WriteStamp round) override
+    {
+        holdEdit (setupGate, id, value, round);
+    }
 
     // A sound read from the device, stored without echo; always true. Job thread.
     bool applyStorage (const soundData_t& sound);
@@ -55,7 +58,8 @@ public:
     // or the kit failed for good after the open, until one of those is read
     // again (which sends the edits held meanwhile). The parameter writes follow
     // the device as VantuDataObject says. Any thread.
-    void editsRead() override;
+    void editsRead (DroppedEdits& dropped) override;
+    using VantuDataObject::editsRead;
     void setupNotRead() { setupGate.awaitRead(); }
     bool isSetupRead() const { return setupGate.isRead(); }
 

@@ -20,7 +20,9 @@ bool VantuDataObject::sendCurrentValue (const juce::Identifier& id)
         if (! getValues().get (id, value))
             return false;
     }
-    return sendParameterChange (id, value);
+    // A value that no write of a round carries (none of the table's rows: their
+    // writes go out with their own values, transmitEdit) is sent in the round of now.
+    return sendParameterChange (id, value, writeRound().current());
 }
 
 std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (RecordReadGate& gate,
@@ -35,21 +37,21 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (Recor
     return gate.ticketIfRead();   // nothing of it to hold
 }
 
-void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value)
+void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round)
 {
     if (isTableParameter (id))
-        VantuDataObject::editStored (id, value);
+        VantuDataObject::editStored (id, value, round);
     else
         gate.edited (id, value, isLastSent (id, value));
 }
 
-void VantuDataObject::editStored (const juce::Identifier& id, int value)
+void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round)
 {
     // No lock and no heap call: a host may edit on its audio thread. An edit of
     // the value the device has already is let go when its queued write finds
     // the value sent (editAlreadySent).
     if (isTableParameter (id))
-        parameterGate.edited (id, value);
+        parameterGate.edited (id, value, round);
 }
 
 MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const ParameterUpdate& update)
@@ -57,8 +59,10 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
     if (! isTableParameter (update.id))
         return MachineDataObject::transmitEdit (update);
 
-    const auto outcome = parameterGate.send (update.id, update.value, [this, &update] {
-        return MachineDataObject::transmitEdit (update) == EditTransmission::sent;
+    // The write's own value, whichever way it was queued: the value that goes out
+    // is the one the gate lets go and the one counted as sent.
+    const auto outcome = parameterGate.send (update.id, update.value, update.round, [this, &update] {
+        return sendParameterChange (update.id, update.value, update.round);
     });
     switch (outcome)
     {
@@ -68,79 +72,114 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
             FH_LOG (spdlog::level::debug, "The model is not read from the device: the edit of {} is held",
                     update.id.toString().toStdString());
             return EditTransmission::notSent;
-        case ParameterEditGate::Outcome::notOwned: return EditTransmission::notSent;
+        case ParameterEditGate::Outcome::notOwned:
+        case ParameterEditGate::Outcome::otherRound: return EditTransmission::notSent;
     }
     return EditTransmission::notSent;
 }
 
-void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value)
+void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value, WriteStamp round)
 {
     if (isTableParameter (id))
-        parameterGate.reached (id, value);
+        parameterGate.reached (id, value, round);
 }
 
-void VantuDataObject::editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped)
+void VantuDataObject::editsAwaitOpen (WriteStamp round, DroppedEdits& dropped)
 {
     auto* record = recordGate();
-    auto recordDropped = record != nullptr ? record->awaitOpen (device) : std::nullopt;
-    changedHands (std::move (recordDropped), parameterGate.awaitOpen (device), dropped);
+    auto recordDropped = record != nullptr ? record->awaitOpen (writeRound().deviceOf (round)) : std::nullopt;
+    enteredRound (std::move (recordDropped), parameterGate.enter (round), dropped);
 }
 
-void VantuDataObject::editsAwaitReopen()
+void VantuDataObject::editsAwaitReopen (WriteStamp round, DroppedEdits& dropped)
 {
     if (auto* record = recordGate())
         record->awaitReopen();
     parameterGate.letGoWhatTheDeviceHas (
         [this] (const juce::Identifier& id, int value) { return isLastSent (id, value); });
-    parameterGate.awaitReopen();
+    enteredRound (std::nullopt, parameterGate.enter (round), dropped);
+}
+
+void VantuDataObject::editsGivenUp (std::uint64_t device, WriteStamp round, DroppedEdits& dropped)
+{
+    auto* record = recordGate();
+    auto recordDropped = record != nullptr ? record->giveUp (device) : std::nullopt;
+    enteredRound (std::move (recordDropped), parameterGate.enter (round), dropped);
+}
+
+void VantuDataObject::editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped)
+{
+    editsAwaitOpen (writeRound().opened (device), dropped);
+}
+
+void VantuDataObject::editsAwaitReopen()
+{
+    DroppedEdits dropped;
+    editsAwaitReopen (writeRound().closed(), dropped);
+    dropped.log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
 }
 
 void VantuDataObject::editsGivenUp (std::uint64_t device, DroppedEdits& dropped)
 {
-    auto* record = recordGate();
-    auto recordDropped = record != nullptr ? record->giveUp (device) : std::nullopt;
-    changedHands (std::move (recordDropped), parameterGate.giveUp (device), dropped);
+    editsGivenUp (device, writeRound().givenUp (device), dropped);
+}
+
+void VantuDataObject::editsRead()
+{
+    DroppedEdits dropped;
+    editsRead (dropped);
+    dropped.log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
 }
 
 void VantuDataObject::dropUnsentEdits (DroppedEdits& dropped)
 {
     if (auto* record = recordGate())
         dropped.add (record->dropAll(), editPlace());
-    dropped.add (parameterGate.dropAll(), editPlace());
+    for (const auto& edits : parameterGate.dropAll())
+        dropped.add (edits, editPlace());
 }
 
-void VantuDataObject::changedHands (std::optional<EditOwnership::Edits> record,
-                                    std::optional<EditOwnership::Edits> parameters, DroppedEdits& dropped)
+void VantuDataObject::enteredRound (std::optional<EditOwnership::Edits> record, ParameterEditGate::Entered parameters,
+                                    DroppedEdits& dropped)
 {
     if (record)
         dropped.add (*record, editPlace());
-    if (! parameters)
-        return;
+    giveUp (parameters.dropped, dropped);
+    // What was last sent was another device's (or none's): the next device's values are read anew.
+    if (parameters.deviceChanged)
+        forgetValuesSent();
+}
+
+void VantuDataObject::giveUp (std::vector<EditOwnership::Edits>& edits, DroppedEdits& dropped)
+{
     // A record's fields are read anew from the next device; a parameter row may
     // not be (a record that carries it is not read): its control shows again
     // what it showed before the edit, the device's last known value.
-    for (auto it = parameters->values.begin(); it != parameters->values.end();)
+    for (auto& made : edits)
     {
-        const auto& [id, value] = *it;
-        // A host's echo of a device value, stored while the echo hold kept it
-        // back, is no edit: the hold's end would have let it go.
-        if (isEchoHeld (id) && isLastSent (id, value))
+        for (auto it = made.values.begin(); it != made.values.end();)
         {
-            it = parameters->values.erase (it);
-            continue;
+            const auto& [id, value] = *it;
+            // A host's echo of a device value, stored while the echo hold kept it
+            // back, is no edit: the hold's end would have let it go.
+            if (isEchoHeld (id) && isLastSent (id, value))
+            {
+                it = made.values.erase (it);
+                continue;
+            }
+            changeGivenUp (id, value, made.device);
+            ++it;
         }
-        putBackDroppedEdit (id, value);
-        ++it;
+        dropped.add (made, editPlace());
     }
-    dropped.add (*parameters, editPlace());
-    // What was last sent was another device's (or none's): the next device's values are read anew.
-    forgetValuesSent();
 }
 
-void VantuDataObject::parametersRead()
+void VantuDataObject::parametersRead (DroppedEdits& dropped)
 {
+    auto release = parameterGate.openRead();
+    giveUp (release.dropped, dropped);
     // Over the values read: the edits' own values go out.
-    for (const auto& [id, value] : parameterGate.openRead().values)
+    for (const auto& [id, value] : release.kept.values)
         resendEdit (id, value);
 }
 

@@ -50,31 +50,40 @@ public:
     static juce::String makeDisplayName (const DeviceParameterTableEntry& row, std::optional<int> track);
 
     // The edits of this object follow the device (EditOwners walks every object
-    // for each event): its parameter writes (ParameterEditGate) and, for an
-    // object the device takes whole in a record, that record's (recordGate).
-    // An edit belongs to the device open when it is made (none at first) and
-    // reaches that device only, once an open of it has read the model. Any thread.
+    // for each event, with the round the event began): its parameter writes
+    // (ParameterEditGate) and, for an object the device takes whole in a record,
+    // that record's (recordGate). An edit belongs to the device of the round it
+    // is made in (none at first) and reaches that device only, once an open of
+    // it has read the model. Any thread.
     //
-    // An open of the device of this uid begins to read the whole model. With
-    // another device than before, the edits kept are dropped (added to
-    // `dropped`, after editPlace()), each dropped parameter edit's value goes
-    // back to the value the device was last known to hold (its default when
-    // none is known) with nothing sent, and what was last sent is forgotten.
-    void editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped);
-    // The device closed: its edits are kept for its next open.
-    void editsAwaitReopen();
-    // The user gave the device up: its edits are dropped as at the open of another.
-    void editsGivenUp (std::uint64_t device, DroppedEdits& dropped);
+    // An open of a device (`round`, an open round) begins to read the whole
+    // model. The edits kept for another device are dropped (added to `dropped`,
+    // after editPlace()) and handled as every change given up is (each parameter
+    // edit's value goes back to the value the device was last known to hold, its
+    // default when none is known, with nothing sent: changeGivenUp); with another
+    // device than before, what was last sent is forgotten.
+    void editsAwaitOpen (WriteStamp round, DroppedEdits& dropped);
+    // The device closed (`round`): its edits are kept for its next open.
+    void editsAwaitReopen (WriteStamp round, DroppedEdits& dropped);
+    // The user gave the device up (`round`): its edits are dropped as at the open of another.
+    void editsGivenUp (std::uint64_t device, WriteStamp round, DroppedEdits& dropped);
     // The end: every edit not sent is dropped and added to `dropped`.
     void dropUnsentEdits (DroppedEdits& dropped);
-    // The open has read the model: the edits kept go out over the values read.
-    virtual void editsRead() { parametersRead(); }
+    // The open has read the model: the edits kept go out over the values read
+    // (those of another device are dropped).
+    virtual void editsRead (DroppedEdits& dropped) { parametersRead (dropped); }
+
+    // The same for this object alone, each event beginning its round.
+    void editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped);
+    void editsAwaitReopen();
+    void editsGivenUp (std::uint64_t device, DroppedEdits& dropped);
+    void editsRead();
 
     // The parameter edits kept go out over the values read (part of editsRead).
-    void parametersRead();
+    void parametersRead (DroppedEdits& dropped);
 
     // The editing thread: an edit of a table row is kept for its device.
-    void editStored (const juce::Identifier& id, int value) override;
+    void editStored (const juce::Identifier& id, int value, WriteStamp round) override;
 
 protected:
     // The gate of the record the device takes whole that this object is sent
@@ -88,8 +97,9 @@ protected:
     // device takes as a parameter change of its own.
     bool isTableParameter (const juce::Identifier& id) const;
 
-    // Sends the identifier's current value as a parameter change (transmit
-    // thread); false when the identifier holds no value or the send fails.
+    // Sends the identifier's current value as a parameter change, in the round
+    // current now (transmit thread); false when the identifier holds no value or
+    // the send fails.
     bool sendCurrentValue (const juce::Identifier& id);
 
     // For a record the device takes whole: an edit of one of its fields is kept
@@ -97,12 +107,12 @@ protected:
     // edit is made (editStored), with its value: a read that stores the device's
     // value before the edit is sent never takes its place. An edit of a table
     // row is kept as editStored keeps it.
-    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value);
+    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round);
 
     // Transmit thread: a table row's write goes out only as its edit's device
     // allows (ParameterEditGate); anything else as MachineDataObject sends it.
     EditTransmission transmitEdit (const ParameterUpdate& update) override;
-    void editAlreadySent (const juce::Identifier& id, int value) override;
+    void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round) override;
 
     // When it is to be sent: nothing while the record is not read (the edit stays
     // held, or its current value or text is held); else the ticket of the record
@@ -114,12 +124,15 @@ protected:
     void putBackHeldEdits (const RecordReadGate::Edits& edits);
 
 private:
-    // The edits dropped when the gates changed hands (none: they did not) go to
-    // `dropped`; the parameter edits' values go back to the device's last known
-    // ones, and what was last sent is forgotten.
-    void changedHands (std::optional<EditOwnership::Edits> record, std::optional<EditOwnership::Edits> parameters,
+    // The edits dropped as a round began (the record's: none when it did not
+    // change hands) go to `dropped`, the parameter edits given up; with another
+    // device, what was last sent is forgotten.
+    void enteredRound (std::optional<EditOwnership::Edits> record, ParameterEditGate::Entered parameters,
                        DroppedEdits& dropped);
+    // Parameter edits dropped: each is given up (but a host's echo of a device
+    // value), and added to `dropped`.
+    void giveUp (std::vector<EditOwnership::Edits>& edits, DroppedEdits& dropped);
 
-    ParameterEditGate parameterGate;
+    ParameterEditGate parameterGate { writeRound() };
 };
 }   // namespace Vantu

@@ -7,6 +7,8 @@
 #include "model/DeviceRecordAppliers.h"
 #include "model/tables/ParameterTable.h"
 
+#include <algorithm>
+
 namespace Vantu
 {
 using Area = DeviceCommandSender::Area;
@@ -21,6 +23,8 @@ VantuInterface::VantuInterface (FhAsyncDataWorker& workerToUse, JobExecutor& exe
           objects.push_back (settings.get());
           return EditOwners (std::move (objects));
       }()),
+      queuedChanges (*kit, *settings, workerToUse.getIoProcessor().writeRound(),
+                     [this] (const DroppedEdits& dropped, const std::string& why) { editsDropped (dropped, why); }),
       soundPool (std::make_unique<SoundPool> (&poolCommands)),
       soundLibrary (std::make_unique<SoundLibrary> (&libraryCommands)),
       totalRecallState (std::make_unique<TotalRecallState>()),
@@ -77,32 +81,63 @@ bool VantuInterface::readAgain (std::uint8_t dataType, int index)
     return false;
 }
 
+WriteRound& VantuInterface::rounds() const
+{
+    return kit->writeRound();
+}
+
+void VantuInterface::setDroppedEditsListener (DroppedEditsListener* listener)
+{
+    const std::lock_guard<std::mutex> sl (listenerLock);
+    droppedEditsListener = listener;
+}
+
+void VantuInterface::editsDropped (const DroppedEdits& dropped, const std::string& why) const
+{
+    dropped.log (why);
+    // At the end nobody is told: nothing is shown any more.
+    const std::lock_guard<std::mutex> sl (listenerLock);
+    if (droppedEditsListener != nullptr && ! dropped.empty() && ! rounds().hasEnded())
+        droppedEditsListener->editsDropped();
+}
+
 void VantuInterface::awaitModelRead (std::uint64_t device)
 {
-    const auto dropped = editOwners.awaitOpen (device);
-    dropped.log (DroppedEdits::becauseOpened (device));
-    if (auto* listener = droppedEditsListener.load(); listener != nullptr && ! dropped.empty())
-        listener->editsDroppedAtOpen (device);
+    editsDropped (editOwners.awaitOpen (device), DroppedEdits::becauseOpened (device));
 }
 
 void VantuInterface::awaitReopen()
 {
-    editOwners.awaitReopen();
+    // Only edits of an earlier device, made as the last round began, can be dropped here.
+    editsDropped (editOwners.awaitReopen(), DroppedEdits::becauseOpened (rounds().currentDevice()));
 }
 
 void VantuInterface::modelRead()
 {
-    editOwners.read();
+    editsDropped (editOwners.read(), DroppedEdits::becauseOpened (rounds().currentDevice()));
 }
 
 void VantuInterface::giveUpDevice (std::uint64_t device)
 {
-    editOwners.giveUp (device).log (DroppedEdits::becauseGivenUp (device));
+    editsDropped (editOwners.giveUp (device), DroppedEdits::becauseGivenUp (device));
 }
 
-void VantuInterface::dropUnsentEdits()
+void VantuInterface::programEnds()
 {
-    editOwners.dropAll().log (DroppedEdits::becauseTheProgramEnds());
+    rounds().ended();
+}
+
+void VantuInterface::dropUnsentEdits (const std::vector<ParameterChangeEntry>& unsent)
+{
+    auto dropped = editOwners.dropAll();
+    dropped.add (queuedChanges.giveUp (unsent));
+    dropped.log (DroppedEdits::becauseTheProgramEnds());
+}
+
+bool VantuInterface::hasQueuedEdits() const
+{
+    const auto& objects = editOwners.list();
+    return std::any_of (objects.begin(), objects.end(), [] (const auto* o) { return o->hasUpdatesQueued(); });
 }
 
 void VantuInterface::recordNotRead (std::uint8_t dataType, int index)

@@ -3,6 +3,7 @@
 #include "engine/FhAsyncDataWorker.h"
 #include "model/DeviceCommandSender.h"
 #include "model/DroppedEditsListener.h"
+#include "model/DroppedQueuedChanges.h"
 #include "model/EditOwners.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class JobExecutor;
 
@@ -66,28 +68,44 @@ public:
     // and index), on the job's thread. Set before any job runs.
     using RecordReadHandler = std::function<void (std::uint8_t dataType, int index)>;
     void setRecordReadHandler (RecordReadHandler handler) { recordReadHandler = std::move (handler); }
-    // Told of edits an open dropped (null: nobody). Any thread; the listener must
-    // outlive the opens, or be unset before it goes.
-    void setDroppedEditsListener (DroppedEditsListener* listener) { droppedEditsListener.store (listener); }
+    // Told of edits dropped while the program runs (null: nobody). Any thread; a
+    // listener unset is no longer called once this returns.
+    void setDroppedEditsListener (DroppedEditsListener* listener);
 
-    // An edit belongs to the device it was made on (none while no device is
-    // open), and reaches no other: the records the device takes whole (the kit's
-    // name, the sounds' setups) are sent only while their values are the
-    // device's, and every parameter write only once an open of the edit's device
-    // has read the model; edits wait meanwhile (Kit, Sound, VantuDataObject).
+    // What becomes of the parameter changes the I/O processor takes: the listener
+    // to give it (its thread must stop before this interface goes). A change that
+    // went out is the device's known value; one dropped is given up as every
+    // change the program gives up is.
+    DroppedChangesListener& getQueuedChangesListener() { return queuedChanges; }
+
+    // An edit belongs to the device of the round it was made in (none while no
+    // device is open; WriteRound), and reaches no other: the records the device
+    // takes whole (the kit's name, the sounds' setups) are sent only while their
+    // values are the device's, and every parameter write only in its own round,
+    // once an open of the edit's device has read the model; edits wait meanwhile
+    // (Kit, Sound, VantuDataObject).
     // Any thread: an open of the device of this uid begins to read the whole
     // model (awaitModelRead; the edits kept for another device, or for none, are
     // dropped), or the device closed (awaitReopen; its edits are kept for its
     // next open); the open has read it (modelRead; the edits held go out); a
     // read after the open failed for good (recordNotRead, with the read's data
     // type and index); the user gave the device up (giveUpDevice; its edits are
-    // dropped); the end (dropUnsentEdits). Each drop is named in one log line.
+    // dropped); the program ends (programEnds: no write goes out any more;
+    // dropUnsentEdits: every edit left is dropped). Each event but the last two
+    // begins a round of the writes. Every drop is named in one log line and,
+    // but at the end, told to the listener.
     void awaitModelRead (std::uint64_t device);
     void awaitReopen();
     void modelRead();
     void recordNotRead (std::uint8_t dataType, int index);
     void giveUpDevice (std::uint64_t device);
-    void dropUnsentEdits();
+    void programEnds();
+    // `unsent`: the changes the I/O processor took out at the end (takeUnsentChanges).
+    void dropUnsentEdits (const std::vector<ParameterChangeEntry>& unsent = {});
+
+    // Any thread: whether writes wait in a data object's queue while its
+    // transmit thread runs.
+    bool hasQueuedEdits() const;
 
     void startDataObjectThreads();
     void stopDataObjectThreads();
@@ -143,9 +161,13 @@ private:
 
     void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record);
     void recordApplied (std::uint8_t dataType, int index) const;
+    // Every drop of edits while the program runs: one line naming them, and the listener.
+    void editsDropped (const DroppedEdits& dropped, const std::string& why) const;
+    WriteRound& rounds() const;
 
     RecordReadHandler recordReadHandler;
-    std::atomic<DroppedEditsListener*> droppedEditsListener { nullptr };
+    mutable std::mutex listenerLock;   // held while the listener is called
+    DroppedEditsListener* droppedEditsListener = nullptr;
 
     FhAsyncDataWorker& worker;
     DeviceCommandSender commands;
@@ -154,6 +176,7 @@ private:
     std::unique_ptr<Kit> kit;
     std::unique_ptr<Settings> settings;
     EditOwners editOwners;   // the kit's, then the settings
+    DroppedQueuedChanges queuedChanges;
     std::unique_ptr<SoundPool> soundPool;
     std::unique_ptr<SoundLibrary> soundLibrary;
     std::unique_ptr<TotalRecallState> totalRecallState;

@@ -82,7 +82,7 @@ CommonAudioProcessor::CommonAudioProcessor (const juce::StringArray& busNames, c
     preferences->addListener (this);
 
     handOff.start();
-    worker.getIoProcessor().setDroppedChangesListener (&droppedQueuedChanges);
+    worker.getIoProcessor().setDroppedChangesListener (&device.getQueuedChangesListener());
     worker.getIoProcessor().startThread (threadPriorityFromLevel (ioThreadPriority));
     worker.startThread (threadPriorityFromLevel (workerThreadPriority));
 
@@ -104,7 +104,8 @@ CommonAudioProcessor::~CommonAudioProcessor()
     preferences->removeListener (this);
     masterReference.clear();
     device.stopDataObjectThreads();
-    device.dropUnsentEdits();
+    // Named in one line: the edits never sent and the changes the I/O thread left.
+    device.dropUnsentEdits (worker.getIoProcessor().takeUnsentChanges());
     FH_LOG (spdlog::level::info, "About to shutdown. Goodbye!");
     if (! hostContext.isStandalone())
         flushPluginLog();
@@ -115,10 +116,24 @@ void CommonAudioProcessor::stopDeviceLayer()
     if (deviceLayerStopped)
         return;
     deviceLayerStopped = true;
+    sendQueuedChanges();
+    // From here on nothing goes out: what is still queued, or kept for a device, is
+    // dropped and named, once, as the program ends.
+    device.programEnds();
     if (client->isStarted())
         client->stop();
     client->setDeviceListener (nullptr);
     jobs.shutdown (kJobWaitMs);
+}
+
+void CommonAudioProcessor::sendQueuedChanges()
+{
+    // The transmit threads hand their writes to the I/O thread, which sends them
+    // or, when their connection has ended, drops them (and names them) at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (kQueuedChangesWaitMs);
+    while ((device.hasQueuedEdits() || worker.getIoProcessor().hasChangesToSend())
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
 void CommonAudioProcessor::setNoteChannelRange (int first, int end)
@@ -305,9 +320,9 @@ void CommonAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void CommonAudioProcessor::deviceOpened (std::uint64_t uid)
 {
     openState.beginOpen();
-    // What is queued from now on belongs to this device's connection.
-    worker.getIoProcessor().setConnectionDevice (uid);
-    device.awaitModelRead (uid);   // records written whole wait until the open has read them
+    // The writes made from now on belong to this open (and its connection);
+    // records written whole wait until the open has read them.
+    device.awaitModelRead (uid);
     Vantu::runDeviceOpenedSequence (device, worker);
     openState.readsPosted();
     settleDeviceOpen();   // its reads may all have ended before they were all posted

@@ -7,7 +7,6 @@
 #include "foundation/MessageThreadCall.h"
 #include "foundation/NotificationManager.h"
 #include "foundation/SafeChangeBroadcaster.h"
-#include "model/DroppedQueuedChanges.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/VantuInterface.h"
 #include "platform/Clock.h"
@@ -60,6 +59,8 @@ public:
     static constexpr int kJobPoolThreads = 8;
     static constexpr int kJobWaitMs = 5000;
     static constexpr int kWorkerStopMs = 5000;
+    // How long the end waits for the changes still queued to go out.
+    static constexpr int kQueuedChangesWaitMs = 1000;
     static constexpr int kMaxHostInputChannels = 12;
     // Longer host blocks (and offline rendering) get the bypass output: the device's
     // audio cannot be produced faster than real time.
@@ -244,10 +245,14 @@ protected:
     static BusesProperties makeBusesProperties (const juce::StringArray& busNames, const std::set<int>& stereoBuses,
                                                 const HostContext& context);
 
-    // The device layer's first steps of destruction (message thread): the engine
-    // client stops, the job gate closes and the pool drains (up to kJobWaitMs).
-    // Runs once; later calls do nothing.
+    // The device layer's first steps of destruction (message thread): the changes
+    // still queued go out while the connection stands (up to kQueuedChangesWaitMs),
+    // no write goes out after that, the engine client stops, the job gate closes and
+    // the pool drains (up to kJobWaitMs). Runs once; later calls do nothing.
     void stopDeviceLayer();
+    // Waits, up to kQueuedChangesWaitMs, until no data object and not the I/O
+    // processor holds a change that may still go out.
+    void sendQueuedChanges();
 
     void setNoteChannelRange (int first, int end);
 
@@ -307,9 +312,7 @@ private:
     void recordRead (std::uint8_t dataType, int index);
     UnreadRecords unreadRecords;
     FhAsyncDataWorker worker;
-    Vantu::VantuInterface device;
-    // Names the changes the I/O processor drops; its thread stops before this goes.
-    Vantu::DroppedQueuedChanges droppedQueuedChanges { device.getKit(), device.getSettings() };
+    Vantu::VantuInterface device;   // hears what becomes of queued changes: the I/O thread stops before it goes
     TransportSync transportSync;
     std::atomic<int> noteChannelFirst { 0 };
     std::atomic<int> noteChannelEnd { 0 };

@@ -141,14 +141,14 @@ std::optional<juce::String> ProcessorNotificationSource::getFailedModelRead() co
     return juce::String (processor.describeFailedModelRead());
 }
 
-std::uint32_t ProcessorNotificationSource::getOpensThatDroppedEdits() const
+std::uint32_t ProcessorNotificationSource::getEditDrops() const
 {
-    return opensThatDroppedEdits.load();
+    return editDrops.load();
 }
 
-void ProcessorNotificationSource::editsDroppedAtOpen (std::uint64_t)
+void ProcessorNotificationSource::editsDropped()
 {
-    opensThatDroppedEdits.fetch_add (1);
+    editDrops.fetch_add (1);
 }
 
 std::uint64_t ProcessorNotificationSource::getSelectedDeviceUid() const

@@ -12,7 +12,7 @@ class CommonAudioProcessor;
 
 // The processor's notification inputs, read from the processor, its engine client,
 // its data worker, the plug-in state and the global preferences, and from a power
-// plan probe, and told by the device model of edits an open dropped. Built with
+// plan probe, and told by the device model of edits it dropped. Built with
 // the processor, which it must not outlive; the processor's device client stops
 // before it goes (no open can tell it then). Tests give the processor a clock and
 // this source a probe before the notifications tick.
@@ -47,17 +47,18 @@ public:
     int getDeviceProtocolVersion (std::uint64_t uid) const override;
     int getOutstandingDeviceReads() const override;
     std::optional<juce::String> getFailedModelRead() const override;
-    std::uint32_t getOpensThatDroppedEdits() const override;
+    std::uint32_t getEditDrops() const override;
     std::uint64_t getSelectedDeviceUid() const override;
     bool isAutoSelectDeviceEnabled() const override;
 
 private:
-    // Vantu::DroppedEditsListener (the device client's job thread): counts the drop.
-    void editsDroppedAtOpen (std::uint64_t device) override;
+    // Vantu::DroppedEditsListener (the device client's job thread, or the I/O
+    // processor's): counts the drop.
+    void editsDropped() override;
 
     CommonAudioProcessor& processor;
     mutable const Clock* followedClock;   // the processor's clock the start was taken from
     mutable double startMs;
     std::unique_ptr<PowerPlanProbe> probe;
-    std::atomic<std::uint32_t> opensThatDroppedEdits { 0 };
+    std::atomic<std::uint32_t> editDrops { 0 };
 };

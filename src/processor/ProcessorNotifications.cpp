@@ -133,17 +133,17 @@ bool synchronizingShows (const Inputs& in, SynchronizingFlags& flags)
 // it shows (message thread).
 struct EditsDroppedShown
 {
-    std::uint32_t opensSeen = 0;
+    std::uint32_t dropsSeen = 0;
     std::optional<double> sinceMs;
 };
 
 bool editsDroppedShows (const Inputs& in, EditsDroppedShown& shown)
 {
-    const auto opens = in.getOpensThatDroppedEdits();
+    const auto drops = in.getEditDrops();
     const auto now = in.getMillisecondsSinceStart();
-    if (opens > shown.opensSeen)
+    if (drops > shown.dropsSeen)
         shown.sinceMs = now;   // a new drop shows it afresh
-    shown.opensSeen = opens;
+    shown.dropsSeen = drops;
     if (shown.sinceMs.has_value() && now - *shown.sinceMs >= editsDroppedNoticeMs)
         shown.sinceMs.reset();
     return shown.sinceMs.has_value();

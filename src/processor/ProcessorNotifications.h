@@ -47,8 +47,9 @@ public:
     // While a read of an open failed for good and no open has read the whole model
     // since: the read that failed ("the kit"); nothing otherwise.
     virtual std::optional<juce::String> getFailedModelRead() const = 0;
-    // The opens so far that dropped edits which never reached a device.
-    virtual std::uint32_t getOpensThatDroppedEdits() const = 0;
+    // The drops so far of edits which never reached a device (at an open, a
+    // give-up, or as their round ended on their way out).
+    virtual std::uint32_t getEditDrops() const = 0;
 
     // The plug-in state's device choice.
     virtual std::uint64_t getSelectedDeviceUid() const = 0;
@@ -82,8 +83,8 @@ juce::String modelNotReadNotice (const juce::String& failedRead);
 // How long the notice of dropped edits shows, from the tick that first shows it
 // (the manager ticks once a second: a late tick shortens nothing).
 inline constexpr double editsDroppedNoticeMs = 5000.0;
-// The text of the notice that an open dropped edits; it fits one line of the footer.
-inline constexpr const char* editsDroppedNotice = "Edits made before the device was read were dropped.";
+// The text of the notice that edits were dropped; it fits one line of the footer.
+inline constexpr const char* editsDroppedNotice = "Edits that never reached the device were dropped.";
 
 // The processor's twelve notifications in creation order: buffer size, power plan,
 // engine problem, no engine, engine protocol, device disconnected, incompatible

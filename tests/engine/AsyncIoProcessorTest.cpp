@@ -18,7 +18,11 @@ namespace
 class ProcessorOverSocket : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (loop.connect()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (loop.connect());
+        loop.processor.writeRound().opened (0xc0ffee);
+    }
 
     std::vector<fhemu::RecordedTransaction> waitForTransactions (std::size_t n)
     {
@@ -43,6 +47,13 @@ protected:
     Loopback loop;
 };
 
+// A parameter change as a data object's transmit thread hands it on: written in
+// the current round (an open of a device began on the connection that stands).
+bool queueChange (AsyncIoProcessor& processor, std::uint8_t dataType, int argument, const FhAsyncParamData& data)
+{
+    return processor.pushParameterChange (dataType, argument, data, processor.writeRound().current());
+}
+
 std::uint16_t word (const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
     return static_cast<std::uint16_t> (bytes[offset] << 8 | bytes[offset + 1]);
@@ -52,7 +63,7 @@ std::uint16_t word (const std::vector<std::uint8_t>& bytes, std::size_t offset)
 TEST_F (ProcessorOverSocket, TenChangesOfOneParameterLeaveAsOneWithTheLastValue)
 {
     for (std::uint16_t v = 1; v <= 10; ++v)
-        ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 120, static_cast<std::uint16_t> (v * 256) }));
+        ASSERT_TRUE (queueChange (loop.processor, 5, 3, { 3, 120, static_cast<std::uint16_t> (v * 256) }));
 
     loop.startProcessor();
     const auto ts = waitForTransactions (1);
@@ -75,11 +86,11 @@ TEST_F (ProcessorOverSocket, TenChangesOfOneParameterLeaveAsOneWithTheLastValue)
 TEST_F (ProcessorOverSocket, AlternatingChangesKeepFirstOccurrenceOrderAndShareOneFrame)
 {
     const FhAsyncParamData a1 { 0, 10, 1 }, b { 0, 11, 2 }, a2 { 0, 10, 3 };
-    ASSERT_TRUE (loop.processor.pushParameterChange (14, 0, a1));
-    ASSERT_TRUE (loop.processor.pushParameterChange (14, 0, b));
-    ASSERT_TRUE (loop.processor.pushParameterChange (14, 0, a2));
+    ASSERT_TRUE (queueChange (loop.processor, 14, 0, a1));
+    ASSERT_TRUE (queueChange (loop.processor, 14, 0, b));
+    ASSERT_TRUE (queueChange (loop.processor, 14, 0, a2));
     // Same object id but another owner: a different parameter.
-    ASSERT_TRUE (loop.processor.pushParameterChange (5, 4, { 4, 10, 9 }));
+    ASSERT_TRUE (queueChange (loop.processor, 5, 4, { 4, 10, 9 }));
 
     loop.startProcessor();
     const auto ts = waitForTransactions (3);
@@ -95,7 +106,7 @@ TEST_F (ProcessorOverSocket, AlternatingChangesKeepFirstOccurrenceOrderAndShareO
 TEST_F (ProcessorOverSocket, ManyParametersFill30PerFrame)
 {
     for (std::uint16_t id = 0; id < 100; ++id)
-        ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, { 0, id, id }));
+        ASSERT_TRUE (queueChange (loop.processor, 5, 0, { 0, id, id }));
 
     loop.startProcessor();
     waitForTransactions (100);
@@ -182,7 +193,7 @@ TEST_F (ProcessorOverSocket, TheThreadSleepsWhileNothingIsQueuedAndAWriteAfterwa
     ASSERT_GT (tid, 0);
     EXPECT_EQ (fhtest::wakeUpsDuring (tid, 500ms), 0);   // a pass every millisecond would show ~500
 
-    ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 120, 77 }));
+    ASSERT_TRUE (queueChange (loop.processor, 5, 3, { 3, 120, 77 }));
     const auto ts = waitForTransactions (1);
     ASSERT_EQ (ts.size(), 1u);
     EXPECT_EQ (FhAsyncParamData::fromWire (ts[0].payload.data()).value, 77);
@@ -223,8 +234,8 @@ TEST_F (ProcessorOverSocket, ChangesThatFollowAWakeUpStillMergeWithinAPass)
     constexpr std::uint16_t moves = 2000;
     for (std::uint16_t v = 1; v <= moves; ++v)
     {
-        ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 120, v }));
-        ASSERT_TRUE (loop.processor.pushParameterChange (5, 3, { 3, 121, v }));
+        ASSERT_TRUE (queueChange (loop.processor, 5, 3, { 3, 120, v }));
+        ASSERT_TRUE (queueChange (loop.processor, 5, 3, { 3, 121, v }));
     }
 
     const auto lastOf = [&] (std::uint16_t objectId) {
@@ -245,10 +256,11 @@ TEST (ProcessorQueues, The8193rdPendingParameterChangeIsRefused)
     FakeTransport transport;
     CountingArrivalListener listener;
     AsyncIoProcessor processor (&transport, &listener);
+    processor.writeRound().opened (0xc0ffee);
 
     for (int i = 0; i < 8192; ++i)
-        ASSERT_TRUE (processor.pushParameterChange (5, 0, { 0, static_cast<std::uint16_t> (i), 0 }));
-    EXPECT_FALSE (processor.pushParameterChange (5, 0, { 0, 1, 0 }));
+        ASSERT_TRUE (queueChange (processor, 5, 0, { 0, static_cast<std::uint16_t> (i), 0 }));
+    EXPECT_FALSE (queueChange (processor, 5, 0, { 0, 1, 0 }));
 }
 
 TEST (ProcessorQueues, ReceivedDataIsRefusedWhileTheThreadIsNotRunning)
@@ -268,11 +280,12 @@ TEST (ProcessorRetries, AFailingConnectionNeverDuplicatesOrGarblesParameterWrite
     FakeTransport transport;
     CountingArrivalListener listener;
     AsyncIoProcessor processor (&transport, &listener);
+    processor.writeRound().opened (0xc0ffee);
 
     // 45 changes need two frames; the first (30 entries) fails three times
     // before it goes through, while the 31st entry waits for room.
     for (std::uint16_t id = 0; id < 45; ++id)
-        ASSERT_TRUE (processor.pushParameterChange (5, 0, { 0, id, id }));
+        ASSERT_TRUE (queueChange (processor, 5, 0, { 0, id, id }));
     transport.failNext (3);
 
     processor.startThread();
@@ -301,13 +314,14 @@ TEST (ProcessorRetries, ChangesGivenUpAfterFailedFlushesAreNotSentLater)
     FakeTransport transport;
     CountingArrivalListener listener;
     AsyncIoProcessor processor (&transport, &listener);
+    processor.writeRound().opened (0xc0ffee);
 
-    ASSERT_TRUE (processor.pushParameterChange (5, 0, { 0, 1, 1 }));
+    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 1, 1 }));
     transport.failNext (500);
     processor.startThread();
     ASSERT_TRUE (waitUntil ([&] { return logs.count ("Automation Queue flush failed!") == 1; }, 20000ms));
 
-    ASSERT_TRUE (processor.pushParameterChange (5, 0, { 0, 2, 2 }));
+    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 2, 2 }));
     ASSERT_TRUE (waitUntil ([&] { return ! transport.sent().empty(); }));
     ThreadStop::stop (processor, 5000);
 
@@ -344,10 +358,22 @@ private:
 
 struct EndedConnectionCase
 {
+    enum Queued
+    {
+        beforeTheFailure,
+        afterTheFailure,          // before the next connection
+        afterTheNextConnection,   // before the processor heard of another device's open
+    };
+
     const char* name;
-    bool queuedBeforeTheFailure;   // else after it, before the processor heard of another device
+    Queued queued;
     std::chrono::milliseconds nextOpenAfter;
 };
+
+void PrintTo (const EndedConnectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ChangesOfAnEndedConnection : public ::testing::TestWithParam<EndedConnectionCase>
 {
@@ -356,7 +382,8 @@ class ChangesOfAnEndedConnection : public ::testing::TestWithParam<EndedConnecti
 
 // Device A's engine vanishes with 40 changes (and a controller record and a
 // note) queued for it; device B's connection comes up in the same socket within
-// the processor's retry window (0.5 s per entry) or after it. B receives only
+// the processor's retry window (0.5 s per entry) or after it. Or A's changes are
+// queued once B's connection stands, before B's open began. B receives only
 // what is queued once it is open, and every change of A is handed up as dropped.
 TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHandedUpOnce)
 {
@@ -364,25 +391,31 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
     constexpr std::uint16_t numChanges = 40, marker = 500;
 
-    Loopback loop;   // its server is device A's engine
+    RecordingDropListener drops;   // outlives the processor's thread
+    Loopback loop;                 // its server is device A's engine
     fhemu::AsyncDataServer engineB (0);
-    RecordingDropListener drops;
     loop.processor.setDroppedChangesListener (&drops);
     ASSERT_TRUE (loop.connect());
-    loop.processor.setConnectionDevice (deviceA);
+    loop.processor.writeRound().opened (deviceA);
 
+    const auto roundOfA = loop.processor.writeRound().current();
     const auto queueForA = [&] {
         for (std::uint16_t id = 0; id < numChanges; ++id)
-            ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }));
-        loop.processor.pushRealtimeController (2, 0x1234, false, false, true, false);
-        loop.processor.pushChannel16Note (60);
+            ASSERT_TRUE (
+                loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }, roundOfA));
+        // A controller record and a note belong to the connection they are queued on.
+        if (c.queued != EndedConnectionCase::afterTheNextConnection)
+        {
+            loop.processor.pushRealtimeController (2, 0x1234, false, false, true, false);
+            loop.processor.pushChannel16Note (60);
+        }
     };
     const auto failA = [&] {
         loop.server.dropConnection();
         ASSERT_TRUE (waitUntil ([&] { return loop.connectionListener.lost.load() == 1; }));
     };
 
-    if (c.queuedBeforeTheFailure)
+    if (c.queued == EndedConnectionCase::beforeTheFailure)
     {
         queueForA();
         failA();
@@ -392,7 +425,8 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     {
         loop.startProcessor();
         failA();
-        queueForA();
+        if (c.queued == EndedConnectionCase::afterTheFailure)
+            queueForA();
     }
 
     // The scenario's moment of the next open, not a wait for a result.
@@ -401,12 +435,18 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     ASSERT_TRUE (loop.connection.getSocket().connect (EngineLimits::engineHost, engineB.port()));
     loop.connection.startThread();
     ASSERT_TRUE (engineB.waitForConnection (5000ms));
-    loop.processor.setConnectionDevice (deviceB);
+    if (c.queued == EndedConnectionCase::afterTheNextConnection)
+    {
+        // Taken by the I/O thread while B's connection stands and A's round is the current one.
+        queueForA();
+        waitUntil ([&] { return drops.taken().size() >= numChanges || engineB.received().numTransactions() > 0; });
+    }
+    loop.processor.writeRound().opened (deviceB);
 
     ASSERT_TRUE (waitUntil ([&] { return drops.taken().size() >= numChanges; }, 20000ms))
         << drops.taken().size() << " of " << numChanges << " handed up";
     // What B receives after this change was queued before it.
-    ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, { 0, marker, 1 }));
+    ASSERT_TRUE (queueChange (loop.processor, 5, 0, { 0, marker, 1 }));
     ASSERT_TRUE (engineB.received().waitForTransactions (1, 5000ms));
 
     const auto atB = engineB.received().transactions();
@@ -418,9 +458,9 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     {
         ASSERT_LT (change.objectId, numChanges);
         ++named[change.objectId];
-        EXPECT_EQ (change.device, deviceA);
+        EXPECT_EQ (loop.processor.writeRound().deviceOf (change.round), deviceA);
         EXPECT_EQ (change.value, change.objectId + 1);
-        if (c.queuedBeforeTheFailure)
+        if (c.queued == EndedConnectionCase::beforeTheFailure)
         {
             EXPECT_EQ (why, DroppedChangesListener::Reason::connectionEnded);
         }
@@ -431,8 +471,10 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
 
 INSTANTIATE_TEST_SUITE_P (
     WithinAndAfterTheRetryWindow, ChangesOfAnEndedConnection,
-    ::testing::Values (EndedConnectionCase { "QueuedBeforeTheFailureNextOpenWithin", true, 300ms },
-                       EndedConnectionCase { "QueuedBeforeTheFailureNextOpenAfter", true, 2000ms },
-                       EndedConnectionCase { "QueuedAfterTheFailureNextOpenWithin", false, 300ms },
-                       EndedConnectionCase { "QueuedAfterTheFailureNextOpenAfter", false, 2000ms }),
+    ::testing::Values (
+        EndedConnectionCase { "QueuedBeforeTheFailureNextOpenWithin", EndedConnectionCase::beforeTheFailure, 300ms },
+        EndedConnectionCase { "QueuedBeforeTheFailureNextOpenAfter", EndedConnectionCase::beforeTheFailure, 2000ms },
+        EndedConnectionCase { "QueuedAfterTheFailureNextOpenWithin", EndedConnectionCase::afterTheFailure, 300ms },
+        EndedConnectionCase { "QueuedAfterTheFailureNextOpenAfter", EndedConnectionCase::afterTheFailure, 2000ms },
+        EndedConnectionCase { "QueuedOnceTheNextConnectionStands", EndedConnectionCase::afterTheNextConnection, 0ms }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -2,7 +2,7 @@
 // engine emulator: parameter writes with their addressing, the throttled
 // sound setup record and its round trip, the kit name record, and device
 // values stored without being sent back.
-#include "TransmitLoop.h"
+#include "support/TransmitLoop.h"
 #include "WorkerLoopback.h"
 
 #include "foundation/ThreadStop.h"
@@ -32,8 +32,11 @@ protected:
             kit.getSound (t)->startTransmitThread();
         // The objects' values stand for the device's, as once an open has read the
         // model: the records written whole and the parameter writes go out.
+        kit.awaitModelRead (0);
         kit.modelRead();
-        settings.parametersRead();
+        Vantu::DroppedEdits dropped;
+        settings.editsAwaitOpen (settings.writeRound().current(), dropped);
+        settings.editsRead (dropped);
     }
 
     void TearDown() override
@@ -347,7 +350,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         };
         // Until the sound's transmit thread has been round its loop twice since:
         // what it was to send by then has gone out.
-        auto transmitted = [&] { ASSERT_TRUE (transmitLoopWentRound (*sound)); };
+        auto transmitted = [&] { ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound)); };
 
         kit.awaitModelRead (first);
         ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));

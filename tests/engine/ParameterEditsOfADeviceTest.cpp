@@ -6,16 +6,11 @@
 // after a close and a reopen), and reaches no other device. Against virtual
 // devices of the engine emulator over loopback TCP, wired as the processor wires
 // the device model; what each device received is read from the emulator.
-#include "DeviceLink.h"
-#include "TransmitLoop.h"
+#include "ModelOnADevice.h"
+#include "support/TransmitLoop.h"
 
-#include "model/VantuInterface.h"
 #include "model/tables/ParameterTable.h"
-#include "processor/DeviceOpenSequence.h"
-#include "processor/ProcessorJobPool.h"
 #include "support/TestEnvironment.h"
-
-#include "VirtualDevice.h"
 
 #include <functional>
 #include <memory>
@@ -88,79 +83,20 @@ struct VirtualKolvane
     std::shared_ptr<fhemu::VirtualProject> project = std::make_shared<fhemu::VirtualProject>();
 };
 
-// One open of a virtual device: its data port, served from its project.
-struct Opening
-{
-    explicit Opening (VirtualKolvane& k) : device (server, k.project) {}
-
-    // The writes (command 0x10) the device received.
-    std::size_t numWrites()
-    {
-        std::size_t n = 0;
-        for (const auto& t : server.received().transactions())
-            n += t.header.command == 0x10 ? 1 : 0;
-        return n;
-    }
-
-    fhemu::AsyncDataServer server { 0 };
-    fhemu::VirtualDevice device;
-};
-
-// The device model on the program's data connection, opened and closed as the
-// processor does when the device client tells it.
-class ModelOnADevice
+// The model on a device, with the edits of parameterEdits().
+class ModelWithEdits : public enginetest::ModelOnADevice
 {
 public:
-    ModelOnADevice()
+    DeviceOpening& open (VirtualKolvane& kolvane)
     {
-        // As the processor does: the lookup tables exist before any record is read.
-        if (! parameterMapsBuilt())
-            buildParameterMaps();
-    }
-
-    ~ModelOnADevice()
-    {
-        pool.shutdown (5000);
-        link.connection.stop();
-        ThreadStop::stop (link.worker, 5000);   // it calls the device interface without a lock
-        device.stopDataObjectThreads();
-    }
-
-    // The device client has opened the device: the open begins to read the model.
-    Opening& open (VirtualKolvane& kolvane)
-    {
-        openings.push_back (std::make_unique<Opening> (kolvane));
-        auto& opening = *openings.back();
-        EXPECT_TRUE (link.connect (opening.server.port()) && opening.server.waitForConnection (5000ms));
-        EXPECT_TRUE (waitUntil ([&] { return link.worker.isEngineReady(); }));
-        device.awaitModelRead (kolvane.uid);
-        Vantu::runDeviceOpenedSequence (device, link.worker);
-        return opening;
-    }
-
-    // Every read of the open has ended: the open has read the model.
-    bool readModel()
-    {
-        if (! waitUntil ([&] { return pool.getNumJobs() == 0 && link.worker.pendingRequestCount() == 0; }, 10s))
-            return false;
-        device.modelRead();
-        return true;
-    }
-
-    void close()
-    {
-        link.connection.stop();
-        device.awaitReopen();
-        pool.removeWaitingJobs();
-        link.worker.discardRequests();
-        device.stopDataObjectThreads();
+        return enginetest::ModelOnADevice::open (kolvane.uid, kolvane.project);
     }
 
     // Until every data object's transmit thread has taken what was queued.
     bool transmitted()
     {
         for (const auto& e : parameterEdits())
-            if (! transmitLoopWentRound (e.object (device)))
+            if (! fhtest::transmitLoopWentRound (e.object (device)))
                 return false;
         return true;
     }
@@ -209,11 +145,6 @@ public:
             EXPECT_EQ (e.onDevice (project), deviceTookTheEdits ? e.edit : e.deviceValue);
         }
     }
-
-    DeviceLink link;
-    ProcessorJobPool pool;
-    Vantu::VantuInterface device { link.worker, pool };
-    std::vector<std::unique_ptr<Opening>> openings;
 };
 
 // The device the edits are made on, and another.
@@ -233,7 +164,7 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeWithNoDeviceOpenReachesNoDeviceAndIts
     fhtest::ScopedLogCapture log;
     TwoDevices devices;
     auto& kolvane = devices.kolvane;
-    ModelOnADevice model;
+    ModelWithEdits model;
     model.makeEdits();   // at start-up, before the stored device has connected
 
     auto& opening = model.open (kolvane);
@@ -247,7 +178,7 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeWithNoDeviceOpenReachesNoDeviceAndIts
 
     // Once the device is open and its model read, an edit of each reaches it.
     model.makeEdits();
-    ASSERT_TRUE (ModelOnADevice::reachedTheDevice (*kolvane.project));
+    ASSERT_TRUE (ModelWithEdits::reachedTheDevice (*kolvane.project));
     model.expectValues (true, *kolvane.project, true);
     EXPECT_EQ (log.count ("Edits never sent are dropped"), 1);
 }
@@ -259,28 +190,28 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeBeforeTheModelIsReadReachesOnlyItsOwn
     struct Case
     {
         const char* what;
-        std::function<void (ModelOnADevice&, TwoDevices&)> go;
+        std::function<void (ModelWithEdits&, TwoDevices&)> go;
         std::string dropped;
     };
     const std::vector<Case> cases {
-        { "the open reads the model", [] (ModelOnADevice& m, TwoDevices&) { ASSERT_TRUE (m.readModel()); }, {} },
+        { "the open reads the model", [] (ModelWithEdits& m, TwoDevices&) { ASSERT_TRUE (m.readModel()); }, {} },
         { "closed, and opened again",
-          [] (ModelOnADevice& m, TwoDevices& d) {
+          [] (ModelWithEdits& m, TwoDevices& d) {
               m.close();
               m.open (d.kolvane);
               ASSERT_TRUE (m.readModel());
           },
           {} },
         { "closed, another device opened",
-          [] (ModelOnADevice& m, TwoDevices& d) {
+          [] (ModelWithEdits& m, TwoDevices& d) {
               m.close();
               m.open (d.other);
               ASSERT_TRUE (m.readModel());
           },
           "device beef is opened in its place" },
-        { "given up", [] (ModelOnADevice& m, TwoDevices&) { m.device.giveUpDevice (kUid); },
+        { "given up", [] (ModelWithEdits& m, TwoDevices&) { m.device.giveUpDevice (kUid); },
           "device c0ffee is no longer chosen" },
-        { "the program ends", [] (ModelOnADevice& m, TwoDevices&) { m.device.dropUnsentEdits(); }, "the program ends" },
+        { "the program ends", [] (ModelWithEdits& m, TwoDevices&) { m.device.dropUnsentEdits(); }, "the program ends" },
     };
 
     for (const auto& c : cases)
@@ -289,7 +220,7 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeBeforeTheModelIsReadReachesOnlyItsOwn
         fhtest::ScopedLogCapture log;
         TwoDevices devices;
         auto& kolvane = devices.kolvane;
-        ModelOnADevice model;
+        ModelWithEdits model;
         auto& first = model.open (kolvane);
         ASSERT_TRUE (waitUntil ([&] { return model.pool.getNumJobs() == 0; }, 10s));
         model.makeEdits();
@@ -303,7 +234,7 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeBeforeTheModelIsReadReachesOnlyItsOwn
         if (c.dropped.empty())
         {
             // Out over the values read (the model shows the edits), to the device they were made on.
-            ASSERT_TRUE (ModelOnADevice::reachedTheDevice (*kolvane.project));
+            ASSERT_TRUE (ModelWithEdits::reachedTheDevice (*kolvane.project));
             model.expectValues (true, *kolvane.project, true);
             EXPECT_FALSE (log.contains ("never sent"));
             continue;

@@ -69,8 +69,9 @@ TEST_F (DeviceDataObjects, LookupsAndTrackNames)
 TEST_F (DeviceDataObjects, WithoutDeviceNothingIsSentAndTransmissionFails)
 {
     EXPECT_FALSE (kit.transmitKit());
-    EXPECT_FALSE (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3));
-    EXPECT_FALSE (settings.sendParameterChange ({}, 3));
+    EXPECT_FALSE (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3,
+                                                         kit.writeRound().current()));
+    EXPECT_FALSE (settings.sendParameterChange ({}, 3, settings.writeRound().current()));
 }
 
 TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)

@@ -4,6 +4,8 @@
 // Listeners are told; nothing of it is sent, to either device.
 #include "RecordingDataObject.h"
 
+#include "support/TransmitLoop.h"
+
 #include "model/DroppedEdits.h"
 
 #include <gtest/gtest.h>
@@ -32,22 +34,7 @@ public:
     ~LevelObject() { object.stopTransmitThread(); }
 
     // Until the transmit thread has taken whatever was queued before.
-    bool transmitted()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            // The first call of a key runs at once; a later one on the transmit
-            // thread, after the drain of the loop it runs in.
-            auto ran = std::make_shared<std::atomic<bool>> (false);
-            object.throttledCall (
-                "probe", [] {}, 0);
-            object.throttledCall (
-                "probe", [ran] { *ran = true; }, 0);
-            if (! fhtest::pumpUntil ([&] { return ran->load(); }, 10s))
-                return false;
-        }
-        return true;
-    }
+    bool transmitted() { return fhtest::transmitLoopWentRound (object); }
 
     Vantu::DroppedEdits open (std::uint64_t device)
     {

@@ -1,5 +1,5 @@
 // Parameter changes that the I/O processor dropped, named as the dropped edits
-// are: by the parameter of the model that queued them.
+// are (by the parameter of the model that queued them), and given up as they are.
 #include "model/DroppedQueuedChanges.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
@@ -9,31 +9,65 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <optional>
+
 namespace
 {
 // Keeps each change as the processor would queue it.
 class RecordingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data) override
+    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                              WriteStamp round) override
     {
         auto entry = ParameterChangeEntry::of (dataType, argument, data);
-        entry.device = 0xc0ffee;
+        entry.round = round;
+        const std::lock_guard<std::mutex> sl (lock);
         changes.push_back (entry);
         return true;
     }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 
-    std::vector<ParameterChangeEntry> changes;
+    // Until a change of `value` has been queued after the first `after` changes (a
+    // transmit thread queues); the change.
+    std::optional<ParameterChangeEntry> waitForChange (std::uint16_t value, std::size_t after = 0)
+    {
+        std::optional<ParameterChangeEntry> found;
+        fhtest::pumpUntil (
+            [&] {
+                const std::lock_guard<std::mutex> sl (lock);
+                for (auto i = after; i < changes.size() && ! found; ++i)
+                    if (changes[i].value == value)
+                        found = changes[i];
+                return found.has_value();
+            },
+            std::chrono::seconds (10));
+        return found;
+    }
+
+    std::size_t numChanges() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return changes.size();
+    }
+
+    std::vector<ParameterChangeEntry> changes;   // by the test's thread alone while no transmit thread runs
+
+private:
+    mutable std::mutex lock;
 };
 
 class DroppedQueuedChangesTest : public fhtest::AppTest
 {
 protected:
     RecordingSink sink;
+    // A round of each device; the changes are made in the second.
+    const WriteStamp ofBeef = sink.writeRound().opened (0xbeef);
+    const WriteStamp ofC0ffee = sink.writeRound().opened (0xc0ffee);
     Vantu::Kit kit { &sink };
     Vantu::Settings settings { &sink };
-    Vantu::DroppedQueuedChanges naming { kit, settings };
+    Vantu::DroppedQueuedChanges naming { kit, settings, sink.writeRound() };
 };
 }   // namespace
 
@@ -59,7 +93,7 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
             if (info == nullptr || info->tableIndex <= 0 || info->objectId <= 0)
                 continue;   // no object of the device: never written as a change of its own
             sink.changes.clear();
-            ASSERT_TRUE (owner.object.sendParameterChange (id, 3));
+            ASSERT_TRUE (owner.object.sendParameterChange (id, 3, ofC0ffee));
             ASSERT_EQ (sink.changes.size(), 1u);
             EXPECT_EQ (naming.nameOf (sink.changes[0]), owner.where + id.toString().toStdString() + " = 3");
             ++checked;
@@ -71,13 +105,13 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
 TEST_F (DroppedQueuedChangesTest, ALineNamesTheDroppedChangesOfEachDeviceAndWhy)
 {
     fhtest::ScopedLogCapture log;
-    ASSERT_TRUE (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1));
+    ASSERT_TRUE (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1, ofC0ffee));
     ASSERT_EQ (sink.changes.size(), 1u);
     auto unknown = sink.changes[0];
     unknown.dataType = 99;
     unknown.value = 7;
     auto ofAnotherDevice = sink.changes[0];
-    ofAnotherDevice.device = 0xbeef;
+    ofAnotherDevice.round = ofBeef;
     sink.changes.push_back (unknown);
     sink.changes.push_back (ofAnotherDevice);
 
@@ -91,4 +125,79 @@ TEST_F (DroppedQueuedChangesTest, ALineNamesTheDroppedChangesOfEachDeviceAndWhy)
         << log.lines().back();
     EXPECT_TRUE (log.contains ("Edits never sent are dropped (they could not be sent): device beef: "
                                "Kit_TrackPatternMute5 = 1"));
+}
+
+// A change the I/O processor dropped on its way out is given up as every edit
+// dropped is: named; its control shows again the value the device was last known
+// to hold (received, or written on its connection), or the default, unless a
+// later write changed it since; and it no longer counts as sent: after the
+// device's reopen, the same value written again is queued.
+TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAgainGoesOut)
+{
+    const auto& level = Vantu::Settings::trackLevelId (0);   // read from no record of the device
+    constexpr int held = 8128, earlier = 4064, edit = 16256, later = 20000;
+    struct Case
+    {
+        const char* what;
+        std::optional<int> deviceHolds;
+        std::optional<int> sentBefore;   // written on the connection before the edit
+        bool writtenSince;
+        std::optional<int> shown;   // none: the default
+    };
+    const Case cases[] {
+        { "the device's value was received", held, {}, false, held },
+        { "a value went out before", held, earlier, false, earlier },
+        { "nothing is known of the device", {}, {}, false, {} },
+        { "written again since", held, {}, true, later },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fhtest::ScopedLogCapture log;
+        Vantu::Settings object (&sink);
+        int defaultLevel = 0;
+        ASSERT_TRUE (object.getDefaultValue (level, defaultLevel));
+        Vantu::DroppedQueuedChanges changes (kit, object, sink.writeRound());
+        Vantu::DroppedEdits dropped;
+        object.editsAwaitOpen (0xc0ffee, dropped);
+        object.editsRead();
+        object.startTransmitThread();
+
+        if (c.deviceHolds)
+            object.setValueFromMachine (level, *c.deviceHolds, false);
+        if (c.sentBefore)
+        {
+            const auto before = sink.numChanges();
+            ASSERT_TRUE (object.setValueFromGui (level, *c.sentBefore));
+            const auto went = sink.waitForChange (static_cast<std::uint16_t> (*c.sentBefore), before);
+            ASSERT_TRUE (went);
+            changes.queuedChangesSent ({ *went });
+        }
+        const auto beforeEdit = sink.numChanges();
+        ASSERT_TRUE (object.setValueFromGui (level, edit));   // the user's edit, queued
+        const auto queued = sink.waitForChange (edit, beforeEdit);
+        ASSERT_TRUE (queued);
+        if (c.writtenSince)
+        {
+            const auto before = sink.numChanges();
+            ASSERT_TRUE (object.setValueFromGui (level, later));
+            ASSERT_TRUE (sink.waitForChange (later, before));
+        }
+        // The connection ends before it goes out.
+        changes.queuedChangesDropped ({ *queued }, DroppedChangesListener::Reason::connectionEnded);
+        EXPECT_TRUE (log.contains (
+            "Edits never sent are dropped (their connection ended): device c0ffee: Settings_TrackLevel1 = 16256"));
+
+        object.editsAwaitReopen();   // the same device opens again, its model read
+        object.editsAwaitOpen (0xc0ffee, dropped);
+        object.editsRead();
+        int shown = -1;
+        ASSERT_TRUE (object.getValue (level, shown));
+        EXPECT_EQ (shown, c.shown.value_or (defaultLevel));
+
+        const auto beforeAgain = sink.numChanges();
+        ASSERT_TRUE (object.setValueFromGui (level, edit));
+        EXPECT_TRUE (sink.waitForChange (edit, beforeAgain)) << "written again, it is queued";
+        object.stopTransmitThread();
+    }
 }

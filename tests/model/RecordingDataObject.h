@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A data object that records what it would send to the device instead of
@@ -58,7 +60,7 @@ public:
         registerValue (info, defaultValue, { min, max });
     }
 
-    bool sendParameterChange (const juce::Identifier& id, int value) override
+    bool sendParameterChange (const juce::Identifier& id, int value, WriteStamp) override
     {
         return record ({ id, value, {}, true, std::this_thread::get_id() });
     }
@@ -105,10 +107,15 @@ public:
 
     std::atomic<bool> failSends { false };
     std::atomic<int> stringChanges { 0 };
+    // Runs once, on the sending thread, when the next send has its value and
+    // before it is recorded (set before the transmit thread starts).
+    std::function<void()> duringNextSend;
 
 private:
     bool record (const Sent& s)
     {
+        if (auto during = std::exchange (duringNextSend, nullptr))
+            during();
         if (failSends)
             return false;
         const std::lock_guard<std::mutex> lock (recordMutex);

@@ -168,12 +168,14 @@ TEST_F (EditsHeldForADevice, AHeldEditReachesOnlyItsOwnDeviceAndADropIsNamed)
             if (c.next != 0)
             {
                 EXPECT_TRUE (wholeRecordWrites (*engine->openDevice (c.next)).empty());
+                EXPECT_EQ (processor->getNotificationSource().getEditDrops(), 1u) << "the footer says so";
             }
             continue;
         }
 
         // Kept for the device that came back: out over the values it holds.
         EXPECT_EQ (dropLines, 0);
+        EXPECT_EQ (processor->getNotificationSource().getEditDrops(), 0u);
         const auto writes = wholeRecordWrites (*engine->openDevice (c.next));
         ASSERT_EQ (writes.size(), 2u);
         const auto& kitName = writes[0].header.subType == AsyncDataType::kitName ? writes[0] : writes[1];

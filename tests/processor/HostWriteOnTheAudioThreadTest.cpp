@@ -25,7 +25,7 @@ namespace hostwritetest
 class AcceptingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&) override
+    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override
     {
         ++writes;
         return true;

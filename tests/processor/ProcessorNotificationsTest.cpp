@@ -30,7 +30,7 @@ struct InputValues
     std::map<std::uint64_t, int> protocols;
     int reads = 0;
     std::optional<juce::String> failedModelRead;
-    std::uint32_t opensThatDroppedEdits = 0;
+    std::uint32_t editDrops = 0;
 };
 
 struct FakeInputs final : ProcessorNotificationInputs, InputValues
@@ -66,7 +66,7 @@ struct FakeInputs final : ProcessorNotificationInputs, InputValues
     }
     int getOutstandingDeviceReads() const override { return reads; }
     std::optional<juce::String> getFailedModelRead() const override { return failedModelRead; }
-    std::uint32_t getOpensThatDroppedEdits() const override { return opensThatDroppedEdits; }
+    std::uint32_t getEditDrops() const override { return editDrops; }
     std::uint64_t getSelectedDeviceUid() const override { return selected; }
     bool isAutoSelectDeviceEnabled() const override { return autoSelect; }
 };
@@ -128,7 +128,7 @@ const juce::String noDeviceText = "No device is selected. If you have multiple d
 const juce::String disconnectedText
     = "The paired device is disconnected! Connect and power on this device, or unpair it to select another device.";
 
-const juce::String droppedText = "Edits made before the device was read were dropped.";
+const juce::String droppedText = "Edits that never reached the device were dropped.";
 
 juce::String blockText (int samples)
 {
@@ -285,9 +285,9 @@ TEST_F (ProcessorNotificationsTest, EachShowsWithItsTextUnderItsConditions)
           { { modelNotRead,
               "The device's model could not be read: the read of the kit failed. The values shown are not the "
               "device's until it is read again." } } },
-        { "an open dropped edits, while the model is read",
+        { "edits were dropped, while the model is read",
           [] (InputValues& in) {
-              in.opensThatDroppedEdits = 1;
+              in.editDrops = 1;
               in.reads = 3;
           },
           { { editsDropped, droppedText },
@@ -371,7 +371,7 @@ TEST_F (ProcessorNotificationsTest, AfterTheInputsAreGoneTextsReadErrorAndNothin
 TEST_F (ProcessorNotificationsTest, DroppedEditsAreSaidForFiveSecondsFromTheFirstTickAfterTheDrop)
 {
     const auto shows = [&] (std::uint32_t drops, double atMs) {
-        inputs.opensThatDroppedEdits = drops;
+        inputs.editDrops = drops;
         inputs.sinceStart = atMs;
         const auto shown = tick();
         const auto it = shown.find (editsDropped);

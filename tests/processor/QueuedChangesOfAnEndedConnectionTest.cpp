@@ -1,6 +1,7 @@
 // A parameter change waiting in the I/O processor's queue when its device's
 // connection ends is dropped and named in the log, with its device, by the
-// processor as the program builds it. Against the emulator.
+// processor as the program builds it, and the footer says that edits were
+// dropped. Against the emulator.
 #include "EngineStack.h"
 
 #include "foundation/ThreadStop.h"
@@ -23,7 +24,8 @@ TEST_F (QueuedChangesOfAnEndedConnection, AChangeOfTheEndedConnectionIsNamedWith
     // The I/O thread is held, so that the change is still queued when the connection ends.
     auto& io = worker().getIoProcessor();
     ThreadStop::stop (io, 5000);
-    ASSERT_TRUE (model().getKit().getSound (0)->sendParameterChange (juce::Identifier ("Sound_AmpAttack"), 1234));
+    auto& sound = *model().getKit().getSound (0);
+    ASSERT_TRUE (sound.sendParameterChange (juce::Identifier ("Sound_AmpAttack"), 1234, sound.writeRound().current()));
 
     engine->removeDevice (kUid, true);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! client().isDeviceOpen(); }, 10s));
@@ -38,5 +40,6 @@ TEST_F (QueuedChangesOfAnEndedConnection, AChangeOfTheEndedConnectionIsNamedWith
         return all;
     }();
     EXPECT_EQ (log.count ("Edits never sent are dropped"), 1);
+    EXPECT_EQ (processor->getNotificationSource().getEditDrops(), 1u);
 }
 }   // namespace

@@ -2,14 +2,13 @@
 
 // Waits for a data object's transmit thread to have been round its loop twice:
 // whatever was queued before then has been taken (sent, held or dropped).
-#include "EngineLoopback.h"
-
 #include "model/MachineDataObject.h"
+#include "support/TestEnvironment.h"
 
 #include <atomic>
 #include <memory>
 
-namespace enginetest
+namespace fhtest
 {
 inline bool transmitLoopWentRound (MachineDataObject& object)
 {
@@ -22,9 +21,9 @@ inline bool transmitLoopWentRound (MachineDataObject& object)
             "transmit loop probe", [] {}, 0);
         object.throttledCall (
             "transmit loop probe", [ran] { *ran = true; }, 0);
-        if (! waitUntil ([&] { return ran->load(); }))
+        if (! pumpUntil ([&] { return ran->load(); }, std::chrono::seconds (10)))
             return false;
     }
     return true;
 }
-}   // namespace enginetest
+}   // namespace fhtest

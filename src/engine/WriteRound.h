@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Which open of a device a write belongs to, in one word: the round, the device
+// (an index into the round keeper's list of devices; 0: none), whether that
+// device was open, and the data connection the open stood on (the low 16 bits of
+// its generation). Taken once, when the write is made, and carried by the write
+// through every stage that holds it; a stage sends it only while its round is
+// the current one.
+class WriteStamp
+{
+public:
+    constexpr WriteStamp() = default;
+    explicit constexpr WriteStamp (std::uint64_t w) : word (w) {}
+
+    std::uint16_t deviceIndex() const { return static_cast<std::uint16_t> (word & 0xFFFF); }
+    bool isOpen() const { return (word >> 16 & 1) != 0; }
+    // Whether the round's open stood on the connection of this generation.
+    bool isOnConnection (std::uint32_t generation) const
+    {
+        return static_cast<std::uint16_t> (word >> 17) == static_cast<std::uint16_t> (generation);
+    }
+
+    bool operator== (const WriteStamp& other) const { return word == other.word; }
+    bool operator!= (const WriteStamp& other) const { return word != other.word; }
+
+    std::uint64_t word = 0;
+};
+
+// The one place that says which round a write belongs to. Every open of a device,
+// every close and every give-up begins a new round; the device's data connection
+// that an open stands on is part of its round. A write is stamped with
+// current() when it is made, from any thread (a host's audio thread too: one
+// lock-free atomic load), and each stage that holds writes (a data object's
+// update queue and transmit thread, its edit gate, the I/O processor's queue,
+// the frame being filled, the socket) refuses one whose round is not current().
+//
+// The events come one at a time (the device client's job thread, or the end).
+class WriteRound
+{
+public:
+    WriteRound() = default;
+    WriteRound (const WriteRound&) = delete;
+    WriteRound& operator= (const WriteRound&) = delete;
+
+    // Any thread: one lock-free load, no heap call.
+    WriteStamp current() const noexcept { return WriteStamp { word.load (std::memory_order_acquire) }; }
+    bool isCurrent (WriteStamp stamp) const noexcept { return current() == stamp; }
+
+    // An open of `device` begins: its round stands on the connection the
+    // connection source reports now.
+    WriteStamp opened (std::uint64_t device);
+    // The device closed: the edits made from now on are still its own (they wait
+    // for its next open), but nothing goes out until it opens again.
+    WriteStamp closed();
+    // `device` was given up: when the round was its own, the edits made from now on
+    // belong to no device.
+    WriteStamp givenUp (std::uint64_t device);
+    // The program ends: no later round is an open one, and what is still queued
+    // is dropped because the program ends.
+    WriteStamp ended();
+    bool hasEnded() const { return ending.load(); }
+
+    // The device of a stamp, or of one of the device indices stamps carry (0: none).
+    std::uint64_t deviceOf (WriteStamp stamp) const { return deviceOfIndex (stamp.deviceIndex()); }
+    std::uint64_t deviceOfIndex (std::uint16_t index) const;
+    // The device of the current round.
+    std::uint64_t currentDevice() const { return deviceOf (current()); }
+
+    // Set before the first open, by the owner of the connection: its generation now.
+    void setConnectionSource (std::function<std::uint32_t()> source);
+
+private:
+    WriteStamp begin (std::uint16_t deviceIndex, bool open);   // under lock
+    std::uint16_t indexOf (std::uint64_t device);              // under lock
+
+    std::atomic<std::uint64_t> word { 0 };
+    std::atomic<bool> ending { false };
+    mutable std::mutex lock;
+    std::vector<std::uint64_t> devices { 0 };   // by index; index 0 is no device
+    std::function<std::uint32_t()> connectionSource;
+};

@@ -1,0 +1,86 @@
+// What a data object's transmit thread sends of the writes queued for it: only
+// those of the current round, each with its own value, so that what the device
+// receives last is the model's value.
+#include "RecordingDataObject.h"
+
+#include "support/TransmitLoop.h"
+
+#include "model/DroppedEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace queuedwritestest
+{
+using namespace std::chrono_literals;
+
+const juce::Identifier levelId ("QueuedWrites_Level");   // a mixer level row, without a host parameter
+constexpr int levelRow = 10;
+
+class QueuedWrites : public fhtest::AppTest
+{
+protected:
+    QueuedWrites() { object.addTableParameterByIndex (levelId, levelRow, false, 0); }
+    ~QueuedWrites() override { object.stopTransmitThread(); }
+
+    // The device opens and its model is read.
+    void openAndRead (std::uint64_t device)
+    {
+        Vantu::DroppedEdits dropped;
+        object.editsAwaitOpen (device, dropped);
+        object.editsRead();
+    }
+
+    // Until the transmit thread has taken whatever was queued before.
+    bool transmitted() { return fhtest::transmitLoopWentRound (object); }
+
+    std::vector<int> valuesSent() const
+    {
+        std::vector<int> out;
+        for (const auto& s : object.sentRecords())
+            out.push_back (s.value);
+        return out;
+    }
+
+    int level() const
+    {
+        int value = -1;
+        object.getValue (levelId, value);
+        return value;
+    }
+
+    RecordingDataObject object;
+};
+
+// A write of device A still queued when B opens goes nowhere, even once B's own
+// edit of the parameter is kept and B's model is read: only B's write reaches B.
+TEST_F (QueuedWrites, AWriteOfAnEndedRoundGoesNowhereWhenTheNextDeviceKeepsAnEditOfItsOwn)
+{
+    openAndRead (0xa);
+    ASSERT_TRUE (object.setValueFromGui (levelId, 500));   // queued; the transmit thread has not started
+    object.editsAwaitReopen();
+    openAndRead (0xb);
+    ASSERT_TRUE (object.setValueFromGui (levelId, 700));
+
+    object.startTransmitThread();
+    ASSERT_TRUE (transmitted());
+    EXPECT_EQ (valuesSent(), std::vector<int> { 700 });
+    EXPECT_EQ (level(), 700);
+}
+
+// A row without a host parameter, written v1, v2, then v1 again while the
+// transmit thread sends the first write: the device ends on the model's value.
+TEST_F (QueuedWrites, EachWriteOfARowSendsItsOwnValueAndTheLastSentIsTheModels)
+{
+    openAndRead (0xa);
+    ASSERT_TRUE (object.setValueFromGui (levelId, 100));
+    ASSERT_TRUE (object.setValueFromGui (levelId, 200));
+    object.duringNextSend = [this] { object.setValueFromGui (levelId, 100); };
+
+    object.startTransmitThread();
+    ASSERT_TRUE (transmitted());
+    const auto sent = valuesSent();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (level(), 100);
+    EXPECT_EQ (sent.back(), 100) << "the device keeps what was sent last";
+}
+}   // namespace queuedwritestest
