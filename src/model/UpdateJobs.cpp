@@ -13,21 +13,6 @@ namespace
 {
     using Argument = FhAsyncDataWorker::ReadArgument;
 
-    // Posts a job that reads one record of type T and passes it (when there is one) to `apply`.
-    template <typename T, typename Apply>
-    void postRead (JobExecutor* executor, FhAsyncDataWorker* worker, const char* name, Argument argument, int index,
-                   Apply apply)
-    {
-        if (executor == nullptr || worker == nullptr)
-            return;
-
-        executor->addJob (name, [worker, argument, index, apply] (juce::ThreadPoolJob* job) {
-            runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
-                if (record != nullptr)
-                    apply (*record);
-            });
-        });
-    }
     // The turn of one serial read: when its job is dropped without running (a
     // stopping pool), the index is freed for later requests.
     struct SerialTurn
@@ -64,7 +49,8 @@ namespace
                           });
     }
 
-    // As postRead, for records that are read one after the other (SerialReads).
+    // Posts a job that reads one record of type T and passes it (when there is one)
+    // to `apply`; reads of one index go one after the other (SerialReads).
     template <typename T, typename Apply>
     void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
                          const char* name, Argument argument, int index, Apply apply)
@@ -159,8 +145,8 @@ void UpdateSoundLibraryBankListingAsync::start (int bank)
 
 void UpdatePatternSettingsSetupAsync::start()
 {
-    postRead<FhAsyncPatternSettingsSetupData> (
-        executor, worker, "UpdatePatternSettings", {}, 0,
+    postSerialRead<FhAsyncPatternSettingsSetupData> (
+        serial, executor, worker, "UpdatePatternSettings", {}, 0,
         [c = client] (const FhAsyncPatternSettingsSetupData& p) { c->patternSettingsReceived (p); });
 }
 }   // namespace Vantu

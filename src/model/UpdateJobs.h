@@ -164,10 +164,10 @@ struct PatternSettingsClient
     virtual ~PatternSettingsClient() = default;
     virtual void patternSettingsReceived (const FhAsyncPatternSettingsSetupData& pattern) = 0;
 };
-class UpdatePatternSettingsSetupAsync : public UpdateJob<PatternSettingsClient>
+class UpdatePatternSettingsSetupAsync : public SerialUpdateJob<PatternSettingsClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     void start();   // "UpdatePatternSettings"
 };
 }   // namespace Vantu

@@ -243,6 +243,7 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
     Vantu::UpdateSoundSetupAsync soundSetup (&pool, &loop.worker, &clients);
     Vantu::UpdateSettingsAsync settings (&pool, &loop.worker, &clients);
     Vantu::UpdateTotalRecallSessionIdAsync session (&pool, &loop.worker, &clients);
+    Vantu::UpdatePatternSettingsSetupAsync pattern (&pool, &loop.worker, &clients);
     const auto setup = [] (int machineType) {
         rec::SoundSetup s;
         s.track = 2;
@@ -295,6 +296,14 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
           rec::encodeSessionId (0),
           [&] { session.start(); },
           { "session 16909060", "session 0" } },
+        // The pattern's mutes: T12 unmuted at the device after it was muted.
+        { "pattern settings",
+          AsyncDataType::patternSettings,
+          0,
+          rec::encodePatternSettings (0x0800),
+          rec::encodePatternSettings (0),
+          [&] { pattern.start(); },
+          { "pattern 2048", "pattern 0" } },
     };
     loop.responder.setLateDelay (300ms);
     for (const auto& c : cases)
