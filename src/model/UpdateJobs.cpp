@@ -28,25 +28,22 @@ namespace
         bool ran = false;
     };
 
-    // Posts the job of a serial read whose turn has begun; once its result is
-    // applied, reads the index again when that was asked for meanwhile.
-    template <typename T, typename Apply>
-    void postSerialReadJob (std::shared_ptr<SerialReads> serial, JobExecutor* executor, FhAsyncDataWorker* worker,
-                            const char* name, Argument argument, int index, Apply apply)
+    // Posts the job of a serial read whose turn has begun: `readAndApply` (taking the
+    // running job) reads the index and applies the result; once it has, the job is
+    // posted again when the index was asked for meanwhile.
+    template <typename ReadAndApply>
+    void postSerialJob (std::shared_ptr<SerialReads> serial, JobExecutor* executor, const char* name, int index,
+                        ReadAndApply readAndApply)
     {
         auto turn = std::make_shared<SerialTurn> (serial, index);
-        executor->addJob (name,
-                          [serial, executor, worker, name, argument, index, apply, turn] (juce::ThreadPoolJob* job) {
-                              runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
-                                  if (record != nullptr)
-                                      apply (*record);
-                              });
-                              turn->ran = true;
-                              if (job != nullptr && job->shouldExit())
-                                  serial->abandon (index);
-                              else if (serial->finish (index))
-                                  postSerialReadJob<T> (serial, executor, worker, name, argument, index, apply);
-                          });
+        executor->addJob (name, [serial, executor, name, index, readAndApply, turn] (juce::ThreadPoolJob* job) {
+            readAndApply (job);
+            turn->ran = true;
+            if (job != nullptr && job->shouldExit())
+                serial->abandon (index);
+            else if (serial->finish (index))
+                postSerialJob (serial, executor, name, index, readAndApply);
+        });
     }
 
     // Posts a job that reads one record of type T and passes it (when there is one)
@@ -57,7 +54,13 @@ namespace
     {
         if (executor == nullptr || worker == nullptr || ! serial->begin (index))
             return;
-        postSerialReadJob<T> (serial, executor, worker, name, argument, index, std::move (apply));
+        postSerialJob (serial, executor, name, index,
+                       [worker, argument, index, apply = std::move (apply)] (juce::ThreadPoolJob* job) {
+                           runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
+                               if (record != nullptr)
+                                   apply (*record);
+                           });
+                       });
     }
 }   // namespace
 
@@ -83,21 +86,34 @@ std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start (int s
     if (executor == nullptr || worker == nullptr)
         return done;
 
-    executor->addJob ("UpdateProject", [w = worker, c = client, done, session] (juce::ThreadPoolJob* job) {
-        runUpdateJob (
-            job, w->read<std::vector<std::uint8_t>>(),
-            [&] (std::vector<std::uint8_t>& bytes) {
-                if (bytes.empty())
-                {
-                    c->projectImageFailed();
-                    return;
-                }
-                FH_LOG (spdlog::level::debug, "Machine total recall image received! Size={}", bytes.size());
-                c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()), session);
-                done->signal();
-            },
-            [c] { c->projectImageFailed(); });
-    });
+    requests->add (done, session);
+    if (! serial->begin (0))
+    {
+        FH_LOG (spdlog::level::debug,
+                "Machine total recall image asked for while a read of it is on its way; it is read again after it");
+        return done;
+    }
+    postSerialJob (
+        serial, executor, "UpdateProject", 0, [w = worker, c = client, r = requests] (juce::ThreadPoolJob* job) {
+            // Taken before the read goes out: its answer is newer than every request taken.
+            const auto taken = r->take();
+            if (taken.waiters.empty())
+                return;   // an earlier read took them
+            runUpdateJob (
+                job, w->read<std::vector<std::uint8_t>>(),
+                [&] (std::vector<std::uint8_t>& bytes) {
+                    if (bytes.empty())
+                    {
+                        c->projectImageFailed();
+                        return;
+                    }
+                    FH_LOG (spdlog::level::debug, "Machine total recall image received! Size={}", bytes.size());
+                    c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()), taken.session);
+                    for (const auto& waiter : taken.waiters)
+                        waiter->signal();
+                },
+                [c] { c->projectImageFailed(); });
+        });
     return done;
 }
 

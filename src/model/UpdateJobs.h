@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ImageFetchRequests.h"
 #include "model/SerialReads.h"
 #include "model/storage/StorageData.h"
 #include "model/storage/TransferRecords.h"
@@ -84,14 +85,22 @@ struct ProjectImageClient
     virtual void projectImageReceived (const juce::MemoryBlock& image, int session) = 0;
     virtual void projectImageFailed() = 0;
 };
-class UpdateProjectFromMachineAsync : public UpdateJob<ProjectImageClient>
+// Fetches go one after the other: one asked for while another is on its way is
+// read once that one has ended (a sync on save, "SYNC NOW" and the device's
+// own request can meet), so an older image is never handed over after a newer one.
+class UpdateProjectFromMachineAsync : public SerialUpdateJob<ProjectImageClient>
 {
 public:
-    using UpdateJob::UpdateJob;
+    using SerialUpdateJob::SerialUpdateJob;
     // "UpdateProject", for the requester's total-recall session (handed back with the
-    // image): the event (auto-resetting) is signalled once the image has been
-    // received and handed to the client; never when the read fails.
+    // image; requests that wait for the same read get it with the latest one's
+    // session): the event (auto-resetting) is signalled once an image read after
+    // this request has been received and handed to the client; never when that
+    // read fails.
     std::shared_ptr<juce::WaitableEvent> start (int session);
+
+private:
+    std::shared_ptr<ImageFetchRequests> requests = std::make_shared<ImageFetchRequests>();
 };
 
 struct SoundClient

@@ -328,3 +328,60 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
         EXPECT_EQ (loop.reads().size(), readsBefore + 2);
     }
 }
+
+// Two fetches of the project image (a sync on save while the device's own request
+// is on its way, say), the first one slow: the second is read once the first has
+// ended, with its own session, so the device's newer image is the one kept; each
+// waiter is released once an image read after its request has been handed over.
+// Should the second read go out at once, its answer comes first.
+TEST_F (UpdateJobsAgainstEmulator, AnImageFetchedWhileAnotherIsOnItsWayIsHandedOverAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> endFirst;
+        std::vector<std::string> applied;
+        bool firstReleased;
+    };
+    const Case cases[] = {
+        { "the first is answered",
+          [&] { loop.responder.releaseHeldAnswers(); },
+          { "image 100 of session 7", "image 200 of session 8" },
+          true },
+        { "the first is dropped (the device went away and came back)",
+          [&] {
+              loop.worker.discardRequests();
+              loop.responder.sendEngineReady();
+          },
+          { "image failed", "image 200 of session 8" },
+          false },
+    };
+    Vantu::UpdateProjectFromMachineAsync project (&pool, &loop.worker, &clients);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clients.log.clear();
+        const auto readsBefore = loop.reads().size();
+        fhtest::ScopedLogCapture log;
+        loop.responder.holdAnswers (AsyncDataType::totalRecallImage);
+        loop.responder.setRecord (AsyncDataType::totalRecallImage, 0, std::vector<std::uint8_t> (100, 1));
+        const auto first = project.start (7);
+        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numHeldAnswers() == 1; }, 5000ms));
+
+        // The device's project changes; the next read is answered at once.
+        loop.responder.setRecord (AsyncDataType::totalRecallImage, 0, std::vector<std::uint8_t> (200, 2));
+        loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::answer);
+        const auto second = project.start (8);
+        ASSERT_TRUE (waitUntil (
+            [&] { return clients.size() > 0 || log.contains ("image asked for while a read of it is on its way"); },
+            5000ms));
+
+        c.endFirst();
+        // Released once its image is handed over, the last.
+        ASSERT_TRUE (second->wait (5000));
+        EXPECT_EQ (clients.log, c.applied);
+        EXPECT_EQ (first->wait (0), c.firstReleased);
+        EXPECT_EQ (loop.reads().size(), readsBefore + 2);
+        loop.responder.releaseHeldAnswers();   // the dropped read's answer, now answering nothing
+    }
+}

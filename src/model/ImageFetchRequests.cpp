@@ -1,0 +1,19 @@
+#include "model/ImageFetchRequests.h"
+
+namespace Vantu
+{
+void ImageFetchRequests::add (std::shared_ptr<juce::WaitableEvent> waiter, int session)
+{
+    const std::lock_guard<std::mutex> l (lock);
+    pending.waiters.push_back (std::move (waiter));
+    pending.session = session;
+}
+
+ImageFetchRequests::Taken ImageFetchRequests::take()
+{
+    const std::lock_guard<std::mutex> l (lock);
+    Taken taken;
+    std::swap (taken, pending);
+    return taken;
+}
+}   // namespace Vantu
