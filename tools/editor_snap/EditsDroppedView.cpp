@@ -41,7 +41,7 @@ namespace
 
 std::vector<EditorView> withEditsDroppedView (std::vector<EditorView> views)
 {
-    views.push_back ({ "edits-dropped", "the footer's notice that edits made before the device was read were dropped",
+    views.push_back ({ "edits-dropped", "the footer's notice that edits that never reached the device were dropped",
                        [] (fhtest::EditorHarness::Options& o) { o.listDevice = false; }, showEditsDropped });
     return views;
 }
