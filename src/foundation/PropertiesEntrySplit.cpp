@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -60,25 +59,6 @@ char upperAscii (char c) noexcept
 {
     return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c;
 }
-
-struct NameHash
-{
-    std::size_t operator() (std::string_view name) const noexcept
-    {
-        std::size_t hash = 14695981039346656037u;
-        for (const char c : name)
-            hash = (hash ^ (unsigned char) upperAscii (c)) * 1099511628211u;
-        return hash;
-    }
-};
-
-struct NamesAlike
-{
-    bool operator() (std::string_view a, std::string_view b) const noexcept
-    {
-        return PropertiesEntrySplit::namesAlike (a, b);
-    }
-};
 
 bool isValueName (std::string_view name) noexcept
 {
@@ -410,7 +390,7 @@ private:
             result.parts[index].kind = Kind::element;
         }
         open.clear();
-        openCount.clear();
+        openNames.clear();
         const auto last = xml.find_last_not_of (whiteSpace);
         const auto at = std::max<std::size_t> (last == npos ? 0 : last,
                                                result.parts.empty() ? 0 : result.parts.back().start);
@@ -421,7 +401,8 @@ private:
     // False when the file cannot be read.
     bool endTag (std::size_t at)
     {
-        const auto nameStart = at + 2;
+        // Its name, past white space after the "</" as the framework's reader reads it ("</ VALUE>").
+        const auto nameStart = std::min (pastWhiteSpace (xml, at + 2), xml.size());
         const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
         const auto close = xml.find_first_of ("<>", nameEnd);
         if (close == npos || xml[close] == '<')
@@ -433,7 +414,7 @@ private:
         }
         pos = close + 1;
         const auto name = xml.substr (nameStart, nameEnd - nameStart);
-        if (openCount.find (name) != openCount.end())
+        if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
             while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
@@ -504,13 +485,12 @@ private:
     void push (std::string_view name, std::size_t index)
     {
         open.push_back ({ name, index });
-        ++openCount[name];
+        openNames.open (name);
     }
 
     void pop()
     {
-        if (const auto counted = openCount.find (open.back().name); --counted->second == 0)
-            openCount.erase (counted);
+        openNames.close (open.back().name);
         open.pop_back();
     }
 
@@ -742,8 +722,9 @@ private:
         return rest;
     }
 
-    // One attribute of the rest of a tag, from `i`: the place past its value, or npos
-    // where the rest ends (`rest` says how, and `failed` how a quote was left open).
+    // One attribute of the rest of a tag, from `i` (past a quote, with or without white
+    // space before it): the place past its value, or npos where the rest ends (`rest`
+    // says how, and `failed` how a quote was left open).
     std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed)
     {
         const auto j = pastSpaceInATag (i);
@@ -760,8 +741,6 @@ private:
             rest.empty = true;
             return npos;
         }
-        if (j == i)
-            return npos;   // no white space before a name
         const auto nameEnd = firstOf (xml, j, attributeNameEnds);
         if (nameEnd == npos || nameEnd == j)
             return npos;
@@ -923,8 +902,8 @@ private:
     const std::size_t maxEntryParts, maxPieceParts;
     std::size_t pos = 0;
     PropertiesEntrySplit::Result result;
-    std::vector<Frame> open;                                                     // the outer element first
-    std::unordered_map<std::string_view, int, NameHash, NamesAlike> openCount;   // of each name open, how many
+    std::vector<Frame> open;   // the outer element first
+    PropertiesEntrySplit::OpenNames openNames;
     QuoteLooks tagQuotes, restQuotes, declarationQuotes;
     CharacterReferenceRepair::Looks unparsedLooks;
     std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
@@ -960,6 +939,20 @@ std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, cons
     // A '>' typed into a tag ends it early: what follows on the line, up to the next tag.
     const auto end = std::min (xml.find_first_of ("<\n", part.tagEnd), xml.size());
     return attributeIn (xml, part.tagEnd, end, "name", found);
+}
+
+std::size_t PropertiesEntrySplit::OpenNames::Hash::operator() (std::string_view name) const noexcept
+{
+    std::size_t hash = 14695981039346656037u;
+    for (const char c : name)
+        hash = (hash ^ (unsigned char) upperAscii (c)) * 1099511628211u;
+    return hash;
+}
+
+void PropertiesEntrySplit::OpenNames::close (std::string_view name)
+{
+    if (const auto counted = counts.find (name); counted != counts.end() && --counted->second == 0)
+        counts.erase (counted);
 }
 
 bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) noexcept

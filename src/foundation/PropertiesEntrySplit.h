@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The one judge of where each part of a settings document begins and ends: its
@@ -17,6 +18,8 @@
 // takes one:
 //  - a name is any run up to white space, '/', '>' or '<'; a comment or a
 //    processing instruction between a tag's attributes stands for white space;
+//    white space may stand after the '<' or "</" of a tag, and an attribute needs
+//    none after the quote of the one before it;
 //  - a quoted value that holds a '<' ends at its quote when the rest of the tag is
 //    well-formed; else a '<' where the tag cannot hold one breaks the tag there
 //    (the first '<' of that value, or the first after a quote of the rest that is
@@ -102,4 +105,26 @@ struct PropertiesEntrySplit
 
     // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
     static bool namesAlike (std::string_view a, std::string_view b) noexcept;
+
+    // Of each name of the elements open, how many are open: names alike are one name.
+    // The names are views of the text being read.
+    class OpenNames
+    {
+    public:
+        void open (std::string_view name) { ++counts[name]; }
+        void close (std::string_view name);   // one of them is no longer open
+        bool has (std::string_view name) const { return counts.find (name) != counts.end(); }
+        void clear() { counts.clear(); }
+
+    private:
+        struct Hash
+        {
+            std::size_t operator() (std::string_view name) const noexcept;
+        };
+        struct Alike
+        {
+            bool operator() (std::string_view a, std::string_view b) const noexcept { return namesAlike (a, b); }
+        };
+        std::unordered_map<std::string_view, int, Hash, Alike> counts;
+    };
 };

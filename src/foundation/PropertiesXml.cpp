@@ -164,22 +164,41 @@ juce::String nameInQuotes (std::string_view name)
     return "\"" + SettingsEntries::shown (name) + "\"";
 }
 
+// What the rewriting of one entry after another keeps, so that a read allocates
+// for it once.
+struct Rewriting
+{
+    std::string scratch;                         // an entry as handed to the reader, where it differs from the file
+    std::vector<std::string_view> open;          // the names of the elements open in it, its own first
+    PropertiesEntrySplit::OpenNames openNames;   // the same, counted
+};
+
 // The bytes of one entry as the strict reader is to read them, so that it reads
 // what the framework's reader reads of them:
 //  - a tab or a line end written as it is inside a quoted value becomes a
 //    reference: the framework's reader keeps it, where an XML parser reads a space;
+//  - an attribute right after the quote of the one before it gets a space before it;
 //  - a comment or an instruction inside a tag, which the framework's reader takes
 //    for white space, becomes spaces;
 //  - between the elements, a comment is left out (the text around it runs on over
 //    it, and it may hold "--"), an instruction becomes one the parser takes (its
 //    name may be "xml"), and a declaration is left out;
 //  - white space between a '<' and the name after it is left out;
-//  - the entry's end tag takes the name of its start tag (`startName`) where the
-//    two differ in case alone.
-// Returns the entry itself where nothing changes, else `scratch`.
-std::string_view asTheFrameworkReadsIt (std::string_view entry, std::string_view startName, std::string& scratch)
+//  - an end tag ends the innermost element open, as the split reads it, unless it
+//    names another one open (or the outer element): written with white space in it,
+//    its name in another case or another name ("</ value>", "</VAL UE>", "</VALEU>"),
+//    it is written as that element's end tag.
+// Returns the entry itself where nothing changes, else `rewriting.scratch`.
+std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewriting)
 {
+    constexpr auto none = std::string_view::npos;
+    auto& scratch = rewriting.scratch;
+    auto& open = rewriting.open;
+    auto& openNames = rewriting.openNames;
     scratch.clear();
+    for (const auto name : open)
+        openNames.close (name);   // what the last entry left open
+    open.clear();
     std::size_t copied = 0;
     bool changed = false;
     const auto replace = [&] (std::size_t from, std::size_t to, std::string_view with) {
@@ -195,13 +214,18 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, std::string_view
         quotes,
     } within = Within::content;
     char quote = 0;
+    std::string_view tagName;   // of the start tag being read
     for (std::size_t i = 0; i < entry.size(); ++i)
     {
         const char c = entry[i];
         if (within == Within::quotes)
         {
             if (c == quote)
+            {
                 within = Within::tag;
+                if (i + 1 < entry.size() && std::string_view (" \t\r\n/>").find (entry[i + 1]) == none)
+                    replace (i + 1, i + 1, " ");
+            }
             else if (c == '\t' || c == '\n' || c == '\r')
                 replace (i, i + 1, c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             continue;
@@ -214,7 +238,14 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, std::string_view
                 quote = c;
             }
             else if (c == '>')
+            {
                 within = Within::content;
+                if (entry[i - 1] != '/')
+                {
+                    open.push_back (tagName);
+                    openNames.open (tagName);
+                }
+            }
             else if (const auto part = c == '<' ? CharacterReferenceRepair::unparsedPartAt (entry, i) : std::nullopt;
                      part && part->closed && entry.substr (i, 3) != "<![")
             {
@@ -240,32 +271,36 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, std::string_view
         else if (entry.substr (i + 1, 1) == "!")
         {
             const auto end = PropertiesEntrySplit::declarationEnd (entry, i);
-            if (end == std::string_view::npos)
+            if (end == none)
                 break;
             replace (i, end, {});
             i = end - 1;
         }
         else if (entry.substr (i + 1, 1) == "/")
         {
-            const auto close = entry.find ('>', i);
-            if (close == std::string_view::npos)
-                break;
-            const auto endName = entry.substr (i + 2, close - (i + 2));
-            if (close + 1 == entry.size() && endName != startName
-                && PropertiesEntrySplit::namesAlike (endName, startName))
-                replace (i + 2, close, startName);
+            const auto nameStart = std::min (entry.find_first_not_of (" \t\r\n", i + 2), entry.size());
+            const auto nameEnd = std::min (entry.find_first_of (" \t\r\n<>", nameStart), entry.size());
+            const auto close = entry.find_first_of ("<>", nameEnd);
+            const auto name = entry.substr (nameStart, nameEnd - nameStart);
+            if (close == none || entry[close] == '<' || open.empty()
+                || (! PropertiesEntrySplit::namesAlike (name, open.back())
+                    && (openNames.has (name) || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))))
+                break;   // the strict reader refuses it, as it stands
+            if (entry.substr (i + 2, close - (i + 2)) != open.back())
+                replace (i + 2, close, open.back());
+            openNames.close (open.back());
+            open.pop_back();
             i = close;
         }
         else
         {
-            if (const auto name = entry.find_first_not_of (" \t\r\n", i + 1); name != i + 1
-                && name != std::string_view::npos
-                && std::string_view ("/!?<>").find (entry[name]) == std::string_view::npos)
-            {
-                replace (i + 1, name, {});
-                i = name - 1;
-            }
+            const auto nameStart = entry.find_first_not_of (" \t\r\n", i + 1);
+            if (nameStart != i + 1 && nameStart != none && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+                replace (i + 1, nameStart, {});
+            const auto from = std::min (nameStart, entry.size());
+            tagName = entry.substr (from, std::min (entry.find_first_of (" \t\r\n/<>=\"'", from), entry.size()) - from);
             within = Within::tag;
+            i = from - 1;
         }
     }
     if (! changed)
@@ -322,7 +357,9 @@ private:
             case Kind::oddMarkup: return oddMarkup (part, element);
             case Kind::strayEndTag:
             {
-                const auto name = tag.substr (2, std::min (tag.find_first_of (" \t\r\n<>", 2), tag.size()) - 2);
+                const auto nameStart = std::min (tag.find_first_not_of (" \t\r\n", 2), tag.size());
+                const auto name = tag.substr (
+                    nameStart, std::min (tag.find_first_of (" \t\r\n<>", nameStart), tag.size()) - nameStart);
                 return {
                     named (part,
                            (tag.substr (0, 2) == "</" ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
@@ -361,8 +398,7 @@ private:
     bool readEntry (const Part& part)
     {
         entry.begin (tally);
-        const auto bytes = asTheFrameworkReadsIt (xml.substr (part.start, part.end - part.start),
-                                                  PropertiesEntrySplit::elementName (xml, part), scratch);
+        const auto bytes = asTheFrameworkReadsIt (xml.substr (part.start, part.end - part.start), rewriting);
         const auto read = reader.read (bytes.data(), bytes.size(), entry);
         if (entry.overLimits)
             return refuse (entry.stopReason);
@@ -423,7 +459,7 @@ private:
     SettingsFileLimits::Tally tally;
     EntryReading entry;
     StrictXmlReader::Reader reader;
-    std::string scratch;   // an entry as handed to the reader, where it differs from the file
+    Rewriting rewriting;
     LineNumbers lineOf;
     std::size_t nextRepair = 0;
     int entriesRead = 0, entriesLeftOut = 0;

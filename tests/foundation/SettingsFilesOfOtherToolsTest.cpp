@@ -132,6 +132,19 @@ const FileOfAnotherTool handEdited[] = {
       "<\nPROPERTIES>\n  < VALUE name=\"LogLevel\" val=\"warn\"/>\n  <VALUE name=\"Window\">< RECT x=\"1\"/></VALUE>\n"
       "</PROPERTIES>\n",
       { { "LogLevel", "warn" }, { "Window", "<RECT x=\"1\"/>" } } },
+    { "attributes without white space between them",
+      settings (logLevel + "  <VALUE name=\"UiScaleFactor\"val=\"125\"/>\n"
+                + "  <VALUE name='Window'><RECT x=\"1\"y='2'/></VALUE>\n"),
+      { { "LogLevel", "warn" }, { "UiScaleFactor", "125" }, { "Window", "<RECT x=\"1\" y=\"2\"/>" } } },
+    { "white space in end tags",
+      settings (logLevel + "  <VALUE name=\"Window\"><RECT x=\"1\"></ RECT></\n    VALUE >\n"
+                + "  <VALUE name=\"Note\">a</VALUE\t>\n"),
+      { { "LogLevel", "warn" }, { "Window", "<RECT x=\"1\"/>" }, { "Note", "a" } } },
+    { "white space in the outer element's end tag", "<PROPERTIES>\n" + logLevel + scale + "</ PROPERTIES >\n", both },
+    { "end tags misspelt or in another case",
+      settings (logLevel + "  <VALUE name=\"Window\"><Rect x=\"1\"><S></S/></RECT></VALEU>\n"
+                + "  <VALUE name=\"Note\">a</VAL UE>\n  <VALUE name=\"X\"><a/></VALUE/>\n"),
+      { { "LogLevel", "warn" }, { "Window", "<Rect x=\"1\"><S/></Rect>" }, { "Note", "a" }, { "X", "<a/>" } } },
     { "a quote in the document type", "<!DOCTYPE PROPERT'ES>\n<PROPERTIES>\n" + logLevel + scale + "</PROPERTIES>\n",
       both },
     { "a quote in the document type, and quoted values after it",
@@ -163,6 +176,7 @@ const struct
     { "a quote never closed around '<?'", "<VALUE name=\"Odd\" val=\"a<?b/>", { "\"Odd\"", "<?b" } },
     { "a quote never closed around '<!--'", "<VALUE name=\"Odd\" val=\"a<!--b/>", { "\"Odd\"", "<!--" } },
     { "a quote never closed around '<![CDATA['", "<VALUE name=\"Odd\" val=\"a<![CDATA[b/>", { "\"Odd\"", "<![CDATA[" } },
+    { "a quote around '<', and an attribute right after it", "<VALUE name=\"Odd\" val=\"a<b\"x=\"1\"/>", { "\"Odd\"" } },
     { "a name in another attribute's value", "<VALUE note=' name=\"Wrong\"' name=\"Odd\" val=\"1/>", { "\"Odd\"" } },
     { "a stray </PROPERTIES>", "</PROPERTIES>", { "an end tag </PROPERTIES>" } },
     { "a misspelt end tag of <PROPERTIES>", "", { "the end tag </PROPGRTIES>" }, "</PROPGRTIES>" },
@@ -206,7 +220,6 @@ const struct
     { "<>", "  <VALUE name=\"X\"><></VALUE>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "< a>, left open", "  <VALUE name=\"X\">< a></VALUE>\n", { "\"X\" (line 4: mismatched tag)" } },
     { "/ >", "  <VALUE name=\"X\" val=\"1\" / >\n", { "\"X\" (line 4: its element is never closed)" } },
-    { "</VALUE/>", "  <VALUE name=\"X\"><a/></VALUE/>\n", { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "a quote never closed", "  <VALUE name=\"X\" val=\"1/>\n", { "\"X\" (line 4: unclosed token)" } },
     { "a quote never closed up to the end", "  <VALUE name=\"X\" val='1/>\n", { "\"X\" (line 4: unclosed token)" } },
     { "an entity", "  <VALUE name=\"X\" val=\"a&nbsp;b\"/>\n", { "\"X\" (line 4: undefined entity)" } },
@@ -274,6 +287,14 @@ protected:
             left.push_back (item.toStdString());
         EXPECT_EQ (left, c.left);
         EXPECT_EQ (contents.keepBeforeSaving(), ! c.left.empty()) << "kept aside before a save drops what is left out";
+
+        // A save of what was read: the framework's load and the program's read give it back.
+        const auto saved = SettingsFileContents::layout (contents.values).text;
+        bool frameworkRead = false;
+        EXPECT_EQ (frameworkLoad (saved, frameworkRead), contents.values) << saved;
+        const auto again = SettingsFileContents::parse (saved.data(), saved.size());
+        EXPECT_EQ (again.values, contents.values) << saved;
+        EXPECT_TRUE (again.dropped.isEmpty()) << saved;
     }
 };
 }   // namespace
