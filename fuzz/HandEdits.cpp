@@ -32,6 +32,8 @@ const char* const afterTheEnd[] = {
     "<?xml version=\"1.0\"?>",
 };
 const char* const refusedTags[] = { "<3>", "<>", "< a>", "<a/ >", "<3/>" };
+// An entry's end tag as the framework's reader reads it: the end of the innermost element.
+const char* const endTagsReadAsTheyStand[] = { "</ VALUE>", "</VALUE\t>", "</\nVALUE >", "</value>", "</VALEU>" };
 // Put in right before an entry: what is never closed, and what is no markup at all.
 const struct
 {
@@ -236,6 +238,23 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         edited.broken.add (keys[(int) index]);
         if (! breakEntry (line, nameEnd, element, edit, choose))
             edited.gone.add (keys[(int) index]);
+    }
+
+    // Then edits of entries no edit broke that cost nothing: the space between the
+    // name and val deleted, the end tag written otherwise.
+    for (auto n = choose.next (3); n > 0 && ! keys.isEmpty(); --n)
+    {
+        const auto index = (std::size_t) choose.next ((std::uint32_t) keys.size());
+        auto& line = lines[firstEntry + index];
+        constexpr std::string_view start = "  <VALUE name=\"";
+        const auto nameEnd = line.find ('"', start.size());
+        if (edited.broken.contains (keys[(int) index]) || line.rfind (start, 0) != 0 || nameEnd == std::string::npos)
+            continue;
+        if (line.compare (nameEnd, 6, "\" val=") == 0)
+            line.erase (nameEnd + 1, 1);
+        else
+            replaceLast (line, "</VALUE>",
+                         endTagsReadAsTheyStand[choose.next ((std::uint32_t) std::size (endTagsReadAsTheyStand))]);
     }
 
     // Between the entries: the end tag that closes nothing only where no entry left

@@ -15,10 +15,13 @@
 //    after the end text or a second <PROPERTIES>;
 //  - inside one entry, what breaks that entry alone: a forgotten '/', an element
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
-//    "/ >", </VALUE/>), a quote never closed (one holding '<' among them), an
+//    "/ >"), an end tag </VALUE/>, a quote never closed (one holding '<' among them), an
 //    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
 //    a '?' or '!' typed after its '<', or the line of an element value's start tag
 //    deleted (the entry's name gone with it);
+//  - inside an entry no edit broke, what costs it nothing: the space between its
+//    name and val deleted, its end tag with white space in it, in lower case or
+//    misspelt;
 //  - right before an entry, what costs no entry: a comment, CDATA section,
 //    instruction or document type never closed, "<!" that begins nothing, a stray
 //    </PROPERTIES>; and the outer element's end tag misspelt.
