@@ -1,10 +1,12 @@
 // Reading the largest standalone settings file (near the most bytes its reader
-// takes: 1000 entries with long values) with 2000 broken entries of one shape
-// spread through it, two after each entry read, against the same file without
-// them; laid out an entry a line, and all on one line. Each shape costs its own
-// entry alone, so the file with them should read in about the time of the file
-// without them plus their bytes: a shape whose cost grows with what follows it
-// (a quote left open, an element never closed) shows here.
+// takes: 1000 entries with long values) with 2000 odd entries of one shape spread
+// through it, two after each entry read, against the same file without them; laid
+// out an entry a line, and all on one line. Each broken shape costs its own entry
+// alone, and each shape the framework's reader reads as it stands (attributes run
+// together, end tags written otherwise; 1000 of them, one after each entry, as a
+// file holds at most 2000 entries) is read, so the file with them should read
+// in about the time of the file without them plus their bytes: a shape whose cost
+// grows with what follows it (a quote left open, an element never closed) shows here.
 //
 // And files as large as the standalone file may be (26.9 MB) of 1000 ordinary
 // entries, what is no entry filling the rest: each must read its 1000 entries.
@@ -28,13 +30,18 @@ enum class Lines
 
 constexpr int numGood = 1000, numOdd = 2000;
 
-// A broken entry: `before`, its name (when it has one), `after`.
+// An odd entry: `before`, its name (when it has one), `after`.
 struct OddShape
 {
     const char* label;
     const char* before;
     const char* after = nullptr;   // nullptr: no name
-    int named = 1;                 // the items it leaves out
+    int named = 1;                 // the items it leaves out; 0: it is read
+
+    bool isRead() const { return after != nullptr && named == 0; }
+    // After each ordinary entry; one of a shape that is read, so that the file holds no
+    // more entries than a file may.
+    int perEntry() const { return isRead() ? 1 : numOdd / numGood; }
 
     std::string entry (const std::string& name) const
     {
@@ -52,11 +59,15 @@ const OddShape oddShapes[] = {
     { "empty_tag", "<VALUE name=\"", "\"><></VALUE>" },
     { "space_after_less_than", "<VALUE name=\"", "\">< a></VALUE>" },
     { "slash_space_greater_than", "<VALUE name=\"", "\" val=\"1\" / >" },
-    { "end_tag_with_slash", "<VALUE name=\"", "\"><a/></VALUE/>" },
+    { "end_tag_with_slash", "<VALUE name=\"", "\"><a/></VALUE/>", 0 },
+    { "end_tags_with_white_space", "<VALUE name=\"", "\"><a></ a ></\nVALUE >", 0 },
+    { "end_tags_misspelt", "<VALUE name=\"", "\"><a></A></VALEU>", 0 },
+    { "attributes_run_together", "<VALUE name=\"", "\"val=\"1\"/>", 0 },
     { "end_tag_closing_nothing", "</VALUE>" },
     { "quote_never_closed", "<VALUE name=\"", "\" val=\"1/>" },
     { "quote_open_to_the_end", "<VALUE name=\"", "\" val='1/>" },   // no ' anywhere after it
     { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>" },
+    { "less_than_in_a_value_and_an_attribute_right_after", "<VALUE name=\"", "\" val=\"a<b\"x=\"1\"/>" },
     { "repeated_attribute", "<VALUE name=\"", "\" a=\"1\" a=\"2\"/>" },
     { "undefined_entity", "<VALUE name=\"", "\" val=\"a&nbsp;b\"/>" },
     { "question_mark_typed", "<?VALUE name=\"", "\" val=\"1\"/>" },
@@ -120,7 +131,7 @@ std::string largestStandaloneFile (const OddShape& odd, Lines lines)
     for (int i = 0, o = 0; i < numGood; ++i)
     {
         text += indent + "<VALUE name=\"key" + std::to_string (i) + "\" val=\"" + goodValue + "\"/>" + newLine;
-        for (int n = 0; n < numOdd / numGood; ++n, ++o)
+        for (int n = 0; n < odd.perEntry(); ++n, ++o)
             if (const auto entry = odd.entry ("odd" + std::to_string (o)); ! entry.empty())
                 text += indent + entry + newLine;
     }
@@ -187,7 +198,8 @@ std::string filledStandaloneFile (const Filler& filler)
             benchmark::RegisterBenchmark (
                 (std::string ("readLargestStandaloneFile/") + layout + "_" + odd.label).c_str(),
                 [&odd, lines] (benchmark::State& state) {
-                    read (state, largestStandaloneFile (odd, lines), numGood, numOdd * odd.named);
+                    read (state, largestStandaloneFile (odd, lines), numGood * (1 + (odd.isRead() ? 1 : 0)),
+                          numOdd * odd.named);
                 })
                 ->Unit (benchmark::kMillisecond);
         };
