@@ -65,6 +65,14 @@ bool isValueName (std::string_view name) noexcept
     return PropertiesEntrySplit::namesAlike (name, "VALUE");
 }
 
+// Whether a tag of this name begins an entry: VALUE, even with '!' or '?' typed before it.
+bool namesAnEntry (std::string_view tagName) noexcept
+{
+    if (! tagName.empty() && (tagName[0] == '!' || tagName[0] == '?'))
+        tagName.remove_prefix (1);
+    return isValueName (tagName);
+}
+
 // The declarations a document type holds: what stands between entries in these
 // forms is read past, as a document type is.
 bool isDeclarationAt (std::string_view xml, std::size_t at)
@@ -369,13 +377,49 @@ private:
         }
     }
 
-    // Whether a <VALUE> start tag follows `from`, past what is read past.
+    // Whether an entry's start tag (<VALUE>, even with '!' or '?' typed before its
+    // name) follows `from`, past what is read past and past end tags (after a stray
+    // </PROPERTIES> inside an entry, the ends of the elements it stands in). A look
+    // from within the stretch that the last look went over has its answer at once: a
+    // run of end tags is gone over once, however many of them look ahead.
     bool entryFollows (std::size_t from)
     {
-        const auto at = pastWhatIsReadPast (from);
-        if (at == npos || xml[at] != '<')
-            return false;
-        return isValueName (tagNameAt (xml, at));
+        if (from >= followsLook.from && from <= followsLook.to)
+            return followsLook.entry;
+        auto at = from;
+        bool entry = false;
+        for (;;)
+        {
+            at = pastWhatIsReadPast (at);
+            if (at == npos || xml[at] != '<')
+                break;
+            if (byteAt (xml, at + 1) != '/')
+            {
+                entry = namesAnEntry (tagNameAt (xml, at));
+                break;
+            }
+            const auto close = endTagAt (at).close;
+            if (close == npos || xml[close] == '<')
+                break;
+            at = close + 1;
+        }
+        followsLook = { from, std::min (at, xml.size()), entry };
+        return entry;
+    }
+
+    struct EndTag
+    {
+        std::string_view name;
+        std::size_t close;   // its '>'; a '<' or npos: it is no end tag, but text up to there
+    };
+
+    // The end tag at `at` ("</"), its name past white space after the "</" as the
+    // framework's reader reads it ("</ VALUE>").
+    EndTag endTagAt (std::size_t at) const
+    {
+        const auto nameStart = std::min (pastWhiteSpace (xml, at + 2), xml.size());
+        const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
+        return { xml.substr (nameStart, nameEnd - nameStart), xml.find_first_of ("<>", nameEnd) };
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -401,10 +445,7 @@ private:
     // False when the file cannot be read.
     bool endTag (std::size_t at)
     {
-        // Its name, past white space after the "</" as the framework's reader reads it ("</ VALUE>").
-        const auto nameStart = std::min (pastWhiteSpace (xml, at + 2), xml.size());
-        const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
-        const auto close = xml.find_first_of ("<>", nameEnd);
+        const auto [name, close] = endTagAt (at);
         if (close == npos || xml[close] == '<')
         {
             // No end tag the reader takes: text, in the element it stands in.
@@ -413,7 +454,6 @@ private:
             return open.size() != 1 || addText (at, end);
         }
         pos = close + 1;
-        const auto name = xml.substr (nameStart, nameEnd - nameStart);
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
@@ -552,10 +592,8 @@ private:
     {
         if (p.kind != Kind::element && p.kind != Kind::neverClosed && p.kind != Kind::oddMarkup)
             return false;
-        auto name = PropertiesEntrySplit::elementName (xml, p);
-        if (p.kind == Kind::oddMarkup && ! name.empty() && (name[0] == '!' || name[0] == '?'))
-            name.remove_prefix (1);
-        return isValueName (name);
+        const auto name = PropertiesEntrySplit::elementName (xml, p);
+        return p.kind == Kind::oddMarkup ? namesAnEntry (name) : isValueName (name);
     }
 
     // Whether an entry's start tag is as a writer writes one whose value is an element:
@@ -911,6 +949,11 @@ private:
     {
         std::size_t from = npos, to = 0;
     } failedDeclaration;   // the last declaration that never ended, and where its look ended
+    struct
+    {
+        std::size_t from = npos, to = 0;
+        bool entry = false;
+    } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
     std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept

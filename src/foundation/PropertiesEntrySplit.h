@@ -32,8 +32,9 @@
 //    it; one whose name none open has closes the innermost open element, or, where
 //    nothing but white space, comments and declarations follows it, the outer one
 //    (its name misspelt); an end tag of the outer element followed by an entry
-//    (a <VALUE> start tag) closes nothing, and the outer element's tag written
-//    empty ("<PROPERTIES/>") before an entry opens it;
+//    (a <VALUE> start tag, past any end tags: those of the elements it stands in,
+//    where it stands inside an entry) closes nothing, and the outer element's tag
+//    written empty ("<PROPERTIES/>") before an entry opens it;
 //  - an element that nothing but an element around it closes is never closed:
 //    its start tag is a part of its own, and what follows it is read as if it were
 //    not there; so is an entry that holds a <VALUE> (even one with a '!' or '?'
