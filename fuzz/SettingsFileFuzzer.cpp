@@ -62,7 +62,7 @@ const char* const oddEntries[] = {
     "<VALUE name=\"odd\" a=\"1\" a=\"2\"/>",
     "<VALUE name=\"odd\"><3/><!-- </VALUE> <VALUE name=\"c\" val=\"1\"/> --></VALUE>",
     "<VALUE name=\"odd\"><3/><![CDATA[</VALUE><VALUE name=\"c\" val=\"1\"/>]]></VALUE>",
-    "<VALUE name=\"odd\" val=\"a<b\" b=\"<c>\" c='<d>'/>",
+    "<VALUE name=\"odd\" val=\"a<VALUE b\" b=\"<c>\" c='<d>'/>",
     "<VALUE name=\"odd\" val=\"left open/>",
     "<VALUE name=\"odd\"><3><VALUE name=\"c\" val=\"1\"/><PROPERTIES><VALUE name=\"d\"/></PROPERTIES></3></VALUE>",
     "<VALUE name=\"odd\"><x></VALUE>",

@@ -173,10 +173,27 @@ struct Rewriting
     PropertiesEntrySplit::OpenNames openNames;   // the same, counted
 };
 
+// Whether the '<' at `at` begins a tag of the file's own structure: <VALUE> or
+// <PROPERTIES>, a start or an end tag, in any case, white space allowed after it.
+bool beginsATagOfTheFile (std::string_view text, std::size_t at)
+{
+    constexpr std::string_view whiteSpace = " \t\r\n";
+    auto from = std::min (text.find_first_not_of (whiteSpace, at + 1), text.size());
+    if (from < text.size() && text[from] == '/')
+        from = std::min (text.find_first_not_of (whiteSpace, from + 1), text.size());
+    const auto name = text.substr (from, std::min (text.find_first_of (" \t\r\n/<>=\"'", from), text.size()) - from);
+    return PropertiesEntrySplit::namesAlike (name, "VALUE") || PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
+}
+
 // The bytes of one entry as the strict reader is to read them, so that it reads
 // what the framework's reader reads of them:
 //  - a tab or a line end written as it is inside a quoted value becomes a
 //    reference: the framework's reader keeps it, where an XML parser reads a space;
+//  - a '<' inside a quoted value becomes "&lt;": the framework's reader keeps it as
+//    text (the split ends such a value at its quote only where the rest of its tag
+//    is well-formed), unless a tag of the file's own begins there (<VALUE>,
+//    <PROPERTIES> or the end of either): then its quote was left open and closes in
+//    another entry, whose tag it has taken in, and it is refused as it stands;
 //  - an attribute right after the quote of the one before it gets a space before it;
 //  - a comment or an instruction inside a tag, which the framework's reader takes
 //    for white space, becomes spaces;
@@ -228,6 +245,12 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             }
             else if (c == '\t' || c == '\n' || c == '\r')
                 replace (i, i + 1, c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+            else if (c == '<')
+            {
+                if (beginsATagOfTheFile (entry, i))
+                    break;   // the strict reader refuses it, as it stands
+                replace (i, i + 1, "&lt;");
+            }
             continue;
         }
         if (within == Within::tag)

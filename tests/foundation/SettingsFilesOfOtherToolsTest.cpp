@@ -145,6 +145,28 @@ const FileOfAnotherTool handEdited[] = {
       settings (logLevel + "  <VALUE name=\"Window\"><Rect x=\"1\"><S></S/></RECT></VALEU>\n"
                 + "  <VALUE name=\"Note\">a</VAL UE>\n  <VALUE name=\"X\"><a/></VALUE/>\n"),
       { { "LogLevel", "warn" }, { "Window", "<Rect x=\"1\"><S/></Rect>" }, { "Note", "a" }, { "X", "<a/>" } } },
+    // A '<' typed into a quoted value is text to the framework's reader.
+    { "'<' typed into quoted values",
+      settings (
+          logLevel + "  <VALUE name=\"Note\" val=\"a<b\"/>\n  <VALUE name=\"Device\" val=\"<not set>\"/>\n"
+          + "  <VALUE name='Tag' val='<a>'/>\n  <VALUE name=\"Rule\" val=\"1 < 2 &amp;&amp; 3 <= x\"/>\n"
+          + "  <VALUE name=\"Alone\" val=\"<\"/>\n  <VALUE name=\"Markup\" val='<!-- a --><?b?><![CDATA[c]]><!d'/>\n"),
+      { { "LogLevel", "warn" },
+        { "Note", "a<b" },
+        { "Device", "<not set>" },
+        { "Tag", "<a>" },
+        { "Rule", "1 < 2 && 3 <= x" },
+        { "Alone", "<" },
+        { "Markup", "<!-- a --><?b?><![CDATA[c]]><!d" } } },
+    { "'<' in a quoted value, another attribute right after its quote",
+      settings (logLevel + "  <VALUE name=\"Note\" val=\"a<b\"x=\"1\"/>\n"),
+      { { "LogLevel", "warn" }, { "Note", "a<b" } } },
+    { "'<' in a quoted value over lines, and in an attribute of a value held as an element",
+      settings (logLevel + "  <VALUE name=\"Note\" val=\"one <\ntwo>\"/>\n"
+                + "  <VALUE name=\"Window\"><RECT title=\"a<b\" note='<c>'/></VALUE>\n"),
+      { { "LogLevel", "warn" },
+        { "Note", "one <\ntwo>" },
+        { "Window", "<RECT title=\"a&lt;b\" note=\"&lt;c&gt;\"/>" } } },
     { "a quote in the document type", "<!DOCTYPE PROPERT'ES>\n<PROPERTIES>\n" + logLevel + scale + "</PROPERTIES>\n",
       both },
     { "a quote in the document type, and quoted values after it",
@@ -176,7 +198,6 @@ const struct
     { "a quote never closed around '<?'", "<VALUE name=\"Odd\" val=\"a<?b/>", { "\"Odd\"", "<?b" } },
     { "a quote never closed around '<!--'", "<VALUE name=\"Odd\" val=\"a<!--b/>", { "\"Odd\"", "<!--" } },
     { "a quote never closed around '<![CDATA['", "<VALUE name=\"Odd\" val=\"a<![CDATA[b/>", { "\"Odd\"", "<![CDATA[" } },
-    { "a quote around '<', and an attribute right after it", "<VALUE name=\"Odd\" val=\"a<b\"x=\"1\"/>", { "\"Odd\"" } },
     { "a name in another attribute's value", "<VALUE note=' name=\"Wrong\"' name=\"Odd\" val=\"1/>", { "\"Odd\"" } },
     { "a stray </PROPERTIES>", "</PROPERTIES>", { "an end tag </PROPERTIES>" } },
     { "a stray </PROPERTIES> and </VALUE>",
@@ -192,6 +213,9 @@ const struct
     { "a stray </PROPERTIES> in an entry's text", "<VALUE name=\"Odd\">x</PROPERTIES></VALUE>", { "\"Odd\"" } },
     { "a stray </PROPERTIES> in an entry with a val",
       "<VALUE name=\"Odd\" val=\"1\"></ PROPERTIES ></VALUE>",
+      { "\"Odd\"" } },
+    { "a value holding an entry's tag: its quote left open, closed by the next entry's",
+      "<VALUE name=\"Odd\" val=\"1/><VALUE name=Odd2\"><R/></VALUE>",
       { "\"Odd\"" } },
     { "a misspelt end tag of <PROPERTIES>", "", { "the end tag </PROPGRTIES>" }, "</PROPGRTIES>" },
     { "a forgotten '/'", "<VALUE name=\"Odd\" val=\"1\">", { "\"Odd\"" } },
@@ -237,6 +261,12 @@ const struct
     { "a quote never closed", "  <VALUE name=\"X\" val=\"1/>\n", { "\"X\" (line 4: unclosed token)" } },
     { "a quote never closed up to the end", "  <VALUE name=\"X\" val='1/>\n", { "\"X\" (line 4: unclosed token)" } },
     { "an entity", "  <VALUE name=\"X\" val=\"a&nbsp;b\"/>\n", { "\"X\" (line 4: undefined entity)" } },
+    { "a value holding an entry's tag",
+      "  <VALUE name=\"X\" val=\"<VALUE>\"/>\n",
+      { "\"X\" (line 4: not well-formed (invalid token))" } },
+    { "a value holding the outer element's end tag",
+      "  <VALUE name=\"X\" val=\"a</ properties>\"/>\n",
+      { "\"X\" (line 4: not well-formed (invalid token))" } },
     { "an end tag that closes nothing (its start tag's line deleted)",
       "    <RECT x=\"1\"/>\n  </VALUE>\n",
       { "<RECT> (line 4: not a <VALUE> element)", "an end tag </VALUE> (line 5: it closes no element)" } },
@@ -329,9 +359,8 @@ TEST_F (SettingsFilesOfOtherTools, ABrokenEntryCostsItselfAlone)
     expectRead ({ "a quote left open before values holding '<'",
                   settings ("  <VALUE name=\"note\" val=\"a<b\" x='1/>\n" + logLevel
                             + "  <VALUE name=\"expr\" val=\"<c>\"/>\n"),
-                  { { "LogLevel", "warn" } },
-                  { "\"note\" (line 3: not well-formed (invalid token))",
-                    "\"expr\" (line 5: not well-formed (invalid token))" } });
+                  { { "LogLevel", "warn" }, { "expr", "<c>" } },
+                  { "\"note\" (line 3: unclosed token)" } });
 }
 
 // Each slip between ordinary entries, an entry a line and all on one line.
