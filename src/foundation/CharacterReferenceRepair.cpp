@@ -124,7 +124,7 @@ CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)
             if (! repair.repaired())
                 repair.text.reserve (xml.size());
             repair.text.append (xml.substr (copied, reference - copied));
-            repair.offsets.push_back ((std::int64_t) repair.text.size());
+            ++repair.replaced;
             repair.text.append (XmlEscaping::replacementCharacter);
             copied = at;
         }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // XML as earlier versions of the program (the framework's writer) wrote it may
 // hold references to characters that XML cannot hold: a control character as
@@ -18,10 +16,10 @@
 // One pass over the text; any thread.
 struct CharacterReferenceRepair
 {
-    std::string text;                    // the repaired text; empty when nothing was replaced
-    std::vector<std::int64_t> offsets;   // where in `text` each U+FFFD put in stands, in order
+    std::string text;           // the repaired text; empty when nothing was replaced
+    std::size_t replaced = 0;   // how many references became U+FFFD
 
-    bool repaired() const noexcept { return ! offsets.empty(); }
+    bool repaired() const noexcept { return replaced != 0; }
 
     static CharacterReferenceRepair of (std::string_view xml);
 

@@ -169,6 +169,7 @@ juce::String nameInQuotes (std::string_view name)
 struct Rewriting
 {
     std::string scratch;                         // an entry as handed to the reader, where it differs from the file
+    std::size_t startTagEnd = 0;                 // in what is handed to the reader: past its own start tag
     std::vector<std::string_view> open;          // the names of the elements open in it, its own first
     PropertiesEntrySplit::OpenNames openNames;   // the same, counted
 };
@@ -213,6 +214,7 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
     auto& open = rewriting.open;
     auto& openNames = rewriting.openNames;
     scratch.clear();
+    rewriting.startTagEnd = none;
     for (const auto name : open)
         openNames.close (name);   // what the last entry left open
     open.clear();
@@ -263,6 +265,8 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             else if (c == '>')
             {
                 within = Within::content;
+                if (rewriting.startTagEnd == none)
+                    rewriting.startTagEnd = scratch.size() + (i + 1 - copied);
                 if (entry[i - 1] != '/')
                 {
                     open.push_back (tagName);
@@ -326,6 +330,8 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             i = from - 1;
         }
     }
+    const auto size = scratch.size() + (entry.size() - copied);
+    rewriting.startTagEnd = std::min (rewriting.startTagEnd, size);
     if (! changed)
         return entry;
     scratch.append (entry.substr (copied));
@@ -336,9 +342,8 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
 class PropertiesReading
 {
 public:
-    PropertiesReading (std::string_view x, const std::vector<std::int64_t>& r, const SettingsFileLimits& l,
-                       PropertiesXml::Read& out)
-        : xml (x), repairs (r), limits (l), result (out), tally (l), entry (l), lineOf (x)
+    PropertiesReading (std::string_view x, const SettingsFileLimits& l, PropertiesXml::Read& out)
+        : xml (x), limits (l), result (out), tally (l), entry (l), lineOf (x)
     {
     }
 
@@ -356,12 +361,17 @@ public:
     }
 
 private:
-    // The entry's name where its tag (or the text, read as one) gives one, else `otherwise`.
+    // The entry's name where its tag (or the text, read as one) gives one, else
+    // `otherwise`; a reference in it to a character XML cannot hold as U+FFFD, as an
+    // entry's name is read.
     juce::String named (const Part& part, const juce::String& otherwise) const
     {
         bool found = false;
         const auto name = PropertiesEntrySplit::nameAttribute (xml, part, found);
-        return found && ! name.empty() ? nameInQuotes (name) : otherwise;
+        if (! found || name.empty())
+            return otherwise;
+        const auto repaired = CharacterReferenceRepair::of (name);
+        return nameInQuotes (repaired.repaired() ? std::string_view (repaired.text) : name);
     }
 
     // What a part that is left out is, and why, as its first piece.
@@ -421,7 +431,20 @@ private:
     bool readEntry (const Part& part)
     {
         entry.begin (tally);
-        const auto bytes = asTheFrameworkReadsIt (xml.substr (part.start, part.end - part.start), rewriting);
+        auto bytes = asTheFrameworkReadsIt (xml.substr (part.start, part.end - part.start), rewriting);
+
+        // References to characters XML cannot hold become U+FFFD, in the entry as the
+        // reader is to read it, its own start tag (its name or val) apart from what
+        // follows it: only a CDATA section of the entry hides a reference from the
+        // repair, never a '<' of a quoted value ("&lt;" by now) nor another part.
+        const auto tag = CharacterReferenceRepair::of (bytes.substr (0, rewriting.startTagEnd));
+        const auto rest = CharacterReferenceRepair::of (bytes.substr (rewriting.startTagEnd));
+        if (tag.repaired() || rest.repaired())
+        {
+            repaired.assign (tag.repaired() ? std::string_view (tag.text) : bytes.substr (0, rewriting.startTagEnd));
+            repaired.append (rest.repaired() ? std::string_view (rest.text) : bytes.substr (rewriting.startTagEnd));
+            bytes = repaired;
+        }
         const auto read = reader.read (bytes.data(), bytes.size(), entry);
         if (entry.overLimits)
             return refuse (entry.stopReason);
@@ -437,17 +460,10 @@ private:
                            + " entries a settings file may hold");
 
         // The references repaired in this entry: in its start tag (its name or val) or after it.
-        bool keyChanged = false, valueChanged = false;
-        while (nextRepair < repairs.size() && repairs[nextRepair] < part.start)
-            ++nextRepair;
-        for (; nextRepair < repairs.size() && repairs[nextRepair] < part.end; ++nextRepair)
-        {
-            const bool inTag = repairs[nextRepair] < part.tagEnd;
-            keyChanged = keyChanged
-                || (inTag && entry.name.find (XmlEscaping::replacementCharacter) != std::string::npos);
-            valueChanged = valueChanged || ! inTag
-                || entry.value.find (XmlEscaping::replacementCharacter) != std::string::npos;
-        }
+        const bool keyChanged = tag.repaired()
+            && entry.name.find (XmlEscaping::replacementCharacter) != std::string::npos;
+        const bool valueChanged = rest.repaired()
+            || (tag.repaired() && entry.value.find (XmlEscaping::replacementCharacter) != std::string::npos);
 
         if (! tally.add (entry.name, entry.value))
             return refuse (tally.problemOfAFile());
@@ -476,15 +492,14 @@ private:
     }
 
     const std::string_view xml;
-    const std::vector<std::int64_t>& repairs;
     const SettingsFileLimits& limits;
     PropertiesXml::Read& result;
     SettingsFileLimits::Tally tally;
     EntryReading entry;
     StrictXmlReader::Reader reader;
     Rewriting rewriting;
+    std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
-    std::size_t nextRepair = 0;
     int entriesRead = 0, entriesLeftOut = 0;
 };
 
@@ -518,11 +533,6 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
     else if (isUtf16Or32WithoutMark (xml))
         return notRead (Outcome::notSettings, "it is not UTF-8 (it is written in UTF-16 or UTF-32)");
 
-    // References to characters XML cannot hold become U+FFFD before any part is read.
-    const auto repair = CharacterReferenceRepair::of (xml);
-    if (repair.repaired())
-        xml = repair.text;
-
     const auto split = PropertiesEntrySplit::of (xml, limits.maxEntries() + limits.numOwnKeys());
     switch (split.outcome)
     {
@@ -548,14 +558,16 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
                 bool endElement (std::string_view) override { return true; }
                 bool text (std::string_view) override { return true; }
             } nothing;
-            const auto read = StrictXmlReader::read (xml.data(), xml.size(), nothing);
+            const auto repair = CharacterReferenceRepair::of (xml);
+            const auto text = repair.repaired() ? std::string_view (repair.text) : xml;
+            const auto read = StrictXmlReader::read (text.data(), text.size(), nothing);
             return notRead (Outcome::notSettings,
                             read.malformation.isNotEmpty() ? read.problem
                                                            : juce::String ("it holds no <PROPERTIES> element to read"));
         }
     }
 
-    PropertiesReading reading (xml, repair.offsets, limits, result);
+    PropertiesReading reading (xml, limits, result);
     for (const auto& part : split.parts)
         if (! reading.read (part))
             return notRead (Outcome::overLimits, result.problem);

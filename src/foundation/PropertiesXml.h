@@ -18,7 +18,9 @@
 // The document is split once into the parts of <PROPERTIES> (PropertiesEntrySplit,
 // the one judge of where each ends), and each <VALUE> is read on its own by the
 // strict reader: one it refuses costs that entry alone. References to characters
-// XML cannot hold become U+FFFD first (CharacterReferenceRepair). Everything left
+// XML cannot hold become U+FFFD in each entry as the reader is given it
+// (CharacterReferenceRepair), so that only a CDATA section of that entry hides one
+// from the repair, never what the split judged text or another part. Everything left
 // out is named in `dropped`, by its name where its start tag gives one: an entry
 // the strict reader refuses (an element name the framework allowed, such as <3/>,
 // a repeated attribute, a stray byte, an entity, a quote left open), an element

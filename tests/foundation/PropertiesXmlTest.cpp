@@ -203,6 +203,14 @@ const XmlCase xmlCases[] = {
       { { "a", "1" }, { "c", "x" + fffd }, { "d", fffd + "y" } },
       { "\"odd\" (lines 5 to 7: not well-formed (invalid token))" },
       { "c", "d" } },
+    { "references to repair after '<?' in a value, a comment never closed, and a quote never closed around '<!--'",
+      document ("  <VALUE name=\"q\" val=\"<?\"/>\n  <VALUE name=\"c\" val=\"x&#7;\"/>\n  <!-- old\n"
+                "  <VALUE name=\"d\" val=\"&#1;y\"/>\n  <VALUE name=\"odd\" val=\"a<!--b/>\n"
+                "  <VALUE name=\"e\" val=\"&#2;\"/>\n  <VALUE name=\"odd&#3;\" a=\"1\" a=\"2\"/>\n"),
+      { { "q", "<?" }, { "c", "x" + fffd }, { "d", fffd + "y" }, { "e", fffd } },
+      { "<!-- (line 6: a comment that is never closed)", "\"odd\" (line 8: unclosed token)",
+        "<!-- (line 8: a comment that is never closed)", "\"odd" + fffd + "\" (line 10: duplicate attribute)" },
+      { "c", "d", "e" } },
     // What stands beside the entries, or where the file ends: the entries read as they are.
     { "cut short after an odd entry",
       document (a + lessThanThree + b).substr (0, 120),
