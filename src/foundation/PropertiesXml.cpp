@@ -164,6 +164,43 @@ juce::String nameInQuotes (std::string_view name)
     return "\"" + SettingsEntries::shown (name) + "\"";
 }
 
+// The value of a name attribute, as it stands in a tag the strict reader did not
+// read, as that reader reads it: its references resolved, one to a character XML
+// cannot hold as U+FFFD; as it stands where it holds one the reader refuses.
+std::string nameAsRead (std::string_view name)
+{
+    const auto repair = CharacterReferenceRepair::of (name);
+    const auto text = repair.repaired() ? std::string_view (repair.text) : name;
+    if (text.find ('&') == std::string_view::npos)
+        return std::string (text);
+
+    // As the value of an attribute, quoted and rewritten as an entry's are.
+    std::string tag = "<n v=\"";
+    for (const char c : text)
+        switch (c)
+        {
+            case '"': tag += "&quot;"; break;
+            case '<': tag += "&lt;"; break;
+            case '\t': tag += "&#9;"; break;
+            case '\n': tag += "&#10;"; break;
+            case '\r': tag += "&#13;"; break;
+            default: tag += c;
+        }
+    tag += "\"/>";
+    struct Value : StrictXmlReader::Events
+    {
+        bool startElement (std::string_view, const char* const* attributes) override
+        {
+            value = attributes[1];
+            return true;
+        }
+        bool endElement (std::string_view) override { return true; }
+        bool text (std::string_view) override { return true; }
+        std::string value;
+    } read;
+    return StrictXmlReader::read (tag.data(), tag.size(), read).ok ? read.value : std::string (text);
+}
+
 // What the rewriting of one entry after another keeps, so that a read allocates
 // for it once.
 struct Rewriting
@@ -361,17 +398,13 @@ public:
     }
 
 private:
-    // The entry's name where its tag (or the text, read as one) gives one, else
-    // `otherwise`; a reference in it to a character XML cannot hold as U+FFFD, as an
-    // entry's name is read.
+    // The entry's name where its tag (or the text, read as one) gives one, as an
+    // entry's name is read, else `otherwise`.
     juce::String named (const Part& part, const juce::String& otherwise) const
     {
         bool found = false;
         const auto name = PropertiesEntrySplit::nameAttribute (xml, part, found);
-        if (! found || name.empty())
-            return otherwise;
-        const auto repaired = CharacterReferenceRepair::of (name);
-        return nameInQuotes (repaired.repaired() ? std::string_view (repaired.text) : name);
+        return found && ! name.empty() ? nameInQuotes (nameAsRead (name)) : otherwise;
     }
 
     // What a part that is left out is, and why, as its first piece.

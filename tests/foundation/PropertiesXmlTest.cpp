@@ -211,6 +211,14 @@ const XmlCase xmlCases[] = {
       { "<!-- (line 6: a comment that is never closed)", "\"odd\" (line 8: unclosed token)",
         "<!-- (line 8: a comment that is never closed)", "\"odd" + fffd + "\" (line 10: duplicate attribute)" },
       { "c", "d", "e" } },
+    { "the names of entries left out, their references read as a name's are",
+      document ("  <VALUE name=\"caf&#233; &amp; &#x41;&lt;\" a=\"1\" a=\"2\"/>\n  <VALUE name='&#55295;' val=0/>\n"
+                "  <VALUE name=\"b&#5x;\" a=\"1\" a=\"2\"/>\n"
+                + a),
+      { { "a", "1" } },
+      { "\"caf\xc3\xa9 & A<\" (line 4: duplicate attribute)",
+        "\"\xed\x9f\xbf\" (line 5: not well-formed (invalid token))",
+        "\"b&#5x;\" (line 6: not well-formed (invalid token))" } },
     // What stands beside the entries, or where the file ends: the entries read as they are.
     { "cut short after an odd entry",
       document (a + lessThanThree + b).substr (0, 120),
