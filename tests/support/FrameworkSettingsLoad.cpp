@@ -133,6 +133,34 @@ bool writesALineEnd (const juce::XmlElement& element, int indentation)
     return indentation >= 0 && element.getFirstChildElement() != nullptr && ! afterText;
 }
 
+// Whether a name attribute's value holds a reference in decimal with a byte other
+// than a digit before its ';': the reader makes some character of it without a word,
+// and reads the name so, where the program names that entry by the name as it stands.
+bool nameWithAReferenceOfOtherBytes (std::string_view text)
+{
+    constexpr auto none = std::string_view::npos;
+    constexpr std::size_t mostDigits = 12;   // the reader's: more is a problem it reports
+    for (auto at = text.find ("name"); at != none; at = text.find ("name", at + 4))
+    {
+        auto i = text.find_first_not_of (" \t\r\n", at + 4);
+        if (i == none || text[i] != '=')
+            continue;
+        i = text.find_first_not_of (" \t\r\n", i + 1);
+        if (i == none || (text[i] != '"' && text[i] != '\''))
+            continue;
+        const auto close = std::min (text.find (text[i], i + 1), text.size());
+        for (auto reference = text.find ("&#", i + 1); reference < close; reference = text.find ("&#", reference + 2))
+        {
+            const auto digits = text.substr (reference + 2, mostDigits + 1);
+            const auto end = digits.find (';');
+            if (! digits.empty() && digits[0] >= '0' && digits[0] <= '9' && end != none
+                && digits.substr (0, end).find_first_not_of ("0123456789") != none)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The document type as the reader takes it: to the '>' that balances its '<'s.
 std::string_view documentTypeAt (std::string_view text, std::size_t at)
 {
@@ -204,6 +232,12 @@ Loaded load (const std::uint8_t* data, std::size_t size)
     loaded.read = true;
     if (document.getLastParseError().isNotEmpty())
         loaded.noJudge = "it reported a problem: " + document.getLastParseError();
+    std::string utf16;
+    const auto text = isUtf16ByteOrderMark (data, size) && utf16AsUtf8 (data, size, utf16)
+        ? std::string_view (utf16)
+        : std::string_view (reinterpret_cast<const char*> (data), size);
+    if (nameWithAReferenceOfOtherBytes (text))
+        loaded.noJudge = "a name holds a reference in decimal with other bytes than digits";
     for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
         if (const auto* child = e->getFirstChildElement(); child != nullptr && writesALineEnd (*child, -1))
         {

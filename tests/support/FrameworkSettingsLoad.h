@@ -57,9 +57,10 @@ struct Loaded
     bool read = false;   // false: the reader read nothing of it
     // Why what it read judges nothing (empty: it does): it reported a problem (it
     // reads on after some, and a later one takes the place of one that stopped it,
-    // which it then forgets, with what it made of the rest), or a value it read holds
-    // text before an element that the framework's one-line writing of it crashes on
-    // (no values then).
+    // which it then forgets, with what it made of the rest), a name holds a reference
+    // in decimal with other bytes than digits before its ';' (of which it makes some
+    // character without a word), or a value it read holds text before an element that
+    // the framework's one-line writing of it crashes on (no values then).
     juce::String noJudge;
     juce::StringPairArray values { false };
 };
