@@ -64,6 +64,7 @@ enum class Edit
     strayByte,
     startTagDeleted,
     markupTyped,
+    outerEndInside,
     count
 };
 
@@ -97,6 +98,14 @@ bool leavesTheEntryOpen (Edit edit, bool element)
 bool leavesAnElementBeforeAStrayEndTag (Edit edit, bool element)
 {
     return element && (edit == Edit::startTagDeleted || edit == Edit::markupTyped);
+}
+
+// Whether the edit leaves the entry's line without its start tag: after an entry
+// holding a stray </PROPERTIES>, only an entry's start tag (past end tags and what
+// is read past) shows that the entries go on.
+bool leavesNoStartTag (Edit edit, bool element)
+{
+    return element && edit == Edit::startTagDeleted;
 }
 
 // One entry line, `  <VALUE name="..." val="..."/>` or `  <VALUE
@@ -178,6 +187,16 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
             // between becomes "<!" (see withHandEdits).
             line.insert (line.find ("<VALUE") + 1, choose.next (2) == 0 ? "?" : "!");
             break;
+        case Edit::outerEndInside:
+            // </PROPERTIES> inside an element of the value, before the entry's end tag.
+            if (element)
+            {
+                line.insert (startTagEnd + 1, "<in>");
+                replaceLast (line, elementEnd, "</PROPERTIES></VALUE>");
+            }
+            else
+                replaceLast (line, attributeEnd, "\"><in></PROPERTIES></VALUE>");
+            break;
         case Edit::startTagDeleted:
             if (! element)
                 return breakEntry (line, nameEnd, element, Edit::forgottenSlash, choose);
@@ -213,7 +232,8 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     const auto endLine = firstEntry + (std::size_t) keys.size();
 
     // Edits inside entries first.
-    std::vector<bool> leftOpen (keys.size()), elementBeforeStrayEnd (keys.size());
+    std::vector<bool> leftOpen (keys.size()), elementBeforeStrayEnd (keys.size()), outerEndInside (keys.size()),
+        noStartTag (keys.size());
     for (auto n = choose.next (4); n > 0 && ! keys.isEmpty(); --n)
     {
         const auto index = (std::size_t) choose.next ((std::uint32_t) keys.size());
@@ -231,10 +251,14 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
             continue;
         auto edit = (Edit) choose.next ((std::uint32_t) Edit::count);
         if ((leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && elementBeforeStrayEnd[index + 1])
-            || (leavesAnElementBeforeAStrayEndTag (edit, element) && index > 0 && leftOpen[index - 1]))
+            || (leavesAnElementBeforeAStrayEndTag (edit, element) && index > 0 && leftOpen[index - 1])
+            || (edit == Edit::outerEndInside && index + 1 < keys.size() && noStartTag[index + 1])
+            || (leavesNoStartTag (edit, element) && index > 0 && outerEndInside[index - 1]))
             edit = Edit::mismatchedEnd;
         leftOpen[index] = leavesTheEntryOpen (edit, element);
         elementBeforeStrayEnd[index] = leavesAnElementBeforeAStrayEndTag (edit, element);
+        outerEndInside[index] = edit == Edit::outerEndInside;
+        noStartTag[index] = leavesNoStartTag (edit, element);
         edited.broken.add (keys[(int) index]);
         if (! breakEntry (line, nameEnd, element, edit, choose))
             edited.gone.add (keys[(int) index]);
@@ -258,14 +282,17 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
 
     // Between the entries: the end tag that closes nothing only where no entry left
-    // open stands right before it.
+    // open stands right before it, and no CDATA section (text) right after an entry
+    // holding a stray </PROPERTIES>.
     std::vector<std::string> before (lines.size());
     for (auto n = 1 + choose.next (3); n > 0; --n)
     {
         const auto entry = choose.next ((std::uint32_t) keys.size() + 1);
         const auto inserted = choose.next ((std::uint32_t) std::size (betweenEntries));
-        if (inserted + 1 < std::size (betweenEntries) || entry == 0 || ! leftOpen[entry - 1])
-            before[firstEntry + entry] += betweenEntries[inserted];
+        const std::string_view text = betweenEntries[inserted];
+        if ((inserted + 1 < std::size (betweenEntries) || entry == 0 || ! leftOpen[entry - 1])
+            && (text.rfind ("<![CDATA[", 0) != 0 || entry == 0 || ! outerEndInside[entry - 1]))
+            before[firstEntry + entry] += text;
     }
     if (choose.next (3) == 0)
         before[0] += beforeTheDocument[choose.next ((std::uint32_t) std::size (beforeTheDocument))];
@@ -296,7 +323,7 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         const auto entry = (std::size_t) choose.next ((std::uint32_t) keys.size());
         const auto at = lineStarts[firstEntry + entry];
         const auto which = choose.next ((std::uint32_t) std::size (neverClosed) + 1);
-        if (edited.broken.contains (keys[(int) entry]))
+        if (edited.broken.contains (keys[(int) entry]) || (entry > 0 && outerEndInside[entry - 1]))
             ;
         else if (which == std::size (neverClosed))
             edited.text.insert (at, "</PROPERTIES>");

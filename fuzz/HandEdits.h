@@ -17,8 +17,9 @@
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
 //    "/ >"), an end tag </VALUE/>, a quote never closed (one holding '<' among them), an
 //    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
-//    a '?' or '!' typed after its '<', or the line of an element value's start tag
-//    deleted (the entry's name gone with it);
+//    a '?' or '!' typed after its '<', a stray </PROPERTIES> inside an element of
+//    its value, or the line of an element value's start tag deleted (the entry's
+//    name gone with it);
 //  - inside an entry no edit broke, what costs it nothing: the space between its
 //    name and val deleted, its end tag with white space in it, in lower case or
 //    misspelt;
@@ -29,7 +30,9 @@
 // PROPERTIES of its own are edited inside. An entry left open is ended by the next
 // entry's start tag; so that where each entry ends is plain to any reader that
 // looks at the tags, an end tag that closes nothing, or an element and then one,
-// never comes right after it (it would close it, the element its value).
+// never comes right after it (it would close it, the element its value); nor does
+// anything but an entry, past end tags and what is read past, come right after an
+// entry holding a stray </PROPERTIES> (which would then end <PROPERTIES>).
 struct HandEdited
 {
     std::string text;
