@@ -3,7 +3,7 @@
 // through it, two after each entry read, against the same file without them; laid
 // out an entry a line, and all on one line. Each broken shape costs its own entry
 // alone, and each shape the framework's reader reads as it stands (attributes run
-// together, end tags written otherwise; 1000 of them, one after each entry, as a
+// together, end tags written otherwise, a '<' in a quoted value; 1000 of them, one after each entry, as a
 // file holds at most 2000 entries) is read, so the file with them should read
 // in about the time of the file without them plus their bytes: a shape whose cost
 // grows with what follows it (a quote left open, an element never closed) shows here.
@@ -37,6 +37,7 @@ struct OddShape
     const char* before;
     const char* after = nullptr;   // nullptr: no name
     int named = 1;                 // the items it leaves out; 0: it is read
+    int namedAtTheEnd = 0;         // more, once: where the last one, before </PROPERTIES>, ends the outer element
 
     bool isRead() const { return after != nullptr && named == 0; }
     // After each ordinary entry; one of a shape that is read, so that the file holds no
@@ -66,8 +67,10 @@ const OddShape oddShapes[] = {
     { "end_tag_closing_nothing", "</VALUE>" },
     { "quote_never_closed", "<VALUE name=\"", "\" val=\"1/>" },
     { "quote_open_to_the_end", "<VALUE name=\"", "\" val='1/>" },   // no ' anywhere after it
-    { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>" },
-    { "less_than_in_a_value_and_an_attribute_right_after", "<VALUE name=\"", "\" val=\"a<b\"x=\"1\"/>" },
+    { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>", 0 },
+    { "less_than_in_a_value_and_an_attribute_right_after", "<VALUE name=\"", "\" val=\"a<b\"x=\"1\"/>", 0 },
+    { "entry_tag_in_a_value", "<VALUE name=\"", "\" val=\"<VALUE>\"/>" },
+    { "stray_outer_end_tag_in_an_element", "<VALUE name=\"", "\"><a></PROPERTIES></VALUE>", 1, 2 },
     { "repeated_attribute", "<VALUE name=\"", "\" a=\"1\" a=\"2\"/>" },
     { "undefined_entity", "<VALUE name=\"", "\" val=\"a&nbsp;b\"/>" },
     { "question_mark_typed", "<?VALUE name=\"", "\" val=\"1\"/>" },
@@ -199,7 +202,7 @@ std::string filledStandaloneFile (const Filler& filler)
                 (std::string ("readLargestStandaloneFile/") + layout + "_" + odd.label).c_str(),
                 [&odd, lines] (benchmark::State& state) {
                     read (state, largestStandaloneFile (odd, lines), numGood * (1 + (odd.isRead() ? 1 : 0)),
-                          numOdd * odd.named);
+                          numOdd * odd.named + odd.namedAtTheEnd);
                 })
                 ->Unit (benchmark::kMillisecond);
         };
