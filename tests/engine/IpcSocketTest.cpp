@@ -4,6 +4,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/IpcAudioConnectionSignalling.h"
+#include "support/HeldPort.h"
 #include "support/TestEnvironment.h"
 
 #include "EmuWire.h"
@@ -323,14 +324,10 @@ TEST (IpcSocketUnconnected, WriteFailsWithTheHeaderErrorAndConnectFailureKeepsTh
     EXPECT_FALSE (socket.write (std::vector<std::uint8_t> { 1, 2, 3 }));
     EXPECT_EQ (logs.count ("Error writing IPC header to socket"), 1);
 
-    // Nothing listens on a port that a closed listener just gave up.
-    int freePort = 0;
-    {
-        fhemu::TcpListener probe;
-        ASSERT_TRUE (probe.listen (0));
-        freePort = probe.port();
-    }
-    EXPECT_FALSE (socket.connect (EngineLimits::engineHost, freePort));
+    // Nothing listens on a held port, and no other test's engine can take it meanwhile.
+    const fhtest::HeldPort noEngine;
+    ASSERT_GT (noEngine.number(), 0);
+    EXPECT_FALSE (socket.connect (EngineLimits::engineHost, noEngine.number()));
     EXPECT_FALSE (socket.getConnectResult());
     EXPECT_FALSE (socket.isConnected());
 }

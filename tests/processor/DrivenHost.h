@@ -165,7 +165,7 @@ protected:
     {
         juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
         EngineClientOptions options;
-        options.messagePort = unusedPort();
+        options.messagePort = portWithoutEngine();
         options.responseTimeout = std::chrono::milliseconds (3000);
         auto made = makeSyncModeProcessor (options, hostType);
         syncProcessor = made.get();

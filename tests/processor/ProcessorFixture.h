@@ -5,6 +5,7 @@
 // memory.
 #include "processor/PluginProcessorFactory.h"
 #include "processor/VantuAudioProcessor.h"
+#include "support/HeldPort.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorSession.h"
@@ -49,7 +50,7 @@ protected:
     void makeProcessor (juce::PluginHostType::HostType hostType = juce::PluginHostType::UnknownHost)
     {
         EngineClientOptions options;
-        options.messagePort = engine->getMessagePort() > 0 ? engine->getMessagePort() : unusedPort();
+        options.messagePort = engine->getMessagePort() > 0 ? engine->getMessagePort() : portWithoutEngine();
         options.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
         owner = createPluginProcessor (options, hostType);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
@@ -90,14 +91,16 @@ protected:
         return received (open, 0x20);
     }
 
-    // A loopback port with nothing listening on it.
-    static int unusedPort()
+    // A loopback port where nothing listens, held for the test (the processor's
+    // client keeps trying it).
+    int portWithoutEngine()
     {
-        juce::StreamingSocket socket;
-        socket.createListener (0, "127.0.0.1");
-        return socket.getBoundPort();   // closed again when the socket goes
+        if (noEngine == nullptr)
+            noEngine = std::make_unique<fhtest::HeldPort>();
+        return noEngine->number();
     }
 
+    std::unique_ptr<fhtest::HeldPort> noEngine;   // outlives the processor
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<juce::AudioProcessor> owner;
     VantuAudioProcessor* processor = nullptr;

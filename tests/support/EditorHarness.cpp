@@ -20,13 +20,6 @@ namespace
     constexpr std::uint8_t readCommand = 0x20;
     constexpr int wholeModelReads = 36;
 
-    int unusedPort()
-    {
-        juce::StreamingSocket socket;
-        socket.createListener (0, "127.0.0.1");
-        return socket.getBoundPort();   // closed again when the socket goes
-    }
-
     bool isMenuWindow (juce::Component* c)
     {
         return c != nullptr && c->getName() == "menu" && c->isShowing();
@@ -166,7 +159,9 @@ EditorHarness::~EditorHarness()
 void EditorHarness::buildProcessor()
 {
     EngineClientOptions client;
-    client.messagePort = engineStarted ? emulator->getMessagePort() : unusedPort();
+    if (! engineStarted)
+        noEngine = std::make_unique<HeldPort>();
+    client.messagePort = engineStarted ? emulator->getMessagePort() : noEngine->number();
     client.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
 
     // The factory hands this to juce::AudioProcessor::setTypeOfNextNewPlugin;

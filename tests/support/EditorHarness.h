@@ -20,7 +20,8 @@
 //      then options.preferences may set more.
 //   2. With options.startEngine the emulator starts on a free loopback port and
 //      lists its virtual Kolvane (uid kDeviceUid) unless options.listDevice is
-//      off; otherwise the processor is pointed at a port where nothing listens.
+//      off; otherwise the processor is pointed at a port where nothing listens,
+//      held for the harness's life (HeldPort).
 //   3. The wrapper type is set where the framework's processor and the code
 //      that asks for the host's wrapper read it
 //      (juce::PluginHostType::jucePlugInClientCurrentWrapperType, which the
@@ -40,6 +41,7 @@
 // Message thread only. Built with JUCE_MODAL_LOOPS_PERMITTED=1: code that
 // shows a menu synchronously runs a modal loop in which the harness's
 // pop-up watcher still works.
+#include "support/HeldPort.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorSession.h"
@@ -208,6 +210,7 @@ private:
 
     Options options;
     std::unique_ptr<ScopedTempHome> home;
+    std::unique_ptr<HeldPort> noEngine;   // where the processor finds no engine, held while it lives
     std::unique_ptr<fhemu::EmulatorSession> emulator;
     bool engineStarted = false;
     std::unique_ptr<juce::AudioProcessor> owner;

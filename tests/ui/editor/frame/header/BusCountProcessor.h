@@ -3,21 +3,28 @@
 // A device processor whose sidechain input bus count the test chooses: it
 // poses as a host that takes no sidechain (so the product's rules add none)
 // and then adds that many stereo input buses. Its engine client points at a
-// port where nothing listens.
+// port where nothing listens, held as long as the processor lives.
 #include "processor/RemoteDeviceClientFactory.h"
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
+#include "support/HeldPort.h"
 
 #include <juce_core/juce_core.h>
 
 namespace editortest
 {
-class BusCountProcessor : public VantuAudioProcessor
+// Made before the processor, gone after it.
+struct PortWithoutEngine
+{
+    fhtest::HeldPort noEngine;
+};
+
+class BusCountProcessor : private PortWithoutEngine, public VantuAudioProcessor
 {
 public:
     explicit BusCountProcessor (int inputBuses, std::shared_ptr<SynthPluginState> state = makeState())
-        : VantuAudioProcessor (state, std::make_shared<GlobalPreferences> (true, false), makeClient (state),
-                               juce::PluginHostType::Renoise)
+        : VantuAudioProcessor (state, std::make_shared<GlobalPreferences> (true, false),
+                               makeClient (state, noEngine.number()), juce::PluginHostType::Renoise)
     {
         for (int i = 0; i < inputBuses; ++i)
             addBus (true);
@@ -47,12 +54,10 @@ protected:
     }
 
 private:
-    static std::unique_ptr<RemoteDeviceClient> makeClient (std::shared_ptr<SynthPluginState> state)
+    static std::unique_ptr<RemoteDeviceClient> makeClient (std::shared_ptr<SynthPluginState> state, int port)
     {
-        juce::StreamingSocket socket;
-        socket.createListener (0, "127.0.0.1");
         EngineClientOptions options;
-        options.messagePort = socket.getBoundPort();   // closed again when the socket goes
+        options.messagePort = port;
         return makeRemoteDeviceClient ({ 30 }, std::move (state), 512, options);
     }
 };
