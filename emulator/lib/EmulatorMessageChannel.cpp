@@ -87,7 +87,7 @@ void EmulatorMessageChannel::handleFrame (const EmulatorFramedServer::Connection
         if (type == 4 && listResponder)
             answer = listResponder();
         else if (type == 7 && connectionResponder)
-            answer = connectionResponder (readU64 (payload, 8));
+            answer = connectionResponder (readU64 (payload, 8), connection);
     }
     if (! answer.empty())
         connection->sendFrame (answer);

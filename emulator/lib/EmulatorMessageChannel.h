@@ -24,8 +24,10 @@ public:
 
     // Builds the payload answering a device-list request (the reader thread).
     using ListResponder = std::function<std::vector<std::uint8_t>()>;
-    // Builds the payload answering a connection request for a uid (the reader thread).
-    using ConnectionResponder = std::function<std::vector<std::uint8_t> (std::uint64_t uid)>;
+    // Builds the payload answering a connection request for a uid, made on the
+    // requester's connection (the reader thread).
+    using ConnectionResponder = std::function<std::vector<std::uint8_t> (
+        std::uint64_t uid, const EmulatorFramedServer::ConnectionPtr& requester)>;
 
     EmulatorMessageChannel();
     ~EmulatorMessageChannel();

@@ -1,7 +1,9 @@
 #include "EmulatorSession.h"
 
+#include "EmuLog.h"
 #include "SharedFolder.h"
 
+#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@ namespace fhemu
 EmulatorSession::EmulatorSession (Settings s) : settings (s), audioSettings (s.audio)
 {
     channel.setListResponder ([this] { return makeDeviceList(); });
-    channel.setConnectionResponder ([this] (std::uint64_t uid) { return answerConnection (uid); });
+    channel.setConnectionResponder ([this] (std::uint64_t uid, const EmulatorFramedServer::ConnectionPtr& requester) {
+        return answerConnection (uid, requester);
+    });
 }
 
 EmulatorSession::~EmulatorSession()
@@ -82,6 +86,7 @@ void EmulatorSession::removeDevice (std::uint64_t uid, bool report)
             closing = std::move (it->second);
             opened.erase (it);
         }
+        openedFor.erase (uid);
     }
     keepClosed (std::move (closing));
     if (report)
@@ -176,6 +181,7 @@ EmulatorSession::OpenDevice* EmulatorSession::open (std::uint64_t uid)
         std::lock_guard lock (mutex);
         previous = std::move (this->opened[uid]);
         this->opened[uid] = std::move (device);
+        openedFor.erase (uid);
     }
     keepClosed (std::move (previous));
     return opened;
@@ -193,7 +199,19 @@ void EmulatorSession::setOpenHook (std::function<void (OpenDevice&)> hook)
     openHook = std::move (hook);
 }
 
-std::vector<std::uint8_t> EmulatorSession::answerConnection (std::uint64_t uid)
+bool EmulatorSession::isOpenForAnotherClient (std::uint64_t uid,
+                                              const EmulatorFramedServer::ConnectionPtr& requester) const
+{
+    std::lock_guard lock (mutex);
+    const auto it = openedFor.find (uid);
+    if (it == openedFor.end() || opened.count (uid) == 0)
+        return false;
+    const auto holder = it->second.lock();
+    return holder != nullptr && holder != requester && holder->isOpen();
+}
+
+std::vector<std::uint8_t> EmulatorSession::answerConnection (std::uint64_t uid,
+                                                             const EmulatorFramedServer::ConnectionPtr& requester)
 {
     ++connectionRequests;
     if (const int delay = connectionDelayMs.load(); delay > 0)
@@ -207,7 +225,23 @@ std::vector<std::uint8_t> EmulatorSession::answerConnection (std::uint64_t uid)
         appendU32 (p, 0);   // the ports and the stream name are missing
         return p;
     }
-    auto* device = open (uid);
+    OpenDevice* device = nullptr;
+    {
+        // One request at a time: of two clients that ask at once, one opens the device.
+        std::lock_guard requests (requestMutex);
+        if (isOpenForAnotherClient (uid, requester))
+        {
+            char text[96];
+            std::snprintf (text, sizeof (text), "device %llx is open for another client; not opened for this one",
+                           static_cast<unsigned long long> (uid));
+            log (LogLevel::info, text);
+        }
+        else if ((device = open (uid)) != nullptr)
+        {
+            std::lock_guard lock (mutex);
+            openedFor[uid] = requester;
+        }
+    }
     if (device != nullptr)
     {
         std::function<void (OpenDevice&)> hook;

@@ -84,6 +84,10 @@ public:
     // Opens a listed device as a client's connection request does (its data and
     // signalling ports listen, its audio stream runs); null for an unknown uid or
     // when a port or the stream cannot be set up. Replaces an earlier open.
+    // A connection request opens a device again only for the client whose request
+    // opened it, or once that client's connection has ended: while it lasts, the
+    // requests of other clients are answered as for a device that cannot be opened,
+    // as an engine keeps a device with the program that streams from it.
     OpenDevice* open (std::uint64_t uid);
     int numConnectionRequests() const { return connectionRequests.load(); }
     // The project of a device: the same one across every open of the device, for the session's life.
@@ -100,7 +104,10 @@ public:
     void setOpenHook (std::function<void (OpenDevice&)> hook);
 
 private:
-    std::vector<std::uint8_t> answerConnection (std::uint64_t uid);
+    std::vector<std::uint8_t> answerConnection (std::uint64_t uid,
+                                                const EmulatorFramedServer::ConnectionPtr& requester);
+    // Whether the uid is open for a client other than the requester that is still connected.
+    bool isOpenForAnotherClient (std::uint64_t uid, const EmulatorFramedServer::ConnectionPtr& requester) const;
     // A device opened again or removed is closed and kept until the session stops, so
     // that a test that still holds it never reads freed memory.
     void keepClosed (std::unique_ptr<OpenDevice> device);
@@ -108,8 +115,10 @@ private:
     const Settings settings;
     EmulatorMessageChannel channel;
     mutable std::mutex mutex;
+    std::mutex requestMutex;   // connection requests, one at a time
     std::vector<EmulatorDevice> table;
     std::map<std::uint64_t, std::unique_ptr<OpenDevice>> opened;
+    std::map<std::uint64_t, std::weak_ptr<EmulatorFramedServer::Connection>> openedFor;   // whose request opened it
     std::vector<std::unique_ptr<OpenDevice>> closedDevices;
     std::map<std::uint64_t, std::shared_ptr<VirtualProject>> projects;
     std::atomic<int> connectionRequests { 0 };
