@@ -2,7 +2,7 @@
 
 namespace Vantu
 {
-void ImageFetchRequests::add (std::shared_ptr<juce::WaitableEvent> waiter, int session)
+void ImageFetchRequests::add (std::shared_ptr<ImageFetch> waiter, int session)
 {
     const std::lock_guard<std::mutex> l (lock);
     pending.waiters.push_back (std::move (waiter));

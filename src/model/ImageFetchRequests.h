@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "model/ImageFetch.h"
 
 #include <memory>
 #include <mutex>
@@ -8,8 +8,8 @@
 
 namespace Vantu
 {
-// The fetches of the device's project image that no read has taken yet: the
-// events their requesters wait on and the session the latest was asked for in.
+// The fetches of the device's project image that no read has taken yet: what
+// their requesters wait on and the session the latest was asked for in.
 // A read takes them all just before it goes out, so its answer is newer than
 // every request it takes. Any thread.
 class ImageFetchRequests
@@ -17,11 +17,11 @@ class ImageFetchRequests
 public:
     struct Taken
     {
-        std::vector<std::shared_ptr<juce::WaitableEvent>> waiters;
+        std::vector<std::shared_ptr<ImageFetch>> waiters;
         int session = 0;   // the latest request's
     };
 
-    void add (std::shared_ptr<juce::WaitableEvent> waiter, int session);
+    void add (std::shared_ptr<ImageFetch> waiter, int session);
 
     // Every request added since the last take (none: no waiters), and the latest one's session.
     Taken take();

@@ -20,12 +20,14 @@ void TotalRecallState::setSessionId (int newSessionId)
     callListeners (&Listener::sessionIdChanged);
 }
 
-void TotalRecallState::setImage (const juce::MemoryBlock& newImage, int fetchedFor)
+bool TotalRecallState::setImage (const juce::MemoryBlock& newImage, int fetchedFor)
 {
     const juce::ScopedLock sl (lock);
     image = newImage;
     imageSession = fetchedFor;
-    callListeners (&Listener::imageChanged);
+    bool stored = false;
+    forEachListener ([&stored] (Listener& l) { stored = l.imageChanged() || stored; });
+    return stored;
 }
 
 std::uint8_t TotalRecallState::getState() const
@@ -66,6 +68,11 @@ void TotalRecallState::removeListener (Listener* listener)
 
 void TotalRecallState::callListeners (void (Listener::*notification)())
 {
+    forEachListener ([notification] (Listener& l) { (l.*notification)(); });
+}
+
+void TotalRecallState::forEachListener (const std::function<void (Listener&)>& call)
+{
     // Last to first; when listeners went away during a call, carry on from the
     // new last one, so that a listener may remove itself.
     for (int i = listeners.size(); i > 0;)
@@ -77,6 +84,6 @@ void TotalRecallState::callListeners (void (Listener::*notification)())
             if (i < 0)
                 break;
         }
-        (listeners.getReference (i)->*notification)();
+        call (*listeners.getReference (i));
     }
 }

@@ -22,7 +22,8 @@ public:
         virtual ~Listener() = default;
         virtual void stateChanged() = 0;
         virtual void sessionIdChanged() = 0;
-        virtual void imageChanged() = 0;
+        // True when this listener stored the image (the plug-in state).
+        virtual bool imageChanged() = 0;
     };
 
     TotalRecallState() = default;
@@ -30,8 +31,9 @@ public:
     void setState (std::uint8_t newState);
     void setSessionId (int newSessionId);
     // fetchedFor: the session the requester asked for the image in (its own
-    // number for it, carried along and not looked at here).
-    void setImage (const juce::MemoryBlock& newImage, int fetchedFor);
+    // number for it, carried along and not looked at here). True when a listener
+    // stored the image.
+    bool setImage (const juce::MemoryBlock& newImage, int fetchedFor);
 
     std::uint8_t getState() const;
     int getSessionId() const;
@@ -46,6 +48,7 @@ public:
 
 private:
     void callListeners (void (Listener::*notification)());
+    void forEachListener (const std::function<void (Listener&)>& call);
 
     mutable juce::CriticalSection lock;
     std::uint8_t state = 0;

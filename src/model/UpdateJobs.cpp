@@ -80,9 +80,9 @@ void UpdateKitAsync::start()
         });
 }
 
-std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start (int session)
+std::shared_ptr<ImageFetch> UpdateProjectFromMachineAsync::start (int session)
 {
-    auto done = std::make_shared<juce::WaitableEvent>();
+    auto done = std::make_shared<ImageFetch>();
     if (executor == nullptr || worker == nullptr)
         return done;
 
@@ -108,9 +108,10 @@ std::shared_ptr<juce::WaitableEvent> UpdateProjectFromMachineAsync::start (int s
                         return;
                     }
                     FH_LOG (spdlog::level::debug, "Machine total recall image received! Size={}", bytes.size());
-                    c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()), taken.session);
+                    const bool stored = c->projectImageReceived (juce::MemoryBlock (bytes.data(), bytes.size()),
+                                                                 taken.session);
                     for (const auto& waiter : taken.waiters)
-                        waiter->signal();
+                        waiter->handedOver (stored);
                 },
                 [c] { c->projectImageFailed(); });
         });

@@ -81,8 +81,9 @@ public:
 struct ProjectImageClient
 {
     virtual ~ProjectImageClient() = default;
-    // session: the one the image was asked for in (start's argument).
-    virtual void projectImageReceived (const juce::MemoryBlock& image, int session) = 0;
+    // session: the one the image was asked for in (start's argument). True when
+    // the image was stored.
+    virtual bool projectImageReceived (const juce::MemoryBlock& image, int session) = 0;
     virtual void projectImageFailed() = 0;
 };
 // Fetches go one after the other: one asked for while another is on its way is
@@ -94,10 +95,10 @@ public:
     using SerialUpdateJob::SerialUpdateJob;
     // "UpdateProject", for the requester's total-recall session (handed back with the
     // image; requests that wait for the same read get it with the latest one's
-    // session): the event (auto-resetting) is signalled once an image read after
-    // this request has been received and handed to the client; never when that
-    // read fails.
-    std::shared_ptr<juce::WaitableEvent> start (int session);
+    // session): the fetch ends once an image read after this request has been
+    // received and handed to the client, with whether the client stored it; never
+    // when that read fails.
+    std::shared_ptr<ImageFetch> start (int session);
 
 private:
     std::shared_ptr<ImageFetchRequests> requests = std::make_shared<ImageFetchRequests>();

@@ -262,9 +262,9 @@ void VantuInterface::kitReceived (const kitData_t& record)
     recordApplied (AsyncDataType::kit, 0);
 }
 
-void VantuInterface::projectImageReceived (const juce::MemoryBlock& image, int session)
+bool VantuInterface::projectImageReceived (const juce::MemoryBlock& image, int session)
 {
-    totalRecallState->setImage (image, session);
+    return totalRecallState->setImage (image, session);
 }
 
 void VantuInterface::projectImageFailed()

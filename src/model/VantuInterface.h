@@ -58,7 +58,7 @@ public:
     void updateSoundLibrary (int bank);
     // The total-recall image, asked for in the caller's session (the image's session
     // on the total-recall state once it comes).
-    std::shared_ptr<juce::WaitableEvent> updateProjectFromMachine (int session) { return projectJob.start (session); }
+    std::shared_ptr<ImageFetch> updateProjectFromMachine (int session) { return projectJob.start (session); }
     void updateTotalRecallSessionId() { sessionIdJob.start(); }
     // Any thread: the read of the record a failed read named (its data type and
     // index), again; false for a data type that names no record of the model.
@@ -127,7 +127,7 @@ public:
     // Update results (job threads).
     void totalRecallSessionIdReceived (std::uint32_t sessionId) override;
     void kitReceived (const kitData_t& record) override;
-    void projectImageReceived (const juce::MemoryBlock& image, int session) override;
+    bool projectImageReceived (const juce::MemoryBlock& image, int session) override;
     void projectImageFailed() override;
     void soundReceived (int track, const soundData_t& record) override;
     void soundSetupReceived (int track, const FhAsyncSoundSetupData& record) override;

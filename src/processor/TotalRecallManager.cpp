@@ -65,7 +65,7 @@ void TotalRecallManager::sendImageOrAbort()
         FH_LOG (spdlog::level::err, "Project Data Transfer To Machine Has Failed");
 }
 
-std::shared_ptr<juce::WaitableEvent> TotalRecallManager::requestDeviceImage()
+std::shared_ptr<Vantu::ImageFetch> TotalRecallManager::requestDeviceImage()
 {
     // The image comes back through imageChanged, with the session asked for here.
     return device.updateProjectFromMachine (storedSessionId());
@@ -102,12 +102,12 @@ void TotalRecallManager::sessionIdChanged()
     pluginState.setIntProperty (PluginStateIds::totalRecallSessionId, id);
 }
 
-void TotalRecallManager::imageChanged()
+bool TotalRecallManager::imageChanged()
 {
     const auto& recall = device.getTotalRecallState();
     const auto image = recall.getImage();
     if (image.getSize() == 0)
-        return;
+        return false;
     // A fetch that was under way when the user ended its session (or started
     // another) must not bring its image, and a time stamp, back after the end.
     const int session = recall.getImageSession();
@@ -117,9 +117,10 @@ void TotalRecallManager::imageChanged()
                 "Total recall: the device's image fetched in session {} came after its session ended; it is not "
                 "stored",
                 session);
-        return;
+        return false;
     }
     FH_LOG (spdlog::level::debug, "Updating total recall data in PluginSettings");
+    return true;
 }
 
 //==============================================================================
@@ -217,11 +218,19 @@ bool TotalRecallManager::syncOnSave (int timeoutMs)
     send (State::SYNC_IN_PROGRESS_DEVICE_TO_HOST, storedSessionId());
     FH_LOG (spdlog::level::debug, "Re-syncing total recall image due to sync-on-save option.");
 
-    const auto done = requestDeviceImage();
-    if (done != nullptr && done->wait (timeoutMs))
+    const auto fetch = requestDeviceImage();
+    switch (fetch != nullptr ? fetch->wait (timeoutMs) : Vantu::ImageFetch::Outcome::waiting)
     {
-        FH_LOG (spdlog::level::debug, "Total recall auto-sync was successfully performed prior to plugin save state.");
-        return true;
+        case Vantu::ImageFetch::Outcome::stored:
+            FH_LOG (spdlog::level::debug,
+                    "Total recall auto-sync was successfully performed prior to plugin save state.");
+            return true;
+        case Vantu::ImageFetch::Outcome::notStored:
+            FH_LOG (spdlog::level::err,
+                    "Total recall auto-sync failed: the device's image came after its session "
+                    "ended and was not stored. Will save without it.");
+            return false;
+        case Vantu::ImageFetch::Outcome::waiting: break;
     }
     FH_LOG (spdlog::level::err, "Total recall auto-sync timed out! Will save using old project image.");
     return false;

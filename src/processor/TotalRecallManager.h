@@ -3,6 +3,7 @@
 #include "foundation/JobExecutor.h"
 #include "foundation/Notification.h"
 #include "foundation/SafeChangeBroadcaster.h"
+#include "model/ImageFetch.h"
 #include "model/TotalRecallSessionState.h"
 #include "model/TotalRecallState.h"
 
@@ -58,7 +59,8 @@ public:
     // thread that changed it (the data worker, a job thread).
     void stateChanged() override;
     void sessionIdChanged() override;
-    void imageChanged() override;
+    // True when the image was stored: it was fetched in the plug-in's session.
+    bool imageChanged() override;
 
     // Whether the recall may go ahead, asked first by the recall job (job thread),
     // which it may keep waiting; shouldExit tells that the job is asked to stop.
@@ -79,12 +81,13 @@ public:
 
     // Asks the device for its project image in the plug-in's session (the stored
     // "TotalRecallSessionId"); it is stored when it comes, unless that session has
-    // ended meanwhile. The event as updateProjectFromMachine gives it. Any thread.
-    std::shared_ptr<juce::WaitableEvent> requestDeviceImage();
+    // ended meanwhile. The fetch as updateProjectFromMachine gives it. Any thread.
+    std::shared_ptr<Vantu::ImageFetch> requestDeviceImage();
 
     // Before a state save: when auto-sync is on, an image is stored and the device's
     // session is active, asks the device for its current image and waits for it
-    // (at most timeoutMs). True when a fresh image was stored. The host's saving thread.
+    // (at most timeoutMs). True when a fresh image was stored; one that came after
+    // its session ended is not, and the log says so. The host's saving thread.
     bool syncOnSave (int timeoutMs = kSyncOnSaveTimeoutMs);
 
     // The job bodies (job threads); public for the processor's own jobs.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <cstring>
 #include <thread>
@@ -38,9 +39,10 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient,
     {
         add ("kit " + std::string (kit.name, strnlen (kit.name, 16)));
     }
-    void projectImageReceived (const juce::MemoryBlock& image, int session) override
+    bool projectImageReceived (const juce::MemoryBlock& image, int session) override
     {
         add ("image " + std::to_string (image.getSize()) + " of session " + std::to_string (session));
+        return storesImages.load();
     }
     void projectImageFailed() override { add ("image failed"); }
     void soundReceived (int track, const Vantu::soundData_t& s) override
@@ -87,6 +89,7 @@ struct RecordingClients : Vantu::TotalRecallSessionIdClient,
 
     std::mutex lock;
     std::vector<std::string> log;
+    std::atomic<bool> storesImages { true };   // what projectImageReceived answers
 };
 
 class UpdateJobsAgainstEmulator : public ::testing::Test
@@ -152,7 +155,7 @@ TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
     for (const char* expected : { "kit MY KIT", "sound 5 SNARE", "setup 4 4 12", "settings 2", "pool 9", "bank 768",
                                   "session 16909060", "pattern 5", "image 100 of session 7" })
         EXPECT_TRUE (clients.contains (expected)) << expected;
-    EXPECT_TRUE (imageDone->wait (5000));
+    EXPECT_EQ (imageDone->wait (5000), Vantu::ImageFetch::Outcome::stored);
     EXPECT_TRUE (log.contains ("Machine total recall image received! Size=100"));
 
     // The reads as the emulator saw them: data type, index and the argument words.
@@ -177,6 +180,10 @@ TEST_F (UpdateJobsAgainstEmulator, EachJobReadsItsRecordAndHandsItToItsClient)
         });
         EXPECT_TRUE (found) << "read of type " << e.type;
     }
+
+    // A client that does not store the image (its session ended): the requester learns so.
+    clients.storesImages = false;
+    EXPECT_EQ (project.start (7)->wait (5000), Vantu::ImageFetch::Outcome::notStored);
 }
 
 TEST_F (UpdateJobsAgainstEmulator, AbandonedImageReadReportsFailureAndLeavesTheEventUnsignalled)
@@ -192,7 +199,7 @@ TEST_F (UpdateJobsAgainstEmulator, AbandonedImageReadReportsFailureAndLeavesTheE
         loop.responder.pushBehaviour (fhemu::EmulatorReadResponder::Behaviour::ignore);
     auto done = project.start (7);
     ASSERT_TRUE (waitUntil ([&] { return clients.contains ("image failed"); }, 10000ms));
-    EXPECT_FALSE (done->wait (0));
+    EXPECT_EQ (done->wait (0), Vantu::ImageFetch::Outcome::waiting);
     EXPECT_TRUE (log.contains ("Error: "));
     loop.worker.setResponseTimeout (30.0);
 
@@ -378,9 +385,9 @@ TEST_F (UpdateJobsAgainstEmulator, AnImageFetchedWhileAnotherIsOnItsWayIsHandedO
 
         c.endFirst();
         // Released once its image is handed over, the last.
-        ASSERT_TRUE (second->wait (5000));
+        ASSERT_EQ (second->wait (5000), Vantu::ImageFetch::Outcome::stored);
         EXPECT_EQ (clients.log, c.applied);
-        EXPECT_EQ (first->wait (0), c.firstReleased);
+        EXPECT_EQ (first->wait (0) != Vantu::ImageFetch::Outcome::waiting, c.firstReleased);
         EXPECT_EQ (loop.reads().size(), readsBefore + 2);
         loop.responder.releaseHeldAnswers();   // the dropped read's answer, now answering nothing
     }

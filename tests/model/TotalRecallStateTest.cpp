@@ -24,16 +24,18 @@ struct RecordingRecallListener : TotalRecallState::Listener
             onState();
     }
     void sessionIdChanged() override { log.push_back (name + " id " + std::to_string (state.getSessionId())); }
-    void imageChanged() override
+    bool imageChanged() override
     {
         log.push_back (name + " image " + std::to_string (state.getImage().getSize()) + " of session "
                        + std::to_string (state.getImageSession()));
+        return stores;
     }
 
     std::string name;
     std::vector<std::string>& log;
     TotalRecallState& state;
     std::function<void()> onState;
+    bool stores = false;   // what imageChanged answers
 };
 }   // namespace
 
@@ -72,7 +74,7 @@ TEST (TotalRecallStateTest, SettersStoreLogAndCallListenersLastToFirst)
     state.setState (7);
     state.setSessionId (-42);
     juce::MemoryBlock image (100, true);
-    state.setImage (image, 9);
+    EXPECT_FALSE (state.setImage (image, 9));   // no listener stored it
 
     EXPECT_EQ (log,
                (std::vector<std::string> { "second state 7", "first state 7", "second id -42", "first id -42",
@@ -80,6 +82,12 @@ TEST (TotalRecallStateTest, SettersStoreLogAndCallListenersLastToFirst)
     EXPECT_TRUE (capture.contains ("New total recall state received from machine: state=RECALL_SESSION_REQUEST"));
     EXPECT_TRUE (capture.contains ("New total recall session ID received from machine: id=-42"));
     EXPECT_EQ (state.getImage(), image);
+
+    // One listener stored it: so the setter says, and the others are still told.
+    second.stores = true;
+    log.clear();
+    EXPECT_TRUE (state.setImage (image, 10));
+    EXPECT_EQ (log, (std::vector<std::string> { "second image 100 of session 10", "first image 100 of session 10" }));
 }
 
 TEST (TotalRecallStateTest, AListenerMayRemoveItselfOrOthersDuringItsNotification)

@@ -65,6 +65,16 @@ namespace
             ASSERT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
         }
 
+        // The device's session taken on with syncing on save, its first image stored.
+        void openWithAutoSyncOn()
+        {
+            openUntilQuestion();
+            state().setBoolProperty (PluginStateIds::totalRecallAutoSyncEnabled, true);
+            question().setResponse (Notification::DeviceState);
+            ASSERT_TRUE (waitForState (State::SESSION_ACTIVE, 10s));
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return storedImage() == project->getImage(); }, 5s));
+        }
+
         SynthPluginState& state() { return *processor->getPluginState(); }
         TotalRecallManager& manager() { return processor->getTotalRecallManager(); }
         Notification& question() { return *processor->getTotalRecallQuestion(); }
@@ -140,7 +150,7 @@ namespace
         }
 
         void sessionIdChanged() override {}
-        void imageChanged() override {}
+        bool imageChanged() override { return false; }
 
         std::atomic<bool> checked { false };
 
@@ -328,11 +338,7 @@ TEST_F (TotalRecallEndToEnd, ClosingTheDeviceLeavesTheStateUnknown)
 
 TEST_F (TotalRecallEndToEnd, StateSaveFetchesTheDeviceImageFirstOrGivesUpAfterItsTimeOut)
 {
-    openUntilQuestion();
-    state().setBoolProperty (PluginStateIds::totalRecallAutoSyncEnabled, true);
-    question().setResponse (Notification::DeviceState);
-    ASSERT_TRUE (waitForState (State::SESSION_ACTIVE, 10s));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return storedImage() == project->getImage(); }, 5s));
+    ASSERT_NO_FATAL_FAILURE (openWithAutoSyncOn());
 
     // The user changed the project at the device; the save takes the new image.
     const auto changed = bytesOf (pattern (3000, 11));
@@ -373,6 +379,38 @@ TEST_F (TotalRecallEndToEnd, StateSaveFetchesTheDeviceImageFirstOrGivesUpAfterIt
         EXPECT_EQ (storedImage(), changed);
         EXPECT_EQ (commands().size(), sent + 1);
     }
+}
+
+// A save whose fetch of the device's image is still on its way when the user ends
+// the session (as "DISABLE" does): the image is not stored, and the save says so
+// instead of reporting the sync as done.
+TEST_F (TotalRecallEndToEnd, ASaveWhoseImageComesAfterItsSessionEndedSaysItWasNotStored)
+{
+    ASSERT_NO_FATAL_FAILURE (openWithAutoSyncOn());
+    project->setImage (bytesOf (pattern (3000, 11)));   // the project changed at the device
+
+    auto& responder = open().device->getResponder();
+    responder.holdAnswers (27);
+    fhtest::ScopedLogCapture log;
+    juce::MemoryBlock saved;
+    std::atomic<bool> savedAll { false };
+    std::thread host ([&] {   // the host's saving thread
+        processor->getStateInformation (saved);
+        savedAll = true;
+    });
+    const bool fetchHeld = fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 5s);
+    state().setIntProperty (PluginStateIds::totalRecallSessionId, 0);
+    state().setTotalRecallData ({});
+    responder.releaseHeldAnswers();
+    fhtest::pumpUntil ([&] { return savedAll.load(); }, 15s);
+    host.join();
+
+    ASSERT_TRUE (fetchHeld);
+    EXPECT_GT (saved.getSize(), 0u);
+    EXPECT_EQ (storedImage(), fhemu::Bytes {});
+    EXPECT_FALSE (log.contains ("Total recall auto-sync was successfully performed"));
+    EXPECT_TRUE (log.contains ("Total recall auto-sync failed: the device's image came after its session ended and "
+                               "was not stored. Will save without it."));
 }
 
 // The device, master of the session, has the plug-in fetch its image, and the

@@ -352,7 +352,7 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
     EXPECT_EQ (received (0x50).at (0).payload, (fhemu::Bytes { 4, 0x12, 0x34, 0x56, 0x78 }));
 
     auto fetched = device().updateProjectFromMachine (0x12345678);
-    ASSERT_TRUE (fetched->wait (5000));
+    ASSERT_NE (fetched->wait (5000), Vantu::ImageFetch::Outcome::waiting);
     const auto image = project->getImage();
     const auto stored = device().getTotalRecallState().getImage();
     EXPECT_EQ (stored.getSize(), image.size());
