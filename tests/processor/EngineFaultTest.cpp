@@ -237,6 +237,9 @@ TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadlin
 {
     const Behaviour unusable[] { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed };
     constexpr auto deadline = 1s;
+    // The worker keeps its deadlines in whole milliseconds of its clock: one set
+    // late in a millisecond ends up to a millisecond early by the test's clock.
+    constexpr auto notBefore = deadline - 1ms;
 
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
@@ -255,7 +258,7 @@ TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadlin
         const auto announcedAt = std::chrono::steady_clock::now();
         ASSERT_TRUE (openDevice()->device->announce (project().renameKit (name)));
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 10s)) << compare().summary();
-        EXPECT_GE (std::chrono::steady_clock::now() - announcedAt, deadline);
+        EXPECT_GE (std::chrono::steady_clock::now() - announcedAt, notBefore);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
         EXPECT_EQ (responder.numReadsSeen() - readsBefore, 2);
     }
@@ -267,7 +270,7 @@ TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadlin
     const auto readAt = std::chrono::steady_clock::now();
     auto refused = worker().read<Vantu::kitStorageContainer_t>();
     ASSERT_EQ (refused.wait_for (10s), std::future_status::ready);
-    EXPECT_GE (std::chrono::steady_clock::now() - readAt, deadline);
+    EXPECT_GE (std::chrono::steady_clock::now() - readAt, notBefore);
     EXPECT_NE (refused.get(), nullptr);
     EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 2);
 }
