@@ -235,6 +235,7 @@ std::vector<std::uint8_t> EmulatorSession::answerConnection (std::uint64_t uid,
             std::snprintf (text, sizeof (text), "device %llx is open for another client; not opened for this one",
                            static_cast<unsigned long long> (uid));
             log (LogLevel::info, text);
+            ++refusedForAnotherClient;
         }
         else if ((device = open (uid)) != nullptr)
         {

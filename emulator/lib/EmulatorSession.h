@@ -90,6 +90,8 @@ public:
     // as an engine keeps a device with the program that streams from it.
     OpenDevice* open (std::uint64_t uid);
     int numConnectionRequests() const { return connectionRequests.load(); }
+    // Of them, those refused because another client had the device open.
+    int numRefusedForAnotherClient() const { return refusedForAnotherClient.load(); }
     // The project of a device: the same one across every open of the device, for the session's life.
     std::shared_ptr<VirtualProject> projectOf (std::uint64_t uid);
     // Answers connection requests only after this long (the reader thread sleeps).
@@ -122,6 +124,7 @@ private:
     std::vector<std::unique_ptr<OpenDevice>> closedDevices;
     std::map<std::uint64_t, std::shared_ptr<VirtualProject>> projects;
     std::atomic<int> connectionRequests { 0 };
+    std::atomic<int> refusedForAnotherClient { 0 };
     std::atomic<int> streamCounter { 0 };
     std::atomic<int> connectionDelayMs { 0 };
     std::atomic<int> malformedConnectionAnswers { 0 };
