@@ -1,5 +1,6 @@
 #include "EmulatorFramedServer.h"
 #include "EmuThreadName.h"
+#include "PortReservation.h"
 
 #include <sys/socket.h>
 
@@ -119,7 +120,7 @@ bool EmulatorFramedServer::start (int requestedPort)
 {
     if (running.load())
         return true;
-    if (! listener.createListener (requestedPort, "127.0.0.1"))
+    if (! listenOnReservedPort (requestedPort, [this] (int p) { return listener.createListener (p, "127.0.0.1"); }))
         return false;
     port = listener.getBoundPort();
     running = true;

@@ -57,7 +57,8 @@ public:
     void setFrameHandler (FrameHandler handler);
     void setConnectionHandler (ConnectionHandler handler);
 
-    // Port 0 takes a free port. False when the port cannot be bound.
+    // Port 0 takes a free port that no other process's emulator has used
+    // (PortReservation.h). False when the port cannot be bound.
     bool start (int port);
     // Stops accepting and closes every connection.
     void stop();

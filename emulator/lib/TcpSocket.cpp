@@ -1,5 +1,7 @@
 #include "TcpSocket.h"
 
+#include "PortReservation.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -72,6 +74,11 @@ TcpListener::~TcpListener()
 bool TcpListener::listen (int port)
 {
     close();
+    return listenOnReservedPort (port, [this] (int p) { return listenAt (p); });
+}
+
+bool TcpListener::listenAt (int port)
+{
     const int s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
         return false;

@@ -33,7 +33,8 @@ private:
     std::mutex sendLock;
 };
 
-// A listening socket on 127.0.0.1; port 0 picks a free port.
+// A listening socket on 127.0.0.1; port 0 picks a free port that no other
+// process's emulator has used (PortReservation.h).
 class TcpListener
 {
 public:
@@ -48,6 +49,8 @@ public:
     void close();
 
 private:
+    bool listenAt (int port);
+
     std::atomic<int> fd { -1 };
     int boundPort = 0;
 };

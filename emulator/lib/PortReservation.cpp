@@ -1,0 +1,135 @@
+#include "PortReservation.h"
+
+#include "EmuLog.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fhemu
+{
+namespace
+{
+    constexpr const char lockFilePath[] = "/tmp/fernhollow-emulator-ports.lock";
+    constexpr int maxLookups = 256;   // free ports looked at for one reservation
+    constexpr int bindAttempts = 8;
+
+    // The lock file, opened once and never closed: closing any descriptor of it
+    // would let go of every lock this process holds on it. -1 when it cannot be had.
+    int lockFile()
+    {
+        static const int descriptor = [] {
+            const int fd = ::open (lockFilePath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+            {
+                log (LogLevel::warn,
+                     std::string ("cannot open ") + lockFilePath + "; ports are taken without reserving them");
+                return -1;
+            }
+            // Every user's emulators share the file (the creator's umask may have
+            // narrowed its mode). Only its owner can change that; others just use it.
+            ::fchmod (fd, 0666);
+            return fd;
+        }();
+        return descriptor;
+    }
+
+    // A record lock on the port's byte: held by this process until it ends (the
+    // system ends the locks of a process that ends however it ends). Taking a lock
+    // this process already holds succeeds.
+    bool lockPort (int fd, int port)
+    {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = port;
+        lock.l_len = 1;
+        while (::fcntl (fd, F_SETLK, &lock) != 0)
+            if (errno != EINTR)
+                return false;
+        return true;
+    }
+
+    // A loopback socket bound to any free port, without SO_REUSEADDR: while it
+    // stays bound the system hands that port to no one else. -1 when none is free.
+    int bindAnyPort (int& port)
+    {
+        const int s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0)
+            return -1;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+        if (::bind (s, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+            || ::getsockname (s, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        {
+            ::close (s);
+            return -1;
+        }
+        port = ntohs (address.sin_port);
+        return s;
+    }
+
+    // A free port reserved for this process, 0 when none could be had. Ports that
+    // another process holds stay bound here while the search goes on, so that the
+    // system offers others.
+    int reserveFreePort (int fd)
+    {
+        std::vector<int> heldElsewhere;
+        int reserved = 0;
+        for (int i = 0; i < maxLookups && reserved == 0; ++i)
+        {
+            int port = 0;
+            const int probe = bindAnyPort (port);
+            if (probe < 0)
+                break;
+            if (lockPort (fd, port))
+            {
+                reserved = port;
+                ::close (probe);
+            }
+            else
+                heldElsewhere.push_back (probe);
+        }
+        for (const int probe : heldElsewhere)
+            ::close (probe);
+        return reserved;
+    }
+}   // namespace
+
+bool listenOnReservedPort (int port, const std::function<bool (int port)>& listen)
+{
+    const int fd = lockFile();
+    if (port != 0 || fd < 0)
+    {
+        if (port != 0 && fd >= 0)
+            lockPort (fd, port);
+        return listen (port);
+    }
+    // One search and bind at a time: another thread's search would be handed the
+    // port found here, reserved already, until it is bound.
+    static std::mutex searching;
+    std::lock_guard guard (searching);
+    for (int attempt = 0; attempt < bindAttempts; ++attempt)
+    {
+        const int free = reserveFreePort (fd);
+        if (free == 0)
+        {
+            log (LogLevel::error, "no free loopback port that no other process's emulator holds");
+            return false;
+        }
+        if (listen (free))
+            return true;
+    }
+    return false;
+}
+}   // namespace fhemu
