@@ -21,7 +21,8 @@
 namespace
 {
 // What another process's emulator takes when `port` is the only free one ("none":
-// nothing); empty when that process could not run.
+// nothing); empty when that process could not run. mayRun is false where this
+// system gives no process a network of its own that it can set up.
 juce::String takenElsewhere (int port, bool& mayRun)
 {
     juce::ChildProcess other;
@@ -85,7 +86,7 @@ TEST (PortReservation, APortAnEmulatorHereUsedIsNotTakenByAnotherProcess)
         bool mayRun = true;
         const auto taken = takenElsewhere (port, mayRun);
         if (! mayRun)
-            GTEST_SKIP() << "a process may not have a network of its own here (not root)";
+            GTEST_SKIP() << "a process may not have a network of its own here (not root, or /proc/sys read-only)";
         EXPECT_EQ (taken, c.reserved ? juce::String ("none") : juce::String (port));
     }
 }

@@ -3,7 +3,8 @@
 // it took ("none" when it could take none). Ports of the machine-wide reservation
 // are shared with the processes outside; the sockets are not.
 //     emulator_port_taker <first port> <last port>
-// Exits with 3 when it may not have a network of its own (not root).
+// Exits with 3 when it may not have a network of its own or cannot set it up
+// (not root, or /proc/sys read-only as in many containers).
 #include "TcpSocket.h"
 
 #include <fcntl.h>
@@ -49,8 +50,9 @@ int main (int argc, char** argv)
     range << argv[1] << ' ' << argv[2] << std::endl;
     if (! loopbackUp() || ! range.good())
     {
+        // A container may give a network of its own but keep /proc/sys read-only.
         std::cerr << "cannot set up its network" << std::endl;
-        return 2;
+        return 3;
     }
     fhemu::TcpListener listener;
     if (listener.listen (0))
