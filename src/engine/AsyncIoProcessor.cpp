@@ -329,9 +329,12 @@ bool AsyncIoProcessor::sendParameterChanges()
 
     for (int taken = 0; taken < maxEntriesPerPass && ! threadShouldExit(); ++taken)
     {
+        // Marked before the pop: hasChangesToSend never sees the queue emptied
+        // by a change still on its way out.
+        if (automationQueue.size() > 0)
+            passWithChanges.store (true);
         if (! automationQueue.pop (entry))
             break;
-        passWithChanges.store (true);
 
         // Of a round that has ended: it goes nowhere.
         if (! writeRound().isCurrent (entry.round))

@@ -523,7 +523,14 @@ bool MachineDataObject::isTransmitThreadRunning() const
 
 bool MachineDataObject::hasUpdatesQueued() const
 {
-    return isTransmitThreadRunning() && (draining.load() || updates.hasWork());
+    return isTransmitThreadRunning() && (draining.load() || updates.hasWork() || throttledCalls.hasPending());
+}
+
+void MachineDataObject::sendRateLimitedNow()
+{
+    rateLimitEnded.store (true);
+    throttledCallAdded.store (true);
+    wakeTransmitThread();
 }
 
 void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
@@ -680,16 +687,21 @@ void MachineDataObject::runTransmitLoop()
 {
     while (! transmitThread->threadShouldExit())
     {
+        // Draining while the rate-limited calls run too: a call taken from the
+        // table has not reached the I/O processor yet.
         draining.store (true);
         drainUpdates();
-        draining.store (false);
         if (transmitThread->threadShouldExit())
+        {
+            draining.store (false);
             break;
+        }
 
         // Cleared before the calls are looked at: one added from now on is seen
         // by the sleep below, or by the next pass.
         throttledCallAdded.store (false);
-        const auto nextDueMs = throttledCalls.runDue();
+        const auto nextDueMs = throttledCalls.runDue (rateLimitEnded.load());
+        draining.store (false);
         transmitWake.sleepUnless ([this] { return hasTransmitWork(); },
                                   nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1);
     }

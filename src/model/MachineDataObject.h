@@ -293,9 +293,14 @@ public:
 
     bool isTransmitThreadRunning() const;
 
-    // Any thread: whether writes wait in the update queue, or in the drain under
-    // way, while the transmit thread runs.
+    // Any thread: whether writes wait in the update queue, in the drain under way
+    // or as a rate-limited call not yet run, while the transmit thread runs.
     bool hasUpdatesQueued() const;
+
+    // Any thread, as the program ends: the transmit thread runs the rate-limited
+    // calls waiting for their turn now, so that their records go out with the
+    // other queued writes instead of being lost unsaid.
+    void sendRateLimitedNow();
 
     // Runs call at once the first time key is seen; afterwards at most once per
     // delayMs, on the transmit thread, only the latest call of a burst.
@@ -376,7 +381,8 @@ private:
     StringValueMap stringValues;
     std::unordered_map<juce::Identifier, int, IdentifierHash> defaults;
     std::unordered_map<int, juce::Identifier> tableIndexToId;
-    ThrottledCallTable throttledCalls;
+    mutable ThrottledCallTable throttledCalls;
+    std::atomic<bool> rateLimitEnded { false };   // sendRateLimitedNow: every call runs when added or woken
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
     std::atomic<bool> draining { false };             // the transmit thread takes what was queued
     std::unordered_map<juce::Identifier, HostParameter*, IdentifierHash> hostParameters;

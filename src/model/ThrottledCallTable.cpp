@@ -25,7 +25,16 @@ bool ThrottledCallTable::add (const std::string& key, std::function<void()> call
     return true;
 }
 
-std::optional<std::uint64_t> ThrottledCallTable::runDue()
+bool ThrottledCallTable::hasPending()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    for (const auto& [key, entry] : calls)
+        if (! entry.done)
+            return true;
+    return false;
+}
+
+std::optional<std::uint64_t> ThrottledCallTable::runDue (bool evenIfEarly)
 {
     std::vector<std::function<void()>> due;
     std::optional<std::uint64_t> nextDueMs;
@@ -40,7 +49,7 @@ std::optional<std::uint64_t> ThrottledCallTable::runDue()
 
             const auto elapsed
                 = (std::uint64_t) std::chrono::duration_cast<std::chrono::milliseconds> (now - entry.lastRun).count();
-            if (elapsed >= entry.delayMs)
+            if (evenIfEarly || elapsed >= entry.delayMs)
             {
                 due.push_back (std::move (entry.call));
                 entry.call = nullptr;

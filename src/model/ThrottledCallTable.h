@@ -25,10 +25,13 @@ public:
     // Returns true when the call ran at once (the key was new).
     bool add (const std::string& key, std::function<void()> call, std::uint64_t delayMs);
 
-    // Runs every pending call whose delay has passed. Returns the time in
-    // milliseconds until the next pending call is due, or nothing when no call
-    // is pending.
-    std::optional<std::uint64_t> runDue();
+    // Runs every pending call whose delay has passed (every pending call, when
+    // evenIfEarly: the program ends). Returns the time in milliseconds until the
+    // next pending call is due, or nothing when no call is pending.
+    std::optional<std::uint64_t> runDue (bool evenIfEarly = false);
+
+    // Any thread: whether a call waits for its turn.
+    bool hasPending();
 
 private:
     struct Entry

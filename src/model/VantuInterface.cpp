@@ -134,6 +134,12 @@ void VantuInterface::dropUnsentEdits (const std::vector<ParameterChangeEntry>& u
     dropped.log (DroppedEdits::becauseTheProgramEnds());
 }
 
+void VantuInterface::sendRateLimitedNow()
+{
+    for (auto* o : editOwners.list())
+        o->sendRateLimitedNow();
+}
+
 bool VantuInterface::hasQueuedEdits() const
 {
     const auto& objects = editOwners.list();

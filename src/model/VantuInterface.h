@@ -103,9 +103,11 @@ public:
     // `unsent`: the changes the I/O processor took out at the end (takeUnsentChanges).
     void dropUnsentEdits (const std::vector<ParameterChangeEntry>& unsent = {});
 
-    // Any thread: whether writes wait in a data object's queue while its
-    // transmit thread runs.
+    // Any thread: whether writes wait in a data object's queue (or for their
+    // turn as rate-limited records) while its transmit thread runs.
     bool hasQueuedEdits() const;
+    // Any thread, as the program ends: records waiting for their turn go out now.
+    void sendRateLimitedNow();
 
     void startDataObjectThreads();
     void stopDataObjectThreads();

@@ -130,6 +130,8 @@ void CommonAudioProcessor::sendQueuedChanges()
 {
     // The transmit threads hand their writes to the I/O thread, which sends them
     // or, when their connection has ended, drops them (and names them) at once.
+    // A record held back by its rate limit goes with them instead of after the end.
+    device.sendRateLimitedNow();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (kQueuedChangesWaitMs);
     while ((device.hasQueuedEdits() || worker.getIoProcessor().hasChangesToSend())
            && std::chrono::steady_clock::now() < deadline)

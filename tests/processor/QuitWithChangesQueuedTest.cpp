@@ -3,7 +3,9 @@
 // in the log: no change is neither sent nor named. The processor as the program
 // builds it, against the emulator: host writes of 200 parameters, then the end
 // at once, with the data objects' transmit threads starved, or with the I/O
-// processor's thread held (none of its changes goes out).
+// processor's thread held (none of its changes goes out); and a record held back
+// by its rate limit.
+#include "EmulatorRecords.h"
 #include "EngineStack.h"
 
 #include "foundation/ThreadStop.h"
@@ -138,5 +140,30 @@ TEST_F (QuitWithChangesQueued, EachChangeIsSentOrNamed)
         EXPECT_TRUE (neither.empty()) << neither.size() << " neither sent nor named, the first " << neither.front()
                                       << " (" << sent << " sent, " << dropped << " named)";
     }
+}
+
+// A sound's setup record edited twice in a row: the second waits for its turn (a
+// record a second at most), and the end sends it rather than losing it unsaid.
+TEST_F (QuitWithChangesQueued, ARecordWaitingForItsTurnGoesOut)
+{
+    startProcessor();
+    ASSERT_TRUE (waitForWholeModel());
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->isDeviceModelRead(); }, 10s));
+    auto* open = openDevice();
+    auto& sound = *model().getKit().getSound (0);
+    ASSERT_TRUE (sound.setValueFromGui2 (juce::Identifier ("Sound_Name"), "first"));
+    ASSERT_TRUE (sound.setValueFromGui2 (juce::Identifier ("Sound_Name"), "second"));
+    stopProcessor();
+    ASSERT_TRUE (open->dataServer.waitForDisconnect (10s));   // all it received is recorded
+
+    std::string last;
+    for (const auto& t : open->dataServer.received().transactions())
+    {
+        fhemu::records::SoundSetup setup;
+        if (t.header.command == 0x10 && t.header.subType == AsyncDataType::soundSetup && t.header.argument == 0
+            && fhemu::records::decodeSoundSetup (t.payload, setup))
+            last = setup.name;
+    }
+    EXPECT_EQ (last, "SECOND");
 }
 }   // namespace
