@@ -142,13 +142,23 @@ std::string largestStandaloneFile (const OddShape& odd, Lines lines)
 }
 
 // What is no entry, filling a file of ordinary entries to the size limit: `part`
-// after each entry, as often as fits, and `last` after the last entry.
+// after each entry, as often as fits, or (none given) `last` after the last entry
+// and `tail` after it, as often as fits.
 struct Filler
 {
     const char* label;
     std::string part;
     std::string last = {};
+    std::string tail = "<a/>";
 };
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 const Filler fillers[] = {
     { "elements_of_another_name", "<a/>" },
@@ -162,6 +172,10 @@ const Filler fillers[] = {
     { "closed_elements_holding_entries", "<a><VALUE name=\"x\" val=\"1\"/></a>" },
     { "quoted_less_thans_in_a_broken_tag", "<a x=\"<\" y='<' <" },
     { "the_pieces_of_one_tag_whose_quote_is_never_closed", "", "<VALUE name=\"odd\" val=\"" },
+    // Each broken tag is named; its name's quote is looked for a short way only,
+    // not to the far end of the line of text after them.
+    { "broken_tags_named_before_a_line_of_text", "",
+      repeated ("<VALUE name=\"", numOdd / 2) + repeated ("<x name=\"", numOdd / 2), "a" },
 };
 
 std::string filledStandaloneFile (const Filler& filler)
@@ -173,7 +187,7 @@ std::string filledStandaloneFile (const Filler& filler)
         entries += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
     const auto room = (std::size_t) limits.maxFileBytes() - head.size() - tail.size() - entries.size()
         - filler.last.size() - numGood;
-    const auto& piece = filler.part.empty() ? std::string ("<a/>") : filler.part;
+    const auto& piece = filler.part.empty() ? filler.tail : filler.part;
     const auto perEntry = filler.part.empty() ? 0 : room / numGood / piece.size();
     const auto atTheEnd = filler.part.empty() ? room / piece.size() : 0;
 

@@ -104,11 +104,15 @@ std::string_view tagNameAt (std::string_view xml, std::size_t at)
     return xml.substr (nameStart, nameEnd - nameStart);
 }
 
+// How far past a broken tag a quoted value's closing quote is looked for.
+constexpr std::size_t maxQuoteLookAhead = 4096;
+
 // The value of the attribute `wanted` in the text [from, to) of a tag (or of text
 // that reads as one), read as the attributes are: a name inside another
 // attribute's quoted value is none. A value without quotes runs up to white space
 // or markup; a quoted value that the text's end cuts off runs on to its quote
-// where that stands on its line before a '>' (a '<' in the value broke the tag).
+// where that stands on its line before a '>', within maxQuoteLookAhead bytes (a
+// '<' in the value broke the tag).
 std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_t to, std::string_view wanted,
                               bool& found)
 {
@@ -165,7 +169,11 @@ std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_
             i = close == npos ? tag.size() : close + 1;
             if (close == npos && value.find ('\n') == npos)
             {
-                const auto line = xml.substr (to, std::min (xml.find_first_of (">\n", to), xml.size()) - to);
+                // Looked for a short way only: every broken tag of a file may be
+                // named, and a look to the far end of a long line for each would
+                // grow with their number times the line's length.
+                const auto ahead = xml.substr (to, std::min (xml.size() - to, maxQuoteLookAhead));
+                const auto line = ahead.substr (0, std::min (ahead.find_first_of (">\n"), ahead.size()));
                 if (const auto far = line.find (tag[j]); far != npos)
                     value = xml.substr (from + j + 1, to + far - (from + j + 1));
             }

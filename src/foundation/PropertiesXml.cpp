@@ -159,9 +159,26 @@ juce::String lines (std::int64_t first, std::int64_t last)
                          : "lines " + juce::String (first) + " to " + juce::String (last);
 }
 
-juce::String nameInQuotes (std::string_view name)
+// The most bytes of an entry's name a line that names it shows: a name that a
+// broken quote ran on through the rest of a file is shown by its beginning.
+constexpr std::size_t maxShownNameBytes = 1024;
+
+// The name's beginning, cut where a character begins, when it is longer.
+std::string_view nameShown (std::string_view name)
 {
-    return "\"" + SettingsEntries::shown (name) + "\"";
+    if (name.size() <= maxShownNameBytes)
+        return name;
+    auto end = maxShownNameBytes;
+    while (end > 0 && (static_cast<unsigned char> (name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr (0, end);
+}
+
+// cutShort: the name stands for a longer one (nameShown).
+juce::String nameInQuotes (std::string_view name, bool cutShort = false)
+{
+    const auto shown = nameShown (name);
+    return "\"" + SettingsEntries::shown (shown) + (cutShort || shown.size() < name.size() ? "...\"" : "\"");
 }
 
 // The value of a name attribute, as it stands in a tag the strict reader did not
@@ -404,7 +421,10 @@ private:
     {
         bool found = false;
         const auto name = PropertiesEntrySplit::nameAttribute (xml, part, found);
-        return found && ! name.empty() ? nameInQuotes (nameAsRead (name)) : otherwise;
+        if (! found || name.empty())
+            return otherwise;
+        const auto shown = nameShown (name);
+        return nameInQuotes (nameAsRead (shown), shown.size() < name.size());
     }
 
     // What a part that is left out is, and why, as its first piece.
