@@ -342,6 +342,9 @@ void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, st
 {
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        // Still being handed on by the transmit thread: it is never counted as sent.
+        if (handedOn.id == id && handedOn.value == value)
+            handedOn.givenUp = true;
         const auto sent = lastTransmittedValues.find (id);
         // Counted as sent when it was handed on (nothing handed on since), and still
         // for the current device: that device has what it was last known to hold.
@@ -657,14 +660,22 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
         return;
     }
 
-    switch (transmitEdit (update))
     {
-        case EditTransmission::sent:
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard<std::mutex> lock (mutex);
+        handedOn = { update.id, update.value, false };
+    }
+    const auto outcome = transmitEdit (update);
+    {
+        // Given up on its way out before this thread got here (changeGivenUp):
+        // not counted as sent, so that writing the same value again sends it.
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (outcome == EditTransmission::sent && ! handedOn.givenUp)
             lastTransmittedValues[update.id] = update.value;
-            break;
-        }
+        handedOn = {};
+    }
+    switch (outcome)
+    {
+        case EditTransmission::sent: break;
         case EditTransmission::failed:
             FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
             break;

@@ -391,6 +391,16 @@ private:
     // on its connection (changeReachedDevice).
     std::unordered_map<juce::Identifier, int, IdentifierHash> deviceValues;
     std::unordered_map<juce::Identifier, juce::String, IdentifierHash> lastTransmittedStrings;
+    // The write the transmit thread is handing on, and whether it was given up
+    // meanwhile: the I/O thread can drop it before the transmit thread counts it
+    // as sent, and a value given up is never counted as sent (transmitUpdate).
+    struct WriteHandedOn
+    {
+        juce::Identifier id;
+        int value = 0;
+        bool givenUp = false;
+    };
+    WriteHandedOn handedOn;   // under mutex
     ParameterGestures gestures;
     UpdateQueue<ParameterUpdate, 8192> updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -23,9 +25,23 @@ public:
     {
         auto entry = ParameterChangeEntry::of (dataType, argument, data);
         entry.round = round;
-        const std::lock_guard<std::mutex> sl (lock);
-        changes.push_back (entry);
+        std::function<void (const ParameterChangeEntry&)> during;
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            changes.push_back (entry);
+            during = std::exchange (duringNextPush, nullptr);
+        }
+        if (during)
+            during (entry);
         return true;
+    }
+
+    // Runs once, on the pushing thread, when the next change has been taken and
+    // before its pusher learns so (as the I/O thread may drop it at once).
+    void onNextPush (std::function<void (const ParameterChangeEntry&)> hook)
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        duringNextPush = std::move (hook);
     }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 
@@ -56,6 +72,7 @@ public:
 
 private:
     mutable std::mutex lock;
+    std::function<void (const ParameterChangeEntry&)> duringNextPush;
 };
 
 class DroppedQueuedChangesTest : public fhtest::AppTest
@@ -142,13 +159,15 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
         std::optional<int> deviceHolds;
         std::optional<int> sentBefore;   // written on the connection before the edit
         bool writtenSince;
-        std::optional<int> shown;   // none: the default
+        std::optional<int> shown;          // none: the default
+        bool droppedAsItIsTaken = false;   // before its transmit thread learns it was taken
     };
     const Case cases[] {
         { "the device's value was received", held, {}, false, held },
         { "a value went out before", held, earlier, false, earlier },
         { "nothing is known of the device", {}, {}, false, {} },
         { "written again since", held, {}, true, later },
+        { "dropped the moment it is taken", held, {}, false, held, true },
     };
     for (const auto& c : cases)
     {
@@ -173,6 +192,10 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
             ASSERT_TRUE (went);
             changes.queuedChangesSent ({ *went });
         }
+        if (c.droppedAsItIsTaken)
+            sink.onNextPush ([&changes] (const ParameterChangeEntry& taken) {
+                changes.queuedChangesDropped ({ taken }, DroppedChangesListener::Reason::connectionEnded);
+            });
         const auto beforeEdit = sink.numChanges();
         ASSERT_TRUE (object.setValueFromGui (level, edit));   // the user's edit, queued
         const auto queued = sink.waitForChange (edit, beforeEdit);
@@ -184,7 +207,11 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
             ASSERT_TRUE (sink.waitForChange (later, before));
         }
         // The connection ends before it goes out.
-        changes.queuedChangesDropped ({ *queued }, DroppedChangesListener::Reason::connectionEnded);
+        if (! c.droppedAsItIsTaken)
+            changes.queuedChangesDropped ({ *queued }, DroppedChangesListener::Reason::connectionEnded);
+        else
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Settings_TrackLevel1 = 16256"); },
+                                            std::chrono::seconds (10)));
         EXPECT_TRUE (log.contains (
             "Edits never sent are dropped (their connection ended): device c0ffee: Settings_TrackLevel1 = 16256"));
 
