@@ -58,15 +58,33 @@ protected:
     }
 
     // Until the device is open, its 36 reads have arrived and every job has ended.
-    bool waitForWholeModel (std::chrono::milliseconds timeout = 15000ms)
+    ::testing::AssertionResult waitForWholeModel (std::chrono::milliseconds timeout = 15000ms)
     {
-        return fhtest::pumpUntil (
+        // What the wait looks at, kept for the failure message.
+        bool emulatorOpened = false, clientOpen = false;
+        std::size_t numReads = 0;
+        int jobs = 0, pending = 0;
+        const bool ready = fhtest::pumpUntil (
             [&] {
                 auto* open = engine->openDevice (kUid);
-                return open != nullptr && processor->getEngineClient().isDeviceOpen() && reads (*open).size() >= 36
-                    && processor->getNumDeviceJobs() == 0 && processor->getAsyncDataWorker().pendingRequestCount() == 0;
+                emulatorOpened = open != nullptr;
+                clientOpen = processor->getEngineClient().isDeviceOpen();
+                numReads = open != nullptr ? reads (*open).size() : 0;
+                jobs = processor->getNumDeviceJobs();
+                pending = static_cast<int> (processor->getAsyncDataWorker().pendingRequestCount());
+                return emulatorOpened && clientOpen && numReads >= 36 && jobs == 0 && pending == 0;
             },
             timeout);
+        if (ready)
+            return ::testing::AssertionSuccess();
+        const auto yesNo = [] (bool b) { return b ? "yes" : "no"; };
+        return ::testing::AssertionFailure()
+            << "the whole model was not read in time (opened by the emulator: " << yesNo (emulatorOpened)
+            << ", open for the processor: " << yesNo (clientOpen) << ", reads received: " << numReads
+            << " of 36, device jobs: " << jobs << ", pending requests: " << pending
+            << ", connection requests answered: " << engine->numConnectionRequests()
+            << ", of them refused as the device was open for another client: " << engine->numRefusedForAnotherClient()
+            << ")";
     }
 
     // Whether processing is suspended, read as the host reads it: under the callback lock.
