@@ -327,12 +327,11 @@ bool AsyncIoProcessor::sendParameterChanges()
     int discarded = 0;
     ParameterChangeEntry entry;
 
+    // Marked before the first pop and cleared at the pass's end (handUpChanges):
+    // hasChangesToSend never sees the queue emptied by a change still on its way out.
+    passWithChanges.store (true);
     for (int taken = 0; taken < maxEntriesPerPass && ! threadShouldExit(); ++taken)
     {
-        // Marked before the pop: hasChangesToSend never sees the queue emptied
-        // by a change still on its way out.
-        if (automationQueue.size() > 0)
-            passWithChanges.store (true);
         if (! automationQueue.pop (entry))
             break;
 

@@ -166,7 +166,7 @@ private:
     AsyncTransactionChannel channel1;
     std::atomic<std::uint32_t> sequenceCounter { firstSequenceNumber };
     std::atomic<DroppedChangesListener*> droppedChangesListener { nullptr };
-    std::atomic<bool> passWithChanges { false };   // a pass holds parameter changes taken from the queue
+    std::atomic<bool> passWithChanges { false };   // a pass takes parameter changes from the queue
 
     // Receiving side, used only by the reading thread.
     std::vector<std::uint8_t> intake;
