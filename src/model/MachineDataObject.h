@@ -381,7 +381,7 @@ private:
     StringValueMap stringValues;
     std::unordered_map<juce::Identifier, int, IdentifierHash> defaults;
     std::unordered_map<int, juce::Identifier> tableIndexToId;
-    mutable ThrottledCallTable throttledCalls;
+    ThrottledCallTable throttledCalls;
     std::atomic<bool> rateLimitEnded { false };       // sendRateLimitedNow: every call runs when added or woken
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
     std::atomic<bool> draining { false };             // the transmit thread takes what was queued

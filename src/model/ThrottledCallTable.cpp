@@ -25,7 +25,7 @@ bool ThrottledCallTable::add (const std::string& key, std::function<void()> call
     return true;
 }
 
-bool ThrottledCallTable::hasPending()
+bool ThrottledCallTable::hasPending() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     for (const auto& [key, entry] : calls)

@@ -31,7 +31,7 @@ public:
     std::optional<std::uint64_t> runDue (bool evenIfEarly = false);
 
     // Any thread: whether a call waits for its turn.
-    bool hasPending();
+    bool hasPending() const;
 
 private:
     struct Entry
@@ -42,6 +42,6 @@ private:
         bool done = true;
     };
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::unordered_map<std::string, Entry> calls;
 };

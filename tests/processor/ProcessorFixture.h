@@ -7,6 +7,7 @@
 #include "processor/VantuAudioProcessor.h"
 #include "support/HeldPort.h"
 #include "support/TestEnvironment.h"
+#include "support/WholeModelWait.h"
 
 #include "EmulatorSession.h"
 #include "VirtualProject.h"
@@ -60,31 +61,7 @@ protected:
     // Until the device is open, its 36 reads have arrived and every job has ended.
     ::testing::AssertionResult waitForWholeModel (std::chrono::milliseconds timeout = 15000ms)
     {
-        // What the wait looks at, kept for the failure message.
-        bool emulatorOpened = false, clientOpen = false;
-        std::size_t numReads = 0;
-        int jobs = 0, pending = 0;
-        const bool ready = fhtest::pumpUntil (
-            [&] {
-                auto* open = engine->openDevice (kUid);
-                emulatorOpened = open != nullptr;
-                clientOpen = processor->getEngineClient().isDeviceOpen();
-                numReads = open != nullptr ? reads (*open).size() : 0;
-                jobs = processor->getNumDeviceJobs();
-                pending = static_cast<int> (processor->getAsyncDataWorker().pendingRequestCount());
-                return emulatorOpened && clientOpen && numReads >= 36 && jobs == 0 && pending == 0;
-            },
-            timeout);
-        if (ready)
-            return ::testing::AssertionSuccess();
-        const auto yesNo = [] (bool b) { return b ? "yes" : "no"; };
-        return ::testing::AssertionFailure()
-            << "the whole model was not read in time (opened by the emulator: " << yesNo (emulatorOpened)
-            << ", open for the processor: " << yesNo (clientOpen) << ", reads received: " << numReads
-            << " of 36, device jobs: " << jobs << ", pending requests: " << pending
-            << ", connection requests answered: " << engine->numConnectionRequests()
-            << ", of them refused as the device was open for another client: " << engine->numRefusedForAnotherClient()
-            << ")";
+        return fhtest::waitForWholeModel (*engine, kUid, *processor, timeout, false);
     }
 
     // Whether processing is suspended, read as the host reads it: under the callback lock.

@@ -3,6 +3,7 @@
 // the device's odd reports and the fetch before a state save.
 #include "ProcessorFixture.h"
 
+#include "engine/AsyncDataType.h"
 #include "processor/TotalRecallNotifications.h"
 
 #include <gtest/gtest.h>
@@ -390,7 +391,7 @@ TEST_F (TotalRecallEndToEnd, ASaveWhoseImageComesAfterItsSessionEndedSaysItWasNo
     project->setImage (bytesOf (pattern (3000, 11)));   // the project changed at the device
 
     auto& responder = open().device->getResponder();
-    responder.holdAnswers (27);
+    responder.holdAnswers (AsyncDataType::totalRecallImage);
     fhtest::ScopedLogCapture log;
     juce::MemoryBlock saved;
     std::atomic<bool> savedAll { false };
@@ -449,7 +450,7 @@ TEST_F (TotalRecallEndToEnd, AnImageFetchedForAnEndedSessionIsNotStored)
         state().setTotalRecallData (pluginImage);
         const auto changed = bytesOf (pattern (2000, ++round));   // the project changed at the device
         project->setImage (changed);
-        responder.holdAnswers (27);
+        responder.holdAnswers (AsyncDataType::totalRecallImage);
         if (c.endBeforeTheFetch)
             endSession();
         ASSERT_TRUE (open().device->announce ({ { 34, 0, 0, 10 } }));

@@ -8,6 +8,7 @@
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/frame/MainContentComponent.h"
 #include "ui/editor/frame/PluginAudioProcessorEditor.h"
+#include "support/WholeModelWait.h"
 
 #include <stdexcept>
 
@@ -18,7 +19,6 @@ using namespace std::chrono_literals;
 namespace
 {
     constexpr std::uint8_t readCommand = 0x20;
-    constexpr int wholeModelReads = 36;
 
     bool isMenuWindow (juce::Component* c)
     {
@@ -185,43 +185,11 @@ void EditorHarness::buildProcessor()
     }
     else if (engineStarted)
     {
-        // What the wait below looks at, kept for the failure message.
-        struct Progress
-        {
-            bool emulatorOpened = false, clientOpen = false, modelRead = false;
-            int reads = 0, jobs = 0, pending = 0;
-        } seen;
-        const bool ready = fhtest::pumpUntil (
-            [&] {
-                auto* open = emulator->openDevice (kDeviceUid);
-                seen = {};
-                seen.emulatorOpened = open != nullptr;
-                seen.clientOpen = vantu->getEngineClient().isDeviceOpen();
-                if (open != nullptr)
-                    for (const auto& t : open->dataServer.received().transactions())
-                        seen.reads += t.header.command == readCommand ? 1 : 0;
-                seen.modelRead = vantu->isDeviceModelRead();
-                seen.jobs = vantu->getNumDeviceJobs();
-                seen.pending = static_cast<int> (vantu->getAsyncDataWorker().pendingRequestCount());
-                // The open's own verdict (every read it asked for has ended), and
-                // nothing else outstanding either.
-                return seen.emulatorOpened && seen.clientOpen && seen.reads >= wholeModelReads && seen.modelRead
-                    && seen.jobs == 0 && seen.pending == 0;
-            },
-            20000ms);
-        if (! ready)
-        {
-            const auto yesNo = [] (bool b) { return b ? "yes" : "no"; };
-            throw std::runtime_error (
-                "the virtual Kolvane's model was not read in time (opened by the emulator: "
-                + std::string (yesNo (seen.emulatorOpened)) + ", open for the processor: " + yesNo (seen.clientOpen)
-                + ", reads received: " + std::to_string (seen.reads) + " of " + std::to_string (wholeModelReads)
-                + ", model read: " + yesNo (seen.modelRead) + ", device jobs: " + std::to_string (seen.jobs)
-                + ", pending requests: " + std::to_string (seen.pending)
-                + ", connection requests answered: " + std::to_string (emulator->numConnectionRequests())
-                + ", of them refused as the device was open for another client: "
-                + std::to_string (emulator->numRefusedForAnotherClient()) + ")");
-        }
+        // The open's own verdict (every read it asked for has ended), and
+        // nothing else outstanding either.
+        const auto read = waitForWholeModel (*emulator, kDeviceUid, *vantu, 20000ms, true);
+        if (! read)
+            throw std::runtime_error (read.message());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "../EditorTestSupport.h"
 #include "../frame/header/HeaderPopupTestSupport.h"
 
+#include "engine/AsyncDataType.h"
 #include "ui/editor/totalrecall/TotalRecallComponent.h"
 
 namespace editortest
@@ -167,7 +168,7 @@ namespace
         const fhemu::Bytes changed (3000, 0x5a);
         h.project().setImage (changed);
         auto& responder = h.device()->device->getResponder();
-        responder.holdAnswers (27);
+        responder.holdAnswers (AsyncDataType::totalRecallImage);
         h.click (panel.getSyncButton());
         ASSERT_TRUE (h.pumpUntil ([&] { return responder.numHeldAnswers() == 1; }));
 
