@@ -353,8 +353,8 @@ void GlobalPreferences::write (const Key& key, const juce::String& text)
 
     {
         const juce::ScopedLock sl (preferencesLock);
-        if (userValues.containsKey (key.name) ? userValues.getValue (key.name, {}) == text : read (key) == text)
-            return;   // the file holds it already, it waits to be saved, or the user's file lacks it and it reads so
+        if (isNoChange (key, text))
+            return;
 
         userValues.set (key.name, text);
         unsaved[key.name] = text;
@@ -364,6 +364,22 @@ void GlobalPreferences::write (const Key& key, const juce::String& text)
 
     const juce::ScopedLock sl (preferencesLock);
     updateSnapshot();
+}
+
+bool GlobalPreferences::isNoChange (const Key& key, const juce::String& text) const
+{
+    // The user's file holds it already, or it waits to be saved.
+    if (userValues.containsKey (key.name))
+        return userValues.getValue (key.name, {}) == text;
+
+    // A choice the common file gives is the user's all the same: written to the
+    // user's file, it stays when the common file changes.
+    if (commonValues.containsKey (key.name))
+        return false;
+
+    // Neither file holds it: a default set as it reads is no change, so that a
+    // start that passes on what it read writes nothing.
+    return read (key) == text;
 }
 
 void GlobalPreferences::reload()

@@ -34,9 +34,12 @@ struct GlobalPreferencesFiles
 //
 // A setter's change is saved at once: by the "ReloadGlobalPreferences" thread
 // when it runs, else on the caller's thread without waiting for the lock. A value
-// set to what it reads already (the user's file's, else the common file's or the
-// default) is no change, and a save that would write what the file holds (a value
-// set and set back before it was saved) writes nothing. The
+// set to what the user's file holds is no change, and so is a default set as it
+// reads when neither file holds the key; a value set for a key that only the
+// common file holds is written to the user's file, even one equal to the common
+// file's, so that it stays the user's when the common file changes. A save that
+// would write what the file holds (a value set and set back before it was saved)
+// writes nothing. The
 // thread looks at the file every reloadIntervalMs (waiting up to lockWaitMs for
 // the lock) and takes in other processes' changes; changes made here that are
 // not saved yet stay on top of them. A pass that cannot take the lock (held
@@ -137,6 +140,8 @@ private:
     void write (const Key& key, const juce::String& text);
     void writeInt (const Key& key, int value) { write (key, juce::String (value)); }
     void writeBool (const Key& key, bool value) { write (key, value ? "1" : "0"); }
+    // Whether setting the key to the text changes nothing (under the preferences lock).
+    bool isNoChange (const Key& key, const juce::String& text) const;
 
     bool hasUserFile() const { return files.user != juce::File(); }
 

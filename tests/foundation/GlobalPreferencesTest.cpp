@@ -614,11 +614,12 @@ std::optional<std::pair<juce::MemoryBlock, ino_t>> fileAsItIs (const juce::File&
 }   // namespace
 
 // A value set to what it reads is no change, at a program's start as later: a file
-// refused whole, one read as it is, no file, and keys that only the common file or
-// the defaults give are all left as they are, with no copy kept aside.
+// refused whole, one read as it is, no file, and keys that only the defaults give
+// are all left as they are, with no copy kept aside. (A key the common file gives
+// is the user's choice once set: see the test after this one.)
 TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
 {
-    writeSettings (commonFile(), { { "TooltipsEnabled", "1" } });
+    writeSettings (commonFile(), { { "LogNumFiles", "4" } });
     const struct
     {
         const char* what;
@@ -656,6 +657,40 @@ TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
         EXPECT_EQ (fileAsItIs (userFile()), before);
         EXPECT_FALSE (userFile().getSiblingFile ("Global.settings.corrupt").exists());
         EXPECT_EQ (log.count ("are lost"), 0);
+    }
+}
+
+// A value set for a key that only the common file holds is the user's, also when
+// it is the common file's own value: it is written to the user's file, and a later
+// instance reads it whatever the common file says by then (a value of its own, or
+// none, which would give the default).
+TEST_F (GlobalPreferencesTest, AChoiceEqualToTheCommonValueStaysTheUsersWhenTheCommonFileChanges)
+{
+    const struct
+    {
+        const char* what;
+        Values commonLater;
+    } cases[] = {
+        { "the common values changed", { { "TooltipsEnabled", "0" }, { "LogLevel", "info" } } },
+        { "the common values left out", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userFile().deleteFile();
+        writeSettings (commonFile(), { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" } });
+        {
+            auto prefs = make (true, true);
+            ASSERT_TRUE (prefs->getTooltipsEnabled());
+            prefs->setTooltipsEnabled (true);
+            prefs->setLogLevel ("debug");
+        }
+        EXPECT_EQ (readSettings (userFile()), (Values { { "LogLevel", "debug" }, { "TooltipsEnabled", "1" } }));
+
+        writeSettings (commonFile(), c.commonLater);
+        auto prefs = make();
+        EXPECT_TRUE (prefs->getTooltipsEnabled());
+        EXPECT_EQ (prefs->getLogLevel(), "debug");
     }
 }
 
