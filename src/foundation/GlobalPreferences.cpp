@@ -199,6 +199,8 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     // Under the lock file only: read the file if another process changed it.
     const auto stamp = FileStamp::of (files.user);
     std::optional<SettingsFileContents> loaded;
+    if (! userRead)
+        keeper.removeLeftovers();   // what saves killed in any instance left, at this instance's start
     if (! userRead || stamp != lastSeen)
     {
         loaded = SettingsFileContents::read (files.user, keys::fileLimits());
@@ -231,6 +233,8 @@ GlobalPreferences::PassResult GlobalPreferences::synchroniseOnce (int waitMs)
     {
         // Changes that came back to what the file holds need no write.
         const bool unchanged = fileHolds.has_value() && *fileHolds == *toSave;
+        if (unchanged)
+            keeper.removeLeftovers();   // as a save that writes would
         const bool saved = unchanged || keeper.save (*toSave);
         if (saved && ! unchanged)
         {

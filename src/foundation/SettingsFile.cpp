@@ -42,6 +42,9 @@ SettingsFile::SettingsFile (const juce::File& f, const Options& o)
         savedIsWhole = ! keep;
     }
 
+    if (! options.readOnly)
+        keeper.removeLeftovers();
+
     // What was not read whole is kept aside at the first save. A file read in part
     // is written anew with what was read soon, and not only once a value changes,
     // so that the next start reads the file whole; one not read at all is left as
@@ -106,7 +109,12 @@ juce::StringArray SettingsFile::changedSinceSaved() const
 
 bool SettingsFile::saveIfNeeded()
 {
-    return ! needsToBeSaved() || save();
+    if (needsToBeSaved())
+        return save();
+    // A save that writes nothing still takes away what killed saves left.
+    if (! options.readOnly && file != juce::File())
+        keeper.removeLeftovers();
+    return true;
 }
 
 bool SettingsFile::save()

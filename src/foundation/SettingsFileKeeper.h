@@ -8,9 +8,7 @@
 // of the program (SettingsFile for a program's own files, GlobalPreferences for
 // Global.settings). A save
 //  - first removes the temporaries that saves killed before they ended left
-//    beside the file (FileReplacement::removeLeftovers: unlocked, and last
-//    written at least leftoverAgeSeconds ago, so that no save under way in
-//    another instance loses its file), and says so in the log;
+//    beside the file (removeLeftovers), and says so in the log;
 //  - writes the values whole beside the file (SettingsFileContents::write);
 //  - when what stands in the file's place was not read whole (see
 //    keepBeforeSaving), keeps it aside under its first free kept name before
@@ -37,6 +35,14 @@ public:
 
     // Writes the values as the file; false when they could not be (see above).
     bool save (const juce::StringPairArray& values);
+
+    // Removes what saves killed before they ended left beside the file
+    // (FileReplacement::removeLeftovers: only what no save under way in any
+    // instance holds locked; the framework's unlocked temporaries once last written
+    // leftoverAgeSeconds ago), and logs each. The owners call it at their start and
+    // at a save that writes nothing as well, so that no temporary as large as the
+    // file waits for a save that changes something.
+    void removeLeftovers();
 
     // Where files not read whole are kept beside the file: number 0 is
     // "<name>.corrupt", then "<name>.corrupt.1", "<name>.corrupt.2" and on.
@@ -65,7 +71,6 @@ public:
     static bool mayWriteOver (const Kept& kept) { return kept.wasKept() || kept.problem.isEmpty(); }
 
 private:
-    void removeLeftovers();
     bool keepWhatStandsThere (juce::String& problem);
 
     const juce::File file;

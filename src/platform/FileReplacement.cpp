@@ -49,6 +49,16 @@ juce::File temporaryFor (const juce::File& file)
         + juce::String::toHexString ((juce::uint64) temporaryNumber()).paddedLeft ('0', temporaryDigits));
 }
 
+// This writer's own temporary names, "<name>.saving-<16 hex digits>".
+bool isLockedTemporaryName (const juce::File& file, const juce::String& name)
+{
+    const auto ours = file.getFileName() + temporaryMarker;
+    if (file.getFileName().isEmpty() || ! name.startsWith (ours))
+        return false;
+    const auto digits = name.substring (ours.length());
+    return digits.length() == temporaryDigits && isLowerHex (digits);
+}
+
 juce::String replacementError (int error)
 {
     return juce::String (std::strerror (error));
@@ -67,15 +77,25 @@ bool lastWrittenBefore (const struct stat& info, int seconds)
         || (now.tv_sec - info.st_mtim.tv_sec == seconds && now.tv_nsec >= info.st_mtim.tv_nsec);
 }
 
-// Removes one leftover when it still qualifies once it is held locked.
-void removeLeftover (const juce::File& leftover, int minimumAgeSeconds, FileReplacement::Leftovers& result)
+// Removes one leftover when it still qualifies once it is held locked. A
+// temporary of this writer (lockedByItsWriter) is locked from the moment it is
+// made, before its first byte, until it is renamed or removed: one that holds
+// bytes and that nobody holds locked was left by a writer that ended before it
+// finished, however recently. An empty one may be one whose writer has made it
+// and not locked it yet, the framework's temporaries carry no lock, and a file
+// system without flock gives none: those go only once last written at least
+// minimumAgeSeconds ago.
+void removeLeftover (const juce::File& leftover, bool lockedByItsWriter, int minimumAgeSeconds,
+                     FileReplacement::Leftovers& result)
 {
     const auto path = leftover.getFullPathName();
     struct stat seen
     {
     };
-    if (::lstat (path.toRawUTF8(), &seen) != 0 || ! S_ISREG (seen.st_mode) || seen.st_uid != ::geteuid()
-        || ! lastWrittenBefore (seen, minimumAgeSeconds))
+    if (::lstat (path.toRawUTF8(), &seen) != 0 || ! S_ISREG (seen.st_mode) || seen.st_uid != ::geteuid())
+        return;
+    const bool oldEnough = lastWrittenBefore (seen, minimumAgeSeconds);
+    if (! oldEnough && ! lockedByItsWriter)
         return;
 
     const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -88,11 +108,12 @@ void removeLeftover (const juce::File& leftover, int minimumAgeSeconds, FileRepl
     while ((locked = ::flock (fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
     {
     }
-    // Held by its writer: still being written. A file system without flock has
-    // only the age to go by.
+    // Held by its writer: still being written.
     const bool beingWritten = locked != 0 && errno == EWOULDBLOCK;
-    if (! beingWritten && ::fstat (fd, &opened) == 0 && sameEntry (seen, opened)
-        && ::lstat (path.toRawUTF8(), &seen) == 0 && sameEntry (seen, opened))
+    // The size is read under the lock: its writer writes no byte before it has the lock.
+    const bool abandoned = ! beingWritten && ::fstat (fd, &opened) == 0
+        && (oldEnough || (lockedByItsWriter && locked == 0 && opened.st_size > 0));
+    if (abandoned && sameEntry (seen, opened) && ::lstat (path.toRawUTF8(), &seen) == 0 && sameEntry (seen, opened))
     {
         if (::unlink (path.toRawUTF8()) == 0)
             result.removed.add (leftover);
@@ -139,16 +160,10 @@ bool FileReplacement::replace (const juce::File& file, const void* data, std::si
 
 bool FileReplacement::isTemporaryName (const juce::File& file, const juce::String& name)
 {
-    const auto fileName = file.getFileName();
-    if (fileName.isEmpty())
+    if (isLockedTemporaryName (file, name))
+        return true;
+    if (file.getFileName().isEmpty())
         return false;
-
-    const auto ours = fileName + temporaryMarker;
-    if (name.startsWith (ours))
-    {
-        const auto digits = name.substring (ours.length());
-        return digits.length() == temporaryDigits && isLowerHex (digits);
-    }
 
     const auto start = file.getFileNameWithoutExtension() + earlierTemporaryMarker;
     const auto end = file.getFileExtension();
@@ -182,6 +197,6 @@ FileReplacement::Leftovers FileReplacement::removeLeftovers (const juce::File& f
     ::closedir (listing);
 
     for (const auto& name : names)
-        removeLeftover (folder.getChildFile (name), minimumAgeSeconds, result);
+        removeLeftover (folder.getChildFile (name), isLockedTemporaryName (file, name), minimumAgeSeconds, result);
     return result;
 }

@@ -11,9 +11,9 @@
 //
 // The temporary is "<name>.saving-<16 hex digits>" (for "Global.settings",
 // "Global.settings.saving-0123456789abcdef"). Its writer holds a flock on it
-// from the moment it is made until the rename, so a process killed meanwhile
-// leaves an unlocked file that removeLeftovers() takes away later, and one
-// still being written is never taken.
+// from the moment it is made, before its first byte, until the rename, so a
+// process killed meanwhile leaves an unlocked file that removeLeftovers() takes
+// away the next time it is called, and one still being written is never taken.
 //
 // Any thread.
 struct FileReplacement
@@ -33,9 +33,12 @@ struct FileReplacement
     static bool isTemporaryName (const juce::File& file, const juce::String& name);
 
     // Removes the temporaries of replacements of `file` that were never finished:
-    // regular files of this user under a temporary's name, last written at least
-    // minimumAgeSeconds ago, that nobody holds locked (it is tried without
-    // waiting). The files removed, and why others that qualified could not be.
+    // regular files of this user under a temporary's name that nobody holds
+    // locked (it is tried without waiting). This writer's temporaries that hold
+    // any bytes go at once; empty ones (their writer may not have locked them
+    // yet), the framework's (which carry no lock) and any on a file system
+    // without flock only once last written at least minimumAgeSeconds ago. The
+    // files removed, and why others that qualified could not be.
     struct Leftovers
     {
         juce::Array<juce::File> removed;

@@ -2,7 +2,7 @@
 // program uses for them: a save without room for the new file replaces nothing,
 // leaves nothing beside it and is logged once, and the first save with room
 // writes; a save killed midway leaves the file whole, and what it left beside
-// the file goes at the next save.
+// the file goes at the next start or save.
 #include "ChildHelper.h"
 
 #include "foundation/SettingsFileKeeper.h"
@@ -17,7 +17,10 @@
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -171,4 +174,65 @@ TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRe
     EXPECT_EQ (kills, 200);
     EXPECT_GT (leftBehind, 0) << "no kill came during a save";
     std::cout << "[          ] " << leftBehind << " of " << kills << " kills left a temporary behind" << std::endl;
+}
+
+namespace
+{
+// A temporary of a save of the file, as large as the file: "00000000000000aa" for
+// one that a killed save left.
+juce::File temporaryBeside (const juce::File& file, const char* digits)
+{
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".saving-" + digits);
+    EXPECT_TRUE (file.copyFileTo (temporary));
+    return temporary;
+}
+
+// A descriptor holding the flock that a save under way holds on its temporary; -1 when it cannot be had.
+int holdAsItsWriter (const juce::File& temporary)
+{
+    const int fd = ::open (temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close (fd);
+        return -1;
+    }
+    return fd;
+}
+}   // namespace
+
+// What a killed save left beside the file (as large as the file, written a moment
+// ago, nobody holding it) goes at the next start of an instance and at a save that
+// has nothing to write, not only at one that changes something; a temporary whose
+// writer still holds it stays. The file itself is not written.
+TEST_F (SettingsFileKeeperTest, WhatAKilledSaveLeftGoesAtTheNextStartOrSaveWhileASaveUnderWayKeepsItsOwn)
+{
+    for (const auto kind : fhtest::allSettingsFileKinds)
+        for (const bool atTheStart : { true, false })
+        {
+            const auto moment = juce::String (fhtest::nameOf (kind)) + (atTheStart ? " start" : " save");
+            SCOPED_TRACE (moment);
+            const auto file = fhtest::settingsFileIn (tempHome.home().getChildFile (moment), kind);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (SettingsFileContents::write (file, storedValues ("v0")));
+            const auto before = bytesOf (file);
+
+            std::unique_ptr<fhtest::SettingsFileOwner> owner;
+            if (! atTheStart)
+                owner = std::make_unique<fhtest::SettingsFileOwner> (kind, file);
+            const auto killed = temporaryBeside (file, "00000000000000aa");
+            const auto underWay = temporaryBeside (file, "00000000000000bb");
+            const int writer = holdAsItsWriter (underWay);
+            ASSERT_GE (writer, 0);
+
+            fhtest::ScopedLogCapture log;
+            if (atTheStart)
+                owner = std::make_unique<fhtest::SettingsFileOwner> (kind, file);
+            else
+                owner->saveAChangeUndone();
+            EXPECT_FALSE (killed.exists());
+            EXPECT_TRUE (underWay.exists()) << "its writer holds it";
+            EXPECT_TRUE (bytesOf (file) == before) << "nothing to write";
+            EXPECT_EQ (log.count ("which a save of"), 1);
+            ::close (writer);
+        }
 }

@@ -90,15 +90,15 @@ inline juce::StringPairArray ownValuesOf (SettingsFileKind kind)
 class SettingsFileOwner
 {
 public:
-    SettingsFileOwner (SettingsFileKind k, const juce::File& file) : kind (k)
+    SettingsFileOwner (SettingsFileKind k, const juce::File& file)
+        : kind (k), lockFile (file.getSiblingFile ("Global.settings.lock"))
     {
         const auto common = file.getSiblingFile ("common.settings");
         switch (kind)
         {
             case SettingsFileKind::global:
-                global = std::make_unique<GlobalPreferences> (
-                    true, false, GlobalPreferences::defaultReloadIntervalMs,
-                    GlobalPreferencesFiles { file, common, file.getSiblingFile ("Global.settings.lock") });
+                global = std::make_unique<GlobalPreferences> (true, false, GlobalPreferences::defaultReloadIntervalMs,
+                                                              GlobalPreferencesFiles { file, common, lockFile });
                 break;
             case SettingsFileKind::program: program = std::make_unique<ApplicationPreferences> (file, common); break;
             case SettingsFileKind::standalone: standalone = std::make_unique<StandaloneSettingsFile> (file); break;
@@ -119,6 +119,30 @@ public:
                 standalone->getSettings().setValue ("LogLevel", level);
                 standalone->saveIfNeeded();
                 return;
+        }
+    }
+
+    // Sets LogLevel to another value and back before a save, which then has nothing to write.
+    void saveAChangeUndone()
+    {
+        switch (kind)
+        {
+            case SettingsFileKind::global:
+            {
+                // Both changes wait for one pass: another holder of the lock file keeps it meanwhile.
+                FileLock other (lockFile);
+                const bool held = other.take (0) == FileLock::Outcome::taken;
+                jassert (held);
+                juce::ignoreUnused (held);
+                const auto level = global->getLogLevel();
+                global->setLogLevel (level + "x");
+                global->setLogLevel (level);
+                other.release();
+                global->reload();
+                return;
+            }
+            case SettingsFileKind::program: undoAChange (*program->getUserSettings()); return;
+            case SettingsFileKind::standalone: undoAChange (standalone->getSettings()); return;
         }
     }
 
@@ -151,6 +175,14 @@ public:
     }
 
 private:
+    static void undoAChange (SettingsFile& file)
+    {
+        const auto level = file.getValue ("LogLevel");
+        file.setValue ("LogLevel", level + "x");
+        file.setValue ("LogLevel", level);
+        file.saveIfNeeded();
+    }
+
     static void saveValuesOf (SettingsFile& file, const juce::StringPairArray& values)
     {
         for (int i = 0; i < values.size(); ++i)
@@ -162,6 +194,7 @@ private:
     }
 
     const SettingsFileKind kind;
+    const juce::File lockFile;   // Global.settings'
     std::unique_ptr<GlobalPreferences> global;
     std::unique_ptr<ApplicationPreferences> program;
     std::unique_ptr<StandaloneSettingsFile> standalone;

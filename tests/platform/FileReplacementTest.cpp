@@ -83,6 +83,7 @@ TEST_F (FileReplacementTest, TheNewFileIsWrittenWholeAndLockedBesideTheOldOneThe
         EXPECT_LT (lock, 0) << "its writer holds it";
         if (lock >= 0)
             ::close (lock);
+        EXPECT_TRUE (FileReplacement::removeLeftovers (file(), 0).removed.isEmpty()) << "a remover leaves it alone";
         return true;
     });
     ASSERT_TRUE (replaced) << problem;
@@ -171,16 +172,20 @@ TEST (FileReplacementNames, OnlyTheTemporariesOfTheFilesOwnReplacementsAreRecogn
 }
 
 // Only a regular file of the user's, under a temporary's name of this very file,
-// unlocked and old enough, goes; a writer's file still locked, or too new, stays
-// until it is neither.
-TEST_F (FileReplacementTest, LeftoversGoOnceOldAndUnlockedAndNothingElseEverDoes)
+// that nobody holds locked, goes. One of this writer's that holds bytes goes at
+// once, however new (its writer locks it before its first byte); an empty one (its
+// writer may have made it and not locked it yet) and the framework's (which carry
+// no lock) only once old enough. A writer's file still locked stays whatever its age.
+TEST_F (FileReplacementTest, LeftoversGoOnceUnlockedAndNothingElseEverDoes)
 {
     const auto entry = [&] (const char* name) { return folder().getChildFile (name); };
     ASSERT_TRUE (file().replaceWithText ("current"));
     for (const auto* name : { "Global.settings.saving-00000000000000aa", "Global_temp1a2b3c4d.settings",
-                              "Global.settings.saving-00000000000000bb", "Global.settings.saving-00000000000000cc",
-                              "Global.settings.corrupt", "Kolvane_temp1a2b.settings", "Global_temp1a2b3c4d5.settings" })
+                              "Global.settings.saving-00000000000000cc", "Global.settings.saving-00000000000000ff",
+                              "Global_temp00ff.settings", "Global.settings.corrupt", "Kolvane_temp1a2b.settings",
+                              "Global_temp1a2b3c4d5.settings" })
         ASSERT_TRUE (entry (name).replaceWithText ("left"));
+    ASSERT_TRUE (entry ("Global.settings.saving-00000000000000bb").create().wasOk());   // made, not locked yet
     const auto outside = home.home().getChildFile ("outside");
     ASSERT_TRUE (outside.replaceWithText ("not ours to remove"));
     ASSERT_TRUE (entry ("Global.settings.saving-00000000000000dd").createDirectory().wasOk());
@@ -189,10 +194,12 @@ TEST_F (FileReplacementTest, LeftoversGoOnceOldAndUnlockedAndNothingElseEverDoes
                0);
     ASSERT_EQ (::mkfifo (entry ("Global_temp5e6f.settings").getFullPathName().toRawUTF8(), 0600), 0);
 
+    const juce::StringArray justWritten { "Global.settings.saving-00000000000000bb",
+                                          "Global.settings.saving-00000000000000ff", "Global_temp00ff.settings" };
     const auto all = namesIn (folder());
     for (const auto& name : all)
     {
-        if (name != "Global.settings.saving-00000000000000bb")   // just written
+        if (! justWritten.contains (name))
         {
             ASSERT_TRUE (makeOlder (entry (name.toRawUTF8()), minimumAge + 1)) << name;
         }
@@ -206,20 +213,24 @@ TEST_F (FileReplacementTest, LeftoversGoOnceOldAndUnlockedAndNothingElseEverDoes
     for (const auto& f : leftovers.removed)
         removed.add (f.getFileName());
     removed.sort (false);
-    EXPECT_EQ (removed.joinIntoString (" "), "Global.settings.saving-00000000000000aa Global_temp1a2b3c4d.settings");
+    EXPECT_EQ (removed.joinIntoString (" "),
+               "Global.settings.saving-00000000000000aa "
+               "Global.settings.saving-00000000000000ff Global_temp1a2b3c4d.settings");
     auto remaining = all;
     for (const auto& name : removed)
         remaining.removeString (name);
     EXPECT_EQ (namesIn (folder()).joinIntoString (" "), remaining.joinIntoString (" "));
     EXPECT_EQ (outside.loadFileAsString(), "not ours to remove");
 
-    // Its writer gone and the new one old enough: both go at the next look.
+    // Its writer gone and the new ones old enough: all three go at the next look.
     ::close (writer);
-    ASSERT_TRUE (makeOlder (entry ("Global.settings.saving-00000000000000bb"), minimumAge + 1));
+    for (const auto* name : { "Global.settings.saving-00000000000000bb", "Global_temp00ff.settings" })
+        ASSERT_TRUE (makeOlder (entry (name), minimumAge + 1)) << name;
     leftovers = FileReplacement::removeLeftovers (file(), minimumAge);
-    EXPECT_EQ (leftovers.removed.size(), 2);
-    remaining.removeString ("Global.settings.saving-00000000000000bb");
-    remaining.removeString ("Global.settings.saving-00000000000000cc");
+    EXPECT_EQ (leftovers.removed.size(), 3);
+    for (const auto* name : { "Global.settings.saving-00000000000000bb", "Global.settings.saving-00000000000000cc",
+                              "Global_temp00ff.settings" })
+        remaining.removeString (name);
     EXPECT_EQ (namesIn (folder()).joinIntoString (" "), remaining.joinIntoString (" "));
 
     // A folder that is gone holds nothing to remove.
