@@ -10,6 +10,7 @@
 #include "foundation/StandaloneSettingsFile.h"
 #include "helpers/SettingsFileOwner.h"
 #include "support/HostileSettingsFiles.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ struct Row
     SettingsFileKind target;
 };
 
-// Far more than any start takes: a guard against a hang, not a measure of speed (bench/ has that).
-constexpr auto hangLimit = std::chrono::seconds (20);
+// Far more than any start takes: a guard against a hang, not a measure of speed
+// (bench/ has that). A sanitizer build runs the reader as many times slower.
+constexpr auto hangLimit = fhtest::stretchedForSanitizer (std::chrono::seconds (20));
 
 std::vector<Row> rows()
 {
