@@ -1,9 +1,11 @@
 #include "PortReservation.h"
 
 #include "EmuLog.h"
+#include "PortLockFile.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -16,25 +18,22 @@ namespace fhemu
 {
 namespace
 {
-    constexpr const char lockFilePath[] = "/tmp/fernhollow-emulator-ports.lock";
     constexpr int maxLookups = 256;   // free ports looked at for one reservation
     constexpr int bindAttempts = 8;
 
-    // The lock file, opened once and never closed: closing any descriptor of it
-    // would let go of every lock this process holds on it. -1 when it cannot be had.
+    // The user's lock file (PortLockFile), opened once and never closed: closing
+    // any descriptor of it would let go of every lock this process holds on it. -1
+    // when it cannot be had. Found in the shared temporary folder itself, not
+    // TMPDIR's, which may differ between the processes whose emulators run side by
+    // side (each test has its own).
     int lockFile()
     {
         static const int descriptor = [] {
-            const int fd = ::open (lockFilePath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            std::string path, problem;
+            const int fd = openPortLockFile (std::getenv ("XDG_RUNTIME_DIR"), "/tmp", ::geteuid(), path, problem);
             if (fd < 0)
-            {
                 log (LogLevel::warn,
-                     std::string ("cannot open ") + lockFilePath + "; ports are taken without reserving them");
-                return -1;
-            }
-            // Every user's emulators share the file (the creator's umask may have
-            // narrowed its mode). Only its owner can change that; others just use it.
-            ::fchmod (fd, 0666);
+                     "cannot use the port lock file: " + problem + "; ports are taken without reserving them");
             return fd;
         }();
         return descriptor;

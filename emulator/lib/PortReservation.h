@@ -6,10 +6,12 @@
 // trying its engine's port after that engine stopped, until it is restarted there.
 // A port handed out afresh by the system could be one that another process's
 // client still tries: that client would reach this emulator and open its device.
-// So a port taken here is reserved machine-wide for the whole life of the process
-// that took it (a lock on the port's byte of one file in /tmp, which the system
-// lets go when the process ends), and no other process's emulator takes it
-// meanwhile; this process may listen on it again (a restart on the old port).
+// So a port taken here is reserved for the whole life of the process that took it
+// (a lock on the port's byte of the user's lock file, PortLockFile, which the
+// system lets go when the process ends), and no other process's emulator of the
+// user takes it meanwhile; this process may listen on it again (a restart on the
+// old port). Other users' emulators keep reservations of their own: their clients
+// are not this user's.
 #include <functional>
 
 namespace fhemu
@@ -17,7 +19,7 @@ namespace fhemu
 // Calls `listen` with the port to listen on (or only to bind) and says whether it
 // did. Asked for port 0, it hands `listen` a free port reserved for this process
 // (again, a few times, when the port was taken between the look and the bind);
-// where no reservation can be made (the lock file cannot be opened) it logs so
+// where no reservation can be made (the lock file cannot be used) it logs why
 // once and hands it 0, any free port. A port given explicitly (an engine restarted
 // on its old port) is reserved too, where no other process holds it, and used
 // either way. Called from any thread.

@@ -1,6 +1,6 @@
 // Takes a loopback port as the emulator does when asked for any free port, in a
 // network of its own whose free ports are only those given, and prints the port
-// it took ("none" when it could take none). Ports of the machine-wide reservation
+// it took ("none" when it could take none). Ports of the user's reservation
 // are shared with the processes outside; the sockets are not.
 //     emulator_port_taker <first port> <last port>
 // Exits with 3 when it may not have a network of its own or cannot set it up
