@@ -44,7 +44,10 @@ namespace
         {
         };
         if (::fstat (fd, &info) != 0)
-            problem = path + " cannot be examined (" + errorText (errno) + ")";
+        {
+            const auto why = errorText (errno);
+            problem = path + " cannot be examined (" + why + ")";
+        }
         else if (info.st_uid != user)
             problem = path + " belongs to another user";
         else if (! onlyTheUserWrites (info, user))
@@ -61,7 +64,8 @@ namespace
     {
         if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
         {
-            problem = path + " cannot be made (" + errorText (errno) + ")";
+            const int error = errno;
+            problem = path + " cannot be made (" + errorText (error) + ")";
             return -1;
         }
         return openOwnFolder (path, user, problem);
@@ -75,15 +79,19 @@ namespace
                                  0600);
         if (fd < 0)
         {
+            const int error = errno;
             problem = path
-                + (errno == ELOOP ? std::string (" is a link") : " cannot be opened (" + errorText (errno) + ")");
+                + (error == ELOOP ? std::string (" is a link") : " cannot be opened (" + errorText (error) + ")");
             return -1;
         }
         struct stat info
         {
         };
         if (::fstat (fd, &info) != 0)
-            problem = path + " cannot be examined (" + errorText (errno) + ")";
+        {
+            const auto why = errorText (errno);
+            problem = path + " cannot be examined (" + why + ")";
+        }
         else if (! S_ISREG (info.st_mode))
             problem = path + " is not a regular file";
         else if (info.st_uid != user)
