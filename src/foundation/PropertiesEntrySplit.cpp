@@ -330,9 +330,17 @@ private:
             }
 
             const auto tag = startTag (at);
-            if (! endEntryLeftOpenBefore (tag.name))
+            if (! endEntryLeftOpenBefore (tag.name, at, tag.end))
                 return false;
             pos = tag.end;
+            if (open.size() == 1 && tag.kind == TagKind::opened
+                && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
+            {
+                // The outer element's start tag again among its entries: it opens nothing.
+                if (! add (part (at, tag.end, tag.end, Kind::strayEndTag)))
+                    return false;
+                continue;
+            }
             switch (tag.kind)
             {
                 case TagKind::opened:
@@ -385,31 +393,41 @@ private:
         }
     }
 
-    // Whether an entry's start tag (<VALUE>, even with '!' or '?' typed before its
-    // name) follows `from`, past what is read past and past end tags (after a stray
-    // </PROPERTIES> inside an entry, the ends of the elements it stands in). A look
-    // from within the stretch that the last look went over has its answer at once: a
-    // run of end tags is gone over once, however many of them look ahead.
+    // Whether the outer element's tag at hand is a slip, not its end: an entry's
+    // start tag (<VALUE>, even with '!' or '?' typed before its name) or another end
+    // tag of the outer element stands after `from`, before any start tag of the outer
+    // element (a second document appended). Closed comments, CDATA sections and
+    // instructions are looked past; what else stands between (text, the rest of a
+    // broken tag, the ends of the elements it stands in) is not looked at. A look from
+    // within the stretch that the last look went over has its answer at once: the
+    // text is gone over once, however many of these tags there are.
     bool entryFollows (std::size_t from)
     {
         if (from >= followsLook.from && from <= followsLook.to)
             return followsLook.entry;
         auto at = from;
         bool entry = false;
-        for (;;)
+        for (; (at = xml.find ('<', at)) != npos; ++at)
         {
-            at = pastWhatIsReadPast (at);
-            if (at == npos || xml[at] != '<')
-                break;
-            if (byteAt (xml, at + 1) != '/')
+            if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &followsLooks);
+                part && part->closed)
             {
-                entry = namesAnEntry (tagNameAt (xml, at));
+                at = part->end - 1;
+                continue;
+            }
+            const auto nameFrom = std::min (pastWhiteSpace (xml, at + 1), xml.size());
+            const bool end = byteAt (xml, nameFrom) == '/';
+            const auto name = tagNameAt (xml, end ? nameFrom : at);
+            if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
+            {
+                entry = end;
                 break;
             }
-            const auto close = endTagAt (at).close;
-            if (close == npos || xml[close] == '<')
+            if (! end && namesAnEntry (name))
+            {
+                entry = true;
                 break;
-            at = close + 1;
+            }
         }
         followsLook = { from, std::min (at, xml.size()), entry };
         return entry;
@@ -635,17 +653,21 @@ private:
     {
         const auto tag = startTag (at);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
-            && ! endEntryLeftOpenBefore (tag.name.substr (1)))
+            && ! endEntryLeftOpenBefore (tag.name.substr (1), at, tag.end))
             return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
     }
 
-    // An entry's start tag (`name` VALUE) right inside an entry ends the one around
-    // it, whose own '/' was forgotten. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name)
+    // An entry's start tag (`name` VALUE, with a name: the tag [at, tagEnd)) right
+    // inside an entry ends the one around it, whose own '/' was forgotten. A <VALUE>
+    // without a name is that entry's value, as the framework writes an element of that
+    // name. False when the file cannot be read.
+    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at, std::size_t tagEnd)
     {
+        bool named = false;
         if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
+            && (attributeIn (xml, at, tagEnd, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
         return true;
@@ -962,6 +984,7 @@ private:
         std::size_t from = npos, to = 0;
         bool entry = false;
     } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
+    CharacterReferenceRepair::Looks followsLooks;
     std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
@@ -985,11 +1008,51 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
 std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, const Part& part, bool& found)
 {
     const auto name = attributeIn (xml, part.start, part.tagEnd, "name", found);
-    if (found || part.kind == Kind::text || part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
+    if (found || part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
         return name;
-    // A '>' typed into a tag ends it early: what follows on the line, up to the next tag.
-    const auto end = std::min (xml.find_first_of ("<\n", part.tagEnd), xml.size());
-    return attributeIn (xml, part.tagEnd, end, "name", found);
+    // A '>' typed into a tag ends it early: what follows it, up to the next tag.
+    auto next = std::min (xml.find ('<', part.tagEnd), xml.size());
+    if (part.kind != Kind::text)
+        if (const auto onItsLine = attributeIn (xml, part.tagEnd, std::min (xml.find ('\n', part.tagEnd), next), "name",
+                                                found);
+            found)
+            return onItsLine;
+    // Its name attribute run into what stands before it, or cut off from its tag, up
+    // to the next tag: or, of an element, into its end tag ("<VAL>0</UE name=").
+    auto from = (std::size_t) part.start;
+    if (part.kind == Kind::text)
+        next = part.end;
+    if (auto runInto = nextNameWritten (xml.substr (0, next), from); from != npos)
+    {
+        found = true;
+        return runInto;
+    }
+    if (part.kind == Kind::element && part.end > next)
+        from = xml.rfind ('<', part.end - 1);
+    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from);
+    found = from != npos;
+    return inItsEnd;
+}
+
+std::string_view PropertiesEntrySplit::nextNameWritten (std::string_view text, std::size_t& from)
+{
+    constexpr std::string_view attribute = "name";
+    for (auto at = text.find (attribute, from); at != npos; at = text.find (attribute, at + 1))
+    {
+        auto i = pastWhiteSpace (text, at + attribute.size());
+        if (i == npos || text[i] != '=')
+            continue;
+        i = pastWhiteSpace (text, i + 1);
+        if (i == npos || (text[i] != '"' && text[i] != '\''))
+            continue;
+        const auto close = text.find (text[i], i + 1);
+        if (close == npos)
+            break;
+        from = close + 1;
+        return text.substr (i + 1, close - (i + 1));
+    }
+    from = npos;
+    return {};
 }
 
 std::size_t PropertiesEntrySplit::OpenNames::Hash::operator() (std::string_view name) const noexcept

@@ -31,17 +31,18 @@
 //  - an end tag closes the nearest open element of its name, and every one inside
 //    it; one whose name none open has closes the innermost open element, or, where
 //    nothing but white space, comments and declarations follows it, the outer one
-//    (its name misspelt); an end tag of the outer element followed by an entry
-//    (a <VALUE> start tag, past any end tags: those of the elements it stands in,
-//    where it stands inside an entry) closes nothing, and the outer element's tag
-//    written empty ("<PROPERTIES/>") before an entry opens it;
+//    (its name misspelt); an end tag of the outer element followed, anywhere before
+//    another start tag of it, by an entry or another such end tag closes nothing,
+//    and the outer element's tag written empty ("<PROPERTIES/>") before either opens
+//    it; its start tag among the entries opens nothing;
 //  - an element that nothing but an element around it closes is never closed:
 //    its start tag is a part of its own, and what follows it is read as if it were
-//    not there; so is an entry that holds a <VALUE> (even one with a '!' or '?'
-//    typed before its name) unless it has a name in quotes and no val, as the
-//    program and the framework write a value held as an element: its '/' was
-//    forgotten; an element of the outer one that the text ends in (a file cut
-//    short) ends with the text, with all it holds.
+//    not there; so is an entry that holds a <VALUE> with a name (even one with a
+//    '!' or '?' typed before its name) unless it has a name in quotes and no val,
+//    as the program and the framework write a value held as an element: its '/' was
+//    forgotten (a <VALUE> without a name is the entry's value, as the framework
+//    writes an element of that name); an element of the outer one that the text
+//    ends in (a file cut short) ends with the text, with all it holds.
 // Each byte is looked at a bounded number of times whatever the text holds, and
 // nothing recurses. What the parts take is bounded by the entries a file may hold,
 // not by the text's size: parts that are no entries, past as many as a file may
@@ -55,7 +56,7 @@ struct PropertiesEntrySplit
         element,       // from its '<' to past its end tag or its "/>" (or where its tag broke, or the text's end)
         neverClosed,   // the start tag of an element that nothing closes
         oddMarkup,     // "<!" or "<?" that begins no closed comment, CDATA section, instruction or declaration
-        strayEndTag,   // an end tag that closes no element; the outer element's end or empty tag followed by an entry
+        strayEndTag,   // an end tag that closes no element; the outer element's tag among its entries
         misspeltEnd,   // the outer element's end tag under another name
         text,          // text or a CDATA section beside the elements, other than white space
         afterTheEnd,   // whatever follows the outer element's end but white space, comments, declarations
@@ -97,8 +98,14 @@ struct PropertiesEntrySplit
     // attribute's value. A name written without quotes counts, up to white space.
     // Where the tag has none, what follows it on its line up to the next tag is
     // looked at (a '>' typed into a tag ends it before its attributes).
+    // Where neither gives one, the first `name` written as an attribute whatever
+    // stands before it ("<VALUEname=", "<VALUE -name=") is taken.
     static std::string_view elementName (std::string_view xml, const Part& part);
     static std::string_view nameAttribute (std::string_view xml, const Part& part, bool& found);
+
+    // The quoted value of the next `name` written as an attribute in `text` from
+    // `from`, whatever stands before it; `from` is moved past it (npos: none).
+    static std::string_view nextNameWritten (std::string_view text, std::size_t& from);
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
     // split reads past it; npos where it does not end.

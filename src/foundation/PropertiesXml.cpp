@@ -28,6 +28,14 @@ std::string_view attribute (const char* const* attributes, std::string_view name
     return {};
 }
 
+bool attributeGiven (const char* const* attributes, std::string_view name)
+{
+    for (auto* a = attributes; a[0] != nullptr; a += 2)
+        if (name == a[0])
+            return true;
+    return false;
+}
+
 // Line numbers of offsets met in increasing order, counted once over the text.
 class LineNumbers
 {
@@ -50,7 +58,7 @@ private:
 // One <VALUE> element read on its own: its name and its value (its first child,
 // an element as its one-line text or text as the framework writes it, or else its
 // val attribute), and whether it holds more than the one value the framework reads
-// of it or a <VALUE> of its own (the next save would lose what it holds).
+// of it or a <VALUE> with a name of its own (the next save would lose what it holds).
 class EntryReading : public StrictXmlReader::Events
 {
 public:
@@ -82,7 +90,9 @@ public:
         }
         if (depth == 2)
         {
-            holdsAnEntry = holdsAnEntry || PropertiesEntrySplit::namesAlike (element, "VALUE");
+            // Only one with a name: an unnamed one is a value the framework writes.
+            holdsAnEntry = holdsAnEntry
+                || (PropertiesEntrySplit::namesAlike (element, "VALUE") && attributeGiven (attributes, "name"));
             if (++children == 1)
             {
                 // At most four bytes a character.
@@ -127,7 +137,7 @@ public:
     juce::String notAsItIs() const
     {
         if (holdsAnEntry)
-            return "it holds a <VALUE> element";
+            return "it holds a <VALUE> element with a name";
         if (children > 1)
             return "it holds more than one element or text, of which only the first would be kept";
         return {};
@@ -443,14 +453,15 @@ private:
             case Kind::oddMarkup: return oddMarkup (part, element);
             case Kind::strayEndTag:
             {
-                const auto nameStart = std::min (tag.find_first_not_of (" \t\r\n", 2), tag.size());
+                const bool endTag = tag.substr (0, 2) == "</";
+                const auto nameStart = std::min (tag.find_first_not_of (" \t\r\n", endTag ? 2 : 1), tag.size());
                 const auto name = tag.substr (
-                    nameStart, std::min (tag.find_first_of (" \t\r\n<>", nameStart), tag.size()) - nameStart);
-                return {
-                    named (part,
-                           (tag.substr (0, 2) == "</" ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
-                    PropertiesEntrySplit::namesAlike (name, "PROPERTIES") ? "entries follow it" : "it closes no element"
-                };
+                    nameStart, std::min (tag.find_first_of (" \t\r\n/<>", nameStart), tag.size()) - nameStart);
+                const auto outer = PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
+                return { named (part, (endTag ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
+                         ! outer                              ? "it closes no element"
+                             : endTag || tag.ends_with ("/>") ? "entries follow it"
+                                                              : "<PROPERTIES> is open already" };
             }
             case Kind::misspeltEnd:
                 return { "the end tag " + SettingsEntries::shown (tag), "it ends <PROPERTIES> under another name" };
@@ -505,7 +516,7 @@ private:
         if (! read.ok)
             return leaveOut (part, name, read.malformation.isNotEmpty() ? read.malformation : read.problem);
         if (entry.name.empty())
-            return leaveOut (part, "an entry", "it has no name");
+            return leaveOut (part, named (part, "an entry"), "it has no name");
         if (const auto why = entry.notAsItIs(); why.isNotEmpty())
             return leaveOut (part, name, why);
         if (++entriesRead > limits.maxEntries() + limits.numOwnKeys())
@@ -534,8 +545,45 @@ private:
         while (last > part.start && juce::CharacterFunctions::isWhitespace (xml[(std::size_t) last]))
             --last;
         const auto first = lineOf.of (part.start);
-        result.dropped.add (what + " (" + lines (first, lineOf.of (last)) + ": " + why + ")");
+        const auto shownLines = lines (first, lineOf.of (last));
+        result.dropped.add (what + " (" + shownLines + ": " + why + ")");
+        if (part.kind != Kind::afterTheEnd && part.kind != Kind::cutShort)
+            nameTheOthersIn (part, what, shownLines);
         return true;
+    }
+
+    // Each name attribute in the tag of a part left out past the one that names it:
+    // the tag of another entry that an edit ran into it (its end and the next one's
+    // '<' lost) is named by its name too. As many at most as a file may hold entries.
+    void nameTheOthersIn (const Part& part, const juce::String& what, const juce::String& shownLines)
+    {
+        bool found = false;
+        const auto own = PropertiesEntrySplit::nameAttribute (xml, part, found);
+        const auto tag = xml.substr (0, part.tagEnd);
+        char quote = 0;   // the quote open where the look has come to
+        auto quoted = (std::size_t) part.start;
+        for (std::size_t from = part.start;;)
+        {
+            const auto name = PropertiesEntrySplit::nextNameWritten (tag, from);
+            if (from == std::string_view::npos)
+                return;
+            const auto nameQuote = name.data()[-1];
+            for (const auto end = (std::size_t) (name.data() - xml.data()) - 1; quoted < end; ++quoted)
+                if (tag[quoted] == '"' || tag[quoted] == '\'')
+                    quote = quote == 0 ? tag[quoted] : quote == tag[quoted] ? 0 : quote;
+            // One written inside another attribute's value in the other quotes is text.
+            const bool inAValue = quote != 0 && quote != nameQuote;
+            for (; quoted < from; ++quoted)
+                if (tag[quoted] == '"' || tag[quoted] == '\'')
+                    quote = quote == 0 ? tag[quoted] : quote == tag[quoted] ? 0 : quote;
+            if (name.empty() || inAValue || (found && name.data() == own.data()))
+                continue;
+            if (++othersNamed > limits.maxEntries() + limits.numOwnKeys())
+                return;
+            const auto shown = nameShown (name);
+            result.dropped.add (nameInQuotes (nameAsRead (shown), shown.size() < name.size()) + " (" + shownLines
+                                + ": it stands in the tag of " + what + ")");
+        }
     }
 
     bool refuse (const juce::String& why)
@@ -553,7 +601,7 @@ private:
     Rewriting rewriting;
     std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
-    int entriesRead = 0, entriesLeftOut = 0;
+    int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
 bool isUtf16Or32WithoutMark (std::string_view bytes)
