@@ -97,7 +97,8 @@ std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameSt
     return std::min (firstOf (xml, nameStart, nameEnds), xml.size());
 }
 
-std::string_view tagNameAt (std::string_view xml, std::size_t at)
+// The element name of the start tag at `at`, even where a '/' follows its '<'.
+std::string_view startTagNameAt (std::string_view xml, std::size_t at)
 {
     std::size_t nameStart = 0;
     const auto nameEnd = nameEndAt (xml, at, nameStart);
@@ -217,20 +218,8 @@ public:
     }
 
 private:
-    enum class TagKind
-    {
-        opened,
-        empty,
-        broken,   // ends before a '<' it cannot hold
-        cut,      // the text ends inside it
-    };
-
-    struct Tag
-    {
-        TagKind kind;
-        std::size_t end;
-        std::string_view name;
-    };
+    using TagKind = PropertiesEntrySplit::TagScanner::Kind;
+    using Tag = PropertiesEntrySplit::TagScanner::Tag;
 
     static constexpr std::size_t notKept = npos - 1;
 
@@ -417,7 +406,7 @@ private:
             }
             const auto nameFrom = std::min (pastWhiteSpace (xml, at + 1), xml.size());
             const bool end = byteAt (xml, nameFrom) == '/';
-            const auto name = tagNameAt (xml, end ? nameFrom : at);
+            const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
             if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
             {
                 entry = end;
@@ -443,9 +432,8 @@ private:
     // framework's reader reads it ("</ VALUE>").
     EndTag endTagAt (std::size_t at) const
     {
-        const auto nameStart = std::min (pastWhiteSpace (xml, at + 2), xml.size());
-        const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
-        return { xml.substr (nameStart, nameEnd - nameStart), xml.find_first_of ("<>", nameEnd) };
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
+        return { name, xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size()) };
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -678,208 +666,12 @@ private:
         return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
     }
 
-    // Past white space, and the comments and instructions that the framework's
-    // reader reads as white space inside a tag.
-    std::size_t pastSpaceInATag (std::size_t i)
-    {
-        for (;;)
-        {
-            i = pastWhiteSpace (xml, i);
-            if (i == npos || xml[i] != '<')
-                return i;
-            const auto part = unparsedPartAt (i);
-            if (! part || ! part->closed || xml.substr (i, 3) == "<![")
-                return i;
-            i = part->end;
-        }
-    }
+    Tag startTag (std::size_t at) { return tags.startTag (at); }
 
-    // A start tag at `at`.
-    Tag startTag (std::size_t at)
+    // The next `quote` from `from` in a declaration; as the scanner's looks for quotes.
+    std::size_t closingQuote (char quote, std::size_t from)
     {
-        std::size_t nameStart = 0;
-        const auto nameEnd = nameEndAt (xml, at, nameStart);
-        if (nameEnd == xml.size())
-            return { TagKind::cut, xml.size(), xml.substr (nameStart) };
-        const auto name = xml.substr (nameStart, nameEnd - nameStart);
-        for (auto i = nameEnd;;)
-        {
-            i = pastSpaceInATag (i);
-            if (i == npos)
-                return { TagKind::cut, xml.size(), name };
-            const char c = xml[i];
-            if (c == '>')
-                return { TagKind::opened, i + 1, name };
-            if (c == '/' && byteAt (xml, i + 1) == '>')
-                return { TagKind::empty, i + 2, name };
-            if (c == '<')
-                return { TagKind::broken, i, name };
-            if (c != '"' && c != '\'')
-            {
-                i = std::max (i + 1, std::min (firstOf (xml, i, runEnds), xml.size()));
-                continue;
-            }
-
-            const auto close = closingQuote (tagQuotes, c, i + 1);
-            if (close == npos)
-                return breakAtFirstLessThan (i + 1, name);
-            const auto* lessThan = static_cast<const char*> (std::memchr (xml.data() + i + 1, '<', close - (i + 1)));
-            if (lessThan == nullptr)
-            {
-                i = close + 1;
-                continue;
-            }
-            const auto rest = restOfTag (close + 1);
-            if (rest.end != npos)
-                return { rest.empty ? TagKind::empty : TagKind::opened, rest.end, name };
-            if (rest.quoteLeftOpen != npos)
-                return breakAtFirstLessThan (rest.quoteLeftOpen + 1, name);
-            return { TagKind::broken, (std::size_t) (lessThan - xml.data()), name };
-        }
-    }
-
-    Tag breakAtFirstLessThan (std::size_t from, std::string_view name)
-    {
-        const auto lessThan = xml.find ('<', from);
-        return lessThan == npos ? Tag { TagKind::cut, xml.size(), name } : Tag { TagKind::broken, lessThan, name };
-    }
-
-    struct Rest
-    {
-        std::size_t end = npos;   // past the tag's '>' or "/>" (npos: not well-formed)
-        bool empty = false;
-        std::size_t quoteLeftOpen = npos;   // where a quote that is never closed stands
-    };
-
-    // What a look at the rest of a tag that found it not well-formed found, kept for
-    // each place after a closing quote that it passed (what the rest of a tag is
-    // depends only on where it begins): no stretch is looked over twice for the same
-    // question. A rest that is well-formed needs no keeping: the tag ends after it,
-    // and the pass never comes back. Nor does a quote left open need its place kept:
-    // it is the last of its kind in the text.
-    enum class Failed : std::uint8_t
-    {
-        unknown,
-        notWellFormed,
-        doubleQuoteLeftOpen,
-        singleQuoteLeftOpen,
-    };
-
-    Failed failedFrom (std::size_t at) const
-    {
-        return failedRests.empty() ? Failed::unknown : (Failed) ((failedRests[at / 4] >> (2 * (at % 4))) & 3);
-    }
-
-    void keepFailed (std::size_t at, Failed failed)
-    {
-        if (failedRests.empty())
-            failedRests.assign (xml.size() / 4 + 1, 0);
-        failedRests[at / 4] = (std::uint8_t) (failedRests[at / 4] | ((int) failed << (2 * (at % 4))));
-    }
-
-    Rest restOf (Failed failed)
-    {
-        Rest rest;
-        if (failed == Failed::doubleQuoteLeftOpen || failed == Failed::singleQuoteLeftOpen)
-        {
-            auto& last = failed == Failed::doubleQuoteLeftOpen ? lastDoubleQuote : lastSingleQuote;
-            if (last == notKept)
-                last = xml.find_last_of (failed == Failed::doubleQuoteLeftOpen ? '"' : '\'');
-            rest.quoteLeftOpen = last;
-        }
-        return rest;
-    }
-
-    // One attribute of the rest of a tag, from `i` (past a quote, with or without white
-    // space before it): the place past its value, or npos where the rest ends (`rest`
-    // says how, and `failed` how a quote was left open).
-    std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed)
-    {
-        const auto j = pastSpaceInATag (i);
-        if (j == npos)
-            return npos;
-        if (xml[j] == '>')
-        {
-            rest.end = j + 1;
-            return npos;
-        }
-        if (xml[j] == '/' && byteAt (xml, j + 1) == '>')
-        {
-            rest.end = j + 2;
-            rest.empty = true;
-            return npos;
-        }
-        const auto nameEnd = firstOf (xml, j, attributeNameEnds);
-        if (nameEnd == npos || nameEnd == j)
-            return npos;
-        auto k = pastWhiteSpace (xml, nameEnd);
-        if (k == npos || xml[k] != '=')
-            return npos;
-        k = pastWhiteSpace (xml, k + 1);
-        if (k == npos || (xml[k] != '"' && xml[k] != '\''))
-            return npos;
-        const auto close = closingQuote (restQuotes, xml[k], k + 1);
-        if (close == npos)
-        {
-            rest.quoteLeftOpen = k;
-            failed = xml[k] == '"' ? Failed::doubleQuoteLeftOpen : Failed::singleQuoteLeftOpen;
-            return npos;
-        }
-        return close + 1;
-    }
-
-    // The attributes after a quoted value up to the tag's '>' or "/>", when they are
-    // well-formed (their values may hold '<').
-    Rest restOfTag (std::size_t from)
-    {
-        Rest rest;
-        auto failed = Failed::notWellFormed;
-        auto i = from;
-        for (;;)
-        {
-            if (const auto known = failedFrom (i); known != Failed::unknown)
-            {
-                failed = known;
-                rest = restOf (known);
-                break;
-            }
-            const auto next = nextAttribute (i, rest, failed);
-            if (next == npos)
-                break;
-            i = next;
-        }
-        if (rest.end != npos)
-            return rest;
-
-        // Every place the look passed keeps what it found: a second walk over the
-        // same attributes, to where the first stopped.
-        for (auto at = from; failedFrom (at) == Failed::unknown;)
-        {
-            keepFailed (at, failed);
-            if (at == i)
-                break;
-            Rest passed;
-            auto passedFailed = failed;
-            at = nextAttribute (at, passed, passedFailed);
-        }
-        return rest;
-    }
-
-    struct QuoteLook
-    {
-        std::size_t from = npos, found = npos;
-    };
-    struct QuoteLooks
-    {
-        QuoteLook doubleQuote, singleQuote;
-    };
-
-    // The next `quote` from `from`. A look from within the stretch that the last look
-    // for that quote went over has its answer at once: a quote left open never sends
-    // each later one to the same far quote (or to the end) again.
-    std::size_t closingQuote (QuoteLooks& looks, char quote, std::size_t from)
-    {
-        auto& last = quote == '"' ? looks.doubleQuote : looks.singleQuote;
+        auto& last = quote == '"' ? declarationQuotes.doubleQuote : declarationQuotes.singleQuote;
         if (last.from != npos && from >= last.from && from <= last.found)
             return last.found;
         last = { from, xml.find (quote, from) };
@@ -902,7 +694,7 @@ private:
             const auto c = xml[i];
             if ((c == '"' || c == '\'') && brackets > 0)
             {
-                if (const auto close = closingQuote (declarationQuotes, c, i + 1); close != npos)
+                if (const auto close = closingQuote (c, i + 1); close != npos)
                 {
                     i = close + 1;
                     continue;
@@ -948,7 +740,7 @@ private:
                 open += xml[end] == '<' ? 1 : xml[end] == '>' ? -1 : 0;
             if (open == 0)
                 if (const auto next = pastWhatIsReadPast (end); next != npos && xml[next] == '<'
-                    && PropertiesEntrySplit::namesAlike (tagNameAt (xml, next), "PROPERTIES"))
+                    && PropertiesEntrySplit::namesAlike (startTagNameAt (xml, next), "PROPERTIES"))
                     return end;
         }
         return declarationEnd (at);
@@ -972,9 +764,12 @@ private:
     PropertiesEntrySplit::Result result;
     std::vector<Frame> open;   // the outer element first
     PropertiesEntrySplit::OpenNames openNames;
-    QuoteLooks tagQuotes, restQuotes, declarationQuotes;
+    PropertiesEntrySplit::TagScanner tags { xml };
+    struct
+    {
+        PropertiesEntrySplit::TagScanner::QuoteLook doubleQuote, singleQuote;
+    } declarationQuotes;
     CharacterReferenceRepair::Looks unparsedLooks;
-    std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
     struct
     {
         std::size_t from = npos, to = 0;
@@ -985,7 +780,6 @@ private:
         bool entry = false;
     } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
     CharacterReferenceRepair::Looks followsLooks;
-    std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own
@@ -1002,7 +796,7 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     const auto tag = xml.substr (part.start, part.tagEnd - part.start);
     if (tag.size() < 2 || tag[0] != '<')
         return {};
-    return tagNameAt (tag, 0);
+    return startTagNameAt (tag, 0);
 }
 
 std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, const Part& part, bool& found)
@@ -1075,7 +869,214 @@ bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) n
         && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return upperAscii (x) == upperAscii (y); });
 }
 
+std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::size_t at)
+{
+    if (const auto slash = std::min (pastWhiteSpace (text, at + 1), text.size()); byteAt (text, slash) == '/')
+    {
+        // An end tag's name runs on over '/', '=' and quotes.
+        const auto nameStart = std::min (pastWhiteSpace (text, slash + 1), text.size());
+        return text.substr (nameStart, std::min (text.find_first_of (" \t\r\n<>", nameStart), text.size()) - nameStart);
+    }
+    return startTagNameAt (text, at);
+}
+
 std::size_t PropertiesEntrySplit::declarationEnd (std::string_view xml, std::size_t at)
 {
     return Splitter (xml, 0).declarationAt (at);
+}
+
+// Past white space, and the comments and instructions that the framework's
+// reader reads as white space inside a tag.
+std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
+{
+    for (;;)
+    {
+        i = pastWhiteSpace (xml, i);
+        if (i == npos || xml[i] != '<')
+            return i;
+        const auto part = CharacterReferenceRepair::unparsedPartAt (xml, i, &unparsedLooks);
+        if (! part || ! part->closed || xml.substr (i, 3) == "<![")
+            return i;
+        mark (i, part->end, false);
+        i = part->end;
+    }
+}
+
+void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
+{
+    if (marks != nullptr)
+        marks->push_back ({ start, end, quoted });
+}
+
+// A start tag at `at`: its name, then runs, quoted values and what stands for white
+// space up to its end. A quoted value that holds a '<' ends at its quote where the
+// rest of the tag is well-formed; else the tag breaks at the first '<' of that value,
+// or the first after a quote of the rest that is never closed.
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::startTag (std::size_t at,
+                                                                                  std::vector<Mark>* marked)
+{
+    marks = marked;
+    if (marks != nullptr)
+        marks->clear();
+    std::size_t nameStart = 0;
+    const auto nameEnd = nameEndAt (xml, at, nameStart);
+    if (nameEnd == xml.size())
+        return { Kind::cut, xml.size(), xml.substr (nameStart) };
+    const auto name = xml.substr (nameStart, nameEnd - nameStart);
+    for (auto i = nameEnd;;)
+    {
+        i = pastSpaceInATag (i);
+        if (i == npos)
+            return { Kind::cut, xml.size(), name };
+        const char c = xml[i];
+        if (c == '>')
+            return { Kind::opened, i + 1, name };
+        if (c == '/' && byteAt (xml, i + 1) == '>')
+            return { Kind::empty, i + 2, name };
+        if (c == '<')
+            return { Kind::broken, i, name };
+        if (c != '"' && c != '\'')
+        {
+            i = std::max (i + 1, std::min (firstOf (xml, i, runEnds), xml.size()));
+            continue;
+        }
+
+        const auto close = closingQuote (tagQuotes, c, i + 1);
+        if (close == npos)
+            return breakAtFirstLessThan (i + 1, name);
+        mark (i, close + 1, true);
+        const auto* lessThan = static_cast<const char*> (std::memchr (xml.data() + i + 1, '<', close - (i + 1)));
+        if (lessThan == nullptr)
+        {
+            i = close + 1;
+            continue;
+        }
+        const auto rest = restOfTag (close + 1);
+        if (rest.end != npos)
+            return { rest.empty ? Kind::empty : Kind::opened, rest.end, name };
+        if (rest.quoteLeftOpen != npos)
+            return breakAtFirstLessThan (rest.quoteLeftOpen + 1, name);
+        return { Kind::broken, (std::size_t) (lessThan - xml.data()), name };
+    }
+}
+
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::breakAtFirstLessThan (std::size_t from,
+                                                                                              std::string_view name)
+{
+    const auto lessThan = xml.find ('<', from);
+    return lessThan == npos ? Tag { Kind::cut, xml.size(), name } : Tag { Kind::broken, lessThan, name };
+}
+
+PropertiesEntrySplit::TagScanner::Failed PropertiesEntrySplit::TagScanner::failedFrom (std::size_t at) const
+{
+    return failedRests.empty() ? Failed::unknown : (Failed) ((failedRests[at / 4] >> (2 * (at % 4))) & 3);
+}
+
+void PropertiesEntrySplit::TagScanner::keepFailed (std::size_t at, Failed failed)
+{
+    if (failedRests.empty())
+        failedRests.assign (xml.size() / 4 + 1, 0);
+    failedRests[at / 4] = (std::uint8_t) (failedRests[at / 4] | ((int) failed << (2 * (at % 4))));
+}
+
+PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOf (Failed failed)
+{
+    Rest rest;
+    if (failed == Failed::doubleQuoteLeftOpen || failed == Failed::singleQuoteLeftOpen)
+    {
+        auto& last = failed == Failed::doubleQuoteLeftOpen ? lastDoubleQuote : lastSingleQuote;
+        if (last == notKept)
+            last = xml.find_last_of (failed == Failed::doubleQuoteLeftOpen ? '"' : '\'');
+        rest.quoteLeftOpen = last;
+    }
+    return rest;
+}
+
+// One attribute of the rest of a tag, from `i` (past a quote, with or without white
+// space before it): the place past its value, or npos where the rest ends (`rest`
+// says how, and `failed` how a quote was left open).
+std::size_t PropertiesEntrySplit::TagScanner::nextAttribute (std::size_t i, Rest& rest, Failed& failed)
+{
+    const auto j = pastSpaceInATag (i);
+    if (j == npos)
+        return npos;
+    if (xml[j] == '>')
+    {
+        rest.end = j + 1;
+        return npos;
+    }
+    if (xml[j] == '/' && byteAt (xml, j + 1) == '>')
+    {
+        rest.end = j + 2;
+        rest.empty = true;
+        return npos;
+    }
+    const auto nameEnd = firstOf (xml, j, attributeNameEnds);
+    if (nameEnd == npos || nameEnd == j)
+        return npos;
+    auto k = pastWhiteSpace (xml, nameEnd);
+    if (k == npos || xml[k] != '=')
+        return npos;
+    k = pastWhiteSpace (xml, k + 1);
+    if (k == npos || (xml[k] != '"' && xml[k] != '\''))
+        return npos;
+    const auto close = closingQuote (restQuotes, xml[k], k + 1);
+    if (close == npos)
+    {
+        rest.quoteLeftOpen = k;
+        failed = xml[k] == '"' ? Failed::doubleQuoteLeftOpen : Failed::singleQuoteLeftOpen;
+        return npos;
+    }
+    mark (k, close + 1, true);
+    return close + 1;
+}
+
+// The attributes after a quoted value up to the tag's '>' or "/>", when they are
+// well-formed (their values may hold '<').
+PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOfTag (std::size_t from)
+{
+    Rest rest;
+    auto failed = Failed::notWellFormed;
+    auto i = from;
+    for (;;)
+    {
+        if (const auto known = failedFrom (i); known != Failed::unknown)
+        {
+            failed = known;
+            rest = restOf (known);
+            break;
+        }
+        const auto next = nextAttribute (i, rest, failed);
+        if (next == npos)
+            break;
+        i = next;
+    }
+    if (rest.end != npos)
+        return rest;
+
+    // Every place the look passed keeps what it found: a second walk over the
+    // same attributes, to where the first stopped. The tag is broken: no marks.
+    marks = nullptr;
+    for (auto at = from; failedFrom (at) == Failed::unknown;)
+    {
+        keepFailed (at, failed);
+        if (at == i)
+            break;
+        Rest passed;
+        auto passedFailed = failed;
+        at = nextAttribute (at, passed, passedFailed);
+    }
+    return rest;
+}
+
+// The next `quote` from `from`. A look from within the stretch that the last look
+// for that quote went over has its answer at once: a quote left open never sends
+// each later one to the same far quote (or to the end) again.
+std::size_t PropertiesEntrySplit::TagScanner::closingQuote (QuoteLooks& looks, char quote, std::size_t from)
+{
+    auto& last = quote == '"' ? looks.doubleQuote : looks.singleQuote;
+    if (last.from != npos && from >= last.from && from <= last.found)
+        return last.found;
+    last = { from, xml.find (quote, from) };
+    return last.found;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/CharacterReferenceRepair.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -107,12 +110,95 @@ struct PropertiesEntrySplit
     // `from`, whatever stands before it; `from` is moved past it (npos: none).
     static std::string_view nextNameWritten (std::string_view text, std::size_t& from);
 
+    // The name of the tag at `at` (its '<'), a start or an end tag, past white space
+    // after its '<' or "</" as the framework's reader reads it ("</ VALUE>").
+    static std::string_view tagNameAt (std::string_view text, std::size_t at);
+
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
     // split reads past it; npos where it does not end.
     static std::size_t declarationEnd (std::string_view xml, std::size_t at);
 
     // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
     static bool namesAlike (std::string_view a, std::string_view b) noexcept;
+
+    // The one reader of start tags: where the tag at a '<' ends and how, as the split
+    // reads it, and, when asked, where its quoted values and the comments and
+    // instructions inside it stand (`marks`, in the order of the text). What it looked
+    // for is kept for its text, so that each byte is looked at a bounded number of
+    // times however many tags are read.
+    class TagScanner
+    {
+    public:
+        explicit TagScanner (std::string_view text) : xml (text) {}
+
+        enum class Kind : std::uint8_t
+        {
+            opened,
+            empty,
+            broken,   // ends before a '<' it cannot hold
+            cut,      // the text ends inside it
+        };
+        struct Tag
+        {
+            Kind kind;
+            std::size_t end;
+            std::string_view name;
+        };
+        struct Mark
+        {
+            std::size_t start, end;   // a quoted value from its quote to past the other; a comment or instruction
+            bool quoted;
+        };
+        Tag startTag (std::size_t at, std::vector<Mark>* marks = nullptr);
+
+        struct QuoteLook
+        {
+            std::size_t from = std::string_view::npos, found = std::string_view::npos;
+        };
+
+    private:
+        struct QuoteLooks
+        {
+            QuoteLook doubleQuote, singleQuote;
+        };
+        struct Rest
+        {
+            std::size_t end = std::string_view::npos;   // past the tag's '>' or "/>" (npos: not well-formed)
+            bool empty = false;
+            std::size_t quoteLeftOpen = std::string_view::npos;   // where a quote that is never closed stands
+        };
+        // What a look at the rest of a tag that found it not well-formed found, kept for
+        // each place after a closing quote that it passed (what the rest of a tag is
+        // depends only on where it begins): no stretch is looked over twice for the same
+        // question. A rest that is well-formed needs no keeping: the tag ends after it,
+        // and the pass never comes back. Nor does a quote left open need its place kept:
+        // it is the last of its kind in the text.
+        enum class Failed : std::uint8_t
+        {
+            unknown,
+            notWellFormed,
+            doubleQuoteLeftOpen,
+            singleQuoteLeftOpen,
+        };
+
+        std::size_t pastSpaceInATag (std::size_t i);
+        Tag breakAtFirstLessThan (std::size_t from, std::string_view name);
+        Failed failedFrom (std::size_t at) const;
+        void keepFailed (std::size_t at, Failed failed);
+        Rest restOf (Failed failed);
+        std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed);
+        Rest restOfTag (std::size_t from);
+        std::size_t closingQuote (QuoteLooks& looks, char quote, std::size_t from);
+        void mark (std::size_t start, std::size_t end, bool quoted);
+
+        static constexpr std::size_t notKept = std::string_view::npos - 1;
+        std::string_view xml;
+        QuoteLooks tagQuotes, restQuotes;
+        CharacterReferenceRepair::Looks unparsedLooks;
+        std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+        std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
+        std::vector<Mark>* marks = nullptr;   // of the tag being read, when asked for
+    };
 
     // Of each name of the elements open, how many are open: names alike are one name.
     // The names are views of the text being read.

@@ -236,17 +236,14 @@ struct Rewriting
     std::size_t startTagEnd = 0;                 // in what is handed to the reader: past its own start tag
     std::vector<std::string_view> open;          // the names of the elements open in it, its own first
     PropertiesEntrySplit::OpenNames openNames;   // the same, counted
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the start tag being rewritten
 };
 
 // Whether the '<' at `at` begins a tag of the file's own structure: <VALUE> or
 // <PROPERTIES>, a start or an end tag, in any case, white space allowed after it.
 bool beginsATagOfTheFile (std::string_view text, std::size_t at)
 {
-    constexpr std::string_view whiteSpace = " \t\r\n";
-    auto from = std::min (text.find_first_not_of (whiteSpace, at + 1), text.size());
-    if (from < text.size() && text[from] == '/')
-        from = std::min (text.find_first_not_of (whiteSpace, from + 1), text.size());
-    const auto name = text.substr (from, std::min (text.find_first_of (" \t\r\n/<>=\"'", from), text.size()) - from);
+    const auto name = PropertiesEntrySplit::tagNameAt (text, at);
     return PropertiesEntrySplit::namesAlike (name, "VALUE") || PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
 }
 
@@ -290,65 +287,50 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
         copied = to;
         changed = true;
     };
-    enum class Within
-    {
-        content,
-        tag,
-        quotes,
-    } within = Within::content;
-    char quote = 0;
-    std::string_view tagName;   // of the start tag being read
-    for (std::size_t i = 0; i < entry.size(); ++i)
-    {
-        const char c = entry[i];
-        if (within == Within::quotes)
+    // A start tag, its quoted values and what stands for white space in it as the
+    // split reads them: past its end, or npos where the strict reader is to refuse
+    // it as it stands.
+    PropertiesEntrySplit::TagScanner tags (entry);
+    auto& marks = rewriting.marks;
+    const auto startTag = [&] (std::size_t at) {
+        const auto tag = tags.startTag (at, &marks);
+        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data());
+            nameStart != at + 1 && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+            replace (at + 1, nameStart, {});
+        for (const auto& mark : marks)
         {
-            if (c == quote)
+            if (! mark.quoted)
             {
-                within = Within::tag;
-                if (i + 1 < entry.size() && std::string_view (" \t\r\n/>").find (entry[i + 1]) == none)
-                    replace (i + 1, i + 1, " ");
+                replace (mark.start, mark.end, std::string (mark.end - mark.start, ' '));
+                continue;
             }
-            else if (c == '\t' || c == '\n' || c == '\r')
-                replace (i, i + 1, c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
-            else if (c == '<')
+            for (auto i = mark.start + 1; i + 1 < mark.end; ++i)
             {
-                if (beginsATagOfTheFile (entry, i))
-                    break;   // the strict reader refuses it, as it stands
-                replace (i, i + 1, "&lt;");
+                const char c = entry[i];
+                if (c == '<' && beginsATagOfTheFile (entry, i))
+                    return none;
+                if (c == '<' || c == '\t' || c == '\n' || c == '\r')
+                    replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             }
-            continue;
+            if (mark.end < entry.size() && std::string_view (" \t\r\n/>").find (entry[mark.end]) == none)
+                replace (mark.end, mark.end, " ");
         }
-        if (within == Within::tag)
+        // A broken one is refused with its values as the reader reads them.
+        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::broken
+            || tag.kind == PropertiesEntrySplit::TagScanner::Kind::cut)
+            return none;
+        if (rewriting.startTagEnd == none)
+            rewriting.startTagEnd = scratch.size() + (tag.end - copied);
+        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::opened)
         {
-            if (c == '"' || c == '\'')
-            {
-                within = Within::quotes;
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                within = Within::content;
-                if (rewriting.startTagEnd == none)
-                    rewriting.startTagEnd = scratch.size() + (i + 1 - copied);
-                if (entry[i - 1] != '/')
-                {
-                    open.push_back (tagName);
-                    openNames.open (tagName);
-                }
-            }
-            else if (const auto part = c == '<' ? CharacterReferenceRepair::unparsedPartAt (entry, i) : std::nullopt;
-                     part && part->closed && entry.substr (i, 3) != "<![")
-            {
-                replace (i, part->end, std::string (part->end - i, ' '));
-                i = part->end - 1;
-            }
-            continue;
+            open.push_back (tag.name);
+            openNames.open (tag.name);
         }
+        return tag.end;
+    };
 
-        i = std::min (entry.find ('<', i), entry.size());
-        if (i == entry.size())
-            break;
+    for (std::size_t i = 0; (i = entry.find ('<', i)) != none;)
+    {
         if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
         {
             if (! part->closed)
@@ -357,7 +339,7 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                 replace (i, part->end, {});
             else if (entry[i + 1] == '?')
                 replace (i, part->end, "<?_?>");
-            i = part->end - 1;
+            i = part->end;
         }
         else if (entry.substr (i + 1, 1) == "!")
         {
@@ -365,14 +347,12 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             if (end == none)
                 break;
             replace (i, end, {});
-            i = end - 1;
+            i = end;
         }
         else if (entry.substr (i + 1, 1) == "/")
         {
-            const auto nameStart = std::min (entry.find_first_not_of (" \t\r\n", i + 2), entry.size());
-            const auto nameEnd = std::min (entry.find_first_of (" \t\r\n<>", nameStart), entry.size());
-            const auto close = entry.find_first_of ("<>", nameEnd);
-            const auto name = entry.substr (nameStart, nameEnd - nameStart);
+            const auto name = PropertiesEntrySplit::tagNameAt (entry, i);
+            const auto close = entry.find_first_of ("<>", (std::size_t) (name.data() - entry.data()) + name.size());
             if (close == none || entry[close] == '<' || open.empty()
                 || (! PropertiesEntrySplit::namesAlike (name, open.back())
                     && (openNames.has (name) || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))))
@@ -381,18 +361,10 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                 replace (i + 2, close, open.back());
             openNames.close (open.back());
             open.pop_back();
-            i = close;
+            i = close + 1;
         }
-        else
-        {
-            const auto nameStart = entry.find_first_not_of (" \t\r\n", i + 1);
-            if (nameStart != i + 1 && nameStart != none && std::string_view ("/!?<>").find (entry[nameStart]) == none)
-                replace (i + 1, nameStart, {});
-            const auto from = std::min (nameStart, entry.size());
-            tagName = entry.substr (from, std::min (entry.find_first_of (" \t\r\n/<>=\"'", from), entry.size()) - from);
-            within = Within::tag;
-            i = from - 1;
-        }
+        else if ((i = startTag (i)) == none)
+            break;
     }
     const auto size = scratch.size() + (entry.size() - copied);
     rewriting.startTagEnd = std::min (rewriting.startTagEnd, size);
@@ -454,10 +426,8 @@ private:
             case Kind::strayEndTag:
             {
                 const bool endTag = tag.substr (0, 2) == "</";
-                const auto nameStart = std::min (tag.find_first_not_of (" \t\r\n", endTag ? 2 : 1), tag.size());
-                const auto name = tag.substr (
-                    nameStart, std::min (tag.find_first_of (" \t\r\n/<>", nameStart), tag.size()) - nameStart);
-                const auto outer = PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
+                const auto outer = PropertiesEntrySplit::namesAlike (PropertiesEntrySplit::tagNameAt (tag, 0),
+                                                                     "PROPERTIES");
                 return { named (part, (endTag ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
                          ! outer                              ? "it closes no element"
                              : endTag || tag.ends_with ("/>") ? "entries follow it"
