@@ -105,95 +105,6 @@ std::string_view startTagNameAt (std::string_view xml, std::size_t at)
     return xml.substr (nameStart, nameEnd - nameStart);
 }
 
-// How far past a broken tag a quoted value's closing quote is looked for.
-constexpr std::size_t maxQuoteLookAhead = 4096;
-
-// The value of the attribute `wanted` in the text [from, to) of a tag (or of text
-// that reads as one), read as the attributes are: a name inside another
-// attribute's quoted value is none. A value without quotes runs up to white space
-// or markup; a quoted value that the text's end cuts off runs on to its quote
-// where that stands on its line before a '>', within maxQuoteLookAhead bytes (a
-// '<' in the value broke the tag).
-std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_t to, std::string_view wanted,
-                              bool& found)
-{
-    found = false;
-    const auto tag = xml.substr (from, to - from);
-    std::size_t i = 0;
-    if (! tag.empty() && tag[0] == '<')
-    {
-        // Past the element's name, unless the tag has none but the attribute looked for.
-        std::size_t nameStart = 0;
-        const auto nameEnd = nameEndAt (tag, 0, nameStart);
-        if (nameEnd == tag.size() || tag[nameEnd] != '=' || tag.substr (nameStart, nameEnd - nameStart) != wanted)
-            i = nameEnd;
-    }
-    while (i < tag.size())
-    {
-        i = pastWhiteSpace (tag, i);
-        if (i == npos)
-            break;
-        const char c = tag[i];
-        if (c == '"' || c == '\'')
-        {
-            const auto close = tag.find (c, i + 1);   // a value without a name, or a stray quote
-            i = close == npos ? i + 1 : close + 1;
-            continue;
-        }
-        if (c == '<')
-        {
-            const auto part = CharacterReferenceRepair::unparsedPartAt (tag, i);
-            i = part ? part->end : i + 1;
-            continue;
-        }
-        const auto nameEnd = std::min (firstOf (tag, i, attributeNameEnds), tag.size());
-        if (nameEnd == i)
-        {
-            ++i;
-            continue;
-        }
-        const auto name = tag.substr (i, nameEnd - i);
-        auto j = pastWhiteSpace (tag, nameEnd);
-        if (j == npos || tag[j] != '=')
-        {
-            i = nameEnd;
-            continue;
-        }
-        j = pastWhiteSpace (tag, j + 1);
-        if (j == npos)
-            j = tag.size();
-        std::string_view value;
-        if (j < tag.size() && (tag[j] == '"' || tag[j] == '\''))
-        {
-            const auto close = tag.find (tag[j], j + 1);
-            value = tag.substr (j + 1, close == npos ? npos : close - (j + 1));
-            i = close == npos ? tag.size() : close + 1;
-            if (close == npos && value.find ('\n') == npos)
-            {
-                // Looked for a short way only: every broken tag of a file may be
-                // named, and a look to the far end of a long line for each would
-                // grow with their number times the line's length.
-                const auto ahead = xml.substr (to, std::min (xml.size() - to, maxQuoteLookAhead));
-                const auto line = ahead.substr (0, std::min (ahead.find_first_of (">\n"), ahead.size()));
-                if (const auto far = line.find (tag[j]); far != npos)
-                    value = xml.substr (from + j + 1, to + far - (from + j + 1));
-            }
-        }
-        else
-        {
-            const auto valueEnd = std::min (firstOf (tag, j, runEnds), tag.size());
-            value = tag.substr (j, valueEnd - j);
-            i = std::max (valueEnd, j + 1);
-        }
-        if (name == wanted)
-        {
-            found = true;
-            return value;
-        }
-    }
-    return {};
-}
-
 class Splitter
 {
 public:
@@ -319,7 +230,7 @@ private:
             }
 
             const auto tag = startTag (at);
-            if (! endEntryLeftOpenBefore (tag.name, at, tag.end))
+            if (! endEntryLeftOpenBefore (tag.name, at))
                 return false;
             pos = tag.end;
             if (open.size() == 1 && tag.kind == TagKind::opened
@@ -612,15 +523,13 @@ private:
 
     // Whether an entry's start tag is as a writer writes one whose value is an element:
     // with a name in quotes and without val.
-    bool holdsItsValueAsAnElement (const Part& p) const
+    bool holdsItsValueAsAnElement (const Part& p)
     {
         bool named = false, hasVal = false;
-        const auto name = attributeIn (xml, p.start, p.tagEnd, "name", named);
-        attributeIn (xml, p.start, p.tagEnd, "val", hasVal);
-        if (! named || hasVal || name.data() <= xml.data())
-            return false;
-        const auto quote = xml[(std::size_t) (name.data() - xml.data()) - 1];
-        return quote == '"' || quote == '\'';
+        tags.startTag (p.start, &marks);
+        PropertiesEntrySplit::attributeOf (xml, marks, "name", named);
+        PropertiesEntrySplit::attributeOf (xml, marks, "val", hasVal);
+        return named && ! hasVal;
     }
 
     // False when the text holds more entries than a file may.
@@ -641,21 +550,21 @@ private:
     {
         const auto tag = startTag (at);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
-            && ! endEntryLeftOpenBefore (tag.name.substr (1), at, tag.end))
+            && ! endEntryLeftOpenBefore (tag.name.substr (1), at))
             return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
     }
 
-    // An entry's start tag (`name` VALUE, with a name: the tag [at, tagEnd)) right
+    // An entry's start tag (`name` VALUE, with a name: the tag at `at`) right
     // inside an entry ends the one around it, whose own '/' was forgotten. A <VALUE>
     // without a name is that entry's value, as the framework writes an element of that
     // name. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at, std::size_t tagEnd)
+    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at)
     {
         bool named = false;
         if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
-            && (attributeIn (xml, at, tagEnd, "name", named), named)
+            && (tags.startTag (at, &marks), PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
         return true;
@@ -765,6 +674,7 @@ private:
     std::vector<Frame> open;   // the outer element first
     PropertiesEntrySplit::OpenNames openNames;
     PropertiesEntrySplit::TagScanner tags { xml };
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of a tag looked at again
     struct
     {
         PropertiesEntrySplit::TagScanner::QuoteLook doubleQuote, singleQuote;
@@ -799,36 +709,62 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     return startTagNameAt (tag, 0);
 }
 
-std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, const Part& part, bool& found)
+std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks,
+                                                      std::string_view xml, const Part& part, bool& found)
 {
-    const auto name = attributeIn (xml, part.start, part.tagEnd, "name", found);
-    if (found || part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
-        return name;
-    // A '>' typed into a tag ends it early: what follows it, up to the next tag.
-    auto next = std::min (xml.find ('<', part.tagEnd), xml.size());
+    found = false;
+    if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
+        return {};
     if (part.kind != Kind::text)
-        if (const auto onItsLine = attributeIn (xml, part.tagEnd, std::min (xml.find ('\n', part.tagEnd), next), "name",
-                                                found);
-            found)
-            return onItsLine;
-    // Its name attribute run into what stands before it, or cut off from its tag, up
-    // to the next tag: or, of an element, into its end tag ("<VAL>0</UE name=").
+        if (tags.startTag (part.start, &marks); true)
+            if (const auto name = attributeOf (xml, marks, "name", found); found)
+                return name;
+    // Not one of its attributes: written after a '>' typed into its tag, run into what
+    // stands before it, or cut off from its tag, up to the next tag; or, of an
+    // element, in its end tag ("<VAL>0</UE name=").
     auto from = (std::size_t) part.start;
-    if (part.kind == Kind::text)
-        next = part.end;
-    if (auto runInto = nextNameWritten (xml.substr (0, next), from); from != npos)
+    const auto next = part.kind == Kind::text ? part.end : std::min (xml.find ('<', part.tagEnd), xml.size());
+    if (auto runInto = nextNameWritten (xml.substr (0, next), from, true); from != npos)
     {
         found = true;
         return runInto;
     }
     if (part.kind == Kind::element && part.end > next)
         from = xml.rfind ('<', part.end - 1);
-    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from);
+    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from, true);
     found = from != npos;
     return inItsEnd;
 }
 
-std::string_view PropertiesEntrySplit::nextNameWritten (std::string_view text, std::size_t& from)
+std::string_view PropertiesEntrySplit::attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,
+                                                    std::string_view wanted, bool& found)
+{
+    found = false;
+    for (const auto& mark : marks)
+    {
+        if (! mark.quoted)
+            continue;
+        // Back from its quote over '=' to the attribute's name.
+        auto i = mark.start;
+        while (i > 0 && spaces.holds[(unsigned char) xml[i - 1]])
+            --i;
+        if (i == 0 || xml[i - 1] != '=')
+            continue;
+        for (--i; i > 0 && spaces.holds[(unsigned char) xml[i - 1]];)
+            --i;
+        auto nameStart = i;
+        while (nameStart > 0 && ! attributeNameEnds.holds[(unsigned char) xml[nameStart - 1]])
+            --nameStart;
+        if (xml.substr (nameStart, i - nameStart) == wanted)
+        {
+            found = true;
+            return xml.substr (mark.start + 1, mark.end - mark.start - 2);
+        }
+    }
+    return {};
+}
+
+std::string_view PropertiesEntrySplit::nextNameWritten (std::string_view text, std::size_t& from, bool unquoted)
 {
     constexpr std::string_view attribute = "name";
     for (auto at = text.find (attribute, from); at != npos; at = text.find (attribute, at + 1))
@@ -837,8 +773,17 @@ std::string_view PropertiesEntrySplit::nextNameWritten (std::string_view text, s
         if (i == npos || text[i] != '=')
             continue;
         i = pastWhiteSpace (text, i + 1);
-        if (i == npos || (text[i] != '"' && text[i] != '\''))
+        if (i == npos)
+            break;
+        if (text[i] != '"' && text[i] != '\'')
+        {
+            if (const auto end = std::min (firstOf (text, i, runEnds), text.size()); unquoted && end > i)
+            {
+                from = end;
+                return text.substr (i, end - i);
+            }
             continue;
+        }
         const auto close = text.find (text[i], i + 1);
         if (close == npos)
             break;

@@ -95,20 +95,8 @@ struct PropertiesEntrySplit
     // `xml` is at most 4 GB; `maxEntries`: the entries a file may hold.
     static Result of (std::string_view xml, int maxEntries);
 
-    // The element's name as its tag gives it ("?x" and "!x" for odd markup), and the
-    // value of its attribute `name` as it stands in the tag (found: whether it has
-    // one), read as the tag's attributes are read: never from inside another
-    // attribute's value. A name written without quotes counts, up to white space.
-    // Where the tag has none, what follows it on its line up to the next tag is
-    // looked at (a '>' typed into a tag ends it before its attributes).
-    // Where neither gives one, the first `name` written as an attribute whatever
-    // stands before it ("<VALUEname=", "<VALUE -name=") is taken.
+    // The element's name as its tag gives it ("?x" and "!x" for odd markup).
     static std::string_view elementName (std::string_view xml, const Part& part);
-    static std::string_view nameAttribute (std::string_view xml, const Part& part, bool& found);
-
-    // The quoted value of the next `name` written as an attribute in `text` from
-    // `from`, whatever stands before it; `from` is moved past it (npos: none).
-    static std::string_view nextNameWritten (std::string_view text, std::size_t& from);
 
     // The name of the tag at `at` (its '<'), a start or an end tag, past white space
     // after its '<' or "</" as the framework's reader reads it ("</ VALUE>").
@@ -199,6 +187,22 @@ struct PropertiesEntrySplit
         std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
         std::vector<Mark>* marks = nullptr;   // of the tag being read, when asked for
     };
+
+    // The value of the attribute `name` of a part (found: whether it has one), among
+    // the quoted values of its tag as the scanner reads them (never from inside
+    // another attribute's value), else as nextNameWritten() finds it.
+    static std::string_view nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks, std::string_view xml,
+                                           const Part& part, bool& found);
+
+    // The value of the attribute `wanted` among a tag's quoted values (`marks`, as the
+    // scanner gives them; found: whether it has one).
+    static std::string_view attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,
+                                         std::string_view wanted, bool& found);
+
+    // The value of the next `name` written as an attribute in `text` from `from`,
+    // whatever stands before it, quoted (or, `unquoted`, without quotes, up to white
+    // space or markup); `from` is moved past it (npos: none).
+    static std::string_view nextNameWritten (std::string_view text, std::size_t& from, bool unquoted = false);
 
     // Of each name of the elements open, how many are open: names alike are one name.
     // The names are views of the text being read.

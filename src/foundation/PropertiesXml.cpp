@@ -399,10 +399,10 @@ public:
 private:
     // The entry's name where its tag (or the text, read as one) gives one, as an
     // entry's name is read, else `otherwise`.
-    juce::String named (const Part& part, const juce::String& otherwise) const
+    juce::String named (const Part& part, const juce::String& otherwise)
     {
         bool found = false;
-        const auto name = PropertiesEntrySplit::nameAttribute (xml, part, found);
+        const auto name = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
         if (! found || name.empty())
             return otherwise;
         const auto shown = nameShown (name);
@@ -410,7 +410,7 @@ private:
     }
 
     // What a part that is left out is, and why, as its first piece.
-    std::pair<juce::String, juce::String> described (const Part& part) const
+    std::pair<juce::String, juce::String> described (const Part& part)
     {
         const auto element = PropertiesEntrySplit::elementName (xml, part);
         const auto tag = xml.substr (part.start, part.tagEnd - part.start);
@@ -444,7 +444,7 @@ private:
         return {};
     }
 
-    std::pair<juce::String, juce::String> oddMarkup (const Part& part, std::string_view element) const
+    std::pair<juce::String, juce::String> oddMarkup (const Part& part, std::string_view element)
     {
         const auto at = [this, &part] (std::string_view opening) {
             return xml.substr (part.start, opening.size()) == opening;
@@ -528,7 +528,7 @@ private:
     void nameTheOthersIn (const Part& part, const juce::String& what, const juce::String& shownLines)
     {
         bool found = false;
-        const auto own = PropertiesEntrySplit::nameAttribute (xml, part, found);
+        const auto own = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
         const auto tag = xml.substr (0, part.tagEnd);
         char quote = 0;   // the quote open where the look has come to
         auto quoted = (std::size_t) part.start;
@@ -571,6 +571,8 @@ private:
     Rewriting rewriting;
     std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
+    PropertiesEntrySplit::TagScanner tags { xml };               // reads the tags of parts left out again, to name them
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of such a tag
     int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
