@@ -190,6 +190,9 @@ private:
     }
 
     // Up to the outer element's end, or the text's; false when the file cannot be read.
+    // Comments, CDATA sections, instructions and declarations are read past; one never
+    // closed, and a "<!" that begins none, is a part of its own as far as it reads as a
+    // tag. A start tag opens an element, but the outer one's among its entries.
     bool readContent()
     {
         while (! open.empty())
@@ -367,7 +370,11 @@ private:
         return true;
     }
 
-    // False when the file cannot be read.
+    // An end tag closes the nearest open element of its name, and every one inside
+    // it (never closed); one whose name none open has closes the innermost, or, where
+    // nothing but what is read past follows it, the outer one (its name misspelt).
+    // The outer element's own closes nothing where entryFollows(). False when the
+    // file cannot be read.
     bool endTag (std::size_t at)
     {
         const auto [name, close] = endTagAt (at);
@@ -572,20 +579,10 @@ private:
 
     std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
     {
-        return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        return tags.unparsedPartAt (at);
     }
 
     Tag startTag (std::size_t at) { return tags.startTag (at); }
-
-    // The next `quote` from `from` in a declaration; as the scanner's looks for quotes.
-    std::size_t closingQuote (char quote, std::size_t from)
-    {
-        auto& last = quote == '"' ? declarationQuotes.doubleQuote : declarationQuotes.singleQuote;
-        if (last.from != npos && from >= last.from && from <= last.found)
-            return last.found;
-        last = { from, xml.find (quote, from) };
-        return last.found;
-    }
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>"), with
     // what its brackets hold (quoted values, comments and instructions among them);
@@ -603,7 +600,7 @@ private:
             const auto c = xml[i];
             if ((c == '"' || c == '\'') && brackets > 0)
             {
-                if (const auto close = closingQuote (c, i + 1); close != npos)
+                if (const auto close = tags.quoteInADeclaration (c, i + 1); close != npos)
                 {
                     i = close + 1;
                     continue;
@@ -675,11 +672,6 @@ private:
     PropertiesEntrySplit::OpenNames openNames;
     PropertiesEntrySplit::TagScanner tags { xml };
     std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of a tag looked at again
-    struct
-    {
-        PropertiesEntrySplit::TagScanner::QuoteLook doubleQuote, singleQuote;
-    } declarationQuotes;
-    CharacterReferenceRepair::Looks unparsedLooks;
     struct
     {
         std::size_t from = npos, to = 0;
@@ -839,7 +831,7 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
         i = pastWhiteSpace (xml, i);
         if (i == npos || xml[i] != '<')
             return i;
-        const auto part = CharacterReferenceRepair::unparsedPartAt (xml, i, &unparsedLooks);
+        const auto part = unparsedPartAt (i);
         if (! part || ! part->closed || xml.substr (i, 3) == "<![")
             return i;
         mark (i, part->end, false);

@@ -11,45 +11,13 @@
 
 // The one judge of where each part of a settings document begins and ends: its
 // prolog, its outer element's start tag, and the parts inside it, found by one
-// lexical pass without reading them. Each part is then read on its own, so that
-// what one holds never moves where another begins.
-//
-// The pass knows comments, CDATA sections and processing instructions (as the
-// reference repair skips them), declarations (a document type, anywhere, with what
-// it declares), quoted attribute values and nesting, compares tag names as the
-// framework's reader does (without case), and takes a tag as loosely as that reader
-// takes one:
-//  - a name is any run up to white space, '/', '>' or '<'; a comment or a
-//    processing instruction between a tag's attributes stands for white space;
-//    white space may stand after the '<' or "</" of a tag, and an attribute needs
-//    none after the quote of the one before it;
-//  - a quoted value that holds a '<' ends at its quote when the rest of the tag is
-//    well-formed; else a '<' where the tag cannot hold one breaks the tag there
-//    (the first '<' of that value, or the first after a quote of the rest that is
-//    never closed), and its element ends before that '<';
-//  - a comment, CDATA section, processing instruction or declaration that is never
-//    closed, and a "<!" that begins none of them (a "<!" or "<?" typed into an
-//    entry), is a part of its own, as far as it reads as a tag: what follows it is
-//    read as if it were not there;
-//  - an end tag closes the nearest open element of its name, and every one inside
-//    it; one whose name none open has closes the innermost open element, or, where
-//    nothing but white space, comments and declarations follows it, the outer one
-//    (its name misspelt); an end tag of the outer element followed, anywhere before
-//    another start tag of it, by an entry or another such end tag closes nothing,
-//    and the outer element's tag written empty ("<PROPERTIES/>") before either opens
-//    it; its start tag among the entries opens nothing;
-//  - an element that nothing but an element around it closes is never closed:
-//    its start tag is a part of its own, and what follows it is read as if it were
-//    not there; so is an entry that holds a <VALUE> with a name (even one with a
-//    '!' or '?' typed before its name) unless it has a name in quotes and no val,
-//    as the program and the framework write a value held as an element: its '/' was
-//    forgotten (a <VALUE> without a name is the entry's value, as the framework
-//    writes an element of that name); an element of the outer one that the text
-//    ends in (a file cut short) ends with the text, with all it holds.
-// Each byte is looked at a bounded number of times whatever the text holds, and
-// nothing recurses. What the parts take is bounded by the entries a file may hold,
-// not by the text's size: parts that are no entries, past as many as a file may
-// hold entries, are counted into the part before them (`pieces`).
+// lexical pass without reading them, taking a tag as loosely as the framework's
+// reader takes one (the rules: DEVELOPING.md, "How a settings file is read"; each
+// is said where the pass decides it). Each part is then read on its own, so that
+// what one holds never moves where another begins. Each byte is looked at a
+// bounded number of times whatever the text holds, and nothing recurses; parts that
+// are no entries, past as many as a file may hold entries, are counted into the
+// part before them (`pieces`).
 //
 // Any thread.
 struct PropertiesEntrySplit
@@ -139,12 +107,22 @@ struct PropertiesEntrySplit
         };
         Tag startTag (std::size_t at, std::vector<Mark>* marks = nullptr);
 
+        // The comment, CDATA section or instruction at `at`, and the next `quote` from
+        // `from` in a declaration, with what earlier looks found kept.
+        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
+        {
+            return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        }
+        std::size_t quoteInADeclaration (char quote, std::size_t from)
+        {
+            return closingQuote (declarationQuotes, quote, from);
+        }
+
+    private:
         struct QuoteLook
         {
             std::size_t from = std::string_view::npos, found = std::string_view::npos;
         };
-
-    private:
         struct QuoteLooks
         {
             QuoteLook doubleQuote, singleQuote;
@@ -181,7 +159,7 @@ struct PropertiesEntrySplit
 
         static constexpr std::size_t notKept = std::string_view::npos - 1;
         std::string_view xml;
-        QuoteLooks tagQuotes, restQuotes;
+        QuoteLooks tagQuotes, restQuotes, declarationQuotes;
         CharacterReferenceRepair::Looks unparsedLooks;
         std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
         std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
