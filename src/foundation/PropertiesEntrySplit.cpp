@@ -336,20 +336,6 @@ private:
         return entry;
     }
 
-    struct EndTag
-    {
-        std::string_view name;
-        std::size_t close;   // its '>'; a '<' or npos: it is no end tag, but text up to there
-    };
-
-    // The end tag at `at` ("</"), its name past white space after the "</" as the
-    // framework's reader reads it ("</ VALUE>").
-    EndTag endTagAt (std::size_t at) const
-    {
-        const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
-        return { name, xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size()) };
-    }
-
     // The outer element ends with the text: an element of it still open (a file cut
     // short in it) ends there too, with what it holds.
     bool endsWithTheText()
@@ -377,7 +363,10 @@ private:
     // file cannot be read.
     bool endTag (std::size_t at)
     {
-        const auto [name, close] = endTagAt (at);
+        // Its name past white space after the "</"; the '>' that ends it (a '<' or
+        // npos: it is no end tag, but text up to there).
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
+        const auto close = xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size());
         if (close == npos || xml[close] == '<')
         {
             // No end tag the reader takes: text, in the element it stands in.
@@ -705,12 +694,13 @@ std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vec
                                                       std::string_view xml, const Part& part, bool& found)
 {
     found = false;
+    marks.clear();
     if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
         return {};
     if (part.kind != Kind::text)
-        if (tags.startTag (part.start, &marks); true)
-            if (const auto name = attributeOf (xml, marks, "name", found); found)
-                return name;
+        tags.startTag (part.start, &marks);
+    if (const auto name = attributeOf (xml, marks, "name", found); found)
+        return name;
     // Not one of its attributes: written after a '>' typed into its tag, run into what
     // stands before it, or cut off from its tag, up to the next tag; or, of an
     // element, in its end tag ("<VAL>0</UE name=").
@@ -1011,9 +1001,9 @@ PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOfT
 // each later one to the same far quote (or to the end) again.
 std::size_t PropertiesEntrySplit::TagScanner::closingQuote (QuoteLooks& looks, char quote, std::size_t from)
 {
-    auto& last = quote == '"' ? looks.doubleQuote : looks.singleQuote;
-    if (last.from != npos && from >= last.from && from <= last.found)
-        return last.found;
-    last = { from, xml.find (quote, from) };
-    return last.found;
+    const auto kind = quote == '"' ? 0 : 1;
+    if (looks.from[kind] != npos && from >= looks.from[kind] && from <= looks.found[kind])
+        return looks.found[kind];
+    looks.from[kind] = from;
+    return looks.found[kind] = xml.find (quote, from);
 }

@@ -119,13 +119,9 @@ struct PropertiesEntrySplit
         }
 
     private:
-        struct QuoteLook
+        struct QuoteLooks   // of '"' and of '\''
         {
-            std::size_t from = std::string_view::npos, found = std::string_view::npos;
-        };
-        struct QuoteLooks
-        {
-            QuoteLook doubleQuote, singleQuote;
+            std::size_t from[2] = { std::string_view::npos, std::string_view::npos }, found[2] = {};
         };
         struct Rest
         {

@@ -20,20 +20,13 @@ namespace
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
 
+// The value of an attribute; one with no data where the tag has none.
 std::string_view attribute (const char* const* attributes, std::string_view name)
 {
     for (auto* a = attributes; a[0] != nullptr; a += 2)
         if (name == a[0])
             return a[1];
     return {};
-}
-
-bool attributeGiven (const char* const* attributes, std::string_view name)
-{
-    for (auto* a = attributes; a[0] != nullptr; a += 2)
-        if (name == a[0])
-            return true;
-    return false;
 }
 
 // Line numbers of offsets met in increasing order, counted once over the text.
@@ -92,7 +85,8 @@ public:
         {
             // Only one with a name: an unnamed one is a value the framework writes.
             holdsAnEntry = holdsAnEntry
-                || (PropertiesEntrySplit::namesAlike (element, "VALUE") && attributeGiven (attributes, "name"));
+                || (PropertiesEntrySplit::namesAlike (element, "VALUE")
+                    && attribute (attributes, "name").data() != nullptr);
             if (++children == 1)
             {
                 // At most four bytes a character.
@@ -189,43 +183,6 @@ juce::String nameInQuotes (std::string_view name, bool cutShort = false)
 {
     const auto shown = nameShown (name);
     return "\"" + SettingsEntries::shown (shown) + (cutShort || shown.size() < name.size() ? "...\"" : "\"");
-}
-
-// The value of a name attribute, as it stands in a tag the strict reader did not
-// read, as that reader reads it: its references resolved, one to a character XML
-// cannot hold as U+FFFD; as it stands where it holds one the reader refuses.
-std::string nameAsRead (std::string_view name)
-{
-    const auto repair = CharacterReferenceRepair::of (name);
-    const auto text = repair.repaired() ? std::string_view (repair.text) : name;
-    if (text.find ('&') == std::string_view::npos)
-        return std::string (text);
-
-    // As the value of an attribute, quoted and rewritten as an entry's are.
-    std::string tag = "<n v=\"";
-    for (const char c : text)
-        switch (c)
-        {
-            case '"': tag += "&quot;"; break;
-            case '<': tag += "&lt;"; break;
-            case '\t': tag += "&#9;"; break;
-            case '\n': tag += "&#10;"; break;
-            case '\r': tag += "&#13;"; break;
-            default: tag += c;
-        }
-    tag += "\"/>";
-    struct Value : StrictXmlReader::Events
-    {
-        bool startElement (std::string_view, const char* const* attributes) override
-        {
-            value = attributes[1];
-            return true;
-        }
-        bool endElement (std::string_view) override { return true; }
-        bool text (std::string_view) override { return true; }
-        std::string value;
-    } read;
-    return StrictXmlReader::read (tag.data(), tag.size(), read).ok ? read.value : std::string (text);
 }
 
 // What the rewriting of one entry after another keeps, so that a read allocates
@@ -409,6 +366,35 @@ private:
         return nameInQuotes (nameAsRead (shown), shown.size() < name.size());
     }
 
+    // The value of a name attribute, as it stands in a tag the strict reader did not
+    // read, as that reader reads it: its references resolved, one to a character XML
+    // cannot hold as U+FFFD; as it stands where it holds one the reader refuses.
+    std::string nameAsRead (std::string_view name)
+    {
+        const auto repair = CharacterReferenceRepair::of (name);
+        const auto text = repair.repaired() ? std::string_view (repair.text) : name;
+        if (text.find ('&') == std::string_view::npos)
+            return std::string (text);
+        // As the value of an attribute, quoted and rewritten as an entry's is.
+        std::string tag = "<n v=\"";
+        for (const char c : text)
+            tag += c == '"' ? std::string_view ("&quot;") : std::string_view (&c, 1);
+        tag += "\"/>";
+        struct Value : StrictXmlReader::Events
+        {
+            bool startElement (std::string_view, const char* const* attributes) override
+            {
+                value = attributes[1];
+                return true;
+            }
+            bool endElement (std::string_view) override { return true; }
+            bool text (std::string_view) override { return true; }
+            std::string value;
+        } read;
+        const auto bytes = asTheFrameworkReadsIt (tag, rewriting);
+        return StrictXmlReader::read (bytes.data(), bytes.size(), read).ok ? read.value : std::string (text);
+    }
+
     // What a part that is left out is, and why, as its first piece.
     std::pair<juce::String, juce::String> described (const Part& part)
     {
@@ -530,22 +516,17 @@ private:
         bool found = false;
         const auto own = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
         const auto tag = xml.substr (0, part.tagEnd);
-        char quote = 0;   // the quote open where the look has come to
-        auto quoted = (std::size_t) part.start;
         for (std::size_t from = part.start;;)
         {
             const auto name = PropertiesEntrySplit::nextNameWritten (tag, from);
             if (from == std::string_view::npos)
                 return;
-            const auto nameQuote = name.data()[-1];
-            for (const auto end = (std::size_t) (name.data() - xml.data()) - 1; quoted < end; ++quoted)
-                if (tag[quoted] == '"' || tag[quoted] == '\'')
-                    quote = quote == 0 ? tag[quoted] : quote == tag[quoted] ? 0 : quote;
-            // One written inside another attribute's value in the other quotes is text.
-            const bool inAValue = quote != 0 && quote != nameQuote;
-            for (; quoted < from; ++quoted)
-                if (tag[quoted] == '"' || tag[quoted] == '\'')
-                    quote = quote == 0 ? tag[quoted] : quote == tag[quoted] ? 0 : quote;
+            // One written inside another attribute's value, in the other quotes, is text.
+            const auto at = (std::size_t) (name.data() - xml.data());
+            const auto inAValue = std::any_of (marks.begin(), marks.end(), [&] (const auto& mark) {
+                return mark.quoted && mark.start < at - 1 && mark.end > at + name.size() + 1
+                    && xml[mark.start] != xml[at - 1];
+            });
             if (name.empty() || inAValue || (found && name.data() == own.data()))
                 continue;
             if (++othersNamed > limits.maxEntries() + limits.numOwnKeys())
