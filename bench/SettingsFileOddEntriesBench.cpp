@@ -37,7 +37,6 @@ struct OddShape
     const char* before;
     const char* after = nullptr;   // nullptr: no name
     int named = 1;                 // the items it leaves out; 0: it is read
-    int namedAtTheEnd = 0;         // more, once: where the last one, before </PROPERTIES>, ends the outer element
 
     bool isRead() const { return after != nullptr && named == 0; }
     // After each ordinary entry; one of a shape that is read, so that the file holds no
@@ -70,7 +69,7 @@ const OddShape oddShapes[] = {
     { "less_than_in_a_value", "<VALUE name=\"", "\" val=\"a<b\"/>", 0 },
     { "less_than_in_a_value_and_an_attribute_right_after", "<VALUE name=\"", "\" val=\"a<b\"x=\"1\"/>", 0 },
     { "entry_tag_in_a_value", "<VALUE name=\"", "\" val=\"<VALUE>\"/>" },
-    { "stray_outer_end_tag_in_an_element", "<VALUE name=\"", "\"><a></PROPERTIES></VALUE>", 1, 2 },
+    { "stray_outer_end_tag_in_an_element", "<VALUE name=\"", "\"><a></PROPERTIES></VALUE>" },
     { "repeated_attribute", "<VALUE name=\"", "\" a=\"1\" a=\"2\"/>" },
     { "undefined_entity", "<VALUE name=\"", "\" val=\"a&nbsp;b\"/>" },
     { "question_mark_typed", "<?VALUE name=\"", "\" val=\"1\"/>" },
@@ -216,7 +215,7 @@ std::string filledStandaloneFile (const Filler& filler)
                 (std::string ("readLargestStandaloneFile/") + layout + "_" + odd.label).c_str(),
                 [&odd, lines] (benchmark::State& state) {
                     read (state, largestStandaloneFile (odd, lines), numGood * (1 + (odd.isRead() ? 1 : 0)),
-                          numOdd * odd.named + odd.namedAtTheEnd);
+                          numOdd * odd.named);
                 })
                 ->Unit (benchmark::kMillisecond);
         };

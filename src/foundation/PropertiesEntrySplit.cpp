@@ -97,100 +97,12 @@ std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameSt
     return std::min (firstOf (xml, nameStart, nameEnds), xml.size());
 }
 
-std::string_view tagNameAt (std::string_view xml, std::size_t at)
+// The element name of the start tag at `at`, even where a '/' follows its '<'.
+std::string_view startTagNameAt (std::string_view xml, std::size_t at)
 {
     std::size_t nameStart = 0;
     const auto nameEnd = nameEndAt (xml, at, nameStart);
     return xml.substr (nameStart, nameEnd - nameStart);
-}
-
-// How far past a broken tag a quoted value's closing quote is looked for.
-constexpr std::size_t maxQuoteLookAhead = 4096;
-
-// The value of the attribute `wanted` in the text [from, to) of a tag (or of text
-// that reads as one), read as the attributes are: a name inside another
-// attribute's quoted value is none. A value without quotes runs up to white space
-// or markup; a quoted value that the text's end cuts off runs on to its quote
-// where that stands on its line before a '>', within maxQuoteLookAhead bytes (a
-// '<' in the value broke the tag).
-std::string_view attributeIn (std::string_view xml, std::size_t from, std::size_t to, std::string_view wanted,
-                              bool& found)
-{
-    found = false;
-    const auto tag = xml.substr (from, to - from);
-    std::size_t i = 0;
-    if (! tag.empty() && tag[0] == '<')
-    {
-        // Past the element's name, unless the tag has none but the attribute looked for.
-        std::size_t nameStart = 0;
-        const auto nameEnd = nameEndAt (tag, 0, nameStart);
-        if (nameEnd == tag.size() || tag[nameEnd] != '=' || tag.substr (nameStart, nameEnd - nameStart) != wanted)
-            i = nameEnd;
-    }
-    while (i < tag.size())
-    {
-        i = pastWhiteSpace (tag, i);
-        if (i == npos)
-            break;
-        const char c = tag[i];
-        if (c == '"' || c == '\'')
-        {
-            const auto close = tag.find (c, i + 1);   // a value without a name, or a stray quote
-            i = close == npos ? i + 1 : close + 1;
-            continue;
-        }
-        if (c == '<')
-        {
-            const auto part = CharacterReferenceRepair::unparsedPartAt (tag, i);
-            i = part ? part->end : i + 1;
-            continue;
-        }
-        const auto nameEnd = std::min (firstOf (tag, i, attributeNameEnds), tag.size());
-        if (nameEnd == i)
-        {
-            ++i;
-            continue;
-        }
-        const auto name = tag.substr (i, nameEnd - i);
-        auto j = pastWhiteSpace (tag, nameEnd);
-        if (j == npos || tag[j] != '=')
-        {
-            i = nameEnd;
-            continue;
-        }
-        j = pastWhiteSpace (tag, j + 1);
-        if (j == npos)
-            j = tag.size();
-        std::string_view value;
-        if (j < tag.size() && (tag[j] == '"' || tag[j] == '\''))
-        {
-            const auto close = tag.find (tag[j], j + 1);
-            value = tag.substr (j + 1, close == npos ? npos : close - (j + 1));
-            i = close == npos ? tag.size() : close + 1;
-            if (close == npos && value.find ('\n') == npos)
-            {
-                // Looked for a short way only: every broken tag of a file may be
-                // named, and a look to the far end of a long line for each would
-                // grow with their number times the line's length.
-                const auto ahead = xml.substr (to, std::min (xml.size() - to, maxQuoteLookAhead));
-                const auto line = ahead.substr (0, std::min (ahead.find_first_of (">\n"), ahead.size()));
-                if (const auto far = line.find (tag[j]); far != npos)
-                    value = xml.substr (from + j + 1, to + far - (from + j + 1));
-            }
-        }
-        else
-        {
-            const auto valueEnd = std::min (firstOf (tag, j, runEnds), tag.size());
-            value = tag.substr (j, valueEnd - j);
-            i = std::max (valueEnd, j + 1);
-        }
-        if (name == wanted)
-        {
-            found = true;
-            return value;
-        }
-    }
-    return {};
 }
 
 class Splitter
@@ -217,20 +129,8 @@ public:
     }
 
 private:
-    enum class TagKind
-    {
-        opened,
-        empty,
-        broken,   // ends before a '<' it cannot hold
-        cut,      // the text ends inside it
-    };
-
-    struct Tag
-    {
-        TagKind kind;
-        std::size_t end;
-        std::string_view name;
-    };
+    using TagKind = PropertiesEntrySplit::TagScanner::Kind;
+    using Tag = PropertiesEntrySplit::TagScanner::Tag;
 
     static constexpr std::size_t notKept = npos - 1;
 
@@ -290,6 +190,9 @@ private:
     }
 
     // Up to the outer element's end, or the text's; false when the file cannot be read.
+    // Comments, CDATA sections, instructions and declarations are read past; one never
+    // closed, and a "<!" that begins none, is a part of its own as far as it reads as a
+    // tag. A start tag opens an element, but the outer one's among its entries.
     bool readContent()
     {
         while (! open.empty())
@@ -330,9 +233,17 @@ private:
             }
 
             const auto tag = startTag (at);
-            if (! endEntryLeftOpenBefore (tag.name))
+            if (! endEntryLeftOpenBefore (tag.name, at))
                 return false;
             pos = tag.end;
+            if (open.size() == 1 && tag.kind == TagKind::opened
+                && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
+            {
+                // The outer element's start tag again among its entries: it opens nothing.
+                if (! add (part (at, tag.end, tag.end, Kind::strayEndTag)))
+                    return false;
+                continue;
+            }
             switch (tag.kind)
             {
                 case TagKind::opened:
@@ -385,49 +296,44 @@ private:
         }
     }
 
-    // Whether an entry's start tag (<VALUE>, even with '!' or '?' typed before its
-    // name) follows `from`, past what is read past and past end tags (after a stray
-    // </PROPERTIES> inside an entry, the ends of the elements it stands in). A look
-    // from within the stretch that the last look went over has its answer at once: a
-    // run of end tags is gone over once, however many of them look ahead.
+    // Whether the outer element's tag at hand is a slip, not its end: an entry's
+    // start tag (<VALUE>, even with '!' or '?' typed before its name) or another end
+    // tag of the outer element stands after `from`, before any start tag of the outer
+    // element (a second document appended). Closed comments, CDATA sections and
+    // instructions are looked past; what else stands between (text, the rest of a
+    // broken tag, the ends of the elements it stands in) is not looked at. A look from
+    // within the stretch that the last look went over has its answer at once: the
+    // text is gone over once, however many of these tags there are.
     bool entryFollows (std::size_t from)
     {
         if (from >= followsLook.from && from <= followsLook.to)
             return followsLook.entry;
         auto at = from;
         bool entry = false;
-        for (;;)
+        for (; (at = xml.find ('<', at)) != npos; ++at)
         {
-            at = pastWhatIsReadPast (at);
-            if (at == npos || xml[at] != '<')
-                break;
-            if (byteAt (xml, at + 1) != '/')
+            if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &followsLooks);
+                part && part->closed)
             {
-                entry = namesAnEntry (tagNameAt (xml, at));
+                at = part->end - 1;
+                continue;
+            }
+            const auto nameFrom = std::min (pastWhiteSpace (xml, at + 1), xml.size());
+            const bool end = byteAt (xml, nameFrom) == '/';
+            const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
+            if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
+            {
+                entry = end;
                 break;
             }
-            const auto close = endTagAt (at).close;
-            if (close == npos || xml[close] == '<')
+            if (! end && namesAnEntry (name))
+            {
+                entry = true;
                 break;
-            at = close + 1;
+            }
         }
         followsLook = { from, std::min (at, xml.size()), entry };
         return entry;
-    }
-
-    struct EndTag
-    {
-        std::string_view name;
-        std::size_t close;   // its '>'; a '<' or npos: it is no end tag, but text up to there
-    };
-
-    // The end tag at `at` ("</"), its name past white space after the "</" as the
-    // framework's reader reads it ("</ VALUE>").
-    EndTag endTagAt (std::size_t at) const
-    {
-        const auto nameStart = std::min (pastWhiteSpace (xml, at + 2), xml.size());
-        const auto nameEnd = std::min (xml.find_first_of (" \t\r\n<>", nameStart), xml.size());
-        return { xml.substr (nameStart, nameEnd - nameStart), xml.find_first_of ("<>", nameEnd) };
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -450,10 +356,17 @@ private:
         return true;
     }
 
-    // False when the file cannot be read.
+    // An end tag closes the nearest open element of its name, and every one inside
+    // it (never closed); one whose name none open has closes the innermost, or, where
+    // nothing but what is read past follows it, the outer one (its name misspelt).
+    // The outer element's own closes nothing where entryFollows(). False when the
+    // file cannot be read.
     bool endTag (std::size_t at)
     {
-        const auto [name, close] = endTagAt (at);
+        // Its name past white space after the "</"; the '>' that ends it (a '<' or
+        // npos: it is no end tag, but text up to there).
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
+        const auto close = xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size());
         if (close == npos || xml[close] == '<')
         {
             // No end tag the reader takes: text, in the element it stands in.
@@ -606,15 +519,13 @@ private:
 
     // Whether an entry's start tag is as a writer writes one whose value is an element:
     // with a name in quotes and without val.
-    bool holdsItsValueAsAnElement (const Part& p) const
+    bool holdsItsValueAsAnElement (const Part& p)
     {
         bool named = false, hasVal = false;
-        const auto name = attributeIn (xml, p.start, p.tagEnd, "name", named);
-        attributeIn (xml, p.start, p.tagEnd, "val", hasVal);
-        if (! named || hasVal || name.data() <= xml.data())
-            return false;
-        const auto quote = xml[(std::size_t) (name.data() - xml.data()) - 1];
-        return quote == '"' || quote == '\'';
+        tags.startTag (p.start, &marks);
+        PropertiesEntrySplit::attributeOf (xml, marks, "name", named);
+        PropertiesEntrySplit::attributeOf (xml, marks, "val", hasVal);
+        return named && ! hasVal;
     }
 
     // False when the text holds more entries than a file may.
@@ -635,17 +546,21 @@ private:
     {
         const auto tag = startTag (at);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
-            && ! endEntryLeftOpenBefore (tag.name.substr (1)))
+            && ! endEntryLeftOpenBefore (tag.name.substr (1), at))
             return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
     }
 
-    // An entry's start tag (`name` VALUE) right inside an entry ends the one around
-    // it, whose own '/' was forgotten. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name)
+    // An entry's start tag (`name` VALUE, with a name: the tag at `at`) right
+    // inside an entry ends the one around it, whose own '/' was forgotten. A <VALUE>
+    // without a name is that entry's value, as the framework writes an element of that
+    // name. False when the file cannot be read.
+    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at)
     {
+        bool named = false;
         if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
+            && (tags.startTag (at, &marks), PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
         return true;
@@ -653,216 +568,10 @@ private:
 
     std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
     {
-        return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        return tags.unparsedPartAt (at);
     }
 
-    // Past white space, and the comments and instructions that the framework's
-    // reader reads as white space inside a tag.
-    std::size_t pastSpaceInATag (std::size_t i)
-    {
-        for (;;)
-        {
-            i = pastWhiteSpace (xml, i);
-            if (i == npos || xml[i] != '<')
-                return i;
-            const auto part = unparsedPartAt (i);
-            if (! part || ! part->closed || xml.substr (i, 3) == "<![")
-                return i;
-            i = part->end;
-        }
-    }
-
-    // A start tag at `at`.
-    Tag startTag (std::size_t at)
-    {
-        std::size_t nameStart = 0;
-        const auto nameEnd = nameEndAt (xml, at, nameStart);
-        if (nameEnd == xml.size())
-            return { TagKind::cut, xml.size(), xml.substr (nameStart) };
-        const auto name = xml.substr (nameStart, nameEnd - nameStart);
-        for (auto i = nameEnd;;)
-        {
-            i = pastSpaceInATag (i);
-            if (i == npos)
-                return { TagKind::cut, xml.size(), name };
-            const char c = xml[i];
-            if (c == '>')
-                return { TagKind::opened, i + 1, name };
-            if (c == '/' && byteAt (xml, i + 1) == '>')
-                return { TagKind::empty, i + 2, name };
-            if (c == '<')
-                return { TagKind::broken, i, name };
-            if (c != '"' && c != '\'')
-            {
-                i = std::max (i + 1, std::min (firstOf (xml, i, runEnds), xml.size()));
-                continue;
-            }
-
-            const auto close = closingQuote (tagQuotes, c, i + 1);
-            if (close == npos)
-                return breakAtFirstLessThan (i + 1, name);
-            const auto* lessThan = static_cast<const char*> (std::memchr (xml.data() + i + 1, '<', close - (i + 1)));
-            if (lessThan == nullptr)
-            {
-                i = close + 1;
-                continue;
-            }
-            const auto rest = restOfTag (close + 1);
-            if (rest.end != npos)
-                return { rest.empty ? TagKind::empty : TagKind::opened, rest.end, name };
-            if (rest.quoteLeftOpen != npos)
-                return breakAtFirstLessThan (rest.quoteLeftOpen + 1, name);
-            return { TagKind::broken, (std::size_t) (lessThan - xml.data()), name };
-        }
-    }
-
-    Tag breakAtFirstLessThan (std::size_t from, std::string_view name)
-    {
-        const auto lessThan = xml.find ('<', from);
-        return lessThan == npos ? Tag { TagKind::cut, xml.size(), name } : Tag { TagKind::broken, lessThan, name };
-    }
-
-    struct Rest
-    {
-        std::size_t end = npos;   // past the tag's '>' or "/>" (npos: not well-formed)
-        bool empty = false;
-        std::size_t quoteLeftOpen = npos;   // where a quote that is never closed stands
-    };
-
-    // What a look at the rest of a tag that found it not well-formed found, kept for
-    // each place after a closing quote that it passed (what the rest of a tag is
-    // depends only on where it begins): no stretch is looked over twice for the same
-    // question. A rest that is well-formed needs no keeping: the tag ends after it,
-    // and the pass never comes back. Nor does a quote left open need its place kept:
-    // it is the last of its kind in the text.
-    enum class Failed : std::uint8_t
-    {
-        unknown,
-        notWellFormed,
-        doubleQuoteLeftOpen,
-        singleQuoteLeftOpen,
-    };
-
-    Failed failedFrom (std::size_t at) const
-    {
-        return failedRests.empty() ? Failed::unknown : (Failed) ((failedRests[at / 4] >> (2 * (at % 4))) & 3);
-    }
-
-    void keepFailed (std::size_t at, Failed failed)
-    {
-        if (failedRests.empty())
-            failedRests.assign (xml.size() / 4 + 1, 0);
-        failedRests[at / 4] = (std::uint8_t) (failedRests[at / 4] | ((int) failed << (2 * (at % 4))));
-    }
-
-    Rest restOf (Failed failed)
-    {
-        Rest rest;
-        if (failed == Failed::doubleQuoteLeftOpen || failed == Failed::singleQuoteLeftOpen)
-        {
-            auto& last = failed == Failed::doubleQuoteLeftOpen ? lastDoubleQuote : lastSingleQuote;
-            if (last == notKept)
-                last = xml.find_last_of (failed == Failed::doubleQuoteLeftOpen ? '"' : '\'');
-            rest.quoteLeftOpen = last;
-        }
-        return rest;
-    }
-
-    // One attribute of the rest of a tag, from `i` (past a quote, with or without white
-    // space before it): the place past its value, or npos where the rest ends (`rest`
-    // says how, and `failed` how a quote was left open).
-    std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed)
-    {
-        const auto j = pastSpaceInATag (i);
-        if (j == npos)
-            return npos;
-        if (xml[j] == '>')
-        {
-            rest.end = j + 1;
-            return npos;
-        }
-        if (xml[j] == '/' && byteAt (xml, j + 1) == '>')
-        {
-            rest.end = j + 2;
-            rest.empty = true;
-            return npos;
-        }
-        const auto nameEnd = firstOf (xml, j, attributeNameEnds);
-        if (nameEnd == npos || nameEnd == j)
-            return npos;
-        auto k = pastWhiteSpace (xml, nameEnd);
-        if (k == npos || xml[k] != '=')
-            return npos;
-        k = pastWhiteSpace (xml, k + 1);
-        if (k == npos || (xml[k] != '"' && xml[k] != '\''))
-            return npos;
-        const auto close = closingQuote (restQuotes, xml[k], k + 1);
-        if (close == npos)
-        {
-            rest.quoteLeftOpen = k;
-            failed = xml[k] == '"' ? Failed::doubleQuoteLeftOpen : Failed::singleQuoteLeftOpen;
-            return npos;
-        }
-        return close + 1;
-    }
-
-    // The attributes after a quoted value up to the tag's '>' or "/>", when they are
-    // well-formed (their values may hold '<').
-    Rest restOfTag (std::size_t from)
-    {
-        Rest rest;
-        auto failed = Failed::notWellFormed;
-        auto i = from;
-        for (;;)
-        {
-            if (const auto known = failedFrom (i); known != Failed::unknown)
-            {
-                failed = known;
-                rest = restOf (known);
-                break;
-            }
-            const auto next = nextAttribute (i, rest, failed);
-            if (next == npos)
-                break;
-            i = next;
-        }
-        if (rest.end != npos)
-            return rest;
-
-        // Every place the look passed keeps what it found: a second walk over the
-        // same attributes, to where the first stopped.
-        for (auto at = from; failedFrom (at) == Failed::unknown;)
-        {
-            keepFailed (at, failed);
-            if (at == i)
-                break;
-            Rest passed;
-            auto passedFailed = failed;
-            at = nextAttribute (at, passed, passedFailed);
-        }
-        return rest;
-    }
-
-    struct QuoteLook
-    {
-        std::size_t from = npos, found = npos;
-    };
-    struct QuoteLooks
-    {
-        QuoteLook doubleQuote, singleQuote;
-    };
-
-    // The next `quote` from `from`. A look from within the stretch that the last look
-    // for that quote went over has its answer at once: a quote left open never sends
-    // each later one to the same far quote (or to the end) again.
-    std::size_t closingQuote (QuoteLooks& looks, char quote, std::size_t from)
-    {
-        auto& last = quote == '"' ? looks.doubleQuote : looks.singleQuote;
-        if (last.from != npos && from >= last.from && from <= last.found)
-            return last.found;
-        last = { from, xml.find (quote, from) };
-        return last.found;
-    }
+    Tag startTag (std::size_t at) { return tags.startTag (at); }
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>"), with
     // what its brackets hold (quoted values, comments and instructions among them);
@@ -880,7 +589,7 @@ private:
             const auto c = xml[i];
             if ((c == '"' || c == '\'') && brackets > 0)
             {
-                if (const auto close = closingQuote (declarationQuotes, c, i + 1); close != npos)
+                if (const auto close = tags.quoteInADeclaration (c, i + 1); close != npos)
                 {
                     i = close + 1;
                     continue;
@@ -926,7 +635,7 @@ private:
                 open += xml[end] == '<' ? 1 : xml[end] == '>' ? -1 : 0;
             if (open == 0)
                 if (const auto next = pastWhatIsReadPast (end); next != npos && xml[next] == '<'
-                    && PropertiesEntrySplit::namesAlike (tagNameAt (xml, next), "PROPERTIES"))
+                    && PropertiesEntrySplit::namesAlike (startTagNameAt (xml, next), "PROPERTIES"))
                     return end;
         }
         return declarationEnd (at);
@@ -950,9 +659,8 @@ private:
     PropertiesEntrySplit::Result result;
     std::vector<Frame> open;   // the outer element first
     PropertiesEntrySplit::OpenNames openNames;
-    QuoteLooks tagQuotes, restQuotes, declarationQuotes;
-    CharacterReferenceRepair::Looks unparsedLooks;
-    std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+    PropertiesEntrySplit::TagScanner tags { xml };
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of a tag looked at again
     struct
     {
         std::size_t from = npos, to = 0;
@@ -962,7 +670,7 @@ private:
         std::size_t from = npos, to = 0;
         bool entry = false;
     } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
-    std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
+    CharacterReferenceRepair::Looks followsLooks;
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own
@@ -979,17 +687,93 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     const auto tag = xml.substr (part.start, part.tagEnd - part.start);
     if (tag.size() < 2 || tag[0] != '<')
         return {};
-    return tagNameAt (tag, 0);
+    return startTagNameAt (tag, 0);
 }
 
-std::string_view PropertiesEntrySplit::nameAttribute (std::string_view xml, const Part& part, bool& found)
+std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks,
+                                                      std::string_view xml, const Part& part, bool& found)
 {
-    const auto name = attributeIn (xml, part.start, part.tagEnd, "name", found);
-    if (found || part.kind == Kind::text || part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
+    found = false;
+    marks.clear();
+    if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
+        return {};
+    if (part.kind != Kind::text)
+        tags.startTag (part.start, &marks);
+    if (const auto name = attributeOf (xml, marks, "name", found); found)
         return name;
-    // A '>' typed into a tag ends it early: what follows on the line, up to the next tag.
-    const auto end = std::min (xml.find_first_of ("<\n", part.tagEnd), xml.size());
-    return attributeIn (xml, part.tagEnd, end, "name", found);
+    // Not one of its attributes: written after a '>' typed into its tag, run into what
+    // stands before it, or cut off from its tag, up to the next tag; or, of an
+    // element, in its end tag ("<VAL>0</UE name=").
+    auto from = (std::size_t) part.start;
+    const auto next = part.kind == Kind::text ? part.end : std::min (xml.find ('<', part.tagEnd), xml.size());
+    if (auto runInto = nextNameWritten (xml.substr (0, next), from, true); from != npos)
+    {
+        found = true;
+        return runInto;
+    }
+    if (part.kind == Kind::element && part.end > next)
+        from = xml.rfind ('<', part.end - 1);
+    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from, true);
+    found = from != npos;
+    return inItsEnd;
+}
+
+std::string_view PropertiesEntrySplit::attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,
+                                                    std::string_view wanted, bool& found)
+{
+    found = false;
+    for (const auto& mark : marks)
+    {
+        if (! mark.quoted)
+            continue;
+        // Back from its quote over '=' to the attribute's name.
+        auto i = mark.start;
+        while (i > 0 && spaces.holds[(unsigned char) xml[i - 1]])
+            --i;
+        if (i == 0 || xml[i - 1] != '=')
+            continue;
+        for (--i; i > 0 && spaces.holds[(unsigned char) xml[i - 1]];)
+            --i;
+        auto nameStart = i;
+        while (nameStart > 0 && ! attributeNameEnds.holds[(unsigned char) xml[nameStart - 1]])
+            --nameStart;
+        if (xml.substr (nameStart, i - nameStart) == wanted)
+        {
+            found = true;
+            return xml.substr (mark.start + 1, mark.end - mark.start - 2);
+        }
+    }
+    return {};
+}
+
+std::string_view PropertiesEntrySplit::nextNameWritten (std::string_view text, std::size_t& from, bool unquoted)
+{
+    constexpr std::string_view attribute = "name";
+    for (auto at = text.find (attribute, from); at != npos; at = text.find (attribute, at + 1))
+    {
+        auto i = pastWhiteSpace (text, at + attribute.size());
+        if (i == npos || text[i] != '=')
+            continue;
+        i = pastWhiteSpace (text, i + 1);
+        if (i == npos)
+            break;
+        if (text[i] != '"' && text[i] != '\'')
+        {
+            if (const auto end = std::min (firstOf (text, i, runEnds), text.size()); unquoted && end > i)
+            {
+                from = end;
+                return text.substr (i, end - i);
+            }
+            continue;
+        }
+        const auto close = text.find (text[i], i + 1);
+        if (close == npos)
+            break;
+        from = close + 1;
+        return text.substr (i + 1, close - (i + 1));
+    }
+    from = npos;
+    return {};
 }
 
 std::size_t PropertiesEntrySplit::OpenNames::Hash::operator() (std::string_view name) const noexcept
@@ -1012,7 +796,214 @@ bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) n
         && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return upperAscii (x) == upperAscii (y); });
 }
 
+std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::size_t at)
+{
+    if (const auto slash = std::min (pastWhiteSpace (text, at + 1), text.size()); byteAt (text, slash) == '/')
+    {
+        // An end tag's name runs on over '/', '=' and quotes.
+        const auto nameStart = std::min (pastWhiteSpace (text, slash + 1), text.size());
+        return text.substr (nameStart, std::min (text.find_first_of (" \t\r\n<>", nameStart), text.size()) - nameStart);
+    }
+    return startTagNameAt (text, at);
+}
+
 std::size_t PropertiesEntrySplit::declarationEnd (std::string_view xml, std::size_t at)
 {
     return Splitter (xml, 0).declarationAt (at);
+}
+
+// Past white space, and the comments and instructions that the framework's
+// reader reads as white space inside a tag.
+std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
+{
+    for (;;)
+    {
+        i = pastWhiteSpace (xml, i);
+        if (i == npos || xml[i] != '<')
+            return i;
+        const auto part = unparsedPartAt (i);
+        if (! part || ! part->closed || xml.substr (i, 3) == "<![")
+            return i;
+        mark (i, part->end, false);
+        i = part->end;
+    }
+}
+
+void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
+{
+    if (marks != nullptr)
+        marks->push_back ({ start, end, quoted });
+}
+
+// A start tag at `at`: its name, then runs, quoted values and what stands for white
+// space up to its end. A quoted value that holds a '<' ends at its quote where the
+// rest of the tag is well-formed; else the tag breaks at the first '<' of that value,
+// or the first after a quote of the rest that is never closed.
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::startTag (std::size_t at,
+                                                                                  std::vector<Mark>* marked)
+{
+    marks = marked;
+    if (marks != nullptr)
+        marks->clear();
+    std::size_t nameStart = 0;
+    const auto nameEnd = nameEndAt (xml, at, nameStart);
+    if (nameEnd == xml.size())
+        return { Kind::cut, xml.size(), xml.substr (nameStart) };
+    const auto name = xml.substr (nameStart, nameEnd - nameStart);
+    for (auto i = nameEnd;;)
+    {
+        i = pastSpaceInATag (i);
+        if (i == npos)
+            return { Kind::cut, xml.size(), name };
+        const char c = xml[i];
+        if (c == '>')
+            return { Kind::opened, i + 1, name };
+        if (c == '/' && byteAt (xml, i + 1) == '>')
+            return { Kind::empty, i + 2, name };
+        if (c == '<')
+            return { Kind::broken, i, name };
+        if (c != '"' && c != '\'')
+        {
+            i = std::max (i + 1, std::min (firstOf (xml, i, runEnds), xml.size()));
+            continue;
+        }
+
+        const auto close = closingQuote (tagQuotes, c, i + 1);
+        if (close == npos)
+            return breakAtFirstLessThan (i + 1, name);
+        mark (i, close + 1, true);
+        const auto* lessThan = static_cast<const char*> (std::memchr (xml.data() + i + 1, '<', close - (i + 1)));
+        if (lessThan == nullptr)
+        {
+            i = close + 1;
+            continue;
+        }
+        const auto rest = restOfTag (close + 1);
+        if (rest.end != npos)
+            return { rest.empty ? Kind::empty : Kind::opened, rest.end, name };
+        if (rest.quoteLeftOpen != npos)
+            return breakAtFirstLessThan (rest.quoteLeftOpen + 1, name);
+        return { Kind::broken, (std::size_t) (lessThan - xml.data()), name };
+    }
+}
+
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::breakAtFirstLessThan (std::size_t from,
+                                                                                              std::string_view name)
+{
+    const auto lessThan = xml.find ('<', from);
+    return lessThan == npos ? Tag { Kind::cut, xml.size(), name } : Tag { Kind::broken, lessThan, name };
+}
+
+PropertiesEntrySplit::TagScanner::Failed PropertiesEntrySplit::TagScanner::failedFrom (std::size_t at) const
+{
+    return failedRests.empty() ? Failed::unknown : (Failed) ((failedRests[at / 4] >> (2 * (at % 4))) & 3);
+}
+
+void PropertiesEntrySplit::TagScanner::keepFailed (std::size_t at, Failed failed)
+{
+    if (failedRests.empty())
+        failedRests.assign (xml.size() / 4 + 1, 0);
+    failedRests[at / 4] = (std::uint8_t) (failedRests[at / 4] | ((int) failed << (2 * (at % 4))));
+}
+
+PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOf (Failed failed)
+{
+    Rest rest;
+    if (failed == Failed::doubleQuoteLeftOpen || failed == Failed::singleQuoteLeftOpen)
+    {
+        auto& last = failed == Failed::doubleQuoteLeftOpen ? lastDoubleQuote : lastSingleQuote;
+        if (last == notKept)
+            last = xml.find_last_of (failed == Failed::doubleQuoteLeftOpen ? '"' : '\'');
+        rest.quoteLeftOpen = last;
+    }
+    return rest;
+}
+
+// One attribute of the rest of a tag, from `i` (past a quote, with or without white
+// space before it): the place past its value, or npos where the rest ends (`rest`
+// says how, and `failed` how a quote was left open).
+std::size_t PropertiesEntrySplit::TagScanner::nextAttribute (std::size_t i, Rest& rest, Failed& failed)
+{
+    const auto j = pastSpaceInATag (i);
+    if (j == npos)
+        return npos;
+    if (xml[j] == '>')
+    {
+        rest.end = j + 1;
+        return npos;
+    }
+    if (xml[j] == '/' && byteAt (xml, j + 1) == '>')
+    {
+        rest.end = j + 2;
+        rest.empty = true;
+        return npos;
+    }
+    const auto nameEnd = firstOf (xml, j, attributeNameEnds);
+    if (nameEnd == npos || nameEnd == j)
+        return npos;
+    auto k = pastWhiteSpace (xml, nameEnd);
+    if (k == npos || xml[k] != '=')
+        return npos;
+    k = pastWhiteSpace (xml, k + 1);
+    if (k == npos || (xml[k] != '"' && xml[k] != '\''))
+        return npos;
+    const auto close = closingQuote (restQuotes, xml[k], k + 1);
+    if (close == npos)
+    {
+        rest.quoteLeftOpen = k;
+        failed = xml[k] == '"' ? Failed::doubleQuoteLeftOpen : Failed::singleQuoteLeftOpen;
+        return npos;
+    }
+    mark (k, close + 1, true);
+    return close + 1;
+}
+
+// The attributes after a quoted value up to the tag's '>' or "/>", when they are
+// well-formed (their values may hold '<').
+PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOfTag (std::size_t from)
+{
+    Rest rest;
+    auto failed = Failed::notWellFormed;
+    auto i = from;
+    for (;;)
+    {
+        if (const auto known = failedFrom (i); known != Failed::unknown)
+        {
+            failed = known;
+            rest = restOf (known);
+            break;
+        }
+        const auto next = nextAttribute (i, rest, failed);
+        if (next == npos)
+            break;
+        i = next;
+    }
+    if (rest.end != npos)
+        return rest;
+
+    // Every place the look passed keeps what it found: a second walk over the
+    // same attributes, to where the first stopped. The tag is broken: no marks.
+    marks = nullptr;
+    for (auto at = from; failedFrom (at) == Failed::unknown;)
+    {
+        keepFailed (at, failed);
+        if (at == i)
+            break;
+        Rest passed;
+        auto passedFailed = failed;
+        at = nextAttribute (at, passed, passedFailed);
+    }
+    return rest;
+}
+
+// The next `quote` from `from`. A look from within the stretch that the last look
+// for that quote went over has its answer at once: a quote left open never sends
+// each later one to the same far quote (or to the end) again.
+std::size_t PropertiesEntrySplit::TagScanner::closingQuote (QuoteLooks& looks, char quote, std::size_t from)
+{
+    const auto kind = quote == '"' ? 0 : 1;
+    if (looks.from[kind] != npos && from >= looks.from[kind] && from <= looks.found[kind])
+        return looks.found[kind];
+    looks.from[kind] = from;
+    return looks.found[kind] = xml.find (quote, from);
 }

@@ -1,51 +1,23 @@
 #pragma once
 
+#include "foundation/CharacterReferenceRepair.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 // The one judge of where each part of a settings document begins and ends: its
 // prolog, its outer element's start tag, and the parts inside it, found by one
-// lexical pass without reading them. Each part is then read on its own, so that
-// what one holds never moves where another begins.
-//
-// The pass knows comments, CDATA sections and processing instructions (as the
-// reference repair skips them), declarations (a document type, anywhere, with what
-// it declares), quoted attribute values and nesting, compares tag names as the
-// framework's reader does (without case), and takes a tag as loosely as that reader
-// takes one:
-//  - a name is any run up to white space, '/', '>' or '<'; a comment or a
-//    processing instruction between a tag's attributes stands for white space;
-//    white space may stand after the '<' or "</" of a tag, and an attribute needs
-//    none after the quote of the one before it;
-//  - a quoted value that holds a '<' ends at its quote when the rest of the tag is
-//    well-formed; else a '<' where the tag cannot hold one breaks the tag there
-//    (the first '<' of that value, or the first after a quote of the rest that is
-//    never closed), and its element ends before that '<';
-//  - a comment, CDATA section, processing instruction or declaration that is never
-//    closed, and a "<!" that begins none of them (a "<!" or "<?" typed into an
-//    entry), is a part of its own, as far as it reads as a tag: what follows it is
-//    read as if it were not there;
-//  - an end tag closes the nearest open element of its name, and every one inside
-//    it; one whose name none open has closes the innermost open element, or, where
-//    nothing but white space, comments and declarations follows it, the outer one
-//    (its name misspelt); an end tag of the outer element followed by an entry
-//    (a <VALUE> start tag, past any end tags: those of the elements it stands in,
-//    where it stands inside an entry) closes nothing, and the outer element's tag
-//    written empty ("<PROPERTIES/>") before an entry opens it;
-//  - an element that nothing but an element around it closes is never closed:
-//    its start tag is a part of its own, and what follows it is read as if it were
-//    not there; so is an entry that holds a <VALUE> (even one with a '!' or '?'
-//    typed before its name) unless it has a name in quotes and no val, as the
-//    program and the framework write a value held as an element: its '/' was
-//    forgotten; an element of the outer one that the text ends in (a file cut
-//    short) ends with the text, with all it holds.
-// Each byte is looked at a bounded number of times whatever the text holds, and
-// nothing recurses. What the parts take is bounded by the entries a file may hold,
-// not by the text's size: parts that are no entries, past as many as a file may
-// hold entries, are counted into the part before them (`pieces`).
+// lexical pass without reading them, taking a tag as loosely as the framework's
+// reader takes one (the rules: DEVELOPING.md, "How a settings file is read"; each
+// is said where the pass decides it). Each part is then read on its own, so that
+// what one holds never moves where another begins. Each byte is looked at a
+// bounded number of times whatever the text holds, and nothing recurses; parts that
+// are no entries, past as many as a file may hold entries, are counted into the
+// part before them (`pieces`).
 //
 // Any thread.
 struct PropertiesEntrySplit
@@ -55,7 +27,7 @@ struct PropertiesEntrySplit
         element,       // from its '<' to past its end tag or its "/>" (or where its tag broke, or the text's end)
         neverClosed,   // the start tag of an element that nothing closes
         oddMarkup,     // "<!" or "<?" that begins no closed comment, CDATA section, instruction or declaration
-        strayEndTag,   // an end tag that closes no element; the outer element's end or empty tag followed by an entry
+        strayEndTag,   // an end tag that closes no element; the outer element's tag among its entries
         misspeltEnd,   // the outer element's end tag under another name
         text,          // text or a CDATA section beside the elements, other than white space
         afterTheEnd,   // whatever follows the outer element's end but white space, comments, declarations
@@ -91,14 +63,12 @@ struct PropertiesEntrySplit
     // `xml` is at most 4 GB; `maxEntries`: the entries a file may hold.
     static Result of (std::string_view xml, int maxEntries);
 
-    // The element's name as its tag gives it ("?x" and "!x" for odd markup), and the
-    // value of its attribute `name` as it stands in the tag (found: whether it has
-    // one), read as the tag's attributes are read: never from inside another
-    // attribute's value. A name written without quotes counts, up to white space.
-    // Where the tag has none, what follows it on its line up to the next tag is
-    // looked at (a '>' typed into a tag ends it before its attributes).
+    // The element's name as its tag gives it ("?x" and "!x" for odd markup).
     static std::string_view elementName (std::string_view xml, const Part& part);
-    static std::string_view nameAttribute (std::string_view xml, const Part& part, bool& found);
+
+    // The name of the tag at `at` (its '<'), a start or an end tag, past white space
+    // after its '<' or "</" as the framework's reader reads it ("</ VALUE>").
+    static std::string_view tagNameAt (std::string_view text, std::size_t at);
 
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
     // split reads past it; npos where it does not end.
@@ -106,6 +76,107 @@ struct PropertiesEntrySplit
 
     // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
     static bool namesAlike (std::string_view a, std::string_view b) noexcept;
+
+    // The one reader of start tags: where the tag at a '<' ends and how, as the split
+    // reads it, and, when asked, where its quoted values and the comments and
+    // instructions inside it stand (`marks`, in the order of the text). What it looked
+    // for is kept for its text, so that each byte is looked at a bounded number of
+    // times however many tags are read.
+    class TagScanner
+    {
+    public:
+        explicit TagScanner (std::string_view text) : xml (text) {}
+
+        enum class Kind : std::uint8_t
+        {
+            opened,
+            empty,
+            broken,   // ends before a '<' it cannot hold
+            cut,      // the text ends inside it
+        };
+        struct Tag
+        {
+            Kind kind;
+            std::size_t end;
+            std::string_view name;
+        };
+        struct Mark
+        {
+            std::size_t start, end;   // a quoted value from its quote to past the other; a comment or instruction
+            bool quoted;
+        };
+        Tag startTag (std::size_t at, std::vector<Mark>* marks = nullptr);
+
+        // The comment, CDATA section or instruction at `at`, and the next `quote` from
+        // `from` in a declaration, with what earlier looks found kept.
+        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
+        {
+            return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        }
+        std::size_t quoteInADeclaration (char quote, std::size_t from)
+        {
+            return closingQuote (declarationQuotes, quote, from);
+        }
+
+    private:
+        struct QuoteLooks   // of '"' and of '\''
+        {
+            std::size_t from[2] = { std::string_view::npos, std::string_view::npos }, found[2] = {};
+        };
+        struct Rest
+        {
+            std::size_t end = std::string_view::npos;   // past the tag's '>' or "/>" (npos: not well-formed)
+            bool empty = false;
+            std::size_t quoteLeftOpen = std::string_view::npos;   // where a quote that is never closed stands
+        };
+        // What a look at the rest of a tag that found it not well-formed found, kept for
+        // each place after a closing quote that it passed (what the rest of a tag is
+        // depends only on where it begins): no stretch is looked over twice for the same
+        // question. A rest that is well-formed needs no keeping: the tag ends after it,
+        // and the pass never comes back. Nor does a quote left open need its place kept:
+        // it is the last of its kind in the text.
+        enum class Failed : std::uint8_t
+        {
+            unknown,
+            notWellFormed,
+            doubleQuoteLeftOpen,
+            singleQuoteLeftOpen,
+        };
+
+        std::size_t pastSpaceInATag (std::size_t i);
+        Tag breakAtFirstLessThan (std::size_t from, std::string_view name);
+        Failed failedFrom (std::size_t at) const;
+        void keepFailed (std::size_t at, Failed failed);
+        Rest restOf (Failed failed);
+        std::size_t nextAttribute (std::size_t i, Rest& rest, Failed& failed);
+        Rest restOfTag (std::size_t from);
+        std::size_t closingQuote (QuoteLooks& looks, char quote, std::size_t from);
+        void mark (std::size_t start, std::size_t end, bool quoted);
+
+        static constexpr std::size_t notKept = std::string_view::npos - 1;
+        std::string_view xml;
+        QuoteLooks tagQuotes, restQuotes, declarationQuotes;
+        CharacterReferenceRepair::Looks unparsedLooks;
+        std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+        std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
+        std::vector<Mark>* marks = nullptr;   // of the tag being read, when asked for
+    };
+
+    // The value of the attribute `name` of a part (found: whether it has one), among
+    // the quoted values of its tag as the scanner reads them (never from inside
+    // another attribute's value), else as nextNameWritten() finds it.
+    static std::string_view nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks, std::string_view xml,
+                                           const Part& part, bool& found);
+
+    // The value of the attribute `wanted` among a tag's quoted values (`marks`, as the
+    // scanner gives them; found: whether it has one).
+    static std::string_view attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,
+                                         std::string_view wanted, bool& found);
+
+    // The value of the next `name` written as an attribute in `text` from `from`,
+    // whatever stands before it, quoted (or, `unquoted`, without quotes, up to white
+    // space or markup); `from` is moved past it (npos: none).
+    static std::string_view nextNameWritten (std::string_view text, std::size_t& from, bool unquoted = false);
 
     // Of each name of the elements open, how many are open: names alike are one name.
     // The names are views of the text being read.

@@ -20,6 +20,7 @@ namespace
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
 
+// The value of an attribute; one with no data where the tag has none.
 std::string_view attribute (const char* const* attributes, std::string_view name)
 {
     for (auto* a = attributes; a[0] != nullptr; a += 2)
@@ -50,7 +51,7 @@ private:
 // One <VALUE> element read on its own: its name and its value (its first child,
 // an element as its one-line text or text as the framework writes it, or else its
 // val attribute), and whether it holds more than the one value the framework reads
-// of it or a <VALUE> of its own (the next save would lose what it holds).
+// of it or a <VALUE> with a name of its own (the next save would lose what it holds).
 class EntryReading : public StrictXmlReader::Events
 {
 public:
@@ -82,7 +83,10 @@ public:
         }
         if (depth == 2)
         {
-            holdsAnEntry = holdsAnEntry || PropertiesEntrySplit::namesAlike (element, "VALUE");
+            // Only one with a name: an unnamed one is a value the framework writes.
+            holdsAnEntry = holdsAnEntry
+                || (PropertiesEntrySplit::namesAlike (element, "VALUE")
+                    && attribute (attributes, "name").data() != nullptr);
             if (++children == 1)
             {
                 // At most four bytes a character.
@@ -127,7 +131,7 @@ public:
     juce::String notAsItIs() const
     {
         if (holdsAnEntry)
-            return "it holds a <VALUE> element";
+            return "it holds a <VALUE> element with a name";
         if (children > 1)
             return "it holds more than one element or text, of which only the first would be kept";
         return {};
@@ -181,43 +185,6 @@ juce::String nameInQuotes (std::string_view name, bool cutShort = false)
     return "\"" + SettingsEntries::shown (shown) + (cutShort || shown.size() < name.size() ? "...\"" : "\"");
 }
 
-// The value of a name attribute, as it stands in a tag the strict reader did not
-// read, as that reader reads it: its references resolved, one to a character XML
-// cannot hold as U+FFFD; as it stands where it holds one the reader refuses.
-std::string nameAsRead (std::string_view name)
-{
-    const auto repair = CharacterReferenceRepair::of (name);
-    const auto text = repair.repaired() ? std::string_view (repair.text) : name;
-    if (text.find ('&') == std::string_view::npos)
-        return std::string (text);
-
-    // As the value of an attribute, quoted and rewritten as an entry's are.
-    std::string tag = "<n v=\"";
-    for (const char c : text)
-        switch (c)
-        {
-            case '"': tag += "&quot;"; break;
-            case '<': tag += "&lt;"; break;
-            case '\t': tag += "&#9;"; break;
-            case '\n': tag += "&#10;"; break;
-            case '\r': tag += "&#13;"; break;
-            default: tag += c;
-        }
-    tag += "\"/>";
-    struct Value : StrictXmlReader::Events
-    {
-        bool startElement (std::string_view, const char* const* attributes) override
-        {
-            value = attributes[1];
-            return true;
-        }
-        bool endElement (std::string_view) override { return true; }
-        bool text (std::string_view) override { return true; }
-        std::string value;
-    } read;
-    return StrictXmlReader::read (tag.data(), tag.size(), read).ok ? read.value : std::string (text);
-}
-
 // What the rewriting of one entry after another keeps, so that a read allocates
 // for it once.
 struct Rewriting
@@ -226,17 +193,14 @@ struct Rewriting
     std::size_t startTagEnd = 0;                 // in what is handed to the reader: past its own start tag
     std::vector<std::string_view> open;          // the names of the elements open in it, its own first
     PropertiesEntrySplit::OpenNames openNames;   // the same, counted
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the start tag being rewritten
 };
 
 // Whether the '<' at `at` begins a tag of the file's own structure: <VALUE> or
 // <PROPERTIES>, a start or an end tag, in any case, white space allowed after it.
 bool beginsATagOfTheFile (std::string_view text, std::size_t at)
 {
-    constexpr std::string_view whiteSpace = " \t\r\n";
-    auto from = std::min (text.find_first_not_of (whiteSpace, at + 1), text.size());
-    if (from < text.size() && text[from] == '/')
-        from = std::min (text.find_first_not_of (whiteSpace, from + 1), text.size());
-    const auto name = text.substr (from, std::min (text.find_first_of (" \t\r\n/<>=\"'", from), text.size()) - from);
+    const auto name = PropertiesEntrySplit::tagNameAt (text, at);
     return PropertiesEntrySplit::namesAlike (name, "VALUE") || PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
 }
 
@@ -280,65 +244,50 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
         copied = to;
         changed = true;
     };
-    enum class Within
-    {
-        content,
-        tag,
-        quotes,
-    } within = Within::content;
-    char quote = 0;
-    std::string_view tagName;   // of the start tag being read
-    for (std::size_t i = 0; i < entry.size(); ++i)
-    {
-        const char c = entry[i];
-        if (within == Within::quotes)
+    // A start tag, its quoted values and what stands for white space in it as the
+    // split reads them: past its end, or npos where the strict reader is to refuse
+    // it as it stands.
+    PropertiesEntrySplit::TagScanner tags (entry);
+    auto& marks = rewriting.marks;
+    const auto startTag = [&] (std::size_t at) {
+        const auto tag = tags.startTag (at, &marks);
+        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data());
+            nameStart != at + 1 && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+            replace (at + 1, nameStart, {});
+        for (const auto& mark : marks)
         {
-            if (c == quote)
+            if (! mark.quoted)
             {
-                within = Within::tag;
-                if (i + 1 < entry.size() && std::string_view (" \t\r\n/>").find (entry[i + 1]) == none)
-                    replace (i + 1, i + 1, " ");
+                replace (mark.start, mark.end, std::string (mark.end - mark.start, ' '));
+                continue;
             }
-            else if (c == '\t' || c == '\n' || c == '\r')
-                replace (i, i + 1, c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
-            else if (c == '<')
+            for (auto i = mark.start + 1; i + 1 < mark.end; ++i)
             {
-                if (beginsATagOfTheFile (entry, i))
-                    break;   // the strict reader refuses it, as it stands
-                replace (i, i + 1, "&lt;");
+                const char c = entry[i];
+                if (c == '<' && beginsATagOfTheFile (entry, i))
+                    return none;
+                if (c == '<' || c == '\t' || c == '\n' || c == '\r')
+                    replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             }
-            continue;
+            if (mark.end < entry.size() && std::string_view (" \t\r\n/>").find (entry[mark.end]) == none)
+                replace (mark.end, mark.end, " ");
         }
-        if (within == Within::tag)
+        // A broken one is refused with its values as the reader reads them.
+        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::broken
+            || tag.kind == PropertiesEntrySplit::TagScanner::Kind::cut)
+            return none;
+        if (rewriting.startTagEnd == none)
+            rewriting.startTagEnd = scratch.size() + (tag.end - copied);
+        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::opened)
         {
-            if (c == '"' || c == '\'')
-            {
-                within = Within::quotes;
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                within = Within::content;
-                if (rewriting.startTagEnd == none)
-                    rewriting.startTagEnd = scratch.size() + (i + 1 - copied);
-                if (entry[i - 1] != '/')
-                {
-                    open.push_back (tagName);
-                    openNames.open (tagName);
-                }
-            }
-            else if (const auto part = c == '<' ? CharacterReferenceRepair::unparsedPartAt (entry, i) : std::nullopt;
-                     part && part->closed && entry.substr (i, 3) != "<![")
-            {
-                replace (i, part->end, std::string (part->end - i, ' '));
-                i = part->end - 1;
-            }
-            continue;
+            open.push_back (tag.name);
+            openNames.open (tag.name);
         }
+        return tag.end;
+    };
 
-        i = std::min (entry.find ('<', i), entry.size());
-        if (i == entry.size())
-            break;
+    for (std::size_t i = 0; (i = entry.find ('<', i)) != none;)
+    {
         if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
         {
             if (! part->closed)
@@ -347,7 +296,7 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                 replace (i, part->end, {});
             else if (entry[i + 1] == '?')
                 replace (i, part->end, "<?_?>");
-            i = part->end - 1;
+            i = part->end;
         }
         else if (entry.substr (i + 1, 1) == "!")
         {
@@ -355,14 +304,12 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             if (end == none)
                 break;
             replace (i, end, {});
-            i = end - 1;
+            i = end;
         }
         else if (entry.substr (i + 1, 1) == "/")
         {
-            const auto nameStart = std::min (entry.find_first_not_of (" \t\r\n", i + 2), entry.size());
-            const auto nameEnd = std::min (entry.find_first_of (" \t\r\n<>", nameStart), entry.size());
-            const auto close = entry.find_first_of ("<>", nameEnd);
-            const auto name = entry.substr (nameStart, nameEnd - nameStart);
+            const auto name = PropertiesEntrySplit::tagNameAt (entry, i);
+            const auto close = entry.find_first_of ("<>", (std::size_t) (name.data() - entry.data()) + name.size());
             if (close == none || entry[close] == '<' || open.empty()
                 || (! PropertiesEntrySplit::namesAlike (name, open.back())
                     && (openNames.has (name) || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))))
@@ -371,18 +318,10 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                 replace (i + 2, close, open.back());
             openNames.close (open.back());
             open.pop_back();
-            i = close;
+            i = close + 1;
         }
-        else
-        {
-            const auto nameStart = entry.find_first_not_of (" \t\r\n", i + 1);
-            if (nameStart != i + 1 && nameStart != none && std::string_view ("/!?<>").find (entry[nameStart]) == none)
-                replace (i + 1, nameStart, {});
-            const auto from = std::min (nameStart, entry.size());
-            tagName = entry.substr (from, std::min (entry.find_first_of (" \t\r\n/<>=\"'", from), entry.size()) - from);
-            within = Within::tag;
-            i = from - 1;
-        }
+        else if ((i = startTag (i)) == none)
+            break;
     }
     const auto size = scratch.size() + (entry.size() - copied);
     rewriting.startTagEnd = std::min (rewriting.startTagEnd, size);
@@ -417,18 +356,47 @@ public:
 private:
     // The entry's name where its tag (or the text, read as one) gives one, as an
     // entry's name is read, else `otherwise`.
-    juce::String named (const Part& part, const juce::String& otherwise) const
+    juce::String named (const Part& part, const juce::String& otherwise)
     {
         bool found = false;
-        const auto name = PropertiesEntrySplit::nameAttribute (xml, part, found);
+        const auto name = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
         if (! found || name.empty())
             return otherwise;
         const auto shown = nameShown (name);
         return nameInQuotes (nameAsRead (shown), shown.size() < name.size());
     }
 
+    // The value of a name attribute, as it stands in a tag the strict reader did not
+    // read, as that reader reads it: its references resolved, one to a character XML
+    // cannot hold as U+FFFD; as it stands where it holds one the reader refuses.
+    std::string nameAsRead (std::string_view name)
+    {
+        const auto repair = CharacterReferenceRepair::of (name);
+        const auto text = repair.repaired() ? std::string_view (repair.text) : name;
+        if (text.find ('&') == std::string_view::npos)
+            return std::string (text);
+        // As the value of an attribute, quoted and rewritten as an entry's is.
+        std::string tag = "<n v=\"";
+        for (const char c : text)
+            tag += c == '"' ? std::string_view ("&quot;") : std::string_view (&c, 1);
+        tag += "\"/>";
+        struct Value : StrictXmlReader::Events
+        {
+            bool startElement (std::string_view, const char* const* attributes) override
+            {
+                value = attributes[1];
+                return true;
+            }
+            bool endElement (std::string_view) override { return true; }
+            bool text (std::string_view) override { return true; }
+            std::string value;
+        } read;
+        const auto bytes = asTheFrameworkReadsIt (tag, rewriting);
+        return StrictXmlReader::read (bytes.data(), bytes.size(), read).ok ? read.value : std::string (text);
+    }
+
     // What a part that is left out is, and why, as its first piece.
-    std::pair<juce::String, juce::String> described (const Part& part) const
+    std::pair<juce::String, juce::String> described (const Part& part)
     {
         const auto element = PropertiesEntrySplit::elementName (xml, part);
         const auto tag = xml.substr (part.start, part.tagEnd - part.start);
@@ -443,14 +411,13 @@ private:
             case Kind::oddMarkup: return oddMarkup (part, element);
             case Kind::strayEndTag:
             {
-                const auto nameStart = std::min (tag.find_first_not_of (" \t\r\n", 2), tag.size());
-                const auto name = tag.substr (
-                    nameStart, std::min (tag.find_first_of (" \t\r\n<>", nameStart), tag.size()) - nameStart);
-                return {
-                    named (part,
-                           (tag.substr (0, 2) == "</" ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
-                    PropertiesEntrySplit::namesAlike (name, "PROPERTIES") ? "entries follow it" : "it closes no element"
-                };
+                const bool endTag = tag.substr (0, 2) == "</";
+                const auto outer = PropertiesEntrySplit::namesAlike (PropertiesEntrySplit::tagNameAt (tag, 0),
+                                                                     "PROPERTIES");
+                return { named (part, (endTag ? "an end tag " : "the tag ") + SettingsEntries::shown (tag)),
+                         ! outer                              ? "it closes no element"
+                             : endTag || tag.ends_with ("/>") ? "entries follow it"
+                                                              : "<PROPERTIES> is open already" };
             }
             case Kind::misspeltEnd:
                 return { "the end tag " + SettingsEntries::shown (tag), "it ends <PROPERTIES> under another name" };
@@ -463,7 +430,7 @@ private:
         return {};
     }
 
-    std::pair<juce::String, juce::String> oddMarkup (const Part& part, std::string_view element) const
+    std::pair<juce::String, juce::String> oddMarkup (const Part& part, std::string_view element)
     {
         const auto at = [this, &part] (std::string_view opening) {
             return xml.substr (part.start, opening.size()) == opening;
@@ -505,7 +472,7 @@ private:
         if (! read.ok)
             return leaveOut (part, name, read.malformation.isNotEmpty() ? read.malformation : read.problem);
         if (entry.name.empty())
-            return leaveOut (part, "an entry", "it has no name");
+            return leaveOut (part, named (part, "an entry"), "it has no name");
         if (const auto why = entry.notAsItIs(); why.isNotEmpty())
             return leaveOut (part, name, why);
         if (++entriesRead > limits.maxEntries() + limits.numOwnKeys())
@@ -534,8 +501,40 @@ private:
         while (last > part.start && juce::CharacterFunctions::isWhitespace (xml[(std::size_t) last]))
             --last;
         const auto first = lineOf.of (part.start);
-        result.dropped.add (what + " (" + lines (first, lineOf.of (last)) + ": " + why + ")");
+        const auto shownLines = lines (first, lineOf.of (last));
+        result.dropped.add (what + " (" + shownLines + ": " + why + ")");
+        if (part.kind != Kind::afterTheEnd && part.kind != Kind::cutShort)
+            nameTheOthersIn (part, what, shownLines);
         return true;
+    }
+
+    // Each name attribute in the tag of a part left out past the one that names it:
+    // the tag of another entry that an edit ran into it (its end and the next one's
+    // '<' lost) is named by its name too. As many at most as a file may hold entries.
+    void nameTheOthersIn (const Part& part, const juce::String& what, const juce::String& shownLines)
+    {
+        bool found = false;
+        const auto own = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
+        const auto tag = xml.substr (0, part.tagEnd);
+        for (std::size_t from = part.start;;)
+        {
+            const auto name = PropertiesEntrySplit::nextNameWritten (tag, from);
+            if (from == std::string_view::npos)
+                return;
+            // One written inside another attribute's value, in the other quotes, is text.
+            const auto at = (std::size_t) (name.data() - xml.data());
+            const auto inAValue = std::any_of (marks.begin(), marks.end(), [&] (const auto& mark) {
+                return mark.quoted && mark.start < at - 1 && mark.end > at + name.size() + 1
+                    && xml[mark.start] != xml[at - 1];
+            });
+            if (name.empty() || inAValue || (found && name.data() == own.data()))
+                continue;
+            if (++othersNamed > limits.maxEntries() + limits.numOwnKeys())
+                return;
+            const auto shown = nameShown (name);
+            result.dropped.add (nameInQuotes (nameAsRead (shown), shown.size() < name.size()) + " (" + shownLines
+                                + ": it stands in the tag of " + what + ")");
+        }
     }
 
     bool refuse (const juce::String& why)
@@ -553,7 +552,9 @@ private:
     Rewriting rewriting;
     std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
-    int entriesRead = 0, entriesLeftOut = 0;
+    PropertiesEntrySplit::TagScanner tags { xml };               // reads the tags of parts left out again, to name them
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of such a tag
+    int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
 bool isUtf16Or32WithoutMark (std::string_view bytes)

@@ -1,16 +1,20 @@
 // Random edits of real settings files, as a hand at a keyboard makes them: 5,000
-// of one character and 5,000 of one to three characters (deleted, typed in, or
-// typed over), in a Global.settings as the program writes it and in a program's
-// preferences as an earlier version wrote them (a value held as an element among
-// them). An edit costs at most the entries it touches: every other entry is read
-// to its value; a touched one is read (perhaps under the name the edit gave it)
-// or named, by its name or by the lines it stands on, and the file is then kept
-// aside. Where the framework's reader reads values of an edited file, each is read
-// equal or named by its name. An edit of the prolog or of <PROPERTIES> itself may
-// cost the whole file where that reader reads nothing of it either.
+// of one character, 5,000 of one to three characters and 10,000 of one to five
+// (deleted, typed in, or typed over), in a Global.settings as the program writes
+// it, in a program's preferences as an earlier version wrote them (a value held as
+// an element among them) and in a file the framework's own writer made (values held
+// as elements named VALUE among them). An edit costs at most the entries it
+// touches: every other entry is read to its value; a touched one is read (perhaps
+// under the name the edit gave it) or named by its name, by the lines it stands on
+// only where the edit changed its name, and the file is then kept aside. Where the
+// framework's reader reads values of an edited file, each is read equal or named by
+// its name. An edit of the prolog or of <PROPERTIES> itself may cost the whole file
+// where that reader reads nothing of it either.
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsFileContents.h"
 #include "support/FrameworkSettingsLoad.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +28,8 @@ namespace
 struct Entry
 {
     juce::String name, value;
-    std::size_t start = 0, end = 0;   // its bytes in the file
+    std::size_t start = 0, end = 0;           // its bytes in the file
+    std::size_t nameStart = 0, nameEnd = 0;   // the bytes of its name attribute, from "name" past its closing quote
 };
 
 struct Edit
@@ -52,14 +57,19 @@ std::vector<Entry> entriesOf (const std::string& text)
     const auto read = SettingsFileContents::parse (text.data(), text.size());
     EXPECT_TRUE (read.readable && read.dropped.isEmpty()) << read.problem;
     std::vector<Entry> entries;
+    const auto outerEnd = text.rfind ("</PROPERTIES>");
     for (auto at = text.find ("<VALUE name=\""); at != std::string::npos; at = text.find ("<VALUE name=\"", at + 1))
     {
         Entry entry;
         entry.start = at;
+        entry.nameStart = at + 7;
         const auto nameStart = at + 13;
-        entry.name = juce::String::fromUTF8 (text.data() + nameStart, (int) (text.find ('"', nameStart) - nameStart));
-        const auto tagEnd = text.find ('>', at);
-        entry.end = text[tagEnd - 1] == '/' ? tagEnd + 1 : text.find ("</VALUE>", at) + 8;
+        const auto nameEnd = text.find ('"', nameStart);
+        entry.nameEnd = nameEnd + 1;
+        entry.name = juce::String::fromUTF8 (text.data() + nameStart, (int) (nameEnd - nameStart));
+        // Past its last '>' before the next entry or the outer element's end.
+        const auto next = std::min (text.find ("<VALUE name=\"", at + 1), outerEnd);
+        entry.end = text.rfind ('>', next) + 1;
         entry.value = read.values[entry.name];
         entries.push_back (entry);
     }
@@ -99,7 +109,7 @@ public:
             check (next (maxLength));
     }
 
-    int looked = 0, framedOut = 0, namedByPlace = 0;
+    int looked = 0, framedOut = 0, namedByPlace = 0, namesEdited = 0;
 
 private:
     Edit next (int maxLength)
@@ -144,12 +154,24 @@ private:
             if (! edit.touches (entry.start, entry.end))
             {
                 EXPECT_TRUE (read.values.containsKey (entry.name)) << entry.name << " is lost";
-                EXPECT_EQ (read.values[entry.name], entry.value) << entry.name;
+                // Unless the edit gave another entry its name: the later of them is read.
+                if (! holdsTwice (edited, entry.name))
+                {
+                    EXPECT_EQ (read.values[entry.name], entry.value) << entry.name;
+                }
                 continue;
             }
             ++touched;
             if (read.values.containsKey (entry.name) || FrameworkSettingsLoad::namedByTheRead (read, entry.name))
                 continue;
+            // Named by its name, unless the edit changed that name.
+            if (! edit.touches (entry.nameStart, entry.nameEnd))
+            {
+                ADD_FAILURE() << entry.name
+                              << " is lost and not named by its name: " << read.dropped.joinIntoString ("; ");
+                continue;
+            }
+            ++namesEdited;
             const auto first = lineOf (edited, edit.moved (entry.start)),
                        last = lineOf (edited, edit.moved (entry.end - 1));
             bool byPlace = false;
@@ -164,7 +186,8 @@ private:
         // A touched entry neither read under its name nor named is read under the name the edit gave it.
         int renamed = 0;
         for (const auto& name : read.values.getAllKeys())
-            renamed += std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.name == name; });
+            renamed += holdsTwice (edited, name)
+                || std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.name == name; });
         EXPECT_LE (renamed, touched) << "entries read that the file did not hold";
         EXPECT_LE (unnamed, renamed) << "an entry is neither read nor named: " << read.dropped.joinIntoString ("; ");
 
@@ -178,6 +201,13 @@ private:
                         << "the framework's reader reads " << name;
                 }
             }
+    }
+
+    static bool holdsTwice (const std::string& text, const juce::String& name)
+    {
+        const auto written = "name=\"" + name.toStdString() + "\"";
+        const auto first = text.find (written);
+        return first != std::string::npos && text.find (written, first + 1) != std::string::npos;
     }
 
     // Whether an item left out is named by the name of an entry it is not.
@@ -220,6 +250,25 @@ std::string earlierProgramSettings()
 {
     return juce::File (FH_EARLIER_SETTINGS).getChildFile ("Kolvane.settings").loadFileAsString().toStdString();
 }
+
+// A file as the framework's own writer makes it, values held as elements among them:
+// one named VALUE (in either case), as it writes a value that is such an element.
+std::string writtenByTheFramework()
+{
+    const juce::TemporaryFile temporary (".settings");
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile file (temporary.getFile(), options);
+    file.setValue ("lastDevice", "Virtual Device");
+    file.setValue ("state", "<VALUE a=\"1\"/>");
+    file.setValue ("window", "<RECT x=\"1\" y=\"2\"/>");
+    file.setValue ("typed", "a <b & \"c\"");
+    file.setValue ("layout", "<value kind=\"grid\"><CELL n=\"3\"/></value>");
+    file.setValue ("scale", "125");
+    EXPECT_TRUE (file.saveIfNeeded());
+    return temporary.getFile().loadFileAsString().toStdString();
+}
 }   // namespace
 
 TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
@@ -231,6 +280,7 @@ TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
     } files[] = {
         { "Global.settings", realGlobalSettings() },
         { "a program's preferences", earlierProgramSettings() },
+        { "a file the framework wrote", writtenByTheFramework() },
     };
     for (const auto& [what, file] : files)
     {
@@ -238,9 +288,11 @@ TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
         RandomEdits edits (file, 84);
         edits.run (5000, 1);
         edits.run (5000, 3);
-        EXPECT_EQ (edits.looked + edits.framedOut, 10000);
-        EXPECT_LT (edits.framedOut, 2000) << "most edits are of entries";
+        edits.run (10000, 5);
+        EXPECT_EQ (edits.looked + edits.framedOut, 20000);
+        EXPECT_LT (edits.framedOut, 4000) << "most edits are of entries";
         RecordProperty (std::string (what) + " edits looked at", edits.looked);
-        RecordProperty (std::string (what) + " entries named by their lines", edits.namedByPlace);
+        RecordProperty (std::string (what) + " entries whose names the edit changed", edits.namesEdited);
+        RecordProperty (std::string (what) + " of them named by their lines", edits.namedByPlace);
     }
 }
