@@ -103,8 +103,12 @@ ParameterEditGate::Late VantuDataObject::settleLateEdit (const juce::Identifier&
     DroppedEdits dropped;
     giveUp (edits, dropped);
     const auto device = writeRound().currentDevice();
-    dropped.log (device != 0 ? DroppedEdits::becauseOpened (device)
-                             : DroppedEdits::becauseGivenUp (late.dropped.device));
+    const auto why = device != 0 ? DroppedEdits::becauseOpened (device)
+                                 : DroppedEdits::becauseGivenUp (late.dropped.device);
+    if (dropsNamed)
+        dropsNamed (dropped, why);
+    else
+        dropped.log (why);
     return late;
 }
 

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Vantu
 {
@@ -85,6 +87,13 @@ public:
     // The editing thread: an edit of a table row is kept for its device.
     void editStored (const juce::Identifier& id, int value, WriteStamp round) override;
 
+    // How the edits the transmit thread gives up are named (`why`: the reason
+    // for the line): set before that thread starts, by the device model, which
+    // names them and tells its listener. Unset, they are named in the log alone.
+    // Called on the transmit thread.
+    using DropsNamed = std::function<void (const DroppedEdits& dropped, const std::string& why)>;
+    void nameDropsWith (DropsNamed named) { dropsNamed = std::move (named); }
+
 protected:
     // The gate of the record the device takes whole that this object is sent
     // in; none by default.
@@ -143,5 +152,6 @@ private:
     ParameterEditGate::Late settleLateEdit (const juce::Identifier& id, WriteStamp made);
 
     ParameterEditGate parameterGate { writeRound() };
+    DropsNamed dropsNamed;
 };
 }   // namespace Vantu

@@ -12,6 +12,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TransmitLoop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -61,6 +62,13 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     bool held = false, released = false;
+};
+
+// Counts the drops the device model tells of (any thread).
+struct CountedDrops : Vantu::DroppedEditsListener
+{
+    void editsDropped() override { ++count; }
+    std::atomic<int> count { 0 };
 };
 
 // The written parameters: a sound's levels of machines its track does not run
@@ -127,6 +135,7 @@ protected:
         return v;
     }
 
+    CountedDrops drops;
     std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
     std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
     enginetest::ModelOnADevice model;
@@ -142,6 +151,7 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     // The held write's value, the filler's made for the first device, and for the next one.
     const int written = max - 3, fillsForA = min + 1, fillsForNext = min + 5000, marker = min + 12000;
 
+    model.device.setDroppedEditsListener (&drops);
     model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
@@ -185,6 +195,7 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
         EXPECT_EQ (heldValues, std::vector<int> { written }) << "the write reaches its own device";
         EXPECT_EQ (value (heldId), written);
         EXPECT_EQ (named, 0) << "nothing of it is dropped";
+        EXPECT_EQ (drops.count.load(), 0);
     }
     else
     {
@@ -194,8 +205,10 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
             << "writes queued for the first device reached the next: " << ::testing::PrintToString (filler);
         EXPECT_EQ (value (heldId), shownBefore) << "the control shows what it showed before the write";
         EXPECT_EQ (named, 1) << "its drop is named once";
+        EXPECT_EQ (drops.count.load(), 1) << "and told once";
     }
     EXPECT_EQ (log.count ("transmitToMachine failed"), 0);
+    model.device.setDroppedEditsListener (nullptr);
 }
 
 // Each step, with the queue full or not, before another device or the same one.

@@ -11,6 +11,19 @@ namespace
 using Outcome = Vantu::ParameterEditGate::Outcome;
 
 const juce::Identifier level ("Level");
+}   // namespace
+
+namespace Vantu
+{
+void PrintTo (ParameterEditGate::Outcome outcome, std::ostream* out)
+{
+    static const char* const names[] = { "sent", "failed", "held", "notOwned", "otherDevice", "otherRound" };
+    *out << names[static_cast<int> (outcome)];
+}
+}   // namespace Vantu
+
+namespace
+{
 
 // The outcome of a write of value made in `round`, and whether the write was tried.
 std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, int value, WriteStamp round, bool succeeds = true)
