@@ -39,10 +39,11 @@ class ParameterSink;
 // thread sends the model's value of each identifier met once more when it
 // differs from the last value sent: whatever the order of concurrent writers,
 // the value sent last is the model's. Every write belongs to the round it is made
-// in (WriteRound, the sink's): a write of a round that has ended goes nowhere. A
-// value leaves for the device as a parameter write to the parameter sink,
-// addressed by the object's kind (sendParameterChange), or as the derived
-// class decides (transmitParameter).
+// in (WriteRound, the sink's): a write of a round that has ended goes nowhere, and
+// what its writer, held up as the round ended, left behind is settled by the
+// transmit thread (writeOfEndedRound). A value leaves for the device as a
+// parameter write to the parameter sink, addressed by the object's kind
+// (sendParameterChange), or as the derived class decides (transmitParameter).
 //
 // Keys are fixed once registration is over (the derived constructor and the
 // processor's host-parameter creation): afterwards only values change, so the
