@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -207,16 +208,27 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     normalised = juce::jlimit (0.0f, 1.0f, normalised);
     const int value = range->min + (int) std::lround ((float) (range->max - range->min) * normalised);
 
+    auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
     // The write belongs to the round current as it is made: one lock-free load.
+    // Its thread may be held up at any step below while that round ends: the
+    // transmit thread settles what it left (writeOfEndedRound).
     const auto round = rounds.current();
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::stamped, id);
     // Stored before it is queued: the drain that takes the record then ends on the
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
     valueIt->second.store (value);
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::stored, id);
     editStored (id, value, round);
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::kept, id);
     bool result = true;
     if (! gestures.isHeld (id))
         result = pushUpdate ({ id, value, true, round });
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::queued, id);
     wakeTransmitThread();
     valueChanged (id, value);
     return result;
@@ -599,7 +611,7 @@ void MachineDataObject::drainUpdates()
     ParameterUpdate update;
     while (! transmitThread->threadShouldExit() && updates.pop (update))
     {
-        if (update.id.isNull() || ! rounds.isCurrent (update.round))
+        if (update.id.isNull() || (! rounds.isCurrent (update.round) && ! writeOfEndedRound (update)))
             continue;
         auto seen = std::find_if (met.begin(), met.end(), [&] (const auto& m) { return m.id == update.id; });
         if (seen == met.end())
@@ -612,16 +624,15 @@ void MachineDataObject::drainUpdates()
         transmitUpdate (update);
     }
 
-    // A record that found the queue full left its identifier marked: the model's
-    // value goes out as it does for every identifier met. The mark keeps no round:
-    // the newest value goes out in the current one, and only while the object's
-    // gate keeps an edit of it (its device's, VantuDataObject).
-    updates.takeMarked ([this, &met] (const ParameterUpdate& marked) {
-        if (std::none_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == marked.id; }))
-        {
+    // A record that found the queue full left its identifier marked, with the
+    // round of its write: the model's value goes out in that round as it does for
+    // every identifier met, and only while the object's gate keeps an edit of it
+    // for that round's device (VantuDataObject).
+    updates.takeMarked ([this, &met] (ParameterUpdate marked) {
+        if (std::any_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == marked.id; }))
+            return;
+        if (rounds.isCurrent (marked.round) || writeOfEndedRound (marked))
             met.push_back (marked);
-            met.back().round = rounds.current();
-        }
     });
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
@@ -647,6 +658,12 @@ void MachineDataObject::drainUpdates()
         m->value = value;
         transmitUpdate (*m);
     }
+
+    if (const auto ended = std::exchange (writesOfEndedRounds, 0); ended > 0)
+        FH_LOG (spdlog::level::warn,
+                "MachineDataObject: {} writes were made as their round ended (a close, a give-up or the end of "
+                "their device) and are not sent",
+                ended);
 }
 
 void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
@@ -685,13 +702,28 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
 
 MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const ParameterUpdate& update)
 {
-    const bool sent = update.sendAsParameterChange ? sendParameterChange (update.id, update.value, update.round)
-                                                   : transmitParameter (update.id);
-    return sent ? EditTransmission::sent : EditTransmission::failed;
+    if (update.sendAsParameterChange)
+    {
+        if (sendParameterChange (update.id, update.value, update.round))
+            return EditTransmission::sent;
+        if (update.round.isOpen() && rounds.isCurrent (update.round))
+            return EditTransmission::failed;
+        // Refused because its round is no open one (a close, a give-up or the end
+        // began before the write was taken) or has ended meanwhile: by design, it
+        // goes nowhere. Counted, and named once by the drain.
+        ++writesOfEndedRounds;
+        return EditTransmission::notSent;
+    }
+    return transmitParameter (update.id) ? EditTransmission::sent : EditTransmission::failed;
 }
 
 void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp)
 {
+}
+
+bool MachineDataObject::writeOfEndedRound (ParameterUpdate&)
+{
+    return false;
 }
 
 void MachineDataObject::runTransmitLoop()

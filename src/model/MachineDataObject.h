@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WriteRound.h"
+#include "model/HostWriteSteps.h"
 #include "model/IdentifierHash.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/ParameterGestures.h"
@@ -38,10 +39,11 @@ class ParameterSink;
 // thread sends the model's value of each identifier met once more when it
 // differs from the last value sent: whatever the order of concurrent writers,
 // the value sent last is the model's. Every write belongs to the round it is made
-// in (WriteRound, the sink's): a write of a round that has ended goes nowhere. A
-// value leaves for the device as a parameter write to the parameter sink,
-// addressed by the object's kind (sendParameterChange), or as the derived
-// class decides (transmitParameter).
+// in (WriteRound, the sink's): a write of a round that has ended goes nowhere, and
+// what its writer, held up as the round ended, left behind is settled by the
+// transmit thread (writeOfEndedRound). A value leaves for the device as a
+// parameter write to the parameter sink, addressed by the object's kind
+// (sendParameterChange), or as the derived class decides (transmitParameter).
 //
 // Keys are fixed once registration is over (the derived constructor and the
 // processor's host-parameter creation): afterwards only values change, so the
@@ -256,6 +258,10 @@ public:
     const RangeMap& getRanges() const { return ranges; }
     const StringValueMap& getStringValues() const { return stringValues; }
 
+    // Tests: `steps` (not owned; null: none) is told of each step of every host
+    // write from now on (setValueFromHost), on the writing thread.
+    void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
+
     // Whether a device value of the identifier holds back host writes just now.
     bool isEchoHeld (const juce::Identifier& id) const { return gestures.isHeld (id); }
 
@@ -355,6 +361,14 @@ protected:
     // last sent (or received): nothing is sent.
     virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round);
 
+    // Transmit thread: a queued write (a record, or a mark of a full queue) whose
+    // round has ended before it was taken. Its writer may have been held up
+    // between taking the round and queueing it, and left an edit behind that the
+    // rounds since have not seen: it is settled here. True when the write goes out
+    // after all, `update` then holding the value and the round it goes out in; by
+    // default it goes nowhere.
+    virtual bool writeOfEndedRound (ParameterUpdate& update);
+
 private:
     void runTransmitLoop();
     void drainUpdates();
@@ -401,10 +415,14 @@ private:
         bool givenUp = false;
     };
     WriteHandedOn handedOn;   // under mutex
+    // Writes of a round that ended or was no open one, refused by the sink in
+    // this drain (transmit thread): named in one line at its end.
+    std::uint64_t writesOfEndedRounds = 0;
     ParameterGestures gestures;
     UpdateQueue<ParameterUpdate, 8192> updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
     std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
+    std::atomic<HostWriteSteps*> hostWriteSteps { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (MachineDataObject)
 };

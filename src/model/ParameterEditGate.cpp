@@ -24,12 +24,51 @@ std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce
 {
     if (! rounds.isCurrent (round))
         return Outcome::otherRound;
-    if (! read.load())
+    // A write of a round the gate has not entered yet (an open, a close, a
+    // give-up or the end has begun, and the gates' entry is still to come) waits
+    // as that entry would have it wait; so does one of a round that is no open
+    // one, or whose open has not read the model.
+    if (round != entered || ! round.isOpen() || ! read.load())
         return Outcome::held;
     const auto it = slots.find (id);
-    if (it == slots.end() || ! isKept (it->second.load()))
+    if (it == slots.end())
         return Outcome::notOwned;
+    const auto kept = it->second.load();
+    if (! isKept (kept))
+        return Outcome::notOwned;
+    if (deviceIndexOf (kept) != round.deviceIndex())
+        return Outcome::otherDevice;
     return std::nullopt;
+}
+
+ParameterEditGate::Late ParameterEditGate::settleLate (const juce::Identifier& id, WriteStamp made)
+{
+    const std::shared_lock<std::shared_mutex> sending (sendLock);
+    Late out;
+    const auto it = slots.find (id);
+    if (it == slots.end())
+        return out;
+    // The device of the last round the gate entered, and of the one current now
+    // (begun, and about to be entered): an edit of either is no other device's.
+    const auto now = rounds.current();
+    const auto othersOnly = [&] (std::uint64_t word) {
+        return isKept (word) && deviceIndexOf (word) != owner && deviceIndexOf (word) != now.deviceIndex();
+    };
+    auto kept = it->second.load();
+    while (othersOnly (kept))
+        if (it->second.compare_exchange_weak (kept, 0))
+        {
+            out.dropped.values.emplace (id, valueOf (kept));
+            out.dropped.device = rounds.deviceOfIndex (deviceIndexOf (kept));
+            return out;
+        }
+    if (isKept (kept) && deviceIndexOf (kept) == made.deviceIndex() && deviceIndexOf (kept) == owner && read.load()
+        && now.isOpen() && now.deviceIndex() == owner)
+    {
+        out.resend = valueOf (kept);
+        out.round = now;
+    }
+    return out;
 }
 
 void ParameterEditGate::reached (const juce::Identifier& id, int value, WriteStamp round)
@@ -82,6 +121,7 @@ ParameterEditGate::Entered ParameterEditGate::enter (WriteStamp round)
     out.dropped = take ([device] (std::uint16_t madeFor) { return madeFor != device; });
     out.deviceChanged = device != owner;
     owner = device;
+    entered = round;
     return out;
 }
 

@@ -25,9 +25,14 @@ namespace Vantu
 // round that begins (an open, a close, a give-up) stops the writes until an open
 // has read the model and drops the edits kept for another device than its own;
 // none of that happens while a write is under way, and a write goes out only in
-// the round it was made in: no write follows the end of its round. A queued
-// write of a parameter with no edit kept (dropped, or on the device already)
-// goes nowhere.
+// the round it was made in: no write follows the end of its round, and a round
+// sends only the edits kept for its own device. A queued write of a parameter
+// with no edit kept (dropped, or on the device already) goes nowhere.
+//
+// A write whose thread was held up between taking its round and keeping its
+// edit can keep it after the rounds that followed have looked: settleLate then
+// settles it as they would have (dropped when it is another device's, sent
+// when it is the device's whose model is read).
 //
 // Each parameter has one slot, made at registration, which holds its kept edit
 // and that edit's device: an edit is stored there with no lock and no heap call,
@@ -39,11 +44,13 @@ public:
 
     enum class Outcome
     {
-        sent,        // written
-        failed,      // the write failed; the edit stays kept
-        held,        // the model is not read: the edit waits for it
-        notOwned,    // no edit of the parameter is kept: nothing to send
-        otherRound   // the write's round has ended: it goes nowhere (its edit waits, or was dropped)
+        sent,          // written
+        failed,        // the write failed; the edit stays kept
+        held,          // the model is not read, or the round is no open one (a close, a give-up, the
+                       // end): the edit waits for an open of its device, or is dropped with the rest
+        notOwned,      // no edit of the parameter is kept: nothing to send
+        otherDevice,   // the edit kept is another device's, kept after its round ended (settleLate)
+        otherRound     // the write's round has ended: it goes nowhere (its edit waits, or was dropped)
     };
 
     // A round began: the edits dropped (one set per device they were made on), and
@@ -127,6 +134,24 @@ public:
     // The end: every edit kept is dropped.
     std::vector<Edits> dropAll();
 
+    // What settleLate does with an edit kept late.
+    struct Late
+    {
+        Edits dropped;               // another device's edit, taken out (empty: none)
+        std::optional<int> resend;   // the edit of the read open's device, to go out in `round`
+        WriteStamp round;
+    };
+
+    // The transmit thread: a write of id made in `made` that is not to go out in
+    // that round (it has ended, or the edit kept is another device's) may have
+    // kept its edit after the last round began or after its open read the model:
+    // its thread was held up on the way. An edit of id kept for another device
+    // than the last round's is taken out, to be given up as an entry or a read
+    // would have dropped it; one kept for the write's device, when that is the
+    // device of the current open and its model is read, is to go out in that
+    // open, as a read sends the edits it finds.
+    Late settleLate (const juce::Identifier& id, WriteStamp made);
+
     bool isRead() const { return read.load(); }
 
 private:
@@ -154,6 +179,7 @@ private:
     std::shared_mutex sendLock;   // shared while a write goes out; a round begins with it alone
     std::atomic<bool> read { false };
     std::uint16_t owner = 0;   // the device of the last round entered (with sendLock alone)
+    WriteStamp entered;        // the last round entered (with sendLock alone)
     std::unordered_map<juce::Identifier, Slot, IdentifierHash> slots;   // fixed after registration
 };
 }   // namespace Vantu

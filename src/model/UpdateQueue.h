@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WriteRound.h"
 #include "model/IdentifierHash.h"
 #include "realtime/BoundedQueue.h"
 
@@ -16,22 +17,26 @@
 // with the queue.
 //
 // A record that finds the ring full is not queued, and not lost either: its
-// identifier is marked instead (the mark keeps how the record was to be sent),
-// and the consumer takes the marks to send the identifier's value as it is then,
-// the newest. So a full ring costs the steps of a burst, never its end. The
+// identifier is marked instead (the mark keeps how the record was to be sent and
+// the round of the write that set it), and the consumer takes the marks to send
+// the identifier's value as it is then, the newest, in the mark's round only. So
+// a full ring costs the steps of a burst, never its end. The
 // records that found it full are counted for the consumer to report, since a
 // writer on an audio thread may not log.
 //
-// Update is the record: a value type with an `id` (juce::Identifier) and a
-// `sendAsParameterChange` flag; a record made from a mark holds those two and the
-// rest of its fields as a default record has them.
+// Update is the record: a value type with an `id` (juce::Identifier), a
+// `sendAsParameterChange` flag and a `round` (WriteStamp); a record made from a
+// mark holds those three and the rest of its fields as a default record has them.
+// Of writers that mark one identifier at once, the mark keeps the round of one
+// of them; a mark set again before the consumer has read its round is taken
+// again, with the round of the later write.
 template <typename Update, std::size_t Capacity>
 class UpdateQueue
 {
 public:
     // Registration, before any other thread uses the queue: records of id are
     // marked when the ring is full. Registering it again changes nothing.
-    void addIdentifier (const juce::Identifier& id) { marks.try_emplace (id, unmarked); }
+    void addIdentifier (const juce::Identifier& id) { marks.try_emplace (id); }
 
     // Any writer. False when the ring was full: the record's identifier is then
     // marked (a record of an identifier never registered is only counted).
@@ -39,11 +44,7 @@ public:
     {
         if (records.push (update))
             return true;
-        if (const auto mark = marks.find (update.id); mark != marks.end())
-        {
-            mark->second.store (update.sendAsParameterChange ? asParameterChange : asRecord);
-            anyMarked.store (true);
-        }
+        mark (update);
         refused.fetch_add (1);
         return false;
     }
@@ -52,31 +53,28 @@ public:
     bool pop (Update& out) { return records.pop (out); }
 
     // The consumer: takes every mark and hands each identifier's record to each
-    // (as it was to be sent). Marks set meanwhile are taken by a later call.
+    // (as it was to be sent, with the round of the write that marked it). Marks
+    // set meanwhile are taken by a later call.
     template <typename Each>
     void takeMarked (Each&& each)
     {
         if (! anyMarked.exchange (false))
             return;
-        for (auto& [id, mark] : marks)
-            if (const auto kind = mark.exchange (unmarked); kind != unmarked)
+        for (auto& [id, entry] : marks)
+            if (const auto kind = entry.kind.exchange (unmarked); kind != unmarked)
             {
                 Update update {};
                 update.id = id;
                 update.sendAsParameterChange = kind == asParameterChange;
+                // Read after the kind is taken: a writer stores its round before its
+                // kind, so a round read here is at least as new as the kind taken.
+                update.round = WriteStamp { entry.round.load() };
                 each (update);
             }
     }
 
     // The consumer: marks the record's identifier again (one taken but not sent).
-    void markAgain (const Update& update)
-    {
-        if (const auto mark = marks.find (update.id); mark != marks.end())
-        {
-            mark->second.store (update.sendAsParameterChange ? asParameterChange : asRecord);
-            anyMarked.store (true);
-        }
-    }
+    void markAgain (const Update& update) { mark (update); }
 
     // The consumer: how many records found the ring full since the last call.
     std::uint64_t takeRefusedCount() { return refused.exchange (0); }
@@ -94,8 +92,26 @@ private:
         asParameterChange
     };
 
+    // How a marked identifier's record was to be sent, and the round of the write that marked it.
+    struct Mark
+    {
+        std::atomic<std::uint8_t> kind { unmarked };
+        std::atomic<std::uint64_t> round { 0 };
+    };
+
+    // Any writer, and the consumer: no lock, no heap call. The round first, then the kind.
+    void mark (const Update& update)
+    {
+        if (const auto found = marks.find (update.id); found != marks.end())
+        {
+            found->second.round.store (update.round.word);
+            found->second.kind.store (update.sendAsParameterChange ? asParameterChange : asRecord);
+            anyMarked.store (true);
+        }
+    }
+
     BoundedQueue<Update, Capacity> records;
-    std::unordered_map<juce::Identifier, std::atomic<std::uint8_t>, IdentifierHash> marks;   // fixed after registration
+    std::unordered_map<juce::Identifier, Mark, IdentifierHash> marks;   // fixed after registration
     std::atomic<bool> anyMarked { false };
     std::atomic<std::uint64_t> refused { 0 };
 };

@@ -1,7 +1,5 @@
 #include "model/VantuDataObject.h"
 
-#include "foundation/Logger.h"
-
 namespace Vantu
 {
 VantuDataObject::~VantuDataObject() = default;
@@ -69,13 +67,49 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
         case ParameterEditGate::Outcome::sent: return EditTransmission::sent;
         case ParameterEditGate::Outcome::failed: return EditTransmission::failed;
         case ParameterEditGate::Outcome::held:
-            FH_LOG (spdlog::level::debug, "The model is not read from the device: the edit of {} is held",
-                    update.id.toString().toStdString());
+            // By design, and said once: the edit waits for an open of its device
+            // that has read the model, and is named if it is dropped instead.
+            return EditTransmission::notSent;
+        case ParameterEditGate::Outcome::otherDevice:
+            // Left by a write held up as its round ended, after the rounds since had looked.
+            settleLateEdit (update.id, update.round);
             return EditTransmission::notSent;
         case ParameterEditGate::Outcome::notOwned:
         case ParameterEditGate::Outcome::otherRound: return EditTransmission::notSent;
     }
     return EditTransmission::notSent;
+}
+
+bool VantuDataObject::writeOfEndedRound (ParameterUpdate& update)
+{
+    if (! isTableParameter (update.id))
+        return false;
+    const auto late = settleLateEdit (update.id, update.round);
+    if (! late.resend)
+        return false;
+    // Kept for the device whose open has read the model, after that read sent
+    // the edits it found: it goes out in that open, as those did.
+    update.value = *late.resend;
+    update.round = late.round;
+    return true;
+}
+
+ParameterEditGate::Late VantuDataObject::settleLateEdit (const juce::Identifier& id, WriteStamp made)
+{
+    auto late = parameterGate.settleLate (id, made);
+    if (late.dropped.empty())
+        return late;
+    std::vector<EditOwnership::Edits> edits { late.dropped };
+    DroppedEdits dropped;
+    giveUp (edits, dropped);
+    const auto device = writeRound().currentDevice();
+    const auto why = device != 0 ? DroppedEdits::becauseOpened (device)
+                                 : DroppedEdits::becauseGivenUp (late.dropped.device);
+    if (dropsNamed)
+        dropsNamed (dropped, why);
+    else
+        dropped.log (why);
+    return late;
 }
 
 void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value, WriteStamp round)

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Vantu
 {
@@ -85,6 +87,13 @@ public:
     // The editing thread: an edit of a table row is kept for its device.
     void editStored (const juce::Identifier& id, int value, WriteStamp round) override;
 
+    // How the edits the transmit thread gives up are named (`why`: the reason
+    // for the line): set before that thread starts, by the device model, which
+    // names them and tells its listener. Unset, they are named in the log alone.
+    // Called on the transmit thread.
+    using DropsNamed = std::function<void (const DroppedEdits& dropped, const std::string& why)>;
+    void nameDropsWith (DropsNamed named) { dropsNamed = std::move (named); }
+
 protected:
     // The gate of the record the device takes whole that this object is sent
     // in; none by default.
@@ -113,6 +122,11 @@ protected:
     // allows (ParameterEditGate); anything else as MachineDataObject sends it.
     EditTransmission transmitEdit (const ParameterUpdate& update) override;
     void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round) override;
+    // Transmit thread: a table row's edit left by a write held up as its round
+    // ended is settled (ParameterEditGate::settleLate): another device's is given
+    // up as a round's entry gives up edits (changeGivenUp, named in one line);
+    // one of the read open's device goes out in that open.
+    bool writeOfEndedRound (ParameterUpdate& update) override;
 
     // When it is to be sent: nothing while the record is not read (the edit stays
     // held, or its current value or text is held); else the ticket of the record
@@ -132,7 +146,12 @@ private:
     // Parameter edits dropped: each is given up (but a host's echo of a device
     // value), and added to `dropped`.
     void giveUp (std::vector<EditOwnership::Edits>& edits, DroppedEdits& dropped);
+    // Transmit thread: settles the edit of id a held-up write made in `made` may
+    // have left in the gate; gives up another device's, naming it. Returns the
+    // gate's answer.
+    ParameterEditGate::Late settleLateEdit (const juce::Identifier& id, WriteStamp made);
 
     ParameterEditGate parameterGate { writeRound() };
+    DropsNamed dropsNamed;
 };
 }   // namespace Vantu

@@ -38,6 +38,11 @@ VantuInterface::VantuInterface (FhAsyncDataWorker& workerToUse, JobExecutor& exe
       libraryJob (&executor, &workerToUse, this),
       patternJob (&executor, &workerToUse, this)
 {
+    // Before any transmit thread starts: an edit one of them gives up is named,
+    // and the listener told, as every drop of the device model is.
+    for (auto* object : editOwners.list())
+        object->nameDropsWith (
+            [this] (const DroppedEdits& dropped, const std::string& why) { editsDropped (dropped, why); });
     worker.addListener (this);
 }
 

@@ -4,11 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using Outcome = Vantu::ParameterEditGate::Outcome;
 
 const juce::Identifier level ("Level");
+}   // namespace
+
+namespace Vantu
+{
+void PrintTo (ParameterEditGate::Outcome outcome, std::ostream* out)
+{
+    static const char* const names[] = { "sent", "failed", "held", "notOwned", "otherDevice", "otherRound" };
+    *out << names[static_cast<int> (outcome)];
+}
+}   // namespace Vantu
+
+namespace
+{
 
 // The outcome of a write of value made in `round`, and whether the write was tried.
 std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, int value, WriteStamp round, bool succeeds = true)
@@ -142,5 +157,97 @@ TEST (ParameterEditGate, AnEditMadeAsTheNextRoundBeganKeepsItsDevice)
     gate.edited (level, 12, b);
     EXPECT_EQ (write (gate, 12, b), std::make_pair (Outcome::sent, true));
     EXPECT_TRUE (gate.dropAll().empty());
+}
+// A round sends only what the gate keeps for it: nothing of a round the gate
+// has not entered (a close, the end or an open begun, the gates' entry still to
+// come) or whose device's model is not read, and nothing of an edit kept for
+// another device. Such a write is no failure: its edit stays kept for its device.
+TEST (ParameterEditGate, ARoundSendsOnlyTheEditsKeptForItsOwnDevice)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<WriteStamp (WriteRound&)> next;   // a round begins; its writes are tried
+        int keptFor;   // 0: the write's own round, else the first open's (its edit kept late)
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        { "a close begun", [] (WriteRound& r) { return r.closed(); }, 0, Outcome::held },
+        { "the end begun", [] (WriteRound& r) { return r.ended(); }, 0, Outcome::held },
+        { "another open begun", [] (WriteRound& r) { return r.opened (0xb); }, 0, Outcome::held },
+        { "another device read, the edit kept for the first", [] (WriteRound& r) { return r.opened (0xb); }, 1,
+          Outcome::otherDevice },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LevelGate gate;
+        const auto a = gate.writeRounds.opened (0xa);
+        gate.enter (a);
+        gate.openRead();
+        const auto next = c.next (gate.writeRounds);
+        if (c.keptFor != 0)
+        {
+            gate.enter (next);
+            gate.openRead();
+        }
+        gate.edited (level, 5, c.keptFor != 0 ? a : next);
+        EXPECT_EQ (write (gate, 5, next), std::make_pair (c.outcome, false));
+        EXPECT_EQ (valueIn (only (gate.dropAll())), 5) << "the edit stays kept";
+    }
+}
+
+// An edit kept after the rounds that followed its write had looked (its thread
+// held up on the way) is settled as they would have settled it: another
+// device's is taken out to be given up, once; the device's own, once its reopen
+// has read the model, is to go out in that open; one of the device about to be
+// entered is left to that entry.
+TEST (ParameterEditGate, AnEditKeptLateIsSettledAsTheRoundsSinceWouldHave)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint64_t nextDevice;
+        bool entered;   // the gate has entered the next round, and read its model
+        std::uint64_t droppedFor;
+        bool resent;
+    };
+    const Case cases[] = {
+        { "another device read", 0xb, true, 0xa, false },
+        { "the same device read again", 0xa, true, 0, true },
+        { "another device opened, its entry to come", 0xb, false, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LevelGate gate;
+        auto& rounds = gate.writeRounds;
+        const auto a = rounds.opened (0xa);
+        gate.enter (a);
+        gate.openRead();
+        gate.enter (rounds.closed());
+        const auto next = rounds.opened (c.nextDevice);
+        if (c.entered)
+        {
+            gate.enter (next);
+            gate.openRead();
+        }
+        gate.edited (level, 21, a);   // its write was made in A's first open
+
+        const auto late = gate.settleLate (level, a);
+        EXPECT_EQ (late.dropped.device, c.droppedFor);
+        EXPECT_EQ (valueIn (late.dropped), c.droppedFor != 0 ? 21 : -1);
+        EXPECT_EQ (late.resend.value_or (-1), c.resent ? 21 : -1);
+        if (c.resent)
+        {
+            EXPECT_EQ (late.round, next);
+            EXPECT_EQ (write (gate, 21, late.round), std::make_pair (Outcome::sent, true));
+        }
+        EXPECT_TRUE (gate.settleLate (level, a).dropped.empty()) << "taken once";
+        if (! c.entered)
+        {
+            EXPECT_EQ (valueIn (only (gate.enter (next).dropped)), 21) << "the entry drops it";
+        }
+    }
 }
 }   // namespace

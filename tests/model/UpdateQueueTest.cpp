@@ -1,6 +1,7 @@
 // The update queue of a data object: a write that finds it full costs the
-// writer nothing and is not lost: its identifier is marked, and the consumer
-// takes the mark to send the identifier's newest value.
+// writer nothing and is not lost: its identifier is marked, with the round the
+// write was made in, and the consumer takes the mark to send the identifier's
+// newest value in that round.
 #include "model/UpdateQueue.h"
 
 #include "support/AudioThreadChecks.h"
@@ -20,13 +21,39 @@ struct Record
     juce::Identifier id;
     int value = 0;
     bool sendAsParameterChange = false;
+    WriteStamp round;
 };
+
+// What a mark gives back of a record.
+struct Marked
+{
+    juce::Identifier id;
+    bool sendAsParameterChange = false;
+    WriteStamp round;
+
+    bool operator== (const Marked& other) const
+    {
+        return id == other.id && sendAsParameterChange == other.sendAsParameterChange && round == other.round;
+    }
+};
+
+void PrintTo (const Marked& m, std::ostream* out)
+{
+    *out << m.id.toString() << (m.sendAsParameterChange ? " as a change" : " as a record") << " of round "
+         << m.round.word;
+}
+
+// A round of its own for each write: its number in the round's bits.
+WriteStamp roundOf (int write)
+{
+    return WriteStamp { static_cast<std::uint64_t> (write) << 40 | 1 };
+}
 
 const juce::Identifier level ("Queue_Level");
 const juce::Identifier pan ("Queue_Pan");
 const juce::Identifier unregistered ("Queue_Unregistered");
 
-TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWasToBeSent)
+TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWasToBeSentAndItsRound)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
     UpdateQueue<Record, 4> queue;
@@ -38,11 +65,11 @@ TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWas
     pushed.reserve (8);
     const auto calls = fhtest::callsOnAudioThread ([&] {
         for (int v = 1; v <= 4; ++v)
-            pushed.push_back (queue.push ({ level, v, true }));
-        pushed.push_back (queue.push ({ level, 5, true }));
-        pushed.push_back (queue.push ({ pan, 6, true }));
-        pushed.push_back (queue.push ({ pan, 7, false }));   // the latest way to send it counts
-        pushed.push_back (queue.push ({ unregistered, 8, true }));
+            pushed.push_back (queue.push ({ level, v, true, roundOf (v) }));
+        pushed.push_back (queue.push ({ level, 5, true, roundOf (5) }));
+        pushed.push_back (queue.push ({ pan, 6, true, roundOf (6) }));
+        pushed.push_back (queue.push ({ pan, 7, false, roundOf (7) }));   // the latest write counts
+        pushed.push_back (queue.push ({ unregistered, 8, true, roundOf (8) }));
     });
     EXPECT_EQ (calls, fhtest::AudioThreadCalls {}) << "a push, to a full ring too: " << calls;
     EXPECT_EQ (pushed, (std::vector<bool> { true, true, true, true, false, false, false, false }));
@@ -57,26 +84,26 @@ TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWas
     EXPECT_FALSE (queue.pop (record));
     EXPECT_TRUE (queue.hasWork()) << "the marks wait";
 
-    std::vector<std::pair<juce::Identifier, bool>> marked;
+    std::vector<Marked> marked;
     const auto take = [&] {
         marked.clear();
-        queue.takeMarked ([&] (const Record& r) { marked.emplace_back (r.id, r.sendAsParameterChange); });
+        queue.takeMarked ([&] (const Record& r) { marked.push_back ({ r.id, r.sendAsParameterChange, r.round }); });
         std::sort (marked.begin(), marked.end(),
-                   [] (const auto& a, const auto& b) { return a.first.toString() < b.first.toString(); });
+                   [] (const auto& a, const auto& b) { return a.id.toString() < b.id.toString(); });
     };
     take();
-    EXPECT_EQ (marked, (std::vector<std::pair<juce::Identifier, bool>> { { level, true }, { pan, false } }));
+    EXPECT_EQ (marked, (std::vector<Marked> { { level, true, roundOf (5) }, { pan, false, roundOf (7) } }));
     EXPECT_EQ (queue.takeRefusedCount(), 4u) << "the unregistered one is counted, with nothing to mark";
     EXPECT_EQ (queue.takeRefusedCount(), 0u);
     EXPECT_FALSE (queue.hasWork());
     take();
     EXPECT_TRUE (marked.empty()) << "a mark is taken once";
 
-    // A mark taken and not sent is set again.
-    queue.markAgain ({ pan, 0, true });
+    // A mark taken and not sent is set again, with the round it was taken with.
+    queue.markAgain ({ pan, 0, true, roundOf (9) });
     EXPECT_TRUE (queue.hasWork());
     take();
-    EXPECT_EQ (marked, (std::vector<std::pair<juce::Identifier, bool>> { { pan, true } }));
+    EXPECT_EQ (marked, (std::vector<Marked> { { pan, true, roundOf (9) } }));
     EXPECT_EQ (queue.takeRefusedCount(), 0u) << "no record was refused again";
 }
 
@@ -107,7 +134,7 @@ TEST (UpdateQueueTest, WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRi
             for (int v = 1; v <= writesEach; ++v)
             {
                 model[w].store (v);
-                queue.push ({ ids[w], v, true });
+                queue.push ({ ids[w], v, true, {} });
             }
             done.fetch_add (1);
         });

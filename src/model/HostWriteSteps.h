@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Watches a host write on its way through MachineDataObject::setValueFromHost:
+// told on the writing thread at each step, so that a test can hold the write
+// there while the device changes. Nothing watches in the program.
+class HostWriteSteps
+{
+public:
+    enum class Step
+    {
+        stamped,   // the write has taken its round
+        stored,    // the value is in the model
+        kept,      // the edit is kept for its device (editStored)
+        queued     // the record is in the update queue, or its identifier marked
+    };
+
+    virtual ~HostWriteSteps() = default;
+
+    // The writing thread, at `step` of a write of id.
+    virtual void reached (Step step, const juce::Identifier& id) = 0;
+};

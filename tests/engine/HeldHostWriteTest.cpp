@@ -1,0 +1,227 @@
+// A host write whose thread is held up at one step of its way (its round taken,
+// its value stored in the model, its edit kept, its record queued) while its
+// device closes and the next device opens and has its model read, with the data
+// object's update queue full when the write is queued or not. A write made for
+// one device never reaches another device's open, and no control keeps showing
+// it there: its drop is named once and the control shows the value it showed
+// before; made for the device that opens again, it reaches that device. Against
+// two virtual devices of the engine emulator; what each open received is read
+// from the emulator.
+#include "ModelOnADevice.h"
+
+#include "support/TestEnvironment.h"
+#include "support/TransmitLoop.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace heldhostwrite
+{
+using Step = HostWriteSteps::Step;
+
+constexpr std::uint64_t deviceA = 0xa1, deviceB = 0xb2;
+
+// Holds the first host write of one identifier at one step until released.
+class HeldWrite : public HostWriteSteps
+{
+public:
+    HeldWrite (Step s, juce::Identifier i) : step (s), id (std::move (i)) {}
+
+    // The writing thread.
+    void reached (Step reachedStep, const juce::Identifier& writtenId) override
+    {
+        if (reachedStep != step || writtenId != id)
+            return;
+        std::unique_lock<std::mutex> sl (lock);
+        if (held)
+            return;
+        held = true;
+        changed.notify_all();
+        changed.wait (sl, [this] { return released; });
+    }
+
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> sl (lock);
+        return changed.wait_for (sl, std::chrono::seconds (10), [this] { return held; });
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    const Step step;
+    const juce::Identifier id;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+};
+
+// Counts the drops the device model tells of (any thread).
+struct CountedDrops : Vantu::DroppedEditsListener
+{
+    void editsDropped() override { ++count; }
+    std::atomic<int> count { 0 };
+};
+
+// The written parameters: a sound's levels of machines its track does not run
+// (their values are not read at an open, so no echo hold keeps a host's write back).
+const juce::Identifier heldId ("Sound_NoiseGenLevel");
+const juce::Identifier fillerId ("Sound_OhClassicLevel");
+
+struct Case
+{
+    Step step;
+    bool queueFull;
+    bool sameDevice;   // the device that closed opens again
+};
+
+std::string nameOf (const Case& c)
+{
+    static const char* const steps[] = { "Stamped", "Stored", "Kept", "Queued" };
+    return std::string ("HeldWhen") + steps[static_cast<int> (c.step)] + (c.queueFull ? "QueueFull" : "")
+        + (c.sameDevice ? "ThenItsDeviceReopens" : "ThenAnotherDeviceOpens");
+}
+
+void PrintTo (const Case& c, std::ostream* out)
+{
+    *out << nameOf (c);
+}
+
+// The sound of track 1 on two virtual devices, written by a host thread held at one step.
+class HeldHostWrite : public fhtest::AppTest, public ::testing::WithParamInterface<Case>
+{
+protected:
+    // What the device received of the parameter: its values, in order.
+    std::vector<int> received (enginetest::DeviceOpening& opening, const juce::Identifier& parameter)
+    {
+        const auto objectId = sound().getParameterInfos().find (parameter)->objectId;
+        std::vector<int> out;
+        for (const auto& w : opening.writes())
+            if (const auto data = FhAsyncParamData::fromWire (w.payload.data()); data.objectId == objectId)
+                out.push_back (data.value);
+        return out;
+    }
+
+    MachineDataObject& sound() { return *model.device.getKit().getSound (0); }
+
+    bool writeFromHost (const juce::Identifier& parameter, int value)
+    {
+        int min = 0, max = 0;
+        EXPECT_TRUE (sound().getRange (parameter, min, max));
+        return sound().setValueFromHost (parameter, (float) (value - min) / (float) (max - min));
+    }
+
+    // The transmit thread stopped, the update queue filled with writes of the
+    // filler (values from `first` on), so that the next record finds it full.
+    void fillTheQueue (int first)
+    {
+        sound().stopTransmitThread();
+        for (int i = 0; writeFromHost (fillerId, first + i % 4096); ++i)
+            ASSERT_LT (i, 100000) << "the queue never filled";
+    }
+
+    int value (const juce::Identifier& parameter)
+    {
+        int v = -1;
+        sound().getValue (parameter, v);
+        return v;
+    }
+
+    CountedDrops drops;
+    std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
+    std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
+    enginetest::ModelOnADevice model;
+};
+
+TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother)
+{
+    const auto c = GetParam();
+    fhtest::ScopedLogCapture log;
+    int min = 0, max = 0, shownBefore = 0;
+    ASSERT_TRUE (sound().getRange (heldId, min, max));
+    ASSERT_GE (max - min, 16000);
+    // The held write's value, the filler's made for the first device, and for the next one.
+    const int written = max - 3, fillsForA = min + 1, fillsForNext = min + 5000, marker = min + 12000;
+
+    model.device.setDroppedEditsListener (&drops);
+    model.open (deviceA, projectA);
+    ASSERT_TRUE (model.readModel());
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    shownBefore = value (heldId);
+    ASSERT_NE (shownBefore, written);
+
+    HeldWrite held (c.step, heldId);
+    sound().watchHostWrites (&held);
+    // Queued last, its record finds the queue full as it is made for the first device.
+    if (c.queueFull && c.step == Step::queued)
+        fillTheQueue (fillsForA);
+    std::thread writer ([&] { writeFromHost (heldId, written); });
+    ASSERT_TRUE (held.waitUntilHeld());
+
+    model.close();
+    auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
+    const bool read = model.readModel();
+    if (c.queueFull && c.step != Step::queued)
+        fillTheQueue (fillsForNext);
+    held.release();
+    writer.join();
+    sound().watchHostWrites (nullptr);
+    ASSERT_TRUE (read);
+    if (! sound().isTransmitThreadRunning())
+        sound().startTransmitThread();
+
+    // Whatever the held write left has been taken when a later write reaches the device.
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    ASSERT_TRUE (writeFromHost (fillerId, marker));
+    ASSERT_TRUE (fhtest::pumpUntil (
+        [&] {
+            const auto filler = received (next, fillerId);
+            return std::find (filler.begin(), filler.end(), marker) != filler.end();
+        },
+        std::chrono::seconds (10)));
+
+    const auto heldValues = received (next, heldId);
+    const auto named = log.count ("T1 " + heldId.toString().toStdString() + " = " + std::to_string (written));
+    if (c.sameDevice)
+    {
+        EXPECT_EQ (heldValues, std::vector<int> { written }) << "the write reaches its own device";
+        EXPECT_EQ (value (heldId), written);
+        EXPECT_EQ (named, 0) << "nothing of it is dropped";
+        EXPECT_EQ (drops.count.load(), 0);
+    }
+    else
+    {
+        EXPECT_TRUE (heldValues.empty()) << "the device opened next received " << ::testing::PrintToString (heldValues);
+        const auto filler = received (next, fillerId);
+        EXPECT_TRUE (std::none_of (filler.begin(), filler.end(), [&] (int v) { return v < fillsForNext; }))
+            << "writes queued for the first device reached the next: " << ::testing::PrintToString (filler);
+        EXPECT_EQ (value (heldId), shownBefore) << "the control shows what it showed before the write";
+        EXPECT_EQ (named, 1) << "its drop is named once";
+        EXPECT_EQ (drops.count.load(), 1) << "and told once";
+    }
+    EXPECT_EQ (log.count ("transmitToMachine failed"), 0);
+    model.device.setDroppedEditsListener (nullptr);
+}
+
+// Each step, with the queue full or not, before another device or the same one.
+std::vector<Case> everyCase()
+{
+    std::vector<Case> out;
+    for (const bool sameDevice : { false, true })
+        for (const bool queueFull : { false, true })
+            for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+                out.push_back ({ step, queueFull, sameDevice });
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P (EachStep, HeldHostWrite, ::testing::ValuesIn (everyCase()),
+                          [] (const auto& info) { return nameOf (info.param); });
+}   // namespace heldhostwrite
