@@ -3,9 +3,8 @@
 // receives last is the model's value.
 #include "RecordingDataObject.h"
 
+#include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
-
-#include "model/DroppedEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,7 @@ protected:
     ~QueuedWrites() override { object.stopTransmitThread(); }
 
     // The device opens and its model is read.
-    void openAndRead (std::uint64_t device)
-    {
-        Vantu::DroppedEdits dropped;
-        object.editsAwaitOpen (device, dropped);
-        object.editsRead();
-    }
+    void openAndRead (std::uint64_t device) { events.openedAndRead (device); }
 
     // Until the transmit thread has taken whatever was queued before.
     bool transmitted() { return fhtest::transmitLoopWentRound (object); }
@@ -49,6 +43,7 @@ protected:
     }
 
     RecordingDataObject object;
+    fhtest::DeviceEvents events { { &object } };
 };
 
 // A write of device A still queued when B opens goes nowhere, even once B's own
@@ -57,7 +52,7 @@ TEST_F (QueuedWrites, AWriteOfAnEndedRoundGoesNowhereWhenTheNextDeviceKeepsAnEdi
 {
     openAndRead (0xa);
     ASSERT_TRUE (object.setValueFromGui (levelId, 500));   // queued; the transmit thread has not started
-    object.editsAwaitReopen();
+    events.closed();
     openAndRead (0xb);
     ASSERT_TRUE (object.setValueFromGui (levelId, 700));
 
