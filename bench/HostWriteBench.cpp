@@ -5,7 +5,7 @@
 // the model read. The transmit thread takes the writes meanwhile, into a sink
 // that accepts them. ns_per_write is what one write costs its thread.
 #include "engine/ParameterSink.h"
-#include "model/DroppedEdits.h"
+#include "model/EditOwners.h"
 #include "model/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -41,9 +41,10 @@ void BM_HostWrite (benchmark::State& state)
         writtenModel = std::make_unique<WrittenModel>();
         if (state.range (1) != 0)
         {
-            Vantu::DroppedEdits dropped;
-            writtenModel->settings.editsAwaitOpen (0xbe4c, dropped);
-            writtenModel->settings.editsRead();
+            // An open of a device reads the model, walked as the device interface walks it.
+            const Vantu::EditOwners owners ({ &writtenModel->settings });
+            owners.awaitOpen (0xbe4c);
+            owners.read();
         }
         writtenModel->settings.startTransmitThread();
     }

@@ -74,7 +74,7 @@ Kit::~Kit()
     fx.stopTransmitThread();
     for (auto& sound : sounds)
         sound->stopTransmitThread();
-    dropUnsentEdits();
+    owners.dropAll().log (DroppedEdits::becauseTheProgramEnds());
 }
 
 Sound* Kit::getSound (int index) const
@@ -106,31 +106,6 @@ bool Kit::transmitParameter (const juce::Identifier& id)
         return true;
     }
     return sendKit (*ticket);
-}
-
-void Kit::awaitModelRead (std::uint64_t device)
-{
-    owners.awaitOpen (device).log (DroppedEdits::becauseOpened (device));
-}
-
-void Kit::awaitReopen()
-{
-    owners.awaitReopen().log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
-}
-
-void Kit::giveUpDevice (std::uint64_t device)
-{
-    owners.giveUp (device).log (DroppedEdits::becauseGivenUp (device));
-}
-
-void Kit::dropUnsentEdits()
-{
-    owners.dropAll().log (DroppedEdits::becauseTheProgramEnds());
-}
-
-void Kit::modelRead()
-{
-    owners.read().log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
 }
 
 void Kit::editsRead (DroppedEdits& dropped)

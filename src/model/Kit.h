@@ -48,24 +48,13 @@ public:
     // A kit read from the device, stored without echo; always true. Job thread.
     bool applyStorage (const kitData_t& kit);
 
-    // The records the device takes whole, the kit's name and its sounds' setups
-    // (Sound's record gate), and the parameter writes of the kit, its effects
-    // and its sounds: an open of a device begins to read the model (the edits
-    // kept for another device are dropped, and named in the log), the device
-    // closed, the open has read the model, or a read of the kit failed for good
-    // after the open (the kit's and every sound's record values are then not the
-    // device's until a read of the kit, or of the sound, succeeds). Any thread.
-    void awaitModelRead (std::uint64_t device);
-    void awaitReopen();
-    void modelRead();
+    // A read of the kit failed for good after the open: the kit's and every
+    // sound's record values are not the device's until a read of the kit, or of
+    // the sound, succeeds. Any thread.
     void kitNotRead();
     bool isNameRead() const { return nameGate.isRead(); }
-    // The user gave the device up (chose another one, or none): the edits kept
-    // for it are dropped, and named in the log. Any thread.
-    void giveUpDevice (std::uint64_t device);
-    // The end: every edit not sent is dropped, and named in the log. Any thread.
-    void dropUnsentEdits();
-    // The kit, its effects and its sounds, as the owners of their edits walk them.
+    // The kit, its effects and its sounds, as the owners of their edits walk them
+    // for each event of the device (the device interface, with the settings).
     const EditOwners& editOwners() const { return owners; }
 
     bool transmitParameter (const juce::Identifier& id) override;
@@ -76,7 +65,6 @@ public:
     }
     // The name record's held edits, then the kit's parameter edits, go out.
     void editsRead (DroppedEdits& dropped) override;
-    using VantuDataObject::editsRead;
 
     // Sends the kit name record now; false without a name or when the send fails.
     bool transmitKit();

@@ -59,7 +59,6 @@ public:
     // again (which sends the edits held meanwhile). The parameter writes follow
     // the device as VantuDataObject says. Any thread.
     void editsRead (DroppedEdits& dropped) override;
-    using VantuDataObject::editsRead;
     void setupNotRead() { setupGate.awaitRead(); }
     bool isSetupRead() const { return setupGate.isRead(); }
 

@@ -141,30 +141,6 @@ void VantuDataObject::editsGivenUp (std::uint64_t device, WriteStamp round, Drop
     enteredRound (std::move (recordDropped), parameterGate.enter (round), dropped);
 }
 
-void VantuDataObject::editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped)
-{
-    editsAwaitOpen (writeRound().opened (device), dropped);
-}
-
-void VantuDataObject::editsAwaitReopen()
-{
-    DroppedEdits dropped;
-    editsAwaitReopen (writeRound().closed(), dropped);
-    dropped.log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
-}
-
-void VantuDataObject::editsGivenUp (std::uint64_t device, DroppedEdits& dropped)
-{
-    editsGivenUp (device, writeRound().givenUp (device), dropped);
-}
-
-void VantuDataObject::editsRead()
-{
-    DroppedEdits dropped;
-    editsRead (dropped);
-    dropped.log (DroppedEdits::becauseOpened (writeRound().currentDevice()));
-}
-
 void VantuDataObject::dropUnsentEdits (DroppedEdits& dropped)
 {
     if (auto* record = recordGate())

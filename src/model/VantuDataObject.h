@@ -75,12 +75,6 @@ public:
     // (those of another device are dropped).
     virtual void editsRead (DroppedEdits& dropped) { parametersRead (dropped); }
 
-    // The same for this object alone, each event beginning its round.
-    void editsAwaitOpen (std::uint64_t device, DroppedEdits& dropped);
-    void editsAwaitReopen();
-    void editsGivenUp (std::uint64_t device, DroppedEdits& dropped);
-    void editsRead();
-
     // The parameter edits kept go out over the values read (part of editsRead).
     void parametersRead (DroppedEdits& dropped);
 

@@ -2,6 +2,7 @@
 // engine emulator: parameter writes with their addressing, the throttled
 // sound setup record and its round trip, the kit name record, and device
 // values stored without being sent back.
+#include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
 #include "WorkerLoopback.h"
 
@@ -32,11 +33,7 @@ protected:
             kit.getSound (t)->startTransmitThread();
         // The objects' values stand for the device's, as once an open has read the
         // model: the records written whole and the parameter writes go out.
-        kit.awaitModelRead (0);
-        kit.modelRead();
-        Vantu::DroppedEdits dropped;
-        settings.editsAwaitOpen (settings.writeRound().current(), dropped);
-        settings.editsRead (dropped);
+        events.openedAndRead (0);
     }
 
     void TearDown() override
@@ -67,6 +64,7 @@ protected:
     WorkerLoopback loop;
     Vantu::Kit kit { &loop.worker.getIoProcessor() };
     Vantu::Settings settings { &loop.worker.getIoProcessor() };
+    fhtest::DeviceEvents events { kit, { &settings } };
 };
 
 // A device's setup record of `track`, host order, with a name and a play mode of its own.
@@ -284,7 +282,7 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
 {
     const juce::Identifier depth ("Sound_VelocityADepth"), kitName ("Kit_Name");
     auto* sound = kit.getSound (0);
-    kit.awaitModelRead (0);   // an open begins to read the model
+    events.opened (0);   // an open begins to read the model
 
     ASSERT_TRUE (sound->setValueFromGui (depth, 1234));
     ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "mine"));
@@ -296,7 +294,7 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (numWrites(), 0u) << "nothing built from values not read goes out";
 
-    kit.modelRead();   // the open has read the model
+    events.read();   // the open has read the model
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1 && writes (15).size() == 1; }));
     rec::SoundSetup sent;
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[0].payload, sent));
@@ -352,9 +350,9 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         // what it was to send by then has gone out.
         auto transmitted = [&] { ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound)); };
 
-        kit.awaitModelRead (first);
+        events.opened (first);
         ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
-        kit.modelRead();
+        events.read();
         ASSERT_TRUE (sound->setValueFromGui2 (name, "first"));   // the first record goes at once
         ASSERT_TRUE (waitUntil ([&] { return setupWrites().size() == 1; }));
         const auto firstSentAt = std::chrono::steady_clock::now();
@@ -363,15 +361,15 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         sound->stopTransmitThread();
         ASSERT_TRUE (sound->setValueFromGui2 (name, "second"));
         ASSERT_TRUE (sound->setValueFromGui (depth, 77));
-        kit.awaitReopen();
+        events.closed();
         std::this_thread::sleep_until (firstSentAt + 1100ms);   // the waiting record is due
 
-        kit.awaitModelRead (c.next);
+        events.opened (c.next);
         sound->startTransmitThread();
         transmitted();
         EXPECT_EQ (setupWrites().size(), 1u) << "no record of before the close";
         ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "READ AGAIN", 2)));
-        kit.modelRead();
+        events.read();
 
         if (c.next == first)
         {

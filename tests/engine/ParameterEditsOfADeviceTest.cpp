@@ -211,7 +211,12 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeBeforeTheModelIsReadReachesOnlyItsOwn
           "device beef is opened in its place" },
         { "given up", [] (ModelWithEdits& m, TwoDevices&) { m.device.giveUpDevice (kUid); },
           "device c0ffee is no longer chosen" },
-        { "the program ends", [] (ModelWithEdits& m, TwoDevices&) { m.device.dropUnsentEdits(); }, "the program ends" },
+        { "the program ends",
+          [] (ModelWithEdits& m, TwoDevices&) {
+              m.device.programEnds();
+              m.device.dropUnsentEdits();
+          },
+          "the program ends" },
     };
 
     for (const auto& c : cases)

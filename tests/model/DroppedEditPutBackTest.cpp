@@ -4,6 +4,7 @@
 // Listeners are told; nothing of it is sent, to either device.
 #include "RecordingDataObject.h"
 
+#include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
 
 #include "model/DroppedEdits.h"
@@ -36,19 +37,14 @@ public:
     // Until the transmit thread has taken whatever was queued before.
     bool transmitted() { return fhtest::transmitLoopWentRound (object); }
 
-    Vantu::DroppedEdits open (std::uint64_t device)
-    {
-        Vantu::DroppedEdits dropped;
-        object.editsAwaitOpen (device, dropped);
-        return dropped;
-    }
+    Vantu::DroppedEdits open (std::uint64_t device) { return events.opened (device); }
 
     // Device A opened and read, with value for the level; a host echoes it back
     // within the echo hold.
     bool readAWithAHostsEchoOf (int value)
     {
         open (deviceA);
-        object.editsRead();
+        events.read();
         int min = 0, max = 0;
         object.setValueFromMachine (levelId, value, false);
         return object.getRange (levelId, min, max) && object.isEchoHeld (levelId)
@@ -63,6 +59,7 @@ public:
     }
 
     RecordingDataObject object;
+    fhtest::DeviceEvents events { { &object } };
 };
 
 using DroppedEdits = Vantu::DroppedEdits;
@@ -84,25 +81,20 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
     // Device A's model read, with the level it holds; then A closed.
     const auto aReadThenClosed = [] (LevelObject& t) {
         t.open (deviceA);
-        t.object.editsRead();
+        t.events.read();
         t.object.setValueFromMachine (levelId, fromA, false);
-        t.object.editsAwaitReopen();
+        t.events.closed();
     };
     const auto openB = [] (LevelObject& t) { return t.open (deviceB); };
     const Case cases[] {
         { "made with no device, then a device opened", [] (LevelObject&) {}, openB, defaultLevel },
         { "made while A was closed, then B opened", aReadThenClosed, openB, fromA },
         { "made while A was closed, then A given up", aReadThenClosed,
-          [] (LevelObject& t) {
-              DroppedEdits dropped;
-              t.object.editsGivenUp (deviceA, dropped);
-              return dropped;
-          },
-          fromA },
+          [] (LevelObject& t) { return t.events.givenUp (deviceA); }, fromA },
         { "made while A was read, its write failing, then B opened",
           [] (LevelObject& t) {
               t.open (deviceA);
-              t.object.editsRead();
+              t.events.read();
               t.object.setValueFromMachine (levelId, fromA, false);
               t.object.failSends = true;
           },
@@ -127,7 +119,7 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
         EXPECT_EQ (changes.back().value, c.shown) << "the hook is told";
 
         object.failSends = false;
-        object.editsRead();   // the next device's model is read
+        t.events.read();   // the next device's model is read
         ASSERT_TRUE (t.transmitted());
         EXPECT_EQ (object.sentCount(), 0u);
         EXPECT_EQ (t.level(), c.shown);
@@ -152,15 +144,15 @@ TEST_F (DroppedEditPutBack, AnEditKeptForADeviceThatComesBackStaysAndGoesOut)
     LevelObject t;
     auto& object = t.object;
     t.open (deviceA);
-    object.editsRead();
+    t.events.read();
     object.setValueFromMachine (levelId, 300, false);
-    object.editsAwaitReopen();
+    t.events.closed();
     ASSERT_TRUE (object.setValueFromGui (levelId, 127));
     ASSERT_TRUE (t.transmitted());
 
     EXPECT_TRUE (t.open (deviceA).empty());
     EXPECT_EQ (t.level(), 127);
-    object.editsRead();
+    t.events.read();
     ASSERT_TRUE (object.waitForSent (1));
     EXPECT_EQ (object.sentRecords().front().value, 127);
 }
@@ -172,11 +164,11 @@ TEST_F (DroppedEditPutBack, AHostsEchoKeptOverACloseDoesNotGoOutOverTheReopenedD
     auto& object = t.object;
     ASSERT_TRUE (t.readAWithAHostsEchoOf (300));
     ASSERT_TRUE (t.transmitted());
-    object.editsAwaitReopen();   // within the hold
+    t.events.closed();   // within the hold
 
     EXPECT_TRUE (t.open (deviceA).empty());
     object.setValueFromMachine (levelId, 400, false);   // changed on the device meanwhile
-    object.editsRead();
+    t.events.read();
     ASSERT_TRUE (t.transmitted());
     EXPECT_EQ (object.sentCount(), 0u);
     EXPECT_EQ (t.level(), 400);

@@ -5,6 +5,7 @@
 #include "model/Settings.h"
 
 #include "engine/ParameterSink.h"
+#include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -177,9 +178,8 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
         int defaultLevel = 0;
         ASSERT_TRUE (object.getDefaultValue (level, defaultLevel));
         Vantu::DroppedQueuedChanges changes (kit, object, sink.writeRound());
-        Vantu::DroppedEdits dropped;
-        object.editsAwaitOpen (0xc0ffee, dropped);
-        object.editsRead();
+        fhtest::DeviceEvents events { kit, { &object } };
+        events.openedAndRead (0xc0ffee);
         object.startTransmitThread();
 
         if (c.deviceHolds)
@@ -215,9 +215,8 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
         EXPECT_TRUE (log.contains (
             "Edits never sent are dropped (their connection ended): device c0ffee: Settings_TrackLevel1 = 16256"));
 
-        object.editsAwaitReopen();   // the same device opens again, its model read
-        object.editsAwaitOpen (0xc0ffee, dropped);
-        object.editsRead();
+        events.closed();   // the same device opens again, its model read
+        events.openedAndRead (0xc0ffee);
         int shown = -1;
         ASSERT_TRUE (object.getValue (level, shown));
         EXPECT_EQ (shown, c.shown.value_or (defaultLevel));

@@ -3,11 +3,12 @@
 // receives last is the model's value.
 #include "RecordingDataObject.h"
 
+#include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
 
-#include "model/DroppedEdits.h"
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace queuedwritestest
 {
@@ -23,12 +24,7 @@ protected:
     ~QueuedWrites() override { object.stopTransmitThread(); }
 
     // The device opens and its model is read.
-    void openAndRead (std::uint64_t device)
-    {
-        Vantu::DroppedEdits dropped;
-        object.editsAwaitOpen (device, dropped);
-        object.editsRead();
-    }
+    void openAndRead (std::uint64_t device) { events.openedAndRead (device); }
 
     // Until the transmit thread has taken whatever was queued before.
     bool transmitted() { return fhtest::transmitLoopWentRound (object); }
@@ -49,6 +45,7 @@ protected:
     }
 
     RecordingDataObject object;
+    fhtest::DeviceEvents events { { &object } };
 };
 
 // A write of device A still queued when B opens goes nowhere, even once B's own
@@ -57,7 +54,7 @@ TEST_F (QueuedWrites, AWriteOfAnEndedRoundGoesNowhereWhenTheNextDeviceKeepsAnEdi
 {
     openAndRead (0xa);
     ASSERT_TRUE (object.setValueFromGui (levelId, 500));   // queued; the transmit thread has not started
-    object.editsAwaitReopen();
+    events.closed();
     openAndRead (0xb);
     ASSERT_TRUE (object.setValueFromGui (levelId, 700));
 
@@ -82,5 +79,43 @@ TEST_F (QueuedWrites, EachWriteOfARowSendsItsOwnValueAndTheLastSentIsTheModels)
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (level(), 100);
     EXPECT_EQ (sent.back(), 100) << "the device keeps what was sent last";
+}
+
+// Writes of a value without a row go out as the model's value in the round of
+// the send. The round ends while the transmit thread sends the first of two
+// writes queued in it (the device given up, or closed and another opened): the
+// second, and the model's value it would follow up with, go nowhere, neither
+// to no device nor to the one opened next.
+TEST (QueuedWritesOfARoundThatEnds, WhatTheTransmitThreadHadStillToSendOfThemGoesNowhere)
+{
+    const juce::Identifier plainId ("QueuedWrites_Plain");
+    struct Case
+    {
+        const char* what;
+        std::function<void (fhtest::DeviceEvents&)> endTheRound;
+    };
+    const Case cases[] {
+        { "the device given up", [] (fhtest::DeviceEvents& events) { events.givenUp (0xa); } },
+        { "the device closed, another opened",
+          [] (fhtest::DeviceEvents& events) {
+              events.closed();
+              events.opened (0xb);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RecordingDataObject object;
+        object.addRanged (plainId, 0, 0, 127);
+        fhtest::DeviceEvents events { { &object } };
+        events.openedAndRead (0xa);
+        ASSERT_TRUE (object.setValueFromGui (plainId, 1));
+        ASSERT_TRUE (object.setValueFromGui (plainId, 2));
+        object.duringNextSend = [&] { c.endTheRound (events); };
+
+        object.startTransmitThread();
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+        EXPECT_EQ (object.sentCount(), 1u) << "only the send under way as the round ended";
+    }
 }
 }   // namespace queuedwritestest

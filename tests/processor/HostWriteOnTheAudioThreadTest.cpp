@@ -8,6 +8,7 @@
 #include "model/Settings.h"
 #include "processor/MachineParameter.h"
 #include "support/AudioThreadChecks.h"
+#include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
 
     AcceptingSink sink;
     Vantu::Settings settings { &sink };
+    fhtest::DeviceEvents events { { &settings } };
     const juce::Identifier muteId { "Settings_TrackMute1" };                  // a table row, a host parameter
     const juce::Identifier plainId { "Settings_ExternalInMonoStereoMode" };   // ranged, no table row
     MachineParameter mute { &settings, muteId, 0, {} };
@@ -71,13 +73,8 @@ TEST_F (HostWriteOnTheAudioThread, AWriteOfARowOrOfAPlainValueCostsNothingInEver
     };
     const State states[] {
         { "no device open", [] {}, 8 },
-        { "an open of the device reads the model",
-          [&] {
-              Vantu::DroppedEdits dropped;
-              settings.editsAwaitOpen (device, dropped);
-          },
-          8 },
-        { "the model is read", [&] { settings.editsRead(); }, 8 },
+        { "an open of the device reads the model", [&] { events.opened (device); }, 8 },
+        { "the model is read", [&] { events.read(); }, 8 },
         { "a burst", [] {}, 2000 },
         { "a value from the device holds the host's echo",
           [&] {
@@ -85,7 +82,7 @@ TEST_F (HostWriteOnTheAudioThread, AWriteOfARowOrOfAPlainValueCostsNothingInEver
               settings.setValueFromMachine (plainId, 1, false);
           },
           8 },
-        { "the device closed", [&] { settings.editsAwaitReopen(); }, 8 },
+        { "the device closed", [&] { events.closed(); }, 8 },
     };
     for (const auto& state : states)
     {
@@ -183,6 +180,7 @@ protected:
     AcceptingSink sink;
     Vantu::Kit kit { &sink };
     Vantu::Settings settings { &sink };
+    fhtest::DeviceEvents events { kit, { &settings } };
     std::vector<std::unique_ptr<MachineParameter>> parameters;
     std::vector<std::pair<MachineDataObject*, juce::Identifier>> written;
     std::atomic<bool> stop { false };
@@ -223,14 +221,11 @@ TEST_P (HostWritesWhileTheDeviceComesAndGoes, NoWriteOfAnyThreadAllocatesOrBlock
     for (int round = 0; round < rounds; ++round)
     {
         const std::uint64_t device = round % 2 == 0 ? 0xc0ffee : 0xbeef;
-        Vantu::DroppedEdits dropped;
-        kit.awaitModelRead (device);
-        settings.editsAwaitOpen (device, dropped);
+        events.opened (device);
         startThreads();
         everyThreadSweeps ("an open reads the model");
 
-        kit.modelRead();
-        settings.editsRead();
+        events.read();
         everyThreadSweeps ("the model is read");
 
         // A fourth of them: the rest are queued while the device is closed.
@@ -238,15 +233,13 @@ TEST_P (HostWritesWhileTheDeviceComesAndGoes, NoWriteOfAnyThreadAllocatesOrBlock
             written[i].first->setValueFromMachine (written[i].second, round, true);
         everyThreadSweeps ("values from the device hold the host's echoes");
 
-        kit.awaitReopen();
-        settings.editsAwaitReopen();
+        events.closed();
         stopThreads();
         everyThreadSweeps ("the device closed", 48);
 
         if (round % 2 == 1)
         {
-            kit.giveUpDevice (device);
-            settings.editsGivenUp (device, dropped);
+            events.givenUp (device);
             everyThreadSweeps ("the device was given up");
         }
     }

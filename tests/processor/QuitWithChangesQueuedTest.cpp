@@ -1,10 +1,11 @@
 // At the end of the program the parameter changes still queued go out while the
 // device's connection stands, for about a second, and whatever is left is named
-// in the log: no change is neither sent nor named. The processor as the program
-// builds it, against the emulator: host writes of 200 parameters, then the end
-// at once, with the data objects' transmit threads starved, or with the I/O
-// processor's thread held (none of its changes goes out); and a record held back
-// by its rate limit.
+// in the log: no change is neither sent nor named, and with every thread running
+// every change is sent, none dropped. The processor as the program builds it,
+// against the emulator: host writes of 200 parameters, then the end at once,
+// with the data objects' transmit threads starved, or with the I/O processor's
+// thread held (none of its changes goes out); and a record held back by its rate
+// limit.
 #include "EmulatorRecords.h"
 #include "EngineStack.h"
 
@@ -85,17 +86,25 @@ protected:
 
 TEST_F (QuitWithChangesQueued, EachChangeIsSentOrNamed)
 {
+    enum class Outcome
+    {
+        everyChangeSent,   // the connection stands and every thread runs: the end waits for them all
+        sentOrNamed,       // what a starved or held thread did not pass on in time is named
+    };
     struct Case
     {
         const char* what;
         std::function<void (fhtest::ThreadStarver&)> beforeTheWrites;
+        Outcome outcome;
     };
     const Case cases[] {
-        { "the end at once", {} },
+        { "the end at once", {}, Outcome::everyChangeSent },
         { "the transmit threads starved",
-          [] (fhtest::ThreadStarver& starver) { ASSERT_EQ (starver.starve ("MachineDataObject", 15), 15u); } },
+          [] (fhtest::ThreadStarver& starver) { ASSERT_EQ (starver.starve ("MachineDataObject", 15), 15u); },
+          Outcome::sentOrNamed },
         { "the I/O processor's thread held",
-          [this] (fhtest::ThreadStarver&) { ThreadStop::stop (worker().getIoProcessor(), 5000); } },
+          [this] (fhtest::ThreadStarver&) { ThreadStop::stop (worker().getIoProcessor(), 5000); },
+          Outcome::sentOrNamed },
     };
     for (const auto& c : cases)
     {
@@ -139,6 +148,11 @@ TEST_F (QuitWithChangesQueued, EachChangeIsSentOrNamed)
         }
         EXPECT_TRUE (neither.empty()) << neither.size() << " neither sent nor named, the first " << neither.front()
                                       << " (" << sent << " sent, " << dropped << " named)";
+        if (c.outcome == Outcome::everyChangeSent)
+        {
+            EXPECT_EQ (sent, made.size());
+            EXPECT_EQ (dropped, 0u);
+        }
     }
 }
 
