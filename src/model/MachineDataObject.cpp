@@ -659,6 +659,9 @@ void MachineDataObject::drainUpdates()
         transmitUpdate (*m);
     }
 
+    for (const auto& [id, count] : failedSends)
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
+    failedSends.clear();
     if (const auto ended = std::exchange (writesOfEndedRounds, 0); ended > 0)
         FH_LOG (spdlog::level::warn,
                 "MachineDataObject: {} writes were made as their round ended (a close, a give-up or the end of "
@@ -694,8 +697,17 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
     {
         case EditTransmission::sent: break;
         case EditTransmission::failed:
-            FH_LOG (spdlog::level::err, "transmitToMachine failed! {}", textOf (update.id));
+        {
+            // Named once per identifier at the drain's end: a host writing faster
+            // than the sink takes its writes fails many in a row.
+            auto failed = std::find_if (failedSends.begin(), failedSends.end(),
+                                        [&] (const auto& f) { return f.first == update.id; });
+            if (failed == failedSends.end())
+                failedSends.emplace_back (update.id, 1);
+            else
+                ++failed->second;
             break;
+        }
         case EditTransmission::notSent: break;
     }
 }

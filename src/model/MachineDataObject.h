@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class InternalThread;
@@ -347,7 +348,7 @@ protected:
     enum class EditTransmission
     {
         sent,     // the value is recorded as sent
-        failed,   // logged; the value stays marked as not sent
+        failed,   // logged (once per identifier and drain); the value stays marked as not sent
         notSent   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
     };
 
@@ -418,6 +419,9 @@ private:
     // Writes of a round that ended or was no open one, refused by the sink in
     // this drain (transmit thread): named in one line at its end.
     std::uint64_t writesOfEndedRounds = 0;
+    // The identifiers whose writes failed in this drain, and how many (transmit
+    // thread): each named in one line at its end.
+    std::vector<std::pair<juce::Identifier, std::uint64_t>> failedSends;
     ParameterGestures gestures;
     UpdateQueue<ParameterUpdate, 8192> updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread

@@ -46,8 +46,9 @@ public:
     {
         sent,          // written
         failed,        // the write failed; the edit stays kept
-        held,          // the model is not read, or the round is no open one (a close, a give-up, the
-                       // end): the edit waits for an open of its device, or is dropped with the rest
+        held,          // the gate has not entered the round yet, the round is no open one (a close, a
+                       // give-up, the end) or its model is not read: the edit waits for an open of its
+                       // device that has read the model, or is dropped with the rest
         notOwned,      // no edit of the parameter is kept: nothing to send
         otherDevice,   // the edit kept is another device's, kept after its round ended (settleLate)
         otherRound     // the write's round has ended: it goes nowhere (its edit waits, or was dropped)

@@ -64,6 +64,20 @@ private:
     bool held = false, released = false;
 };
 
+// The writing thread, let go and joined however the test leaves.
+struct Writer
+{
+    ~Writer()
+    {
+        held.release();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    HeldWrite& held;
+    std::thread thread;
+};
+
 // Counts the drops the device model tells of (any thread).
 struct CountedDrops : Vantu::DroppedEditsListener
 {
@@ -99,6 +113,8 @@ void PrintTo (const Case& c, std::ostream* out)
 class HeldHostWrite : public fhtest::AppTest, public ::testing::WithParamInterface<Case>
 {
 protected:
+    ~HeldHostWrite() override { sound().watchHostWrites (nullptr); }
+
     // What the device received of the parameter: its values, in order.
     std::vector<int> received (enginetest::DeviceOpening& opening, const juce::Identifier& parameter)
     {
@@ -163,7 +179,7 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     // Queued last, its record finds the queue full as it is made for the first device.
     if (c.queueFull && c.step == Step::queued)
         fillTheQueue (fillsForA);
-    std::thread writer ([&] { writeFromHost (heldId, written); });
+    Writer writer { held, std::thread ([&] { writeFromHost (heldId, written); }) };
     ASSERT_TRUE (held.waitUntilHeld());
 
     model.close();
@@ -172,7 +188,7 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     if (c.queueFull && c.step != Step::queued)
         fillTheQueue (fillsForNext);
     held.release();
-    writer.join();
+    writer.thread.join();
     sound().watchHostWrites (nullptr);
     ASSERT_TRUE (read);
     if (! sound().isTransmitThreadRunning())

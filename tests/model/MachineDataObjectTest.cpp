@@ -4,6 +4,7 @@
 #include "processor/HostParameterCreation.h"
 #include "processor/MachineParameter.h"
 #include "support/TestEnvironment.h"
+#include "support/TransmitLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,24 @@ TEST_F (DataObjectTest, FailedSendIsLoggedAndTheValueIsSentAgainLater)
     const auto sent = sentAfterDrain();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0], transmitted (levelId, 42));
+}
+
+// Writes that fail one after the other (a sink that takes none) are named once
+// per identifier and pass of the transmit thread, with their number.
+TEST_F (DataObjectTest, FailedSendsOfOnePassAreNamedInOneLinePerIdentifier)
+{
+    fhtest::ScopedLogCapture log;
+    object.failSends = true;
+    for (int v = 1; v <= 50; ++v)
+        object.setValueFromGui (levelId, v);
+    object.setValueFromGui (panId, 7);
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+
+    // Each record, and the model's value once more after them.
+    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Level (51 writes)"), 1);
+    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Pan (2 writes)"), 1);
+    EXPECT_EQ (log.linesFrom (spdlog::level::err).size(), 2u);
 }
 
 TEST_F (DataObjectTest, EchoHoldKeepsHostWritesBackForAboutOneSecondThenSendsTheModelsValue)
