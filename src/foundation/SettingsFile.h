@@ -23,7 +23,9 @@
 // start reads the file whole. A save that cannot complete (a full disk, every kept
 // name taken) replaces nothing, the log says so once, and the next change, its
 // timer or the object's destruction tries again; when the last try (saveAtTheEnd,
-// or the destruction) fails, the log names the values whose changes are lost. A
+// or the destruction) fails, the log names the values whose changes are lost. What
+// saves killed before they ended left beside the file goes when the object is made
+// and at every save, also one with nothing to write (SettingsFileKeeper). A
 // read-only file (a machine-wide one) is never written and never moved.
 //
 // Made, used and destroyed on the message thread; values may be read from any thread.
