@@ -15,6 +15,7 @@
 #include "VirtualDevice.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace enginetest
@@ -74,11 +75,16 @@ public:
         return opening;
     }
 
-    // Every read of the open has ended: the open has read the model.
-    bool readModel()
+    // Every read of the open has ended: the open has read the model. The reads are
+    // waited for as long as they move, however slow a loaded machine makes them:
+    // only `still` in which no read job or request began or ended is taken for
+    // reads that never end.
+    bool readModel (std::chrono::milliseconds still = 30s)
     {
-        if (! waitUntil ([&] { return pool.getNumJobs() == 0 && link.worker.pendingRequestCount() == 0; }, 10s))
-            return false;
+        const auto readsLeft = [&] { return std::make_pair (pool.getNumJobs(), link.worker.pendingRequestCount()); };
+        for (auto left = readsLeft(); left != std::make_pair (0, 0); left = readsLeft())
+            if (! waitUntil ([&] { return readsLeft() != left; }, still))
+                return false;
         device.modelRead();
         return true;
     }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 using namespace enginetest;
 
@@ -201,6 +202,62 @@ TEST (WriteRoundStages, AFrameFilledInARoundThatHasEndedIsThrownAway)
         EXPECT_FALSE (stream.flushInRound (link.rounds, roundOfA));
         EXPECT_EQ (stream.getNumBuffered(), 0u);
         EXPECT_EQ (link.framesUpTo (last), std::vector<std::vector<std::uint8_t>> { last });
+    }
+}
+
+namespace
+{
+// The socket as the stream's target, with the round ending as a frame is handed
+// to it: after the stream's own test of the round, before the socket's.
+class RoundEndingOnTheWayOut : public IpcAsyncOutputStream::AsyncInterface
+{
+public:
+    RoundEndingOnTheWayOut (IpcSocket& s, std::function<void()> endTheRound) : socket (s), end (std::move (endTheRound))
+    {
+    }
+
+    bool sendAsyncData (const std::uint8_t* data, unsigned length) override
+    {
+        return socket.sendAsyncData (data, length);
+    }
+    bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
+                               const std::uint8_t* data, unsigned length) override
+    {
+        if (auto e = std::exchange (end, nullptr))
+            e();
+        return socket.sendAsyncDataInRound (generation, rounds, round, data, length);
+    }
+    std::uint32_t connectionGeneration() const override { return socket.connectionGeneration(); }
+
+private:
+    IpcSocket& socket;
+    std::function<void()> end;
+};
+}   // namespace
+
+// The round ends while a frame of it is on its way to the socket: the socket
+// refuses it, and its bytes are thrown away then, not sent at the head of the
+// next round's frame.
+TEST (WriteRoundStages, AFrameWhoseRoundEndsOnItsWayToTheSocketIsThrownAway)
+{
+    for (const auto& roundEnd : roundEnds)
+    {
+        if (! roundEnd.anotherOpens)
+            continue;   // only an open round's frame follows it
+        SCOPED_TRACE (roundEnd.what);
+        RoundsOnASocket link;
+        RoundEndingOnTheWayOut target (link.socket(), [&] { roundEnd.end (link.rounds); });
+        IpcAsyncOutputStream stream (&target);
+        const auto roundOfA = link.rounds.opened (deviceA);
+        stream.beginTransaction();
+        ASSERT_TRUE (stream.write (ofA.data(), ofA.size()));
+        EXPECT_FALSE (stream.flushInRound (link.rounds, roundOfA));
+
+        const std::vector<std::uint8_t> ofB { 4, 5, 6 };
+        stream.beginTransaction();
+        ASSERT_TRUE (stream.write (ofB.data(), ofB.size()));
+        EXPECT_TRUE (stream.flushInRound (link.rounds, link.rounds.current()));
+        EXPECT_EQ (link.framesUpTo (last), (std::vector<std::vector<std::uint8_t>> { ofB, last }));
     }
 }
 

@@ -118,4 +118,55 @@ TEST (QueuedWritesOfARoundThatEnds, WhatTheTransmitThreadHadStillToSendOfThemGoe
         EXPECT_EQ (object.sentCount(), 1u) << "only the send under way as the round ended";
     }
 }
+
+// A write of device A still queued when B opens, and B's write of the same value
+// made once the queue was full (its identifier marked instead): B's write goes out
+// to B, however the write of A's round ahead of it in the queue is met.
+TEST (QueuedWritesOfARoundThatEnds, AWriteOfTheNextRoundThatFoundTheQueueFullStillGoesOut)
+{
+    const juce::Identifier plainId ("QueuedWrites_Plain"), fillId ("QueuedWrites_Fill");
+    fhtest::ScopedLogCapture log;
+    RecordingDataObject object;
+    object.addRanged (plainId, 0, 0, 127);
+    object.addRanged (fillId, 0, 0, 127);
+    fhtest::DeviceEvents events { { &object } };
+    events.openedAndRead (0xa);
+    ASSERT_TRUE (object.setValueFromGui (plainId, 1));   // queued in A's round
+    events.closed();
+    events.openedAndRead (0xb);
+    for (int i = 0; i < 2 * 8192; ++i)
+        ASSERT_TRUE (object.setValueFromGui (fillId, i % 2));
+    ASSERT_TRUE (object.setValueFromGui (plainId, 2));   // the queue is full: marked
+
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_TRUE (log.contains ("found the queue full"));
+    std::vector<int> plainSent;
+    for (const auto& s : object.sentRecords())
+        if (s.id == plainId)
+            plainSent.push_back (s.value);
+    EXPECT_EQ (plainSent, std::vector<int> { 2 });
+}
+
+// A write refused because its round ended on its way out (another device's open
+// began, and the sink took no write of the ended round) is no failure: it goes
+// nowhere, as a write of an ended round does, and nothing is logged as an error.
+TEST (QueuedWritesOfARoundThatEnds, AWriteRefusedAsItsRoundEndedOnItsWayOutIsNoFailure)
+{
+    fhtest::ScopedLogCapture log;
+    RecordingDataObject object;
+    object.addTableParameterByIndex (levelId, levelRow, false, 0);
+    fhtest::DeviceEvents events { { &object } };
+    events.openedAndRead (0xa);
+    ASSERT_TRUE (object.setValueFromGui (levelId, 500));
+    object.duringNextSend = [&object] {
+        object.writeRound().opened (0xb);
+        object.failSends = true;
+    };
+
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (object.sentCount(), 0u);
+    EXPECT_FALSE (log.contains ("failed"));
+}
 }   // namespace queuedwritestest
