@@ -683,16 +683,11 @@ std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vec
     // element, in its end tag ("<VAL>0</UE name=").
     auto from = (std::size_t) part.start;
     const auto next = part.kind == Kind::text ? part.end : std::min (xml.find ('<', part.tagEnd), xml.size());
-    if (auto runInto = nextNameWritten (xml.substr (0, next), from, true); from != npos)
-    {
-        found = true;
-        return runInto;
-    }
-    if (part.kind == Kind::element && part.end > next)
-        from = xml.rfind ('<', part.end - 1);
-    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from, true);
+    auto name = nextNameWritten (xml.substr (0, next), from, true);
+    if (from == npos && part.kind == Kind::element && part.end > next)
+        name = nextNameWritten (xml.substr (0, part.end), from = xml.rfind ('<', part.end - 1), true);
     found = from != npos;
-    return inItsEnd;
+    return name;
 }
 
 std::string_view PropertiesEntrySplit::attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,

@@ -130,11 +130,9 @@ struct PropertiesEntrySplit
             std::size_t quoteLeftOpen = std::string_view::npos;   // where a quote that is never closed stands
         };
         // What a look at the rest of a tag that found it not well-formed found, kept for
-        // each place after a closing quote that it passed (what the rest of a tag is
-        // depends only on where it begins): no stretch is looked over twice for the same
-        // question. A rest that is well-formed needs no keeping: the tag ends after it,
-        // and the pass never comes back. Nor does a quote left open need its place kept:
-        // it is the last of its kind in the text.
+        // each place after a closing quote it passed (a rest depends only on where it
+        // begins): no stretch is looked over twice. A quote left open is the last of its
+        // kind in the text.
         enum class Failed : std::uint8_t
         {
             unknown,

@@ -30,11 +30,8 @@ std::string_view attribute (const char* const* attributes, std::string_view name
 }
 
 // Line numbers of offsets met in increasing order, counted once over the text.
-class LineNumbers
+struct LineNumbers
 {
-public:
-    explicit LineNumbers (std::string_view t) : text (t) {}
-
     std::int64_t of (std::int64_t offset)
     {
         offset = std::clamp<std::int64_t> (offset, counted, (std::int64_t) text.size());
@@ -43,7 +40,6 @@ public:
         return line;
     }
 
-private:
     std::string_view text;
     std::int64_t counted = 0, line = 1;
 };
@@ -206,24 +202,18 @@ bool beginsATagOfTheFile (std::string_view text, std::size_t at)
 
 // The bytes of one entry as the strict reader is to read them, so that it reads
 // what the framework's reader reads of them:
-//  - a tab or a line end written as it is inside a quoted value becomes a
-//    reference: the framework's reader keeps it, where an XML parser reads a space;
-//  - a '<' inside a quoted value becomes "&lt;": the framework's reader keeps it as
-//    text (the split ends such a value at its quote only where the rest of its tag
-//    is well-formed), unless a tag of the file's own begins there (<VALUE>,
-//    <PROPERTIES> or the end of either): then its quote was left open and closes in
-//    another entry, whose tag it has taken in, and it is refused as it stands;
-//  - an attribute right after the quote of the one before it gets a space before it;
-//  - a comment or an instruction inside a tag, which the framework's reader takes
-//    for white space, becomes spaces;
-//  - between the elements, a comment is left out (the text around it runs on over
-//    it, and it may hold "--"), an instruction becomes one the parser takes (its
-//    name may be "xml"), and a declaration is left out;
+//  - in a quoted value, a tab or a line end becomes a reference (an XML parser reads
+//    a space), and a '<' "&lt;", unless a tag of the file's own begins there (<VALUE>,
+//    <PROPERTIES> or the end of either): its quote was left open and closes in
+//    another entry, and it is refused as it stands;
+//  - an attribute right after the quote of the one before it gets a space before it,
+//    and a comment or an instruction inside a tag becomes spaces;
+//  - between the elements, a comment is left out (it may hold "--"), an instruction
+//    becomes one the parser takes (its name may be "xml"), a declaration is left out;
 //  - white space between a '<' and the name after it is left out;
 //  - an end tag ends the innermost element open, as the split reads it, unless it
-//    names another one open (or the outer element): written with white space in it,
-//    its name in another case or another name ("</ value>", "</VAL UE>", "</VALEU>"),
-//    it is written as that element's end tag.
+//    names another one open (or the outer element): written otherwise ("</ value>",
+//    "</VALEU>"), it is written as that element's end tag.
 // Returns the entry itself where nothing changes, else `rewriting.scratch`.
 std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewriting)
 {
@@ -336,7 +326,7 @@ class PropertiesReading
 {
 public:
     PropertiesReading (std::string_view x, const SettingsFileLimits& l, PropertiesXml::Read& out)
-        : xml (x), limits (l), result (out), tally (l), entry (l), lineOf (x)
+        : xml (x), limits (l), result (out), tally (l), entry (l), lineOf { x }
     {
     }
 
