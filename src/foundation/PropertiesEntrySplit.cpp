@@ -229,8 +229,8 @@ private:
                 continue;
             }
 
-            const auto tag = tags.startTag (at);
-            if (! endEntryLeftOpenBefore (tag.name, at))
+            const auto tag = tags.startTag (at, &marks);
+            if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
             if (open.size() == 1 && tag.kind == TagKind::opened
@@ -533,22 +533,22 @@ private:
     // declaration: a part of its own, as far as it reads as a tag.
     bool oddMarkup (std::size_t at)
     {
-        const auto tag = tags.startTag (at);
+        const auto tag = tags.startTag (at, &marks);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
-            && ! endEntryLeftOpenBefore (tag.name.substr (1), at))
+            && ! endEntryLeftOpenBefore (tag.name.substr (1)))
             return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
     }
 
-    // An entry's start tag with a name (`name` VALUE, at `at`) right inside an entry
+    // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
     // ends it, its '/' forgotten; a <VALUE> without a name is its value, as the
     // framework writes one. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at)
+    bool endEntryLeftOpenBefore (std::string_view name)
     {
         bool named = false;
         if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
-            && (tags.startTag (at, &marks), PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
+            && (PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
         return true;
@@ -637,7 +637,7 @@ private:
     std::vector<Frame> open;   // the outer element first
     PropertiesEntrySplit::OpenNames openNames;
     PropertiesEntrySplit::TagScanner tags { xml };
-    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of a tag looked at again
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the tag just read
     struct
     {
         std::size_t from = npos, to = 0;
@@ -799,6 +799,11 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
         mark (i, part->end, false);
         i = part->end;
     }
+}
+
+std::optional<CharacterReferenceRepair::UnparsedPart> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
+{
+    return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
 }
 
 void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)

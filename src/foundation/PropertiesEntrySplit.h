@@ -109,14 +109,8 @@ struct PropertiesEntrySplit
 
         // The comment, CDATA section or instruction at `at`, and the next `quote` from
         // `from` in a declaration, with what earlier looks found kept.
-        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
-        {
-            return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
-        }
-        std::size_t quoteInADeclaration (char quote, std::size_t from)
-        {
-            return closingQuote (declarationQuotes, quote, from);
-        }
+        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at);
+        std::size_t quoteInADeclaration (char q, std::size_t from) { return closingQuote (declarationQuotes, q, from); }
 
     private:
         struct QuoteLooks   // of '"' and of '\''

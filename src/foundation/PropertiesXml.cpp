@@ -192,14 +192,6 @@ struct Rewriting
     std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the start tag being rewritten
 };
 
-// Whether the '<' at `at` begins a tag of the file's own structure: <VALUE> or
-// <PROPERTIES>, a start or an end tag, in any case, white space allowed after it.
-bool beginsATagOfTheFile (std::string_view text, std::size_t at)
-{
-    const auto name = PropertiesEntrySplit::tagNameAt (text, at);
-    return PropertiesEntrySplit::namesAlike (name, "VALUE") || PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
-}
-
 // The bytes of one entry as the strict reader is to read them, so that it reads
 // what the framework's reader reads of them:
 //  - in a quoted value, a tab or a line end becomes a reference (an XML parser reads
@@ -254,10 +246,14 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             for (auto i = mark.start + 1; i + 1 < mark.end; ++i)
             {
                 const char c = entry[i];
-                if (c == '<' && beginsATagOfTheFile (entry, i))
+                if (c != '<' && c != '\t' && c != '\n' && c != '\r')
+                    continue;
+                // A tag of the file's own, a start or an end tag, in any case.
+                const auto name = c == '<' ? PropertiesEntrySplit::tagNameAt (entry, i) : std::string_view();
+                if (PropertiesEntrySplit::namesAlike (name, "VALUE")
+                    || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
                     return none;
-                if (c == '<' || c == '\t' || c == '\n' || c == '\r')
-                    replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+                replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             }
             if (mark.end < entry.size() && std::string_view (" \t\r\n/>").find (entry[mark.end]) == none)
                 replace (mark.end, mark.end, " ");
@@ -547,11 +543,6 @@ private:
     int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
-bool isUtf16Or32WithoutMark (std::string_view bytes)
-{
-    // '<' in UTF-16 or UTF-32 without a byte-order mark.
-    return bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0);
-}
 }   // namespace
 
 PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, const SettingsFileLimits& limits)
@@ -574,7 +565,7 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
         if (xml.size() > (std::size_t) std::numeric_limits<std::uint32_t>::max())
             return notRead (Outcome::overLimits, "it is too large to be read");
     }
-    else if (isUtf16Or32WithoutMark (xml))
+    else if (xml.size() >= 2 && (xml[0] == 0 || xml[1] == 0))   // '<' in UTF-16 or UTF-32 without a byte-order mark
         return notRead (Outcome::notSettings, "it is not UTF-8 (it is written in UTF-16 or UTF-32)");
 
     const auto split = PropertiesEntrySplit::of (xml, limits.maxEntries() + limits.numOwnKeys());
