@@ -153,12 +153,6 @@ private:
     std::optional<SingleLineXml> child;   // the value being read as an element
 };
 
-juce::String lines (std::int64_t first, std::int64_t last)
-{
-    return first == last ? "line " + juce::String (first)
-                         : "lines " + juce::String (first) + " to " + juce::String (last);
-}
-
 // The most bytes of an entry's name a line that names it shows: a name that a
 // broken quote ran on through the rest of a file is shown by its beginning.
 constexpr std::size_t maxShownNameBytes = 1024;
@@ -486,8 +480,9 @@ private:
         auto last = std::max<std::int64_t> (part.start, (std::int64_t) part.end - 1);   // the last byte but white space
         while (last > part.start && juce::CharacterFunctions::isWhitespace (xml[(std::size_t) last]))
             --last;
-        const auto first = lineOf.of (part.start);
-        const auto shownLines = lines (first, lineOf.of (last));
+        const auto first = lineOf.of (part.start), lastLine = lineOf.of (last);
+        const auto shownLines = first == lastLine ? "line " + juce::String (first)
+                                                  : "lines " + juce::String (first) + " to " + juce::String (lastLine);
         result.dropped.add (what + " (" + shownLines + ": " + why + ")");
         if (part.kind != Kind::afterTheEnd && part.kind != Kind::cutShort)
             nameTheOthersIn (part, what, shownLines);
