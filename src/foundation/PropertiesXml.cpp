@@ -227,8 +227,8 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
     auto& marks = rewriting.marks;
     const auto startTag = [&] (std::size_t at) {
         const auto tag = tags.startTag (at, &marks);
-        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data());
-            nameStart != at + 1 && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data()); nameStart != at + 1
+            && nameStart < entry.size() && std::string_view ("/!?<>").find (entry[nameStart]) == none)
             replace (at + 1, nameStart, {});
         for (const auto& mark : marks)
         {
