@@ -667,15 +667,21 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     return startTagNameAt (tag, 0);
 }
 
-std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks,
-                                                      std::string_view xml, const Part& part, bool& found)
+std::string_view PropertiesEntrySplit::nameAttribute (std::vector<TagScanner::Mark>& marks, std::string_view xml,
+                                                      const Part& part, bool& found)
 {
     found = false;
     marks.clear();
     if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
         return {};
+    // Its tag read again on its own, as far as its line goes, a short way at most.
+    constexpr std::size_t maxLookPastATag = 4096;
+    const auto lineEnd = std::min ({ xml.find ('\n', part.tagEnd), part.tagEnd + maxLookPastATag, xml.size() });
     if (part.kind != Kind::text)
-        tags.startTag (part.start, &marks);
+        TagScanner (xml.substr (part.start, std::max<std::size_t> (lineEnd, part.tagEnd) - part.start))
+            .startTag (0, &marks);
+    for (auto& mark : marks)
+        mark = { mark.start + part.start, mark.end + part.start, mark.quoted };
     if (const auto name = attributeOf (xml, marks, "name", found); found)
         return name;
     // Not one of its attributes: written after a '>' typed into its tag, run into what

@@ -157,8 +157,8 @@ struct PropertiesEntrySplit
     // The value of the attribute `name` of a part (found: whether it has one), among
     // the quoted values of its tag as the scanner reads them (never from inside
     // another attribute's value), else as nextNameWritten() finds it.
-    static std::string_view nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks, std::string_view xml,
-                                           const Part& part, bool& found);
+    static std::string_view nameAttribute (std::vector<TagScanner::Mark>& marks, std::string_view xml, const Part& part,
+                                           bool& found);
 
     // The value of the attribute `wanted` among a tag's quoted values (`marks`, as the
     // scanner gives them; found: whether it has one).

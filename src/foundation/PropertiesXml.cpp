@@ -339,7 +339,7 @@ private:
     juce::String named (const Part& part, const juce::String& otherwise)
     {
         bool found = false;
-        const auto name = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
+        const auto name = PropertiesEntrySplit::nameAttribute (marks, xml, part, found);
         if (! found || name.empty())
             return otherwise;
         const auto shown = nameShown (name);
@@ -495,7 +495,7 @@ private:
     void nameTheOthersIn (const Part& part, const juce::String& what, const juce::String& shownLines)
     {
         bool found = false;
-        const auto own = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
+        const auto own = PropertiesEntrySplit::nameAttribute (marks, xml, part, found);
         const auto tag = xml.substr (0, part.tagEnd);
         for (std::size_t from = part.start;;)
         {
@@ -533,8 +533,7 @@ private:
     Rewriting rewriting;
     std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
-    PropertiesEntrySplit::TagScanner tags { xml };               // reads the tags of parts left out again, to name them
-    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of such a tag
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the tag of a part left out
     int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
