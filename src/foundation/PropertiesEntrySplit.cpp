@@ -674,12 +674,13 @@ std::string_view PropertiesEntrySplit::nameAttribute (std::vector<TagScanner::Ma
     marks.clear();
     if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
         return {};
-    // Its tag read again on its own, as far as its line goes, a short way at most.
-    constexpr std::size_t maxLookPastATag = 4096;
-    const auto lineEnd = std::min ({ xml.find ('\n', part.tagEnd), part.tagEnd + maxLookPastATag, xml.size() });
+    // Its tag read again on its own, with a quote it breaks in as far as a '>' or the
+    // line's end after it, a short way at most.
+    constexpr std::size_t maxLookPastATag = 256;
+    const auto near = xml.substr (0, std::min<std::size_t> (part.tagEnd + maxLookPastATag, xml.size()));
+    const auto end = std::min (near.find_first_of (">\n", part.tagEnd), near.size());
     if (part.kind != Kind::text)
-        TagScanner (xml.substr (part.start, std::max<std::size_t> (lineEnd, part.tagEnd) - part.start))
-            .startTag (0, &marks);
+        TagScanner (xml.substr (part.start, end - part.start)).startTag (0, &marks);
     for (auto& mark : marks)
         mark = { mark.start + part.start, mark.end + part.start, mark.quoted };
     if (const auto name = attributeOf (xml, marks, "name", found); found)
