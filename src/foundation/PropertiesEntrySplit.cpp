@@ -15,8 +15,7 @@ constexpr std::string_view whiteSpace = " \t\r\n";
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
 
-// A set of bytes, looked up in one step: the searches of a pass run once per part
-// of a file that may hold millions.
+// A set of bytes, looked up in one step.
 struct ByteSet
 {
     bool holds[256] = {};
@@ -73,8 +72,7 @@ bool namesAnEntry (std::string_view tagName) noexcept
     return isValueName (tagName);
 }
 
-// The declarations a document type holds: what stands between entries in these
-// forms is read past, as a document type is.
+// A declaration a document type holds, read past wherever it stands.
 bool isDeclarationAt (std::string_view xml, std::size_t at)
 {
     if (const char c = byteAt (xml, at + 2); c != 'D' && c != 'E' && c != 'A' && c != 'N')
@@ -89,8 +87,7 @@ bool isDeclarationAt (std::string_view xml, std::size_t at)
     return false;
 }
 
-// The end of the element name of the tag at `at` (its '<'), and where the name
-// begins: past white space after the '<', which the framework's reader allows.
+// The end of the element name of the tag at `at` (its '<'), and where it begins (past white space).
 std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameStart)
 {
     nameStart = std::min (pastWhiteSpace (xml, at + 1), xml.size());
@@ -151,7 +148,7 @@ private:
             const auto at = pastWhiteSpace (xml, pos);
             if (at == npos || xml[at] != '<')
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
-            if (const auto part = unparsedPartAt (at))
+            if (const auto part = tags.unparsedPartAt (at))
             {
                 if (! part->closed || xml.substr (at, 3) == "<![")   // left open, or CDATA before any element
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
@@ -168,7 +165,7 @@ private:
             if (byteAt (xml, at + 1) == '/')
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
 
-            const auto tag = startTag (at);
+            const auto tag = tags.startTag (at);
             if (tag.kind == TagKind::broken || tag.kind == TagKind::cut)
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
             if (! PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
@@ -202,7 +199,7 @@ private:
                 return false;
             if (at == npos)
                 return endsWithTheText();
-            if (const auto part = unparsedPartAt (at))
+            if (const auto part = tags.unparsedPartAt (at))
             {
                 if (! part->closed)
                 {
@@ -232,8 +229,8 @@ private:
                 continue;
             }
 
-            const auto tag = startTag (at);
-            if (! endEntryLeftOpenBefore (tag.name, at))
+            const auto tag = tags.startTag (at, &marks);
+            if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
             if (open.size() == 1 && tag.kind == TagKind::opened
@@ -282,7 +279,7 @@ private:
             const auto at = pastWhiteSpace (xml, from);
             if (at == npos || xml[at] != '<')
                 return at;
-            if (const auto part = unparsedPartAt (at))
+            if (const auto part = tags.unparsedPartAt (at))
             {
                 if (! part->closed || xml.substr (at, 3) == "<![")
                     return at;
@@ -296,14 +293,11 @@ private:
         }
     }
 
-    // Whether the outer element's tag at hand is a slip, not its end: an entry's
-    // start tag (<VALUE>, even with '!' or '?' typed before its name) or another end
-    // tag of the outer element stands after `from`, before any start tag of the outer
-    // element (a second document appended). Closed comments, CDATA sections and
-    // instructions are looked past; what else stands between (text, the rest of a
-    // broken tag, the ends of the elements it stands in) is not looked at. A look from
-    // within the stretch that the last look went over has its answer at once: the
-    // text is gone over once, however many of these tags there are.
+    // Whether the outer element's tag at hand is a slip, not its end: an entry's start
+    // tag (even with '!' or '?' typed before its name) or another end tag of the outer
+    // element follows `from` before any start tag of it (a second document appended),
+    // past closed comments and whatever else. A look from within the stretch the last
+    // one went over has its answer at once: the text is gone over once.
     bool entryFollows (std::size_t from)
     {
         if (from >= followsLook.from && from <= followsLook.to)
@@ -356,15 +350,13 @@ private:
         return true;
     }
 
-    // An end tag closes the nearest open element of its name, and every one inside
-    // it (never closed); one whose name none open has closes the innermost, or, where
-    // nothing but what is read past follows it, the outer one (its name misspelt).
-    // The outer element's own closes nothing where entryFollows(). False when the
-    // file cannot be read.
+    // An end tag closes the nearest open element of its name, and every one inside it
+    // (never closed); one of no open name the innermost, or, the last thing in the
+    // text, the outer one (misspelt). The outer element's own closes nothing where
+    // entryFollows(). False when the file cannot be read.
     bool endTag (std::size_t at)
     {
-        // Its name past white space after the "</"; the '>' that ends it (a '<' or
-        // npos: it is no end tag, but text up to there).
+        // Its '>' (a '<' or npos: no end tag, but text up to there).
         const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
         const auto close = xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size());
         if (close == npos || xml[close] == '<')
@@ -418,7 +410,7 @@ private:
         auto& closed = result.parts[index];
         closed.end = (std::uint32_t) pos;
         closed.kind = Kind::element;
-        if (! isEntry (closed) && piecesKept > maxPieceParts && index > 0 && canTakeMore (index - 1))
+        if (! closed.entry && piecesKept > maxPieceParts && index > 0 && canTakeMore (index - 1))
         {
             auto& before = result.parts[index - 1];
             before.end = closed.end;
@@ -429,8 +421,7 @@ private:
     }
 
     // The innermost open element is never closed: its start tag stays a part of its
-    // own, and what it holds is read as if it were not there. False when that makes
-    // more entries than a file may hold.
+    // own, and what it holds is read as if it were not there. False: too many entries.
     bool popNeverClosed()
     {
         pop();
@@ -493,20 +484,18 @@ private:
     bool canTakeMore (std::size_t index) const
     {
         const auto& p = result.parts[index];
-        return ! isEntry (p) && p.kind != Kind::neverClosed;
+        return ! p.entry && p.kind != Kind::neverClosed;
     }
 
     // Drops the parts from `index` on (what an element just closed held).
     void drop (std::size_t index)
     {
         for (auto i = index; i < result.parts.size(); ++i)
-            --(isEntry (result.parts[i]) ? entriesKept : piecesKept);
+            --(result.parts[i].entry ? entriesKept : piecesKept);
         result.parts.resize (std::min (index, result.parts.size()));
         if (overflowDepth != 0 && open.size() < overflowDepth)
             overflowDepth = 0;   // what was not kept was the closed element's own
     }
-
-    bool isEntry (const Part& p) const { return p.entry; }
 
     // Whether a part about to be kept is an entry's.
     bool givesAnEntry (const Part& p) const
@@ -544,41 +533,31 @@ private:
     // declaration: a part of its own, as far as it reads as a tag.
     bool oddMarkup (std::size_t at)
     {
-        const auto tag = startTag (at);
+        const auto tag = tags.startTag (at, &marks);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
-            && ! endEntryLeftOpenBefore (tag.name.substr (1), at))
+            && ! endEntryLeftOpenBefore (tag.name.substr (1)))
             return false;
         pos = tag.end;
         return add (part (at, tag.end, tag.end, Kind::oddMarkup));
     }
 
-    // An entry's start tag (`name` VALUE, with a name: the tag at `at`) right
-    // inside an entry ends the one around it, whose own '/' was forgotten. A <VALUE>
-    // without a name is that entry's value, as the framework writes an element of that
-    // name. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name, std::size_t at)
+    // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
+    // ends it, its '/' forgotten; a <VALUE> without a name is its value, as the
+    // framework writes one. False when the file cannot be read.
+    bool endEntryLeftOpenBefore (std::string_view name)
     {
         bool named = false;
         if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
-            && (tags.startTag (at, &marks), PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
+            && (PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
         return true;
     }
 
-    std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
-    {
-        return tags.unparsedPartAt (at);
-    }
-
-    Tag startTag (std::size_t at) { return tags.startTag (at); }
-
     // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>"), with
-    // what its brackets hold (quoted values, comments and instructions among them);
-    // npos when it never ends, or when an element's tag comes first (a declaration
-    // holds none). A quote outside the brackets, or one never closed, is read as it
-    // stands. A declaration that begins inside one that never ended ends nowhere
-    // either: each byte is looked at once however many there are.
+    // the quoted values, comments and instructions its brackets hold; npos when it
+    // never ends or an element's tag comes first. One that begins inside one that
+    // never ended ends nowhere either: each byte is looked at once.
     std::size_t declarationEnd (std::size_t at)
     {
         if (at > failedDeclaration.from && at < failedDeclaration.to)
@@ -597,7 +576,7 @@ private:
             }
             else if (c == '<')
             {
-                if (const auto part = unparsedPartAt (i); part && part->closed)
+                if (const auto part = tags.unparsedPartAt (i); part && part->closed)
                 {
                     i = part->end;
                     continue;
@@ -620,10 +599,8 @@ private:
         return npos;
     }
 
-    // The document type the framework's reader looks for first in the prolog: past
-    // it as that reader reads it (to the '>' that balances its '<'s) where an outer
-    // <PROPERTIES> follows there, so that a file it reads is read; else as any
-    // declaration.
+    // The prolog's first document type: past the '>' that balances its '<'s, as the
+    // framework's reader reads it, where <PROPERTIES> follows; else as any declaration.
     std::size_t documentTypeEnd (std::size_t at)
     {
         constexpr std::string_view documentType = "<!DOCTYPE";
@@ -660,7 +637,7 @@ private:
     std::vector<Frame> open;   // the outer element first
     PropertiesEntrySplit::OpenNames openNames;
     PropertiesEntrySplit::TagScanner tags { xml };
-    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of a tag looked at again
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the tag just read
     struct
     {
         std::size_t from = npos, to = 0;
@@ -690,15 +667,22 @@ std::string_view PropertiesEntrySplit::elementName (std::string_view xml, const 
     return startTagNameAt (tag, 0);
 }
 
-std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks,
-                                                      std::string_view xml, const Part& part, bool& found)
+std::string_view PropertiesEntrySplit::nameAttribute (std::vector<TagScanner::Mark>& marks, std::string_view xml,
+                                                      const Part& part, bool& found)
 {
     found = false;
     marks.clear();
     if (part.kind == Kind::afterTheEnd || part.kind == Kind::cutShort)
         return {};
+    // Its tag read again on its own, with a quote it breaks in as far as a '>' or the
+    // line's end after it, a short way at most.
+    constexpr std::size_t maxLookPastATag = 256;
+    const auto near = xml.substr (0, std::min<std::size_t> (part.tagEnd + maxLookPastATag, xml.size()));
+    const auto end = std::min (near.find_first_of (">\n", part.tagEnd), near.size());
     if (part.kind != Kind::text)
-        tags.startTag (part.start, &marks);
+        TagScanner (xml.substr (part.start, end - part.start)).startTag (0, &marks);
+    for (auto& mark : marks)
+        mark = { mark.start + part.start, mark.end + part.start, mark.quoted };
     if (const auto name = attributeOf (xml, marks, "name", found); found)
         return name;
     // Not one of its attributes: written after a '>' typed into its tag, run into what
@@ -706,16 +690,11 @@ std::string_view PropertiesEntrySplit::nameAttribute (TagScanner& tags, std::vec
     // element, in its end tag ("<VAL>0</UE name=").
     auto from = (std::size_t) part.start;
     const auto next = part.kind == Kind::text ? part.end : std::min (xml.find ('<', part.tagEnd), xml.size());
-    if (auto runInto = nextNameWritten (xml.substr (0, next), from, true); from != npos)
-    {
-        found = true;
-        return runInto;
-    }
-    if (part.kind == Kind::element && part.end > next)
-        from = xml.rfind ('<', part.end - 1);
-    const auto inItsEnd = from == npos ? std::string_view() : nextNameWritten (xml.substr (0, part.end), from, true);
+    auto name = nextNameWritten (xml.substr (0, next), from, true);
+    if (from == npos && part.kind == Kind::element && part.end > next)
+        name = nextNameWritten (xml.substr (0, part.end), from = xml.rfind ('<', part.end - 1), true);
     found = from != npos;
-    return inItsEnd;
+    return name;
 }
 
 std::string_view PropertiesEntrySplit::attributeOf (std::string_view xml, const std::vector<TagScanner::Mark>& marks,
@@ -829,6 +808,11 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
     }
 }
 
+std::optional<CharacterReferenceRepair::UnparsedPart> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
+{
+    return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+}
+
 void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
 {
     if (marks != nullptr)
@@ -919,9 +903,8 @@ PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOf 
     return rest;
 }
 
-// One attribute of the rest of a tag, from `i` (past a quote, with or without white
-// space before it): the place past its value, or npos where the rest ends (`rest`
-// says how, and `failed` how a quote was left open).
+// One attribute of the rest of a tag from `i`: past its value, or npos where the
+// rest ends (`rest` says how, `failed` how a quote was left open).
 std::size_t PropertiesEntrySplit::TagScanner::nextAttribute (std::size_t i, Rest& rest, Failed& failed)
 {
     const auto j = pastSpaceInATag (i);
@@ -996,9 +979,8 @@ PropertiesEntrySplit::TagScanner::Rest PropertiesEntrySplit::TagScanner::restOfT
     return rest;
 }
 
-// The next `quote` from `from`. A look from within the stretch that the last look
-// for that quote went over has its answer at once: a quote left open never sends
-// each later one to the same far quote (or to the end) again.
+// The next `quote` from `from`; a look from within the stretch the last one for that
+// quote went over has its answer at once.
 std::size_t PropertiesEntrySplit::TagScanner::closingQuote (QuoteLooks& looks, char quote, std::size_t from)
 {
     const auto kind = quote == '"' ? 0 : 1;

@@ -109,14 +109,8 @@ struct PropertiesEntrySplit
 
         // The comment, CDATA section or instruction at `at`, and the next `quote` from
         // `from` in a declaration, with what earlier looks found kept.
-        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at)
-        {
-            return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
-        }
-        std::size_t quoteInADeclaration (char quote, std::size_t from)
-        {
-            return closingQuote (declarationQuotes, quote, from);
-        }
+        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at);
+        std::size_t quoteInADeclaration (char q, std::size_t from) { return closingQuote (declarationQuotes, q, from); }
 
     private:
         struct QuoteLooks   // of '"' and of '\''
@@ -130,11 +124,9 @@ struct PropertiesEntrySplit
             std::size_t quoteLeftOpen = std::string_view::npos;   // where a quote that is never closed stands
         };
         // What a look at the rest of a tag that found it not well-formed found, kept for
-        // each place after a closing quote that it passed (what the rest of a tag is
-        // depends only on where it begins): no stretch is looked over twice for the same
-        // question. A rest that is well-formed needs no keeping: the tag ends after it,
-        // and the pass never comes back. Nor does a quote left open need its place kept:
-        // it is the last of its kind in the text.
+        // each place after a closing quote it passed (a rest depends only on where it
+        // begins): no stretch is looked over twice. A quote left open is the last of its
+        // kind in the text.
         enum class Failed : std::uint8_t
         {
             unknown,
@@ -165,8 +157,8 @@ struct PropertiesEntrySplit
     // The value of the attribute `name` of a part (found: whether it has one), among
     // the quoted values of its tag as the scanner reads them (never from inside
     // another attribute's value), else as nextNameWritten() finds it.
-    static std::string_view nameAttribute (TagScanner& tags, std::vector<TagScanner::Mark>& marks, std::string_view xml,
-                                           const Part& part, bool& found);
+    static std::string_view nameAttribute (std::vector<TagScanner::Mark>& marks, std::string_view xml, const Part& part,
+                                           bool& found);
 
     // The value of the attribute `wanted` among a tag's quoted values (`marks`, as the
     // scanner gives them; found: whether it has one).

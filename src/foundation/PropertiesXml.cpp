@@ -30,11 +30,8 @@ std::string_view attribute (const char* const* attributes, std::string_view name
 }
 
 // Line numbers of offsets met in increasing order, counted once over the text.
-class LineNumbers
+struct LineNumbers
 {
-public:
-    explicit LineNumbers (std::string_view t) : text (t) {}
-
     std::int64_t of (std::int64_t offset)
     {
         offset = std::clamp<std::int64_t> (offset, counted, (std::int64_t) text.size());
@@ -43,7 +40,6 @@ public:
         return line;
     }
 
-private:
     std::string_view text;
     std::int64_t counted = 0, line = 1;
 };
@@ -157,12 +153,6 @@ private:
     std::optional<SingleLineXml> child;   // the value being read as an element
 };
 
-juce::String lines (std::int64_t first, std::int64_t last)
-{
-    return first == last ? "line " + juce::String (first)
-                         : "lines " + juce::String (first) + " to " + juce::String (last);
-}
-
 // The most bytes of an entry's name a line that names it shows: a name that a
 // broken quote ran on through the rest of a file is shown by its beginning.
 constexpr std::size_t maxShownNameBytes = 1024;
@@ -196,34 +186,20 @@ struct Rewriting
     std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the start tag being rewritten
 };
 
-// Whether the '<' at `at` begins a tag of the file's own structure: <VALUE> or
-// <PROPERTIES>, a start or an end tag, in any case, white space allowed after it.
-bool beginsATagOfTheFile (std::string_view text, std::size_t at)
-{
-    const auto name = PropertiesEntrySplit::tagNameAt (text, at);
-    return PropertiesEntrySplit::namesAlike (name, "VALUE") || PropertiesEntrySplit::namesAlike (name, "PROPERTIES");
-}
-
 // The bytes of one entry as the strict reader is to read them, so that it reads
 // what the framework's reader reads of them:
-//  - a tab or a line end written as it is inside a quoted value becomes a
-//    reference: the framework's reader keeps it, where an XML parser reads a space;
-//  - a '<' inside a quoted value becomes "&lt;": the framework's reader keeps it as
-//    text (the split ends such a value at its quote only where the rest of its tag
-//    is well-formed), unless a tag of the file's own begins there (<VALUE>,
-//    <PROPERTIES> or the end of either): then its quote was left open and closes in
-//    another entry, whose tag it has taken in, and it is refused as it stands;
-//  - an attribute right after the quote of the one before it gets a space before it;
-//  - a comment or an instruction inside a tag, which the framework's reader takes
-//    for white space, becomes spaces;
-//  - between the elements, a comment is left out (the text around it runs on over
-//    it, and it may hold "--"), an instruction becomes one the parser takes (its
-//    name may be "xml"), and a declaration is left out;
+//  - in a quoted value, a tab or a line end becomes a reference (an XML parser reads
+//    a space), and a '<' "&lt;", unless a tag of the file's own begins there (<VALUE>,
+//    <PROPERTIES> or the end of either): its quote was left open and closes in
+//    another entry, and it is refused as it stands;
+//  - an attribute right after the quote of the one before it gets a space before it,
+//    and a comment or an instruction inside a tag becomes spaces;
+//  - between the elements, a comment is left out (it may hold "--"), an instruction
+//    becomes one the parser takes (its name may be "xml"), a declaration is left out;
 //  - white space between a '<' and the name after it is left out;
 //  - an end tag ends the innermost element open, as the split reads it, unless it
-//    names another one open (or the outer element): written with white space in it,
-//    its name in another case or another name ("</ value>", "</VAL UE>", "</VALEU>"),
-//    it is written as that element's end tag.
+//    names another one open (or the outer element): written otherwise ("</ value>",
+//    "</VALEU>"), it is written as that element's end tag.
 // Returns the entry itself where nothing changes, else `rewriting.scratch`.
 std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewriting)
 {
@@ -251,8 +227,8 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
     auto& marks = rewriting.marks;
     const auto startTag = [&] (std::size_t at) {
         const auto tag = tags.startTag (at, &marks);
-        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data());
-            nameStart != at + 1 && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data()); nameStart != at + 1
+            && nameStart < entry.size() && std::string_view ("/!?<>").find (entry[nameStart]) == none)
             replace (at + 1, nameStart, {});
         for (const auto& mark : marks)
         {
@@ -264,10 +240,14 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
             for (auto i = mark.start + 1; i + 1 < mark.end; ++i)
             {
                 const char c = entry[i];
-                if (c == '<' && beginsATagOfTheFile (entry, i))
+                if (c != '<' && c != '\t' && c != '\n' && c != '\r')
+                    continue;
+                // A tag of the file's own, a start or an end tag, in any case.
+                const auto name = c == '<' ? PropertiesEntrySplit::tagNameAt (entry, i) : std::string_view();
+                if (PropertiesEntrySplit::namesAlike (name, "VALUE")
+                    || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
                     return none;
-                if (c == '<' || c == '\t' || c == '\n' || c == '\r')
-                    replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+                replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             }
             if (mark.end < entry.size() && std::string_view (" \t\r\n/>").find (entry[mark.end]) == none)
                 replace (mark.end, mark.end, " ");
@@ -336,7 +316,7 @@ class PropertiesReading
 {
 public:
     PropertiesReading (std::string_view x, const SettingsFileLimits& l, PropertiesXml::Read& out)
-        : xml (x), limits (l), result (out), tally (l), entry (l), lineOf (x)
+        : xml (x), limits (l), result (out), tally (l), entry (l), lineOf { x }
     {
     }
 
@@ -359,7 +339,7 @@ private:
     juce::String named (const Part& part, const juce::String& otherwise)
     {
         bool found = false;
-        const auto name = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
+        const auto name = PropertiesEntrySplit::nameAttribute (marks, xml, part, found);
         if (! found || name.empty())
             return otherwise;
         const auto shown = nameShown (name);
@@ -500,8 +480,9 @@ private:
         auto last = std::max<std::int64_t> (part.start, (std::int64_t) part.end - 1);   // the last byte but white space
         while (last > part.start && juce::CharacterFunctions::isWhitespace (xml[(std::size_t) last]))
             --last;
-        const auto first = lineOf.of (part.start);
-        const auto shownLines = lines (first, lineOf.of (last));
+        const auto first = lineOf.of (part.start), lastLine = lineOf.of (last);
+        const auto shownLines = first == lastLine ? "line " + juce::String (first)
+                                                  : "lines " + juce::String (first) + " to " + juce::String (lastLine);
         result.dropped.add (what + " (" + shownLines + ": " + why + ")");
         if (part.kind != Kind::afterTheEnd && part.kind != Kind::cutShort)
             nameTheOthersIn (part, what, shownLines);
@@ -514,7 +495,7 @@ private:
     void nameTheOthersIn (const Part& part, const juce::String& what, const juce::String& shownLines)
     {
         bool found = false;
-        const auto own = PropertiesEntrySplit::nameAttribute (tags, marks, xml, part, found);
+        const auto own = PropertiesEntrySplit::nameAttribute (marks, xml, part, found);
         const auto tag = xml.substr (0, part.tagEnd);
         for (std::size_t from = part.start;;)
         {
@@ -552,16 +533,10 @@ private:
     Rewriting rewriting;
     std::string repaired;   // an entry with its references repaired, where it has any
     LineNumbers lineOf;
-    PropertiesEntrySplit::TagScanner tags { xml };               // reads the tags of parts left out again, to name them
-    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of such a tag
+    std::vector<PropertiesEntrySplit::TagScanner::Mark> marks;   // of the tag of a part left out
     int entriesRead = 0, entriesLeftOut = 0, othersNamed = 0;
 };
 
-bool isUtf16Or32WithoutMark (std::string_view bytes)
-{
-    // '<' in UTF-16 or UTF-32 without a byte-order mark.
-    return bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0);
-}
 }   // namespace
 
 PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, const SettingsFileLimits& limits)
@@ -584,7 +559,7 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
         if (xml.size() > (std::size_t) std::numeric_limits<std::uint32_t>::max())
             return notRead (Outcome::overLimits, "it is too large to be read");
     }
-    else if (isUtf16Or32WithoutMark (xml))
+    else if (xml.size() >= 2 && (xml[0] == 0 || xml[1] == 0))   // '<' in UTF-16 or UTF-32 without a byte-order mark
         return notRead (Outcome::notSettings, "it is not UTF-8 (it is written in UTF-16 or UTF-32)");
 
     const auto split = PropertiesEntrySplit::of (xml, limits.maxEntries() + limits.numOwnKeys());
