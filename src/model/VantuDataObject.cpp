@@ -65,7 +65,9 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
     switch (outcome)
     {
         case ParameterEditGate::Outcome::sent: return EditTransmission::sent;
-        case ParameterEditGate::Outcome::failed: return EditTransmission::failed;
+        case ParameterEditGate::Outcome::failed:
+            // The sink's queue had no room: the edit stays kept, and the write is tried again.
+            return EditTransmission::noRoom;
         case ParameterEditGate::Outcome::held:
             // By design, and said once: the edit waits for an open of its device
             // that has read the model, and is named if it is dropped instead.
