@@ -181,13 +181,22 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         // Within the range the device parameter table gives, as through a host parameter.
         if (const auto* range = ranges.find (id))
             value = clampToRange (value, *range);
+        auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
         const auto round = rounds.current();
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::stamped, id);
         {
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
         }
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::stored, id);
         editStored (id, value, round);
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::kept, id);
         pushUpdate ({ id, value, false, round });
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::queued, id);
         wakeTransmitThread();
     }
 

@@ -260,7 +260,8 @@ public:
     const StringValueMap& getStringValues() const { return stringValues; }
 
     // Tests: `steps` (not owned; null: none) is told of each step of every host
-    // write from now on (setValueFromHost), on the writing thread.
+    // write (setValueFromHost) and of every GUI write stored here
+    // (setValueFromGui with no host parameter) from now on, on the writing thread.
     void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
 
     // Whether a device value of the identifier holds back host writes just now.
