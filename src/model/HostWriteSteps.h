@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// Watches a host write on its way through MachineDataObject::setValueFromHost:
+// Watches a host write on its way through MachineDataObject::setValueFromHost
+// (and a GUI write stored by MachineDataObject::setValueFromGui, which takes
+// the same steps):
 // told on the writing thread at each step, so that a test can hold the write
 // there while the device changes. Nothing watches in the program.
 class HostWriteSteps

@@ -181,13 +181,22 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         // Within the range the device parameter table gives, as through a host parameter.
         if (const auto* range = ranges.find (id))
             value = clampToRange (value, *range);
+        auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
         const auto round = rounds.current();
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::stamped, id);
         {
             const std::lock_guard<std::mutex> lock (mutex);
             values.map.find (id)->second.store (value);
         }
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::stored, id);
         editStored (id, value, round);
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::kept, id);
         pushUpdate ({ id, value, false, round });
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::queued, id);
         wakeTransmitThread();
     }
 
@@ -538,7 +547,8 @@ bool MachineDataObject::isTransmitThreadRunning() const
 
 bool MachineDataObject::hasUpdatesQueued() const
 {
-    return isTransmitThreadRunning() && (draining.load() || updates.hasWork() || throttledCalls.hasPending());
+    return isTransmitThreadRunning()
+        && (draining.load() || updates.hasWork() || roomAwaited.load() || throttledCalls.hasPending());
 }
 
 void MachineDataObject::sendRateLimitedNow()
@@ -634,6 +644,18 @@ void MachineDataObject::drainUpdates()
         if (rounds.isCurrent (marked.round) || writeOfEndedRound (marked))
             met.push_back (marked);
     });
+    // A write the sink's queue had no room for is tried again in its round, as a
+    // mark is: its edit is still kept, and nothing else would send it until the
+    // parameter is written again.
+    triedAgain.swap (waitingForRoom);
+    waitingForRoom.clear();
+    for (auto waiting : triedAgain)
+    {
+        if (std::any_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == waiting.id; }))
+            continue;
+        if (rounds.isCurrent (waiting.round) || writeOfEndedRound (waiting))
+            met.push_back (waiting);
+    }
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
                 "MachineDataObject: {} updates found the queue full; the latest value of each parameter they "
@@ -658,10 +680,17 @@ void MachineDataObject::drainUpdates()
         m->value = value;
         transmitUpdate (*m);
     }
+    roomAwaited.store (! waitingForRoom.empty());
+    triedAgain.clear();
 
     for (const auto& [id, count] : failedSends)
         FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
     failedSends.clear();
+    if (const auto waiting = std::exchange (startedWaitingForRoom, 0); waiting > 0)
+        FH_LOG (spdlog::level::warn,
+                "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and "
+                "are tried again",
+                waiting);
     if (const auto ended = std::exchange (writesOfEndedRounds, 0); ended > 0)
         FH_LOG (spdlog::level::warn,
                 "MachineDataObject: {} writes were made as their round ended (a close, a give-up or the end of "
@@ -684,7 +713,9 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
         const std::lock_guard<std::mutex> lock (mutex);
         handedOn = { update.id, update.value, false };
     }
-    const auto outcome = transmitEdit (update);
+    auto outcome = transmitEdit (update);
+    if (outcome == EditTransmission::noRoom && sink == nullptr)
+        outcome = EditTransmission::failed;   // no queue to wait for
     {
         // Given up on its way out before this thread got here (changeGivenUp):
         // not counted as sent, so that writing the same value again sends it.
@@ -709,6 +740,21 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
             break;
         }
         case EditTransmission::notSent: break;
+        case EditTransmission::noRoom:
+        {
+            const auto sameId = [&] (const auto& w) { return w.id == update.id; };
+            auto waiting = std::find_if (waitingForRoom.begin(), waitingForRoom.end(), sameId);
+            if (waiting != waitingForRoom.end())
+            {
+                *waiting = update;
+                break;
+            }
+            waitingForRoom.push_back (update);
+            // Named when it begins to wait, not at each try.
+            if (std::none_of (triedAgain.begin(), triedAgain.end(), sameId))
+                ++startedWaitingForRoom;
+            break;
+        }
     }
 }
 
@@ -757,7 +803,10 @@ void MachineDataObject::runTransmitLoop()
         throttledCallAdded.store (false);
         const auto nextDueMs = throttledCalls.runDue (rateLimitEnded.load());
         draining.store (false);
-        transmitWake.sleepUnless ([this] { return hasTransmitWork(); },
-                                  nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1);
+        // While writes wait for room in the sink's queue, the thread wakes to try them again.
+        int sleepMs = nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1;
+        if (! waitingForRoom.empty())
+            sleepMs = sleepMs < 0 ? roomRetryMs : std::min (sleepMs, roomRetryMs);
+        transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs);
     }
 }

@@ -260,7 +260,8 @@ public:
     const StringValueMap& getStringValues() const { return stringValues; }
 
     // Tests: `steps` (not owned; null: none) is told of each step of every host
-    // write from now on (setValueFromHost), on the writing thread.
+    // write (setValueFromHost) and of every GUI write stored here
+    // (setValueFromGui with no host parameter) from now on, on the writing thread.
     void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
 
     // Whether a device value of the identifier holds back host writes just now.
@@ -294,14 +295,15 @@ public:
     void startTransmitThread();
 
     // Asks the transmit thread to exit, wakes it and waits for it. Records still
-    // queued (and identifiers whose records found the queue full) stay for the
-    // next start.
+    // queued, identifiers whose records found the queue full and writes that
+    // wait for room in the sink's queue stay for the next start.
     void stopTransmitThread (int timeoutMs = 5000);
 
     bool isTransmitThreadRunning() const;
 
-    // Any thread: whether writes wait in the update queue, in the drain under way
-    // or as a rate-limited call not yet run, while the transmit thread runs.
+    // Any thread: whether writes wait in the update queue, in the drain under way,
+    // for room in the sink's queue or as a rate-limited call not yet run, while
+    // the transmit thread runs.
     bool hasUpdatesQueued() const;
 
     // Any thread, as the program ends: the transmit thread runs the rate-limited
@@ -347,9 +349,11 @@ protected:
 
     enum class EditTransmission
     {
-        sent,     // the value is recorded as sent
-        failed,   // logged (once per identifier and drain); the value stays marked as not sent
-        notSent   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
+        sent,      // the value is recorded as sent
+        failed,    // logged (once per identifier and drain); the value stays marked as not sent
+        notSent,   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
+        noRoom     // the sink's queue was full and the edit stays kept: the write is tried again, in its
+                   // own round, until the queue has room (as failed without a sink)
     };
 
     // Transmit thread: sends one queued edit whose value is not the one last sent:
@@ -422,6 +426,14 @@ private:
     // The identifiers whose writes failed in this drain, and how many (transmit
     // thread): each named in one line at its end.
     std::vector<std::pair<juce::Identifier, std::uint64_t>> failedSends;
+    // The writes the sink's queue had no room for (transmit thread), one per
+    // identifier, with the round they were made in: each drain tries them again,
+    // and while any waits the transmit thread wakes every roomRetryMs to do so.
+    std::vector<ParameterUpdate> waitingForRoom;
+    std::vector<ParameterUpdate> triedAgain;   // those the drain under way tries again
+    std::atomic<bool> roomAwaited { false };   // waitingForRoom holds a write
+    std::uint64_t startedWaitingForRoom = 0;   // identifiers that began to wait in this drain
+    static constexpr int roomRetryMs = 5;
     ParameterGestures gestures;
     UpdateQueue<ParameterUpdate, 8192> updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread

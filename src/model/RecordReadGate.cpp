@@ -2,15 +2,18 @@
 
 namespace Vantu
 {
-void RecordReadGate::edited (const juce::Identifier& id, int value, bool sentAlready)
+bool RecordReadGate::edited (const juce::Identifier& id, int value, bool sentAlready, std::uint64_t device)
 {
     const std::lock_guard<std::mutex> sl (lock);
+    if (device != owner())
+        return false;
     if (state != State::read)
         values[id] = { value, ++lastEdit };
     else if (sentAlready)
         editedWhileRead.erase (id);
     else
         editedWhileRead[id] = value;
+    return true;
 }
 
 std::optional<RecordReadGate::Ticket> RecordReadGate::sendUnlessUnread (const juce::Identifier& id, int value)

@@ -47,9 +47,13 @@ public:
     };
 
     // The editing thread: an edit of id was stored (its value; sentAlready: the
-    // device has it, and it is queued for nothing). Held while the record is
-    // not read; while it is, it is the device's until sendUnlessUnread takes it.
-    void edited (const juce::Identifier& id, int value, bool sentAlready);
+    // device has it, and it is queued for nothing), made for `device` (the device
+    // of the round it was made in). Held while the record is not read; while it
+    // is, it is the device's until sendUnlessUnread takes it. False, and nothing
+    // kept, when the gate is another device's by now: the editing thread was held
+    // up while its device closed and another was opened (or its device given up),
+    // and the edit is to be given up as that open would have dropped it.
+    bool edited (const juce::Identifier& id, int value, bool sentAlready, std::uint64_t device);
 
     // An edit of id is to be sent, the current value (or text) given: while the
     // record is read, the ticket of a record of the current values to build now

@@ -38,9 +38,19 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (Recor
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round)
 {
     if (isTableParameter (id))
+    {
         VantuDataObject::editStored (id, value, round);
-    else
-        gate.edited (id, value, isLastSent (id, value));
+        return;
+    }
+    const auto device = writeRound().deviceOf (round);
+    if (gate.edited (id, value, isLastSent (id, value), device))
+        return;
+    // Made for a device the gate no longer keeps edits for: given up as the
+    // round that dropped that device's edits would have given it up.
+    EditOwnership::Edits late;
+    late.values.emplace (id, value);
+    late.device = device;
+    nameLateDrop (late);
 }
 
 void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round)
@@ -65,7 +75,9 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
     switch (outcome)
     {
         case ParameterEditGate::Outcome::sent: return EditTransmission::sent;
-        case ParameterEditGate::Outcome::failed: return EditTransmission::failed;
+        case ParameterEditGate::Outcome::failed:
+            // The sink's queue had no room: the edit stays kept, and the write is tried again.
+            return EditTransmission::noRoom;
         case ParameterEditGate::Outcome::held:
             // By design, and said once: the edit waits for an open of its device
             // that has read the model, and is named if it is dropped instead.
@@ -97,19 +109,22 @@ bool VantuDataObject::writeOfEndedRound (ParameterUpdate& update)
 ParameterEditGate::Late VantuDataObject::settleLateEdit (const juce::Identifier& id, WriteStamp made)
 {
     auto late = parameterGate.settleLate (id, made);
-    if (late.dropped.empty())
-        return late;
-    std::vector<EditOwnership::Edits> edits { late.dropped };
+    if (! late.dropped.empty())
+        nameLateDrop (late.dropped);
+    return late;
+}
+
+void VantuDataObject::nameLateDrop (const EditOwnership::Edits& late)
+{
+    std::vector<EditOwnership::Edits> edits { late };
     DroppedEdits dropped;
     giveUp (edits, dropped);
     const auto device = writeRound().currentDevice();
-    const auto why = device != 0 ? DroppedEdits::becauseOpened (device)
-                                 : DroppedEdits::becauseGivenUp (late.dropped.device);
+    const auto why = device != 0 ? DroppedEdits::becauseOpened (device) : DroppedEdits::becauseGivenUp (late.device);
     if (dropsNamed)
         dropsNamed (dropped, why);
     else
         dropped.log (why);
-    return late;
 }
 
 void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value, WriteStamp round)

@@ -108,8 +108,10 @@ protected:
     // For a record the device takes whole: an edit of one of its fields is kept
     // in the record's gate until a record that carries it has gone out. When the
     // edit is made (editStored), with its value: a read that stores the device's
-    // value before the edit is sent never takes its place. An edit of a table
-    // row is kept as editStored keeps it.
+    // value before the edit is sent never takes its place. An edit made in a
+    // round of a device the gate no longer keeps edits for (another was opened
+    // while its thread was held up) is given up and named, its control back to
+    // the device's value. An edit of a table row is kept as editStored keeps it.
     void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round);
 
     // Transmit thread: a table row's write goes out only as its edit's device
@@ -144,6 +146,10 @@ private:
     // have left in the gate; gives up another device's, naming it. Returns the
     // gate's answer.
     ParameterEditGate::Late settleLateEdit (const juce::Identifier& id, WriteStamp made);
+    // Edits left by a writer held up as their device's round ended, after the
+    // rounds since had dropped that device's edits: given up, and named in one
+    // line (through dropsNamed when set). The editing or the transmit thread.
+    void nameLateDrop (const EditOwnership::Edits& late);
 
     ParameterEditGate parameterGate { writeRound() };
     DropsNamed dropsNamed;

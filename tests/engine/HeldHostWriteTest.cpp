@@ -7,6 +7,7 @@
 // before; made for the device that opens again, it reaches that device. Against
 // two virtual devices of the engine emulator; what each open received is read
 // from the emulator.
+#include "HeldWrite.h"
 #include "ModelOnADevice.h"
 
 #include "support/TestEnvironment.h"
@@ -24,59 +25,8 @@ using Step = HostWriteSteps::Step;
 
 constexpr std::uint64_t deviceA = 0xa1, deviceB = 0xb2;
 
-// Holds the first host write of one identifier at one step until released.
-class HeldWrite : public HostWriteSteps
-{
-public:
-    HeldWrite (Step s, juce::Identifier i) : step (s), id (std::move (i)) {}
-
-    // The writing thread.
-    void reached (Step reachedStep, const juce::Identifier& writtenId) override
-    {
-        if (reachedStep != step || writtenId != id)
-            return;
-        std::unique_lock<std::mutex> sl (lock);
-        if (held)
-            return;
-        held = true;
-        changed.notify_all();
-        changed.wait (sl, [this] { return released; });
-    }
-
-    bool waitUntilHeld()
-    {
-        std::unique_lock<std::mutex> sl (lock);
-        return changed.wait_for (sl, std::chrono::seconds (10), [this] { return held; });
-    }
-
-    void release()
-    {
-        const std::lock_guard<std::mutex> sl (lock);
-        released = true;
-        changed.notify_all();
-    }
-
-private:
-    const Step step;
-    const juce::Identifier id;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool held = false, released = false;
-};
-
-// The writing thread, let go and joined however the test leaves.
-struct Writer
-{
-    ~Writer()
-    {
-        held.release();
-        if (thread.joinable())
-            thread.join();
-    }
-
-    HeldWrite& held;
-    std::thread thread;
-};
+using enginetest::HeldWrite;
+using enginetest::Writer;
 
 // Counts the drops the device model tells of (any thread).
 struct CountedDrops : Vantu::DroppedEditsListener

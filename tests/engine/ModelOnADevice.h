@@ -6,6 +6,7 @@
 // the engine emulator and closed as the processor does when the device client
 // tells it. What each open of a device received is read from the emulator.
 #include "DeviceLink.h"
+#include "EngineLoopback.h"
 
 #include "model/VantuInterface.h"
 #include "processor/DeviceOpenSequence.h"

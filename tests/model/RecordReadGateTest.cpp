@@ -21,13 +21,13 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
     constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
     const juce::Identifier level ("Level"), name ("Name");
     Vantu::RecordReadGate gate;
-    gate.edited (level, 1, false);   // no device opened yet
+    gate.edited (level, 1, false, 0);   // no device opened yet
     auto dropped = gate.awaitOpen (deviceA);
     ASSERT_TRUE (dropped.has_value());
     EXPECT_EQ (dropped->device, 0u);
     EXPECT_EQ (valueIn (*dropped, "Level"), 1) << "an edit made on no device belongs to none";
 
-    gate.edited (level, 2, false);
+    gate.edited (level, 2, false, deviceA);
     EXPECT_FALSE (gate.sendUnlessUnread (name, juce::String ("MINE")).has_value());
     gate.awaitReopen();
     EXPECT_FALSE (gate.awaitOpen (deviceA).has_value()) << "the same device keeps them";
@@ -52,6 +52,26 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
     EXPECT_TRUE (gate.dropAll().empty());
 }
 
+TEST (RecordReadGate, AnEditMadeForAnotherDeviceThanTheGatesIsNotKept)
+{
+    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+    const juce::Identifier level ("Level");
+    Vantu::RecordReadGate gate;
+    gate.awaitOpen (deviceA);
+    gate.openRead();
+    gate.awaitReopen();
+    // Its writer was held up while device a closed and device b opened: whether
+    // b's record is read yet or not, the edit made for a is not b's.
+    ASSERT_TRUE (gate.awaitOpen (deviceB).has_value());
+    EXPECT_FALSE (gate.edited (level, 8, false, deviceA));
+    gate.openRead();
+    EXPECT_FALSE (gate.edited (level, 9, false, deviceA));
+    EXPECT_TRUE (gate.edited (level, 10, false, deviceB));
+    const auto kept = gate.dropAll();
+    EXPECT_EQ (kept.device, deviceB);
+    EXPECT_EQ (valueIn (kept, "Level"), 10) << "only b's own edit is kept";
+}
+
 TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
 {
     const juce::Identifier level ("Level");
@@ -59,10 +79,10 @@ TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
     gate.awaitOpen (0xa);
     EXPECT_TRUE (gate.openRead().edits.empty());
 
-    gate.edited (level, 3, false);   // queued to be sent
+    gate.edited (level, 3, false, 0xa);   // queued to be sent
     const auto ticket = gate.sendUnlessUnread (level, 3);
     ASSERT_TRUE (ticket.has_value());
-    gate.edited (level, 4, false);   // after the record was built
+    gate.edited (level, 4, false, 0xa);   // after the record was built
     EXPECT_TRUE (gate.sendInRound (*ticket, [] { return true; }));
     EXPECT_EQ (valueIn (gate.dropAll(), "Level"), 4) << "the later edit is not sent yet";
 
@@ -88,7 +108,7 @@ TEST (RecordReadGate, AGivenUpDevicesRecordGoesNowhereAndEditsMadeThenBelongToNo
     EXPECT_TRUE (givenUp->empty());
     EXPECT_FALSE (gate.isRead());
     EXPECT_FALSE (gate.ticketIfRead().has_value());
-    gate.edited (level, 7, false);
+    gate.edited (level, 7, false, 0);
     EXPECT_FALSE (gate.sendUnlessUnread (level, 7).has_value());
 
     const auto dropped = gate.awaitOpen (deviceB);
@@ -120,7 +140,7 @@ TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
         Vantu::RecordReadGate gate;
         gate.awaitOpen (deviceA);
         gate.openRead();
-        gate.edited (level, 5, false);   // queued; the record stops being read before it goes
+        gate.edited (level, 5, false, deviceA);   // queued; the record stops being read before it goes
 
         const auto release = rereads[i](gate);
         EXPECT_EQ (valueIn (release.edits, "Level"), 5);

@@ -1,0 +1,70 @@
+#pragma once
+
+// Holds a write of one identifier at one step of its way through a data object
+// (HostWriteSteps), on the writing thread, until the test lets it go: so that a
+// test can change the device while the write waits there.
+#include "model/HostWriteSteps.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace enginetest
+{
+// Holds the first write of one identifier at one step until released.
+class HeldWrite : public HostWriteSteps
+{
+public:
+    HeldWrite (HostWriteSteps::Step s, juce::Identifier i) : step (s), id (std::move (i)) {}
+
+    // The writing thread.
+    void reached (HostWriteSteps::Step reachedStep, const juce::Identifier& writtenId) override
+    {
+        if (reachedStep != step || writtenId != id)
+            return;
+        std::unique_lock<std::mutex> sl (lock);
+        if (held)
+            return;
+        held = true;
+        changed.notify_all();
+        changed.wait (sl, [this] { return released; });
+    }
+
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> sl (lock);
+        return changed.wait_for (sl, std::chrono::seconds (10), [this] { return held; });
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    const HostWriteSteps::Step step;
+    const juce::Identifier id;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+};
+
+// The writing thread, let go and joined however the test leaves.
+struct Writer
+{
+    ~Writer()
+    {
+        held.release();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    HeldWrite& held;
+    std::thread thread;
+};
+
+}   // namespace enginetest
