@@ -296,6 +296,11 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
     auto value = text.length() > maxStringLength ? text.substring (0, maxStringLength) : text;
     value = value.toUpperCase();
 
+    auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
+    // The edit is its round's device's from here, whatever this thread waits for.
+    const auto round = rounds.current();
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::stamped, id);
     juce::String lastSent;
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -303,16 +308,23 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
         if (auto it = lastTransmittedStrings.find (id); it != lastTransmittedStrings.end())
             lastSent = it->second;
     }
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::stored, id);
 
     if (value != lastSent)
     {
-        if (transmitParameter (id))
+        const auto outcome = transmitTextEdit (id, value, round);
+        if (outcome == TextEdit::sent)
         {
             {
                 const std::lock_guard<std::mutex> lock (mutex);
                 lastTransmittedStrings[id] = value;
             }
             stringValueChanged (id, value);
+        }
+        else if (outcome == TextEdit::givenUp)
+        {
+            textGivenUp (id);
         }
         else
         {
@@ -321,6 +333,28 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
     }
 
     return true;
+}
+
+MachineDataObject::TextEdit MachineDataObject::transmitTextEdit (const juce::Identifier& id, const juce::String&,
+                                                                 WriteStamp)
+{
+    return transmitParameter (id) ? TextEdit::sent : TextEdit::failed;
+}
+
+void MachineDataObject::textGivenUp (const juce::Identifier& id)
+{
+    juce::String shown;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto& stored = stringValues.map.find (id)->second;
+        // The device's last known text; with none known, what a read stored since stays.
+        if (const auto known = lastTransmittedStrings.find (id); known != lastTransmittedStrings.end())
+            stored = known->second;
+        else
+            return;
+        shown = stored;
+    }
+    stringValueChanged (id, shown);
 }
 
 bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, const std::string& deviceBytes)

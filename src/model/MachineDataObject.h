@@ -183,6 +183,18 @@ public:
     // thread for the immediate send of a text value.
     virtual bool transmitParameter (const juce::Identifier& id) = 0;
 
+    // What became of a text edit handed on to be sent.
+    enum class TextEdit
+    {
+        sent,     // handed on, or held to go out with its record
+        failed,   // not handed on
+        givenUp   // made for a device whose round has ended: given up and named
+    };
+
+    // The message thread: a text edit stored by setValueFromGui2 (its text),
+    // made in `round`, is handed on (by default through transmitParameter).
+    virtual TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round);
+
     //==============================================================================
     // Registration: before any other thread uses the object.
 
@@ -260,8 +272,9 @@ public:
     const StringValueMap& getStringValues() const { return stringValues; }
 
     // Tests: `steps` (not owned; null: none) is told of each step of every host
-    // write (setValueFromHost) and of every GUI write stored here
-    // (setValueFromGui with no host parameter) from now on, on the writing thread.
+    // write (setValueFromHost), of every GUI write stored here (setValueFromGui
+    // with no host parameter) and of the round and the store of every GUI text
+    // write (setValueFromGui2) from now on, on the writing thread.
     void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
 
     // Whether a device value of the identifier holds back host writes just now.
@@ -384,6 +397,10 @@ private:
     // Unless a later write has changed it since (it no longer holds `dropped`), the
     // identifier goes back to the device's last known value, or its default.
     void putBack (const juce::Identifier& id, int dropped);
+    // The message thread: a text edit was given up (transmitTextEdit); the model
+    // shows the device's last known text again, or, with none known, what a read
+    // has stored.
+    void textGivenUp (const juce::Identifier& id);
     void echoHoldEnded (const juce::Identifier& id);               // message thread
     void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
     HostParameter* findHostParameter (const juce::Identifier& id) const;

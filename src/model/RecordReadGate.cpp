@@ -41,6 +41,18 @@ std::optional<RecordReadGate::Ticket> RecordReadGate::sendUnlessUnread (const ju
     return std::nullopt;
 }
 
+RecordReadGate::TextAnswer RecordReadGate::sendUnlessUnread (const juce::Identifier& id, const juce::String& text,
+                                                             std::uint64_t device)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    if (device != owner())
+        return { true, std::nullopt };
+    texts[id] = { text, ++lastEdit };
+    if (state == State::read)
+        return { false, ticketLocked() };
+    return {};
+}
+
 std::optional<RecordReadGate::Ticket> RecordReadGate::ticketIfRead() const
 {
     const std::lock_guard<std::mutex> sl (lock);

@@ -64,6 +64,16 @@ public:
     // not otherwise (an edit dropped, or made on another device).
     std::optional<Ticket> sendUnlessUnread (const juce::Identifier& id, int value);
     std::optional<Ticket> sendUnlessUnread (const juce::Identifier& id, const juce::String& text);
+    // A text edit made for `device` (the device of the round it was made in): as
+    // above, unless the gate is another device's by now (its editing thread was
+    // held up while its device closed and another opened): then nothing is held
+    // and the edit is refused, to be given up.
+    struct TextAnswer
+    {
+        bool refused = false;
+        std::optional<Ticket> ticket;
+    };
+    TextAnswer sendUnlessUnread (const juce::Identifier& id, const juce::String& text, std::uint64_t device);
     // The same for a record sent for no edit of its own.
     std::optional<Ticket> ticketIfRead() const;
 

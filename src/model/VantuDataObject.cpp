@@ -2,6 +2,21 @@
 
 namespace Vantu
 {
+namespace
+{
+    // A text edit on its way through transmitParameter on this thread: its text,
+    // the device it was made for, and whether the record's gate refused it.
+    struct TextEditUnderWay
+    {
+        const juce::Identifier& id;
+        const juce::String& text;   // the edit's own (a read may have stored another since)
+        std::uint64_t device;
+        bool refused = false;
+    };
+
+    thread_local TextEditUnderWay* textEditUnderWay = nullptr;
+}   // namespace
+
 VantuDataObject::~VantuDataObject() = default;
 
 bool VantuDataObject::isTableParameter (const juce::Identifier& id) const
@@ -31,8 +46,36 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (Recor
         return gate.sendUnlessUnread (id, value);
     juce::String text;
     if (getStringValue (id, text))
-        return gate.sendUnlessUnread (id, text);
+    {
+        auto* const edit = textEditUnderWay;
+        if (edit == nullptr || edit->id != id)
+            return gate.sendUnlessUnread (id, text);
+        auto answer = gate.sendUnlessUnread (id, text, edit->device);
+        if (! answer.refused)
+            return answer.ticket;
+        // Made for a device the gate no longer keeps edits for: given up as the
+        // round that dropped that device's edits would have given it up.
+        edit->refused = true;
+        EditOwnership::Edits late;
+        late.texts.emplace (id, edit->text);
+        late.device = edit->device;
+        nameLateDrop (late);
+        return std::nullopt;
+    }
     return gate.ticketIfRead();   // nothing of it to hold
+}
+
+MachineDataObject::TextEdit VantuDataObject::transmitTextEdit (const juce::Identifier& id, const juce::String& text,
+                                                               WriteStamp round)
+{
+    TextEditUnderWay edit { id, text, writeRound().deviceOf (round) };
+    auto* const outer = textEditUnderWay;
+    textEditUnderWay = &edit;
+    const bool handedOn = transmitParameter (id);
+    textEditUnderWay = outer;
+    if (edit.refused)
+        return TextEdit::givenUp;
+    return handedOn ? TextEdit::sent : TextEdit::failed;
 }
 
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round)

@@ -129,6 +129,12 @@ protected:
     // of the current values, to build now.
     std::optional<RecordReadGate::Ticket> holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id);
 
+    // The message thread: a text edit of a field of a record the device takes
+    // whole is held in the record's gate for the device of its round
+    // (holdEditUnlessRead, on this thread); one made for a device the gate no
+    // longer keeps edits for is not held, and is given up and named.
+    TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override;
+
     // Edits held while the record was not read go back over the values read,
     // stored as sent (the record that carries them is sent by the caller).
     void putBackHeldEdits (const RecordReadGate::Edits& edits);

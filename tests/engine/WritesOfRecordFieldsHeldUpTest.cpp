@@ -34,6 +34,8 @@ constexpr std::uint8_t soundSetupType = 6;
 // Two fields of the sound setup record, which the GUI edits.
 const juce::Identifier transposeId ("Sound_Transpose");
 const juce::Identifier playModeId ("Sound_PlayMode");
+// A text field of the same record.
+const juce::Identifier nameId ("Sound_Name");
 
 struct Case
 {
@@ -79,6 +81,13 @@ protected:
                 found = setup;
         }
         return found;
+    }
+
+    juce::String text (const juce::Identifier& id)
+    {
+        juce::String t;
+        sound().getStringValue (id, t);
+        return t;
     }
 
     std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
@@ -137,6 +146,59 @@ std::vector<Case> everyCase()
         out.push_back ({ step, true });
     return out;
 }
+
+// The same for a text edit (the sound's name), which is handed on as it is
+// stored: held after taking its round, or after storing its text.
+class HeldGuiRecordTextEdit : public HeldGuiRecordEdit
+{
+};
+
+TEST_P (HeldGuiRecordTextEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoControlShowsItOnAnother)
+{
+    const auto c = GetParam();
+    fhtest::ScopedLogCapture log;
+    model.open (deviceA, projectA);
+    ASSERT_TRUE (model.readModel());
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    const auto shownBefore = text (nameId);
+    const juce::String written (shownBefore != "HELD EDIT" ? "HELD EDIT" : "HELD EDIT 2");
+    const int playMode = value (playModeId) != 3 ? 3 : 2;
+
+    HeldWrite held (c.step, nameId);
+    sound().watchHostWrites (&held);
+    Writer writer { held, std::thread ([&] { sound().setValueFromGui2 (nameId, written); }) };
+    ASSERT_TRUE (held.waitUntilHeld());
+
+    model.close();
+    auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
+    const bool read = model.readModel();
+    held.release();
+    writer.thread.join();
+    sound().watchHostWrites (nullptr);
+    ASSERT_TRUE (read);
+    const auto shownByNext = c.sameDevice ? written : shownBefore;   // both projects hold the same sound
+
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    ASSERT_TRUE (sound().setValueFromGui (playModeId, playMode));
+    std::optional<fhemu::records::SoundSetup> record;
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return (record = setupWithPlayMode (next, playMode)).has_value(); },
+                                    std::chrono::seconds (10)));
+
+    const auto named = log.count ("T1 " + nameId.toString().toStdString() + " = '" + written.toStdString() + "'");
+    EXPECT_EQ (juce::String (record->name).trimEnd(), shownByNext) << "the record the device opened next received";
+    EXPECT_EQ (text (nameId), shownByNext) << "what the control shows";
+    EXPECT_EQ (named, c.sameDevice ? 0 : 1) << "its drop is named once, and only when it is dropped";
+}
+
+// Before another device, each step; before the same one, the step before the
+// store (held after it, its text is put over by that open's read).
+std::vector<Case> everyTextCase()
+{
+    return { { Step::stamped, false }, { Step::stored, false }, { Step::stamped, true } };
+}
+
+INSTANTIATE_TEST_SUITE_P (EachStep, HeldGuiRecordTextEdit, ::testing::ValuesIn (everyTextCase()),
+                          [] (const auto& info) { return nameOf (info.param); });
 
 INSTANTIATE_TEST_SUITE_P (EachStep, HeldGuiRecordEdit, ::testing::ValuesIn (everyCase()),
                           [] (const auto& info) { return nameOf (info.param); });
