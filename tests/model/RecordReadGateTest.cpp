@@ -67,9 +67,19 @@ TEST (RecordReadGate, AnEditMadeForAnotherDeviceThanTheGatesIsNotKept)
     gate.openRead();
     EXPECT_FALSE (gate.edited (level, 9, false, deviceA));
     EXPECT_TRUE (gate.edited (level, 10, false, deviceB));
+    // The same for a text, which is held as it is handed on.
+    const juce::Identifier name ("Name");
+    const auto refused = gate.sendUnlessUnread (name, juce::String ("FOR A"), deviceA);
+    EXPECT_TRUE (refused.refused);
+    EXPECT_FALSE (refused.ticket.has_value()) << "no record goes out for it";
+    const auto taken = gate.sendUnlessUnread (name, juce::String ("FOR B"), deviceB);
+    EXPECT_FALSE (taken.refused);
+    EXPECT_TRUE (taken.ticket.has_value());
     const auto kept = gate.dropAll();
     EXPECT_EQ (kept.device, deviceB);
     EXPECT_EQ (valueIn (kept, "Level"), 10) << "only b's own edit is kept";
+    ASSERT_EQ (kept.texts.count (name), 1u);
+    EXPECT_EQ (kept.texts.at (name), "FOR B") << "only b's own text is kept";
 }
 
 TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
