@@ -185,10 +185,7 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         const auto round = rounds.current();
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stamped, id);
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            values.map.find (id)->second.store (value);
-        }
+        storeWrite (values.map.find (id)->second, value, round);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
         editStored (id, value, round);
@@ -227,7 +224,7 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // Stored before it is queued: the drain that takes the record then ends on the
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
-    valueIt->second.store (value);
+    storeWrite (valueIt->second, value, round);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
     editStored (id, value, round);
@@ -241,6 +238,21 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     wakeTransmitThread();
     valueChanged (id, value);
     return result;
+}
+
+void MachineDataObject::storeWrite (std::atomic<int>& slot, int value, WriteStamp round)
+{
+    // The round is read after the value it would replace: a value stored in a
+    // round that began after this write's round is seen, and then the exchange
+    // fails on any value stored since the first read.
+    for (auto before = slot.load();;)
+    {
+        const auto now = rounds.current();
+        if (now != round && now.deviceIndex() != round.deviceIndex())
+            return;   // made for a device that is gone: the model is the next device's
+        if (slot.compare_exchange_weak (before, value))
+            return;
+    }
 }
 
 bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int value, bool updateHostParameter)
@@ -690,6 +702,7 @@ void MachineDataObject::drainUpdates()
         if (rounds.isCurrent (waiting.round) || writeOfEndedRound (waiting))
             met.push_back (waiting);
     }
+    editsGivenUpAsKept();
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
                 "MachineDataObject: {} updates found the queue full; the latest value of each parameter they "
@@ -816,6 +829,10 @@ void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStam
 bool MachineDataObject::writeOfEndedRound (ParameterUpdate&)
 {
     return false;
+}
+
+void MachineDataObject::editsGivenUpAsKept()
+{
 }
 
 void MachineDataObject::runTransmitLoop()

@@ -387,12 +387,20 @@ protected:
     // default it goes nowhere.
     virtual bool writeOfEndedRound (ParameterUpdate& update);
 
+    // Transmit thread, at each drain: the edits of writes held up past the end of
+    // their round that found an edit of the open device kept in their place, and
+    // so were not kept, are named as given up. By default there are none.
+    virtual void editsGivenUpAsKept();
+
 private:
     void runTransmitLoop();
     void drainUpdates();
     void transmitUpdate (const ParameterUpdate& update);   // transmit thread
     bool pushUpdate (const ParameterUpdate& update);       // any thread: no lock, no heap call
-    void wakeTransmitThread();                             // any thread: no lock, no heap call
+    // Any thread, no lock, no heap call: a write's value goes into the model
+    // unless its round has ended and the round now is another device's.
+    void storeWrite (std::atomic<int>& slot, int value, WriteStamp round);
+    void wakeTransmitThread();   // any thread: no lock, no heap call
     bool hasTransmitWork() const;
     // Unless a later write has changed it since (it no longer holds `dropped`), the
     // identifier goes back to the device's last known value, or its default.

@@ -11,12 +11,52 @@ ParameterEditGate::ParameterEditGate (const WriteRound& roundsToFollow) : rounds
 void ParameterEditGate::addParameter (const juce::Identifier& id)
 {
     slots.try_emplace (id, 0);
+    givenUp.try_emplace (id, 0);
 }
 
 void ParameterEditGate::edited (const juce::Identifier& id, int value, WriteStamp round)
 {
-    if (const auto it = slots.find (id); it != slots.end())
-        it->second.store (keptWord (value, round.deviceIndex()));
+    const auto it = slots.find (id);
+    if (it == slots.end())
+        return;
+    const auto mine = keptWord (value, round.deviceIndex());
+    // The round is read after the slot: an edit kept for a round that began
+    // before this edit's round ended is seen as such, and then this CAS fails on
+    // any edit kept since the slot was read.
+    for (auto kept = it->second.load();;)
+    {
+        const auto now = rounds.current();
+        if (now != round && isKept (kept) && deviceIndexOf (kept) == now.deviceIndex()
+            && deviceIndexOf (kept) != round.deviceIndex())
+        {
+            givenUp.find (id)->second.store (mine);
+            anyGivenUp.store (true);
+            return;
+        }
+        if (it->second.compare_exchange_weak (kept, mine))
+            return;
+    }
+}
+
+std::vector<ParameterEditGate::Edits> ParameterEditGate::takeGivenUp()
+{
+    std::map<std::uint16_t, Edits> byDevice;
+    if (anyGivenUp.exchange (false))
+        for (auto& [id, slot] : givenUp)
+            if (const auto word = slot.exchange (0); isKept (word))
+                byDevice[deviceIndexOf (word)].values.emplace (id, valueOf (word));
+    return perDevice (std::move (byDevice));
+}
+
+std::vector<ParameterEditGate::Edits> ParameterEditGate::perDevice (std::map<std::uint16_t, Edits> byDevice) const
+{
+    std::vector<Edits> out;
+    for (auto& [index, edits] : byDevice)
+    {
+        edits.device = rounds.deviceOfIndex (index);
+        out.push_back (std::move (edits));
+    }
+    return out;
 }
 
 std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce::Identifier& id,
@@ -103,13 +143,7 @@ std::vector<ParameterEditGate::Edits> ParameterEditGate::take (Drop&& drop)
                 break;
             }
     }
-    std::vector<Edits> out;
-    for (auto& [index, edits] : byDevice)
-    {
-        edits.device = rounds.deviceOfIndex (index);
-        out.push_back (std::move (edits));
-    }
-    return out;
+    return perDevice (std::move (byDevice));
 }
 
 ParameterEditGate::Entered ParameterEditGate::enter (WriteStamp round)

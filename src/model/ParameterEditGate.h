@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <shared_mutex>
 #include <unordered_map>
@@ -82,7 +83,16 @@ public:
     // was stored in `round`. Its value is kept for the round's device until it has
     // gone out, or until the device is found to have it (reached). An id never
     // registered is ignored.
+    //
+    // An edit whose round has ended by the time it is kept (its thread was held up)
+    // never takes the place of an edit kept for the device of the current round:
+    // that newer edit stays, and this one is given up, for the transmit thread to
+    // name (takeGivenUp).
     void edited (const juce::Identifier& id, int value, WriteStamp round);
+
+    // The transmit thread: the edits given up as they were kept, one set per device
+    // they were made for; empty when there are none.
+    std::vector<Edits> takeGivenUp();
 
     // The transmit thread: a queued write of value to id, made in `round`. While
     // that round is current, the model is read and an edit of id is kept, write()
@@ -175,6 +185,8 @@ private:
     // Takes the kept edits whose device `drop` chooses, one set per device. No write under way.
     template <typename Drop>
     std::vector<Edits> take (Drop&& drop);
+    // Edits by device index, as sets with their devices.
+    std::vector<Edits> perDevice (std::map<std::uint16_t, Edits> byDevice) const;
 
     const WriteRound& rounds;
     std::shared_mutex sendLock;   // shared while a write goes out; a round begins with it alone
@@ -182,5 +194,8 @@ private:
     std::uint16_t owner = 0;   // the device of the last round entered (with sendLock alone)
     WriteStamp entered;        // the last round entered (with sendLock alone)
     std::unordered_map<juce::Identifier, Slot, IdentifierHash> slots;   // fixed after registration
+    // The last edit of each parameter given up as it was kept, as a slot holds one.
+    std::unordered_map<juce::Identifier, Slot, IdentifierHash> givenUp;   // fixed after registration
+    std::atomic<bool> anyGivenUp { false };
 };
 }   // namespace Vantu

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +28,11 @@
 // Update is the record: a value type with an `id` (juce::Identifier), a
 // `sendAsParameterChange` flag and a `round` (WriteStamp); a record made from a
 // mark holds those three and the rest of its fields as a default record has them.
-// Of writers that mark one identifier at once, the mark keeps the round of one
-// of them; a mark set again before the consumer has read its round is taken
-// again, with the round of the later write.
+// Of the writes that mark one identifier before the consumer takes the mark, the
+// mark keeps the newest round (a round's number is its stamp's highest field):
+// a writer held up since an older round, which marks last, takes nothing from
+// the newer write's mark. The model's value goes out in that newer round, and
+// the older write is settled as its round's end settles it.
 template <typename Update, std::size_t Capacity>
 class UpdateQueue
 {
@@ -61,16 +64,18 @@ public:
         if (! anyMarked.exchange (false))
             return;
         for (auto& [id, entry] : marks)
-            if (const auto kind = entry.kind.exchange (unmarked); kind != unmarked)
-            {
-                Update update {};
-                update.id = id;
-                update.sendAsParameterChange = kind == asParameterChange;
-                // Read after the kind is taken: a writer stores its round before its
-                // kind, so a round read here is at least as new as the kind taken.
-                update.round = WriteStamp { entry.round.load() };
-                each (update);
-            }
+        {
+            const auto record = entry.asRecord.exchange (0);
+            const auto change = entry.asParameterChange.exchange (0);
+            if (record == 0 && change == 0)
+                continue;
+            Update update {};
+            update.id = id;
+            // Marked both ways: the way of the newer round (a host's, in the same round).
+            update.sendAsParameterChange = change >= record;
+            update.round = WriteStamp { std::max (record, change) - 1 };
+            each (update);
+        }
     }
 
     // The consumer: marks the record's identifier again (one taken but not sent).
@@ -85,27 +90,25 @@ public:
     static constexpr std::size_t capacity() { return Capacity; }
 
 private:
-    enum : std::uint8_t
-    {
-        unmarked,
-        asRecord,
-        asParameterChange
-    };
-
-    // How a marked identifier's record was to be sent, and the round of the write that marked it.
+    // A marked identifier, one word for each way its record was to be sent: the
+    // newest round that marked it that way, plus one (0: not marked that way).
     struct Mark
     {
-        std::atomic<std::uint8_t> kind { unmarked };
-        std::atomic<std::uint64_t> round { 0 };
+        std::atomic<std::uint64_t> asRecord { 0 };
+        std::atomic<std::uint64_t> asParameterChange { 0 };
     };
 
-    // Any writer, and the consumer: no lock, no heap call. The round first, then the kind.
+    // Any writer, and the consumer: no lock, no heap call. A word is raised, never
+    // lowered, until the consumer takes it.
     void mark (const Update& update)
     {
         if (const auto found = marks.find (update.id); found != marks.end())
         {
-            found->second.round.store (update.round.word);
-            found->second.kind.store (update.sendAsParameterChange ? asParameterChange : asRecord);
+            auto& word = update.sendAsParameterChange ? found->second.asParameterChange : found->second.asRecord;
+            const auto marked = update.round.word + 1;
+            for (auto seen = word.load(); seen < marked && ! word.compare_exchange_weak (seen, marked);)
+            {
+            }
             anyMarked.store (true);
         }
     }

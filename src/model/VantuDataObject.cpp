@@ -162,8 +162,25 @@ void VantuDataObject::nameLateDrop (const EditOwnership::Edits& late)
     std::vector<EditOwnership::Edits> edits { late };
     DroppedEdits dropped;
     giveUp (edits, dropped);
+    nameDropped (dropped, late.device);
+}
+
+void VantuDataObject::editsGivenUpAsKept()
+{
+    // Their values never stood over the edits kept in their place (storeWrite):
+    // named only, no control to put back.
+    for (const auto& late : parameterGate.takeGivenUp())
+    {
+        DroppedEdits dropped;
+        dropped.add (late, editPlace());
+        nameDropped (dropped, late.device);
+    }
+}
+
+void VantuDataObject::nameDropped (const DroppedEdits& dropped, std::uint64_t madeFor)
+{
     const auto device = writeRound().currentDevice();
-    const auto why = device != 0 ? DroppedEdits::becauseOpened (device) : DroppedEdits::becauseGivenUp (late.device);
+    const auto why = device != 0 ? DroppedEdits::becauseOpened (device) : DroppedEdits::becauseGivenUp (madeFor);
     if (dropsNamed)
         dropsNamed (dropped, why);
     else

@@ -123,6 +123,9 @@ protected:
     // up as a round's entry gives up edits (changeGivenUp, named in one line);
     // one of the read open's device goes out in that open.
     bool writeOfEndedRound (ParameterUpdate& update) override;
+    // Transmit thread: table rows' edits the gate gave up as they were kept
+    // (ParameterEditGate::takeGivenUp), named in one line.
+    void editsGivenUpAsKept() override;
 
     // When it is to be sent: nothing while the record is not read (the edit stays
     // held, or its current value or text is held); else the ticket of the record
@@ -156,6 +159,8 @@ private:
     // rounds since had dropped that device's edits: given up, and named in one
     // line (through dropsNamed when set). The editing or the transmit thread.
     void nameLateDrop (const EditOwnership::Edits& late);
+    // Names edits made for `madeFor` as dropped, because of the round current now.
+    void nameDropped (const DroppedEdits& dropped, std::uint64_t madeFor);
 
     ParameterEditGate parameterGate { writeRound() };
     DropsNamed dropsNamed;

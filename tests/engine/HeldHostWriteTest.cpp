@@ -6,7 +6,9 @@
 // it there: its drop is named once and the control shows the value it showed
 // before; made for the device that opens again, it reaches that device. Against
 // two virtual devices of the engine emulator; what each open received is read
-// from the emulator.
+// from the emulator. When the next device's own write of the parameter comes
+// while the held write waits, that write reaches its device and stays on its
+// control, and the held one is named as dropped all the same.
 #include "HeldWrite.h"
 #include "ModelOnADevice.h"
 
@@ -45,13 +47,14 @@ struct Case
     Step step;
     bool queueFull;
     bool sameDevice;   // the device that closed opens again
+    bool nextWrites;   // the device opened next has the parameter written while the write is held
 };
 
 std::string nameOf (const Case& c)
 {
     static const char* const steps[] = { "Stamped", "Stored", "Kept", "Queued" };
     return std::string ("HeldWhen") + steps[static_cast<int> (c.step)] + (c.queueFull ? "QueueFull" : "")
-        + (c.sameDevice ? "ThenItsDeviceReopens" : "ThenAnotherDeviceOpens");
+        + (c.sameDevice ? "ThenItsDeviceReopens" : "ThenAnotherDeviceOpens") + (c.nextWrites ? "AndWritesIt" : "");
 }
 
 void PrintTo (const Case& c, std::ostream* out)
@@ -115,7 +118,8 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     ASSERT_TRUE (sound().getRange (heldId, min, max));
     ASSERT_GE (max - min, 16000);
     // The held write's value, the filler's made for the first device, and for the next one.
-    const int written = max - 3, fillsForA = min + 1, fillsForNext = min + 5000, marker = min + 12000;
+    const int written = max - 3, fillsForA = min + 1, fillsForNext = min + 5000, marker = min + 12000,
+              byNext = min + 9000;
 
     model.device.setDroppedEditsListener (&drops);
     model.open (deviceA, projectA);
@@ -135,8 +139,10 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     model.close();
     auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
     const bool read = model.readModel();
-    if (c.queueFull && c.step != Step::queued)
+    if (c.queueFull && (c.step != Step::queued || c.nextWrites))
         fillTheQueue (fillsForNext);
+    const bool nextWritten = c.nextWrites && writeFromHost (heldId, byNext);
+    EXPECT_EQ (nextWritten, c.nextWrites && ! c.queueFull) << "queued, or marked when the queue is full";
     held.release();
     writer.thread.join();
     sound().watchHostWrites (nullptr);
@@ -163,6 +169,13 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
         EXPECT_EQ (named, 0) << "nothing of it is dropped";
         EXPECT_EQ (drops.count.load(), 0);
     }
+    else if (c.nextWrites)
+    {
+        EXPECT_EQ (heldValues, std::vector<int> { byNext }) << "the next device's own write reaches it";
+        EXPECT_EQ (value (heldId), byNext) << "and stays on its control";
+        EXPECT_EQ (named, 1) << "the held write's drop is named once";
+        EXPECT_EQ (drops.count.load(), 1) << "and told once";
+    }
     else
     {
         EXPECT_TRUE (heldValues.empty()) << "the device opened next received " << ::testing::PrintToString (heldValues);
@@ -177,14 +190,18 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     model.device.setDroppedEditsListener (nullptr);
 }
 
-// Each step, with the queue full or not, before another device or the same one.
+// Each step, with the queue full or not, before another device (writing the
+// parameter itself or not) or the same one.
 std::vector<Case> everyCase()
 {
     std::vector<Case> out;
-    for (const bool sameDevice : { false, true })
-        for (const bool queueFull : { false, true })
-            for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
-                out.push_back ({ step, queueFull, sameDevice });
+    for (const bool queueFull : { false, true })
+        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        {
+            out.push_back ({ step, queueFull, false, false });
+            out.push_back ({ step, queueFull, false, true });
+            out.push_back ({ step, queueFull, true, false });
+        }
     return out;
 }
 

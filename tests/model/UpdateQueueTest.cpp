@@ -107,6 +107,49 @@ TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWas
     EXPECT_EQ (queue.takeRefusedCount(), 0u) << "no record was refused again";
 }
 
+// A writer held up since an older round marks after a newer round's writer:
+// the mark keeps the newer round, whichever way each was to be sent. Once taken,
+// a mark of the older round alone is its own.
+TEST (UpdateQueueTest, AMarkKeepsTheNewestRoundThatSetIt)
+{
+    UpdateQueue<Record, 2> queue;
+    queue.addIdentifier (level);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE (queue.push ({ pan, i, true, roundOf (1) }));   // the ring is full from here
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Record> writes;   // in the order they mark
+        Marked taken;
+    };
+    const Case cases[] = {
+        { "older after newer",
+          { { level, 1, true, roundOf (3) }, { level, 2, true, roundOf (1) } },
+          { level, true, roundOf (3) } },
+        { "older record after newer change",
+          { { level, 1, true, roundOf (3) }, { level, 2, false, roundOf (1) } },
+          { level, true, roundOf (3) } },
+        { "older change after newer record",
+          { { level, 1, false, roundOf (3) }, { level, 2, true, roundOf (1) } },
+          { level, false, roundOf (3) } },
+        { "newer after older",
+          { { level, 1, false, roundOf (1) }, { level, 2, true, roundOf (4) } },
+          { level, true, roundOf (4) } },
+        { "older alone, after a newer one was taken",
+          { { level, 1, true, roundOf (2) } },
+          { level, true, roundOf (2) } },
+    };
+    for (const auto& c : cases)
+    {
+        for (const auto& w : c.writes)
+            EXPECT_FALSE (queue.push (w)) << c.what;
+        std::vector<Marked> marked;
+        queue.takeMarked ([&] (const Record& r) { marked.push_back ({ r.id, r.sendAsParameterChange, r.round }); });
+        EXPECT_EQ (marked, std::vector<Marked> { c.taken }) << c.what;
+    }
+}
+
 // Writers store the newest value of their identifier, then push it, into a ring
 // far too small for them. The consumer takes the records (each writer's in its
 // order) and the marks, and after each pass reads the newest value of every
