@@ -107,6 +107,7 @@ void MachineDataObject::addParameter (const juce::Identifier& id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     values.map.try_emplace (id, 0).first->second.store (0);
+    sentValues.add (id);
     ParameterInfo info;
     info.id = id;
     parameterInfos.map.try_emplace (id, info);
@@ -134,6 +135,7 @@ void MachineDataObject::registerValue (const ParameterInfo& info, int defaultVal
 {
     const std::lock_guard<std::mutex> lock (mutex);
     values.map.try_emplace (info.id, 0).first->second.store (defaultValue);
+    sentValues.add (info.id);
     parameterInfos.map.insert_or_assign (info.id, info);
     defaults[info.id] = defaultValue;
     ranges.map[info.id] = range;
@@ -146,7 +148,6 @@ void MachineDataObject::registerValue (const ParameterInfo& info, int defaultVal
 //==============================================================================
 HostParameter* MachineDataObject::findHostParameter (const juce::Identifier& id) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
     auto it = hostParameters.find (id);
     return it != hostParameters.end() ? it->second : nullptr;
 }
@@ -267,14 +268,9 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     auto* parameter = updateHostParameter ? findHostParameter (id) : nullptr;
     if (parameter != nullptr && range->max > range->min)
     {
-        {
-            // Stored at once, so that a host record still queued finds the device's
-            // value in the model, equal to the last value sent.
-            const std::lock_guard<std::mutex> lock (mutex);
-            values.map.find (id)->second.store (value);
-            lastTransmittedValues[id] = value;
-            deviceValues[id] = value;
-        }
+        // Stored at once, so that a host record still queued finds the device's
+        // value in the model, equal to the last value sent.
+        storeFromDevice (id, value);
         // The host hears of the model's value on the message thread, without it being
         // stored again: a device value that comes meanwhile (a record read) is never
         // put back by this older one. The echo hold keeps the host's echo from being sent.
@@ -284,14 +280,19 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     {
         // Also a host parameter with an empty range: nothing normalised can be
         // handed to it, so the value is stored directly.
-        const std::lock_guard<std::mutex> lock (mutex);
-        values.map.find (id)->second.store (value);
-        lastTransmittedValues[id] = value;
-        deviceValues[id] = value;
+        storeFromDevice (id, value);
     }
 
     valueChanged (id, value);
     return true;
+}
+
+void MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
+{
+    // Counted as sent before it is in the model: the transmit thread, which reads
+    // the model before what was sent, never finds the device's value unsent.
+    sentValues.receivedFromDevice (id, value);
+    values.map.find (id)->second.store (value);
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -383,78 +384,55 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
 
 bool MachineDataObject::isLastSent (const juce::Identifier& id, int value) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    const auto it = lastTransmittedValues.find (id);
-    return it != lastTransmittedValues.end() && it->second == value;
+    return sentValues.isLastSent (id, value);
 }
 
 void MachineDataObject::forgetValuesSent()
 {
+    sentValues.forgetAll();
     const std::lock_guard<std::mutex> lock (mutex);
-    lastTransmittedValues.clear();
     lastTransmittedStrings.clear();
-    deviceValues.clear();
 }
 
 void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device)
 {
-    // Told late, after another device's open has forgotten this one's values: not
-    // its value. (The round's lock may be taken under the object mutex.)
-    const std::lock_guard<std::mutex> lock (mutex);
-    if (values.contains (id) && device == rounds.currentDevice())
-        deviceValues[id] = value;
+    // Told late, after another device's open has forgotten this one's values: not its value.
+    if (device == rounds.currentDevice())
+        sentValues.deviceHolds (id, value);
 }
 
 void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device)
 {
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        // Still being handed on by the transmit thread: it is never counted as sent.
-        if (handedOn.id == id && handedOn.value == value)
-            handedOn.givenUp = true;
-        const auto sent = lastTransmittedValues.find (id);
-        // Counted as sent when it was handed on (nothing handed on since), and still
-        // for the current device: that device has what it was last known to hold.
-        if (sent != lastTransmittedValues.end() && sent->second == value && device == rounds.currentDevice())
-        {
-            if (const auto known = deviceValues.find (id); known != deviceValues.end())
-                sent->second = known->second;
-            else
-                lastTransmittedValues.erase (sent);
-        }
-    }
+    // Still being handed on by the transmit thread, it is never counted as sent;
+    // counted as sent when it was handed on (nothing handed on since), and still
+    // for the current device, that device has what it was last known to hold.
+    sentValues.givenUp (id, value, device == rounds.currentDevice());
     putBack (id, value);
 }
 
 void MachineDataObject::putBack (const juce::Identifier& id, int dropped)
 {
+    auto value = values.map.find (id);
+    if (value == values.map.end())
+        return;
     int earlier = 0;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        auto value = values.map.find (id);
-        if (value == values.map.end())
-            return;
-        if (const auto known = deviceValues.find (id); known != deviceValues.end())
-            earlier = known->second;
-        else if (const auto fallback = defaults.find (id); fallback != defaults.end())
-            earlier = fallback->second;
-        else
-            return;
-        if (! value->second.compare_exchange_strong (dropped, earlier))
-            return;   // written again since: the later write stands
-    }
+    if (const auto known = sentValues.deviceValue (id))
+        earlier = *known;
+    else if (const auto fallback = defaults.find (id); fallback != defaults.end())
+        earlier = fallback->second;
+    else
+        return;
+    if (! value->second.compare_exchange_strong (dropped, earlier))
+        return;   // written again since: the later write stands
     valueChanged (id, earlier);
 }
 
 void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
 {
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        auto it = values.map.find (id);
-        if (it == values.map.end())
-            return;
-        it->second.store (value);
-    }
+    auto it = values.map.find (id);
+    if (it == values.map.end())
+        return;
+    it->second.store (value);
     // Out in the round of the open that has read the model.
     pushUpdate ({ id, value, true, rounds.current() });
     wakeTransmitThread();
@@ -477,7 +455,6 @@ bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce:
 //==============================================================================
 bool MachineDataObject::getValue (const juce::Identifier& id, int& out) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
     return values.get (id, out);
 }
 
@@ -623,14 +600,9 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
     // A host write during the hold was stored only: the model's value goes out now
     // when it is not the one last sent (the device's own value stays unsent).
     int value = 0;
-    bool sentAlready = false;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        auto it = lastTransmittedValues.find (id);
-        if (! values.get (id, value))
-            return;
-        sentAlready = it != lastTransmittedValues.end() && it->second == value;
-    }
+    if (! values.get (id, value))
+        return;
+    const bool sentAlready = sentValues.isLastSent (id, value);
     // The write the hold kept back goes out in the round current now: its edit,
     // kept for its device, goes out only while that device's round stands.
     const auto round = rounds.current();
@@ -717,13 +689,11 @@ void MachineDataObject::drainUpdates()
             std::for_each (m, met.end(), [this] (const auto& left) { updates.markAgain (left); });
             break;
         }
+        // The model first: a device value stored meanwhile is counted as sent before
+        // it is in the model (storeFromDevice), so it is never sent back.
         int value = 0;
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            auto it = lastTransmittedValues.find (m->id);
-            if (! values.get (m->id, value) || (it != lastTransmittedValues.end() && it->second == value))
-                continue;
-        }
+        if (! values.get (m->id, value) || sentValues.isLastSent (m->id, value))
+            continue;
         m->value = value;
         transmitUpdate (*m);
     }
@@ -756,21 +726,13 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
         return;
     }
 
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        handedOn = { update.id, update.value, false };
-    }
+    sentValues.handingOn (update.id, update.value);
     auto outcome = transmitEdit (update);
     if (outcome == EditTransmission::noRoom && sink == nullptr)
         outcome = EditTransmission::failed;   // no queue to wait for
-    {
-        // Given up on its way out before this thread got here (changeGivenUp):
-        // not counted as sent, so that writing the same value again sends it.
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (outcome == EditTransmission::sent && ! handedOn.givenUp)
-            lastTransmittedValues[update.id] = update.value;
-        handedOn = {};
-    }
+    // Given up on its way out before this thread got here (changeGivenUp): not
+    // counted as sent, so that writing the same value again sends it.
+    sentValues.handedOn (update.id, update.value, outcome == EditTransmission::sent);
     switch (outcome)
     {
         case EditTransmission::sent: break;

@@ -5,6 +5,7 @@
 #include "model/IdentifierHash.h"
 #include "model/MachineDataUpdateTimer.h"
 #include "model/ParameterGestures.h"
+#include "model/SentValues.h"
 #include "model/ThrottledCallTable.h"
 #include "model/UpdateQueue.h"
 #include "realtime/ConsumerWake.h"
@@ -50,11 +51,16 @@ class ParameterSink;
 // processor's host-parameter creation): afterwards only values change, so the
 // description, range, default and host-parameter tables are read without the
 // mutex, and an identifier that was never registered is refused, never added.
+// The integer values, the last value sent of each and the value its device holds
+// are lock-free words (SentValues): the device's reads, the host's writes and the
+// transmit thread never wait on one another for them, whichever of them the
+// system keeps from running.
 //
 // Lock order: a listener's own mutex may be held when the object mutex is taken,
-// never the reverse. The object mutex is held only around table accesses: never
-// while sending, calling a hook or calling into a host parameter; the round's
-// own lock, which takes nothing else, may be taken under it.
+// never the reverse. The object mutex guards the texts and the registration
+// order, and is held only around table accesses: never while sending, calling a
+// hook or calling into a host parameter; the round's own lock, which takes
+// nothing else, may be taken under it.
 class MachineDataObject
 {
 public:
@@ -400,6 +406,8 @@ private:
     // Any thread, no lock, no heap call: a write's value goes into the model
     // unless its round has ended and the round now is another device's.
     void storeWrite (std::atomic<int>& slot, int value, WriteStamp round);
+    // The device's value of a registered identifier, in the model and counted as sent. No lock.
+    void storeFromDevice (const juce::Identifier& id, int value);
     void wakeTransmitThread();   // any thread: no lock, no heap call
     bool hasTransmitWork() const;
     // Unless a later write has changed it since (it no longer holds `dropped`), the
@@ -430,21 +438,12 @@ private:
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
     std::atomic<bool> draining { false };             // the transmit thread takes what was queued
     std::unordered_map<juce::Identifier, HostParameter*, IdentifierHash> hostParameters;
-    std::unordered_map<juce::Identifier, int, IdentifierHash> lastTransmittedValues;
-    // The value the device was last known to hold: received from it, or written
-    // on its connection (changeReachedDevice).
-    std::unordered_map<juce::Identifier, int, IdentifierHash> deviceValues;
+    // The value last sent of each identifier, the value its device was last known
+    // to hold (received from it, or written on its connection: changeReachedDevice),
+    // and the write being handed on, which the I/O thread can drop before this
+    // thread counts it as sent (transmitUpdate). No lock.
+    SentValues sentValues;
     std::unordered_map<juce::Identifier, juce::String, IdentifierHash> lastTransmittedStrings;
-    // The write the transmit thread is handing on, and whether it was given up
-    // meanwhile: the I/O thread can drop it before the transmit thread counts it
-    // as sent, and a value given up is never counted as sent (transmitUpdate).
-    struct WriteHandedOn
-    {
-        juce::Identifier id;
-        int value = 0;
-        bool givenUp = false;
-    };
-    WriteHandedOn handedOn;   // under mutex
     // Writes of a round that ended or was no open one, refused by the sink in
     // this drain (transmit thread): named in one line at its end.
     std::uint64_t writesOfEndedRounds = 0;

@@ -167,14 +167,14 @@ TEST_P (HostWritesAcrossDevices, NoWriteReachesAnotherDeviceOrAnotherOpen)
         writers.open = open;   // no device is open
         const bool a = open % 2 == 0;
         auto& opening = model.open (a ? deviceA : deviceB, a ? projectA : projectB);
-        ASSERT_TRUE (model.readModel());
-        // Starved once the model is read: the open's reads store the device's values
-        // under the data objects' locks, which a starved transmit thread can hold
-        // for as long as it is parked.
+        // Starved before the model is read: the open's reads store the device's
+        // values with no lock a transmit thread takes, so they go on while those
+        // threads are parked.
         if (starver != nullptr)
         {
             EXPECT_EQ (starver->starve ("MachineDataObject", 15), 15u);
         }
+        ASSERT_TRUE (model.readModel());
         // The writes of this open go out to it meanwhile; the open ends when some
         // have, or after a while when the transmit threads are starved.
         const long made = writers.writes.load();

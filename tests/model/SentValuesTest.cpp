@@ -1,0 +1,76 @@
+// What a data object knows of its device's values, without a lock: a value
+// given up while the transmit thread hands it on is never counted as sent,
+// whichever of the two gets there first, and a device's values are forgotten
+// whole when another device's come.
+#include "model/SentValues.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sentvaluestest
+{
+const juce::Identifier level ("Sent_Level");
+const juce::Identifier unregistered ("Sent_Unregistered");
+
+struct Case
+{
+    std::string what;
+    std::vector<std::function<void (SentValues&)>> steps;   // after the device is known to hold 5
+    std::optional<int> lastSent;
+};
+
+TEST (SentValuesTest, AValueGivenUpOnItsWayOutIsNeverCountedAsSent)
+{
+    const auto handing = [] (SentValues& s) { s.handingOn (level, 9); };
+    const auto sent = [] (SentValues& s) { s.handedOn (level, 9, true); };
+    const auto failed = [] (SentValues& s) { s.handedOn (level, 9, false); };
+    const auto givenUpNow = [] (SentValues& s) { s.givenUp (level, 9, true); };
+    const auto givenUpElsewhere = [] (SentValues& s) { s.givenUp (level, 9, false); };
+    const Case cases[] = {
+        { "sent", { handing, sent }, 9 },
+        { "failed", { handing, failed }, 5 },
+        { "given up while handed on", { handing, givenUpNow, sent }, 5 },
+        { "given up for another device while handed on", { handing, givenUpElsewhere, sent }, 5 },
+        { "given up after it was counted", { handing, sent, givenUpNow }, 5 },
+        { "given up for another device after it was counted", { handing, sent, givenUpElsewhere }, 9 },
+        { "another value given up", { handing, [] (SentValues& s) { s.givenUp (level, 8, true); }, sent }, 9 },
+    };
+    for (const auto& c : cases)
+    {
+        SentValues values;
+        values.add (level);
+        values.receivedFromDevice (level, 5);
+        for (const auto& step : c.steps)
+            step (values);
+        EXPECT_EQ (values.lastSent (level), c.lastSent) << c.what;
+        EXPECT_EQ (values.deviceValue (level), 5) << c.what;
+    }
+}
+
+TEST (SentValuesTest, KnowsOnlyRegisteredIdentifiersAndForgetsAllAtOnce)
+{
+    SentValues values;
+    values.add (level);
+    EXPECT_EQ (values.lastSent (level), std::nullopt) << "nothing sent yet";
+    values.receivedFromDevice (unregistered, 3);
+    EXPECT_EQ (values.lastSent (unregistered), std::nullopt);
+
+    values.receivedFromDevice (level, -4);
+    EXPECT_TRUE (values.isLastSent (level, -4)) << "negative values too";
+    values.deviceHolds (level, 7);
+    EXPECT_EQ (values.deviceValue (level), 7);
+    EXPECT_EQ (values.lastSent (level), -4);
+
+    values.forgetAll();
+    EXPECT_EQ (values.lastSent (level), std::nullopt);
+    EXPECT_EQ (values.deviceValue (level), std::nullopt);
+    values.handingOn (level, 2);
+    values.handedOn (level, 2, true);
+    values.givenUp (level, 2, true);
+    EXPECT_EQ (values.lastSent (level), std::nullopt) << "given up with no device value known: nothing counted";
+}
+}   // namespace sentvaluestest
