@@ -63,6 +63,12 @@ public:
     {
         holdEdit (nameGate, id, value, round);
     }
+    // The message thread: a text edit (the kit's name) goes out with the name
+    // record, or is held until the kit is read.
+    TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override
+    {
+        return transmitRecordText (nameGate, id, text, round, [this] (const auto& ticket) { return sendKit (ticket); });
+    }
     // The name record's held edits, then the kit's parameter edits, go out.
     void editsRead (DroppedEdits& dropped) override;
 

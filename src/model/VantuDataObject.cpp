@@ -2,21 +2,6 @@
 
 namespace Vantu
 {
-namespace
-{
-    // A text edit on its way through transmitParameter on this thread: its text,
-    // the device it was made for, and whether the record's gate refused it.
-    struct TextEditUnderWay
-    {
-        const juce::Identifier& id;
-        const juce::String& text;   // the edit's own (a read may have stored another since)
-        std::uint64_t device;
-        bool refused = false;
-    };
-
-    thread_local TextEditUnderWay* textEditUnderWay = nullptr;
-}   // namespace
-
 VantuDataObject::~VantuDataObject() = default;
 
 bool VantuDataObject::isTableParameter (const juce::Identifier& id) const
@@ -46,36 +31,26 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (Recor
         return gate.sendUnlessUnread (id, value);
     juce::String text;
     if (getStringValue (id, text))
-    {
-        auto* const edit = textEditUnderWay;
-        if (edit == nullptr || edit->id != id)
-            return gate.sendUnlessUnread (id, text);
-        auto answer = gate.sendUnlessUnread (id, text, edit->device);
-        if (! answer.refused)
-            return answer.ticket;
-        // Made for a device the gate no longer keeps edits for: given up as the
-        // round that dropped that device's edits would have given it up.
-        edit->refused = true;
-        EditOwnership::Edits late;
-        late.texts.emplace (id, edit->text);
-        late.device = edit->device;
-        nameLateDrop (late);
-        return std::nullopt;
-    }
+        return gate.sendUnlessUnread (id, text);
     return gate.ticketIfRead();   // nothing of it to hold
 }
 
-MachineDataObject::TextEdit VantuDataObject::transmitTextEdit (const juce::Identifier& id, const juce::String& text,
-                                                               WriteStamp round)
+std::optional<RecordReadGate::Ticket> VantuDataObject::holdTextEdit (RecordReadGate& gate, const juce::Identifier& id,
+                                                                     const juce::String& text, WriteStamp round,
+                                                                     bool& givenUp)
 {
-    TextEditUnderWay edit { id, text, writeRound().deviceOf (round) };
-    auto* const outer = textEditUnderWay;
-    textEditUnderWay = &edit;
-    const bool handedOn = transmitParameter (id);
-    textEditUnderWay = outer;
-    if (edit.refused)
-        return TextEdit::givenUp;
-    return handedOn ? TextEdit::sent : TextEdit::failed;
+    const auto device = writeRound().deviceOf (round);
+    auto answer = gate.sendUnlessUnread (id, text, device);
+    givenUp = answer.refused;
+    if (! answer.refused)
+        return answer.ticket;
+    // Made for a device the gate no longer keeps edits for: given up as the
+    // round that dropped that device's edits would have given it up.
+    EditOwnership::Edits late;
+    late.texts.emplace (id, text);
+    late.device = device;
+    nameLateDrop (late);
+    return std::nullopt;
 }
 
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round)

@@ -132,11 +132,22 @@ protected:
     // of the current values, to build now.
     std::optional<RecordReadGate::Ticket> holdEditUnlessRead (RecordReadGate& gate, const juce::Identifier& id);
 
-    // The message thread: a text edit of a field of a record the device takes
-    // whole is held in the record's gate for the device of its round
-    // (holdEditUnlessRead, on this thread); one made for a device the gate no
+    // The message thread: a text edit of a field of the record `gate` holds, made
+    // in `round`, is held there for the device of its round, and sent with the
+    // record (send (ticket)) once that is read; one made for a device the gate no
     // longer keeps edits for is not held, and is given up and named.
-    TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override;
+    template <typename Send>
+    TextEdit transmitRecordText (RecordReadGate& gate, const juce::Identifier& id, const juce::String& text,
+                                 WriteStamp round, Send&& send)
+    {
+        bool givenUp = false;
+        const auto ticket = holdTextEdit (gate, id, text, round, givenUp);
+        if (givenUp)
+            return TextEdit::givenUp;
+        if (! ticket)
+            return TextEdit::sent;   // held, to go out with the record
+        return send (*ticket) ? TextEdit::sent : TextEdit::failed;
+    }
 
     // Edits held while the record was not read go back over the values read,
     // stored as sent (the record that carries them is sent by the caller).
@@ -159,6 +170,9 @@ private:
     // rounds since had dropped that device's edits: given up, and named in one
     // line (through dropsNamed when set). The editing or the transmit thread.
     void nameLateDrop (const EditOwnership::Edits& late);
+    // The gate's answer to a text edit (transmitRecordText); givenUp: refused, and named.
+    std::optional<RecordReadGate::Ticket> holdTextEdit (RecordReadGate& gate, const juce::Identifier& id,
+                                                        const juce::String& text, WriteStamp round, bool& givenUp);
     // Names edits made for `madeFor` as dropped, because of the round current now.
     void nameDropped (const DroppedEdits& dropped, std::uint64_t madeFor);
 
