@@ -558,9 +558,16 @@ void MachineDataObject::stopTransmitThread (int timeoutMs)
 {
     if (! transmitThread->isThreadRunning())
         return;
+    askTransmitThreadToStop();
+    ThreadStop::waitForExit (*transmitThread, timeoutMs);
+}
+
+void MachineDataObject::askTransmitThreadToStop()
+{
+    if (! transmitThread->isThreadRunning())
+        return;
     transmitThread->signalThreadShouldExit();
     transmitWake.wakeAlways();
-    ThreadStop::waitForExit (*transmitThread, timeoutMs);
 }
 
 bool MachineDataObject::isTransmitThreadRunning() const

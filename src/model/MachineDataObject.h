@@ -317,6 +317,9 @@ public:
     // queued, identifiers whose records found the queue full and writes that
     // wait for room in the sink's queue stay for the next start.
     void stopTransmitThread (int timeoutMs = 5000);
+    // Asks the transmit thread to exit and wakes it, without waiting (a stop of
+    // several objects asks them all first). Any thread.
+    void askTransmitThreadToStop();
 
     bool isTransmitThreadRunning() const;
 

@@ -177,11 +177,12 @@ void VantuInterface::startDataObjectThreads()
 
 void VantuInterface::stopDataObjectThreads()
 {
-    kit->stopTransmitThread();
-    kit->getFx().stopTransmitThread();
-    for (int t = 0; t < Kit::numTracks; ++t)
-        kit->getSound (t)->stopTransmitThread();
-    settings->stopTransmitThread();
+    // All are asked first, so that they end together: a stop waits for the
+    // slowest thread, not for each in turn.
+    for (auto* object : editOwners.list())
+        object->askTransmitThreadToStop();
+    for (auto* object : editOwners.list())
+        object->stopTransmitThread();
 }
 
 //==============================================================================
