@@ -67,17 +67,32 @@ protected:
     ModelComparison compare() { return compareModelWithProject (model(), project()); }
 
     // Until the device is open in an open of the engine other than `previous`,
-    // every read is done and the whole model equals the emulator's project.
-    bool waitForWholeModel (const fhemu::EmulatorSession::OpenDevice* previous = nullptr,
-                            std::chrono::milliseconds timeout = 20s)
+    // every read is done and the whole model equals the emulator's project; else
+    // what was still missing.
+    ::testing::AssertionResult waitForWholeModel (const fhemu::EmulatorSession::OpenDevice* previous = nullptr,
+                                                  std::chrono::milliseconds timeout = 20s)
     {
-        return fhtest::pumpUntil (
+        std::string missing;
+        const bool read = fhtest::pumpUntil (
             [&] {
                 auto* open = openDevice();
-                return open != nullptr && open != previous && client().isDeviceOpen() && isIdle()
-                    && compare().matches();
+                if (open == nullptr || open == previous)
+                    missing = "the engine has not opened the device anew";
+                else if (! client().isDeviceOpen())
+                    missing = "the device is not open for the program";
+                else if (! isIdle())
+                    missing = std::to_string (processor->getNumDeviceJobs()) + " device jobs and "
+                        + std::to_string (worker().pendingRequestCount()) + " requests still pending";
+                else if (const auto comparison = compare(); ! comparison.matches())
+                    missing = "the model differs from the device: " + comparison.summary();
+                else
+                    return true;
+                return false;
             },
             timeout);
+        if (read)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the whole model was not read in time: " << missing;
     }
 
     // Blocks the current open's stream has had answered by the program.
