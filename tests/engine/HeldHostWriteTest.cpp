@@ -10,25 +10,22 @@
 // while the held write waits, that write reaches its device and stays on its
 // control, and the held one is named as dropped all the same.
 #include "HeldWrite.h"
-#include "ModelOnADevice.h"
+#include "HeldWriteFixture.h"
 
-#include "support/TestEnvironment.h"
-#include "support/TransmitLoop.h"
-
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace heldhostwrite
 {
 using Step = HostWriteSteps::Step;
 
-constexpr std::uint64_t deviceA = 0xa1, deviceB = 0xb2;
-
+using enginetest::fillerLevelId;
 using enginetest::HeldWrite;
 using enginetest::Writer;
+using enginetest::writtenLevelId;
 
 // Counts the drops the device model tells of (any thread).
 struct CountedDrops : Vantu::DroppedEditsListener
@@ -36,11 +33,6 @@ struct CountedDrops : Vantu::DroppedEditsListener
     void editsDropped() override { ++count; }
     std::atomic<int> count { 0 };
 };
-
-// The written parameters: a sound's levels of machines its track does not run
-// (their values are not read at an open, so no echo hold keeps a host's write back).
-const juce::Identifier heldId ("Sound_NoiseGenLevel");
-const juce::Identifier fillerId ("Sound_OhClassicLevel");
 
 struct Case
 {
@@ -52,8 +44,7 @@ struct Case
 
 std::string nameOf (const Case& c)
 {
-    static const char* const steps[] = { "Stamped", "Stored", "Kept", "Queued" };
-    return std::string ("HeldWhen") + steps[static_cast<int> (c.step)] + (c.queueFull ? "QueueFull" : "")
+    return std::string ("HeldWhen") + enginetest::stepName (c.step) + (c.queueFull ? "QueueFull" : "")
         + (c.sameDevice ? "ThenItsDeviceReopens" : "ThenAnotherDeviceOpens") + (c.nextWrites ? "AndWritesIt" : "");
 }
 
@@ -63,51 +54,22 @@ void PrintTo (const Case& c, std::ostream* out)
 }
 
 // The sound of track 1 on two virtual devices, written by a host thread held at one step.
-class HeldHostWrite : public fhtest::AppTest, public ::testing::WithParamInterface<Case>
+class HeldHostWrite : public enginetest::HeldWriteFixture, public ::testing::WithParamInterface<Case>
 {
 protected:
-    ~HeldHostWrite() override { sound().watchHostWrites (nullptr); }
-
-    // What the device received of the parameter: its values, in order.
-    std::vector<int> received (enginetest::DeviceOpening& opening, const juce::Identifier& parameter)
-    {
-        const auto objectId = sound().getParameterInfos().find (parameter)->objectId;
-        std::vector<int> out;
-        for (const auto& w : opening.writes())
-            if (const auto data = FhAsyncParamData::fromWire (w.payload.data()); data.objectId == objectId)
-                out.push_back (data.value);
-        return out;
-    }
-
-    MachineDataObject& sound() { return *model.device.getKit().getSound (0); }
-
-    bool writeFromHost (const juce::Identifier& parameter, int value)
-    {
-        int min = 0, max = 0;
-        EXPECT_TRUE (sound().getRange (parameter, min, max));
-        return sound().setValueFromHost (parameter, (float) (value - min) / (float) (max - min));
-    }
+    // The counter goes before the model, which may tell of drops until it is shut down.
+    ~HeldHostWrite() override { model.device.setDroppedEditsListener (nullptr); }
 
     // The transmit thread stopped, the update queue filled with writes of the
     // filler (values from `first` on), so that the next record finds it full.
     void fillTheQueue (int first)
     {
         sound().stopTransmitThread();
-        for (int i = 0; writeFromHost (fillerId, first + i % 4096); ++i)
+        for (int i = 0; writeFromHost (fillerLevelId, first + i % 4096); ++i)
             ASSERT_LT (i, 100000) << "the queue never filled";
     }
 
-    int value (const juce::Identifier& parameter)
-    {
-        int v = -1;
-        sound().getValue (parameter, v);
-        return v;
-    }
-
     CountedDrops drops;
-    std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
-    std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
-    enginetest::ModelOnADevice model;
 };
 
 TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother)
@@ -115,7 +77,7 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     const auto c = GetParam();
     fhtest::ScopedLogCapture log;
     int min = 0, max = 0, shownBefore = 0;
-    ASSERT_TRUE (sound().getRange (heldId, min, max));
+    ASSERT_TRUE (sound().getRange (writtenLevelId, min, max));
     ASSERT_GE (max - min, 16000);
     // The held write's value, the filler's made for the first device, and for the next one.
     const int written = max - 3, fillsForA = min + 1, fillsForNext = min + 5000, marker = min + 12000,
@@ -125,23 +87,23 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
     model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    shownBefore = value (heldId);
+    shownBefore = value (writtenLevelId);
     ASSERT_NE (shownBefore, written);
 
-    HeldWrite held (c.step, heldId);
+    HeldWrite held (c.step, writtenLevelId);
     sound().watchHostWrites (&held);
     // Queued last, its record finds the queue full as it is made for the first device.
     if (c.queueFull && c.step == Step::queued)
         fillTheQueue (fillsForA);
-    Writer writer { held, std::thread ([&] { writeFromHost (heldId, written); }) };
+    Writer writer { held, std::thread ([&] { writeFromHost (writtenLevelId, written); }) };
     ASSERT_TRUE (held.waitUntilHeld());
 
     model.close();
-    auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
+    auto& next = openNext (c.sameDevice);
     const bool read = model.readModel();
     if (c.queueFull && (c.step != Step::queued || c.nextWrites))
         fillTheQueue (fillsForNext);
-    const bool nextWritten = c.nextWrites && writeFromHost (heldId, byNext);
+    const bool nextWritten = c.nextWrites && writeFromHost (writtenLevelId, byNext);
     EXPECT_EQ (nextWritten, c.nextWrites && ! c.queueFull) << "queued, or marked when the queue is full";
     held.release();
     writer.thread.join();
@@ -152,37 +114,31 @@ TEST_P (HeldHostWrite, AWriteReachesOnlyItsOwnDeviceAndNoControlShowsItOnAnother
 
     // Whatever the held write left has been taken when a later write reaches the device.
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    ASSERT_TRUE (writeFromHost (fillerId, marker));
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] {
-            const auto filler = received (next, fillerId);
-            return std::find (filler.begin(), filler.end(), marker) != filler.end();
-        },
-        std::chrono::seconds (10)));
+    ASSERT_TRUE (markerReached (next, marker));
 
-    const auto heldValues = received (next, heldId);
-    const auto named = log.count ("T1 " + heldId.toString().toStdString() + " = " + std::to_string (written));
+    const auto heldValues = received (next, writtenLevelId);
+    const auto named = log.count ("T1 " + writtenLevelId.toString().toStdString() + " = " + std::to_string (written));
     if (c.sameDevice)
     {
         EXPECT_EQ (heldValues, std::vector<int> { written }) << "the write reaches its own device";
-        EXPECT_EQ (value (heldId), written);
+        EXPECT_EQ (value (writtenLevelId), written);
         EXPECT_EQ (named, 0) << "nothing of it is dropped";
         EXPECT_EQ (drops.count.load(), 0);
     }
     else if (c.nextWrites)
     {
         EXPECT_EQ (heldValues, std::vector<int> { byNext }) << "the next device's own write reaches it";
-        EXPECT_EQ (value (heldId), byNext) << "and stays on its control";
+        EXPECT_EQ (value (writtenLevelId), byNext) << "and stays on its control";
         EXPECT_EQ (named, 1) << "the held write's drop is named once";
         EXPECT_EQ (drops.count.load(), 1) << "and told once";
     }
     else
     {
         EXPECT_TRUE (heldValues.empty()) << "the device opened next received " << ::testing::PrintToString (heldValues);
-        const auto filler = received (next, fillerId);
+        const auto filler = received (next, fillerLevelId);
         EXPECT_TRUE (std::none_of (filler.begin(), filler.end(), [&] (int v) { return v < fillsForNext; }))
             << "writes queued for the first device reached the next: " << ::testing::PrintToString (filler);
-        EXPECT_EQ (value (heldId), shownBefore) << "the control shows what it showed before the write";
+        EXPECT_EQ (value (writtenLevelId), shownBefore) << "the control shows what it showed before the write";
         EXPECT_EQ (named, 1) << "its drop is named once";
         EXPECT_EQ (drops.count.load(), 1) << "and told once";
     }

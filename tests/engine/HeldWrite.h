@@ -13,6 +13,13 @@
 
 namespace enginetest
 {
+// The step's name, as the tests' case names have it.
+inline const char* stepName (HostWriteSteps::Step step)
+{
+    static const char* const names[] = { "Stamped", "Stored", "Kept", "Queued" };
+    return names[static_cast<int> (step)];
+}
+
 // Holds the first write of one identifier at one step until released.
 class HeldWrite : public HostWriteSteps
 {

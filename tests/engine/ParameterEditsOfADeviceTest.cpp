@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace parametereditsofadevice
+{
 using namespace enginetest;
 
-namespace
-{
 constexpr std::uint64_t kUid = 0xc0ffee, kOtherUid = 0xbeef;
 
 // One parameter of each data object, the value the device holds and the edit
@@ -157,7 +157,6 @@ struct TwoDevices
 class ParameterEditsOfADevice : public fhtest::AppTest
 {
 };
-}   // namespace
 
 TEST_F (ParameterEditsOfADevice, AnEditMadeWithNoDeviceOpenReachesNoDeviceAndItsDropIsNamed)
 {
@@ -257,3 +256,4 @@ TEST_F (ParameterEditsOfADevice, AnEditMadeBeforeTheModelIsReadReachesOnlyItsOwn
         }
     }
 }
+}   // namespace parametereditsofadevice

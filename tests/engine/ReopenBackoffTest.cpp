@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace reopenbackofftest
 {
 constexpr std::uint64_t kUid = 0x4b6f6c76;
 constexpr std::uint64_t kOtherUid = 0xb0b;
@@ -77,4 +77,4 @@ TEST (ReopenBackoff, AnotherDeviceResetAndForgetStartAfresh)
         EXPECT_EQ (backoff.openFailed (kUid, false, now).delayMs, c.nextDelayMs);
     }
 }
-}   // namespace
+}   // namespace reopenbackofftest

@@ -10,11 +10,9 @@
 // devices of the engine emulator; the records each open received are read from
 // the emulator.
 #include "HeldWrite.h"
-#include "ModelOnADevice.h"
+#include "HeldWriteFixture.h"
 
 #include "EmulatorRecords.h"
-#include "support/TestEnvironment.h"
-#include "support/TransmitLoop.h"
 
 #include <optional>
 #include <ostream>
@@ -28,14 +26,26 @@ using Step = HostWriteSteps::Step;
 using enginetest::HeldWrite;
 using enginetest::Writer;
 
-constexpr std::uint64_t deviceA = 0xa1, deviceB = 0xb2;
 constexpr std::uint8_t soundSetupType = 6;
 
-// Two fields of the sound setup record, which the GUI edits.
-const juce::Identifier transposeId ("Sound_Transpose");
+// A field of the sound setup record the GUI edits, its values as text: a number
+// field is edited with setValueFromGui, a text field with setValueFromGui2,
+// which hands the text on as it is stored.
+struct Field
+{
+    juce::Identifier id;
+    bool isText;
+    juce::String edit, otherEdit;   // the edit made; the other when the control shows the first already
+    juce::String (*inRecord) (const fhemu::records::SoundSetup&);
+};
+
+const Field transposeField { "Sound_Transpose", false, "-12", "-11",
+                             [] (const fhemu::records::SoundSetup& r) { return juce::String ((int) r.transpose); } };
+const Field nameField { "Sound_Name", true, "HELD EDIT", "HELD EDIT 2",
+                        [] (const fhemu::records::SoundSetup& r) { return juce::String (r.name).trimEnd(); } };
+
+// Another field of the same record, whose edit sends the record.
 const juce::Identifier playModeId ("Sound_PlayMode");
-// A text field of the same record.
-const juce::Identifier nameId ("Sound_Name");
 
 struct Case
 {
@@ -45,8 +55,7 @@ struct Case
 
 std::string nameOf (const Case& c)
 {
-    static const char* const steps[] = { "Stamped", "Stored", "Kept", "Queued" };
-    return std::string ("HeldWhen") + steps[static_cast<int> (c.step)]
+    return std::string ("HeldWhen") + enginetest::stepName (c.step)
         + (c.sameDevice ? "ThenItsDeviceReopens" : "ThenAnotherDeviceOpens");
 }
 
@@ -55,20 +64,9 @@ void PrintTo (const Case& c, std::ostream* out)
     *out << nameOf (c);
 }
 
-class HeldGuiRecordEdit : public fhtest::AppTest, public ::testing::WithParamInterface<Case>
+class HeldGuiRecordEdit : public enginetest::HeldWriteFixture, public ::testing::WithParamInterface<Case>
 {
 protected:
-    ~HeldGuiRecordEdit() override { sound().watchHostWrites (nullptr); }
-
-    MachineDataObject& sound() { return *model.device.getKit().getSound (0); }
-
-    int value (const juce::Identifier& id)
-    {
-        int v = -1000;
-        sound().getValue (id, v);
-        return v;
-    }
-
     // The last setup record of track 1 the device received with the given play mode.
     std::optional<fhemu::records::SoundSetup> setupWithPlayMode (enginetest::DeviceOpening& opening, int playMode)
     {
@@ -83,54 +81,70 @@ protected:
         return found;
     }
 
-    juce::String text (const juce::Identifier& id)
+    // What the control of the field shows.
+    juce::String shown (const Field& field)
     {
+        if (! field.isText)
+            return juce::String (value (field.id));
         juce::String t;
-        sound().getStringValue (id, t);
+        sound().getStringValue (field.id, t);
         return t;
     }
 
-    std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
-    std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
-    enginetest::ModelOnADevice model;
+    bool editFromGui (const Field& field, const juce::String& edit)
+    {
+        return field.isText ? sound().setValueFromGui2 (field.id, edit)
+                            : sound().setValueFromGui (field.id, edit.getIntValue());
+    }
+
+    // The field edited on the GUI's thread, held at the case's step while its
+    // device closes and the next opens and has its model read; then another
+    // field's edit sends the record to the device opened next.
+    void editGoesOutOnlyWithItsOwnDevicesRecord (const Field& field)
+    {
+        const auto c = GetParam();
+        fhtest::ScopedLogCapture log;
+        model.open (deviceA, projectA);
+        ASSERT_TRUE (model.readModel());
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        const auto shownBefore = shown (field);
+        const auto written = shownBefore != field.edit ? field.edit : field.otherEdit;
+        const int playMode = value (playModeId) != 3 ? 3 : 2;
+
+        HeldWrite held (c.step, field.id);
+        sound().watchHostWrites (&held);
+        Writer writer { held, std::thread ([&] { editFromGui (field, written); }) };
+        ASSERT_TRUE (held.waitUntilHeld());
+
+        model.close();
+        auto& next = openNext (c.sameDevice);
+        const bool read = model.readModel();
+        held.release();
+        writer.thread.join();
+        sound().watchHostWrites (nullptr);
+        ASSERT_TRUE (read);
+        const auto shownByNext = c.sameDevice ? written : shownBefore;   // both projects hold the same sound
+
+        // The next record of the setup goes out: an edit of another of its fields.
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        ASSERT_TRUE (sound().setValueFromGui (playModeId, playMode));
+        std::optional<fhemu::records::SoundSetup> record;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return (record = setupWithPlayMode (next, playMode)).has_value(); },
+                                        std::chrono::seconds (10)));
+
+        const auto quote = field.isText ? "'" : "";
+        const auto named = log.count ("T1 " + field.id.toString().toStdString() + " = " + quote + written.toStdString()
+                                      + quote);
+        EXPECT_EQ (field.inRecord (*record), shownByNext) << "the record the device opened next received";
+        EXPECT_EQ (shown (field), shownByNext) << "what the control shows";
+        EXPECT_EQ (named, c.sameDevice ? 0 : 1) << "its drop is named once, and only when it is dropped";
+    }
 };
 
+// The sound's transpose.
 TEST_P (HeldGuiRecordEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoControlShowsItOnAnother)
 {
-    const auto c = GetParam();
-    fhtest::ScopedLogCapture log;
-    model.open (deviceA, projectA);
-    ASSERT_TRUE (model.readModel());
-    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    const int shownBefore = value (transposeId);
-    const int written = shownBefore != -12 ? -12 : -11;
-    const int playMode = value (playModeId) != 3 ? 3 : 2;
-
-    HeldWrite held (c.step, transposeId);
-    sound().watchHostWrites (&held);
-    Writer writer { held, std::thread ([&] { sound().setValueFromGui (transposeId, written); }) };
-    ASSERT_TRUE (held.waitUntilHeld());
-
-    model.close();
-    auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
-    const bool read = model.readModel();
-    held.release();
-    writer.thread.join();
-    sound().watchHostWrites (nullptr);
-    ASSERT_TRUE (read);
-    const int shownByNext = c.sameDevice ? written : shownBefore;   // both projects hold the same sound
-
-    // The next record of the setup goes out: an edit of another of its fields.
-    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    ASSERT_TRUE (sound().setValueFromGui (playModeId, playMode));
-    std::optional<fhemu::records::SoundSetup> record;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return (record = setupWithPlayMode (next, playMode)).has_value(); },
-                                    std::chrono::seconds (10)));
-
-    const auto named = log.count ("T1 " + transposeId.toString().toStdString() + " = " + std::to_string (written));
-    EXPECT_EQ (record->transpose, shownByNext) << "the record the device opened next received";
-    EXPECT_EQ (value (transposeId), shownByNext) << "what the control shows";
-    EXPECT_EQ (named, c.sameDevice ? 0 : 1) << "its drop is named once, and only when it is dropped";
+    editGoesOutOnlyWithItsOwnDevicesRecord (transposeField);
 }
 
 // Each step before another device; before the same one, each step but the
@@ -153,41 +167,10 @@ class HeldGuiRecordTextEdit : public HeldGuiRecordEdit
 {
 };
 
+// The sound's name.
 TEST_P (HeldGuiRecordTextEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoControlShowsItOnAnother)
 {
-    const auto c = GetParam();
-    fhtest::ScopedLogCapture log;
-    model.open (deviceA, projectA);
-    ASSERT_TRUE (model.readModel());
-    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    const auto shownBefore = text (nameId);
-    const juce::String written (shownBefore != "HELD EDIT" ? "HELD EDIT" : "HELD EDIT 2");
-    const int playMode = value (playModeId) != 3 ? 3 : 2;
-
-    HeldWrite held (c.step, nameId);
-    sound().watchHostWrites (&held);
-    Writer writer { held, std::thread ([&] { sound().setValueFromGui2 (nameId, written); }) };
-    ASSERT_TRUE (held.waitUntilHeld());
-
-    model.close();
-    auto& next = model.open (c.sameDevice ? deviceA : deviceB, c.sameDevice ? projectA : projectB);
-    const bool read = model.readModel();
-    held.release();
-    writer.thread.join();
-    sound().watchHostWrites (nullptr);
-    ASSERT_TRUE (read);
-    const auto shownByNext = c.sameDevice ? written : shownBefore;   // both projects hold the same sound
-
-    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    ASSERT_TRUE (sound().setValueFromGui (playModeId, playMode));
-    std::optional<fhemu::records::SoundSetup> record;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return (record = setupWithPlayMode (next, playMode)).has_value(); },
-                                    std::chrono::seconds (10)));
-
-    const auto named = log.count ("T1 " + nameId.toString().toStdString() + " = '" + written.toStdString() + "'");
-    EXPECT_EQ (juce::String (record->name).trimEnd(), shownByNext) << "the record the device opened next received";
-    EXPECT_EQ (text (nameId), shownByNext) << "what the control shows";
-    EXPECT_EQ (named, c.sameDevice ? 0 : 1) << "its drop is named once, and only when it is dropped";
+    editGoesOutOnlyWithItsOwnDevicesRecord (nameField);
 }
 
 // Before another device, each step; before the same one, the step before the

@@ -5,24 +5,16 @@
 // another device opened meanwhile receives nothing of it, the drop is named
 // once and the control shows what it showed before. Against virtual devices of
 // the engine emulator; what each open received is read from the emulator.
-#include "ModelOnADevice.h"
+#include "HeldWriteFixture.h"
 
-#include "support/TestEnvironment.h"
-#include "support/TransmitLoop.h"
-
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace writeswhentheioqueueisfull
 {
-constexpr std::uint64_t deviceA = 0xa1, deviceB = 0xb2;
-
-// A sound's levels of machines its track does not run: their values are not
-// read at an open, so no echo hold keeps a host's write back.
-const juce::Identifier writtenId ("Sound_NoiseGenLevel");
-const juce::Identifier fillerId ("Sound_OhClassicLevel");
+using enginetest::fillerLevelId;
+using enginetest::writtenLevelId;
 
 enum class Then
 {
@@ -42,36 +34,10 @@ void PrintTo (Then then, std::ostream* out)
     *out << nameOf (then);
 }
 
-class WritesWhenTheIoQueueIsFull : public fhtest::AppTest, public ::testing::WithParamInterface<Then>
+class WritesWhenTheIoQueueIsFull : public enginetest::HeldWriteFixture, public ::testing::WithParamInterface<Then>
 {
 protected:
-    MachineDataObject& sound() { return *model.device.getKit().getSound (0); }
     AsyncIoProcessor& io() { return model.link.worker.getIoProcessor(); }
-
-    // What the device received of the parameter: its values, in order.
-    std::vector<int> received (enginetest::DeviceOpening& opening, const juce::Identifier& parameter)
-    {
-        const auto objectId = sound().getParameterInfos().find (parameter)->objectId;
-        std::vector<int> out;
-        for (const auto& w : opening.writes())
-            if (const auto data = FhAsyncParamData::fromWire (w.payload.data()); data.objectId == objectId)
-                out.push_back (data.value);
-        return out;
-    }
-
-    bool writeFromHost (const juce::Identifier& parameter, int value)
-    {
-        int min = 0, max = 0;
-        EXPECT_TRUE (sound().getRange (parameter, min, max));
-        return sound().setValueFromHost (parameter, (float) (value - min) / (float) (max - min));
-    }
-
-    int value (const juce::Identifier& parameter)
-    {
-        int v = -1;
-        sound().getValue (parameter, v);
-        return v;
-    }
 
     // The I/O processor's thread stopped and its queue filled with changes of
     // the filler in the current round: the next change finds no room.
@@ -79,13 +45,9 @@ protected:
     {
         ThreadStop::stop (io(), 5000);
         const auto round = sound().writeRound().current();
-        for (std::size_t i = 0; sound().sendParameterChange (fillerId, fillerValue, round); ++i)
+        for (std::size_t i = 0; sound().sendParameterChange (fillerLevelId, fillerValue, round); ++i)
             ASSERT_LE (i, AsyncIoProcessor::automationQueueSize) << "the queue never filled";
     }
-
-    std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
-    std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
-    enginetest::ModelOnADevice model;
 };
 
 TEST_P (WritesWhenTheIoQueueIsFull, TheWriteGoesOutOnceThereIsRoomToItsOwnDeviceOnly)
@@ -93,20 +55,20 @@ TEST_P (WritesWhenTheIoQueueIsFull, TheWriteGoesOutOnceThereIsRoomToItsOwnDevice
     const auto then = GetParam();
     fhtest::ScopedLogCapture log;
     int min = 0, max = 0;
-    ASSERT_TRUE (sound().getRange (writtenId, min, max));
+    ASSERT_TRUE (sound().getRange (writtenLevelId, min, max));
     ASSERT_GE (max - min, 16000);
     auto& first = model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    const int shownBefore = value (writtenId);
+    const int shownBefore = value (writtenLevelId);
     const int written = shownBefore != max - 7 ? max - 7 : max - 8;
     const int marker = min + 12000;
 
     fillTheIoQueue (min + 1);
-    ASSERT_TRUE (writeFromHost (writtenId, written));
+    ASSERT_TRUE (writeFromHost (writtenLevelId, written));
     // The transmit thread has taken the write and found no room for it.
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-    EXPECT_EQ (value (writtenId), written);
+    EXPECT_EQ (value (writtenLevelId), written);
 
     auto* next = &first;
     if (then == Then::theQueueHasRoom)
@@ -114,38 +76,31 @@ TEST_P (WritesWhenTheIoQueueIsFull, TheWriteGoesOutOnceThereIsRoomToItsOwnDevice
     else
     {
         model.close();
-        const bool same = then == Then::itsDeviceReopens;
-        next = &model.open (same ? deviceA : deviceB, same ? projectA : projectB);
+        next = &openNext (then == Then::itsDeviceReopens);
         ASSERT_TRUE (model.readModel());
     }
 
     // The queue has room; then a later write of another parameter has reached
     // the device: whatever went out before it has been taken by the I/O processor.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! io().hasChangesToSend(); }, std::chrono::seconds (10)));
-    ASSERT_TRUE (writeFromHost (fillerId, marker));
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] {
-            const auto filler = received (*next, fillerId);
-            return std::find (filler.begin(), filler.end(), marker) != filler.end();
-        },
-        std::chrono::seconds (10)));
+    ASSERT_TRUE (markerReached (*next, marker));
 
-    const auto named = log.count ("T1 " + writtenId.toString().toStdString() + " = " + std::to_string (written));
+    const auto named = log.count ("T1 " + writtenLevelId.toString().toStdString() + " = " + std::to_string (written));
     if (then == Then::anotherDeviceOpens)
     {
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
-        EXPECT_TRUE (received (*next, writtenId).empty())
-            << "the device opened next received " << ::testing::PrintToString (received (*next, writtenId));
-        EXPECT_EQ (value (writtenId), shownBefore) << "the control shows what it showed before the write";
+        EXPECT_TRUE (received (*next, writtenLevelId).empty())
+            << "the device opened next received " << ::testing::PrintToString (received (*next, writtenLevelId));
+        EXPECT_EQ (value (writtenLevelId), shownBefore) << "the control shows what it showed before the write";
         EXPECT_EQ (named, 1) << "its drop is named once";
     }
     else
     {
         // Tried again, the write may reach the device after the marker.
         EXPECT_TRUE (
-            fhtest::pumpUntil ([&] { return ! received (*next, writtenId).empty(); }, std::chrono::seconds (10)));
-        EXPECT_EQ (received (*next, writtenId), std::vector<int> { written }) << "once, to its own device";
-        EXPECT_EQ (value (writtenId), written);
+            fhtest::pumpUntil ([&] { return ! received (*next, writtenLevelId).empty(); }, std::chrono::seconds (10)));
+        EXPECT_EQ (received (*next, writtenLevelId), std::vector<int> { written }) << "once, to its own device";
+        EXPECT_EQ (value (writtenLevelId), written);
         EXPECT_EQ (named, 0) << "nothing of it is dropped";
     }
     EXPECT_EQ (log.count ("wait for room"), 1) << "the wait is named once, not at each try";

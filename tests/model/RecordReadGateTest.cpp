@@ -7,8 +7,18 @@
 #include <functional>
 #include <vector>
 
-namespace
+namespace recordreadgatetest
 {
+constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+const juce::Identifier level ("Level");
+
+// The gate has the device opened and its model read.
+Vantu::RecordReadGate::Release readOn (Vantu::RecordReadGate& gate, std::uint64_t device)
+{
+    gate.awaitOpen (device);
+    return gate.openRead();
+}
+
 // The value an edit of id came back with; -1 when it did not.
 int valueIn (const Vantu::RecordReadGate::Edits& edits, const char* id)
 {
@@ -18,8 +28,7 @@ int valueIn (const Vantu::RecordReadGate::Edits& edits, const char* id)
 
 TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
 {
-    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
-    const juce::Identifier level ("Level"), name ("Name");
+    const juce::Identifier name ("Name");
     Vantu::RecordReadGate gate;
     gate.edited (level, 1, false, 0);   // no device opened yet
     auto dropped = gate.awaitOpen (deviceA);
@@ -54,11 +63,8 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
 
 TEST (RecordReadGate, AnEditMadeForAnotherDeviceThanTheGatesIsNotKept)
 {
-    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
-    const juce::Identifier level ("Level");
     Vantu::RecordReadGate gate;
-    gate.awaitOpen (deviceA);
-    gate.openRead();
+    readOn (gate, deviceA);
     gate.awaitReopen();
     // Its writer was held up while device a closed and device b opened: whether
     // b's record is read yet or not, the edit made for a is not b's.
@@ -84,15 +90,13 @@ TEST (RecordReadGate, AnEditMadeForAnotherDeviceThanTheGatesIsNotKept)
 
 TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
 {
-    const juce::Identifier level ("Level");
     Vantu::RecordReadGate gate;
-    gate.awaitOpen (0xa);
-    EXPECT_TRUE (gate.openRead().edits.empty());
+    EXPECT_TRUE (readOn (gate, deviceA).edits.empty());
 
-    gate.edited (level, 3, false, 0xa);   // queued to be sent
+    gate.edited (level, 3, false, deviceA);   // queued to be sent
     const auto ticket = gate.sendUnlessUnread (level, 3);
     ASSERT_TRUE (ticket.has_value());
-    gate.edited (level, 4, false, 0xa);   // after the record was built
+    gate.edited (level, 4, false, deviceA);   // after the record was built
     EXPECT_TRUE (gate.sendInRound (*ticket, [] { return true; }));
     EXPECT_EQ (valueIn (gate.dropAll(), "Level"), 4) << "the later edit is not sent yet";
 
@@ -105,11 +109,8 @@ TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
 
 TEST (RecordReadGate, AGivenUpDevicesRecordGoesNowhereAndEditsMadeThenBelongToNoDevice)
 {
-    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
-    const juce::Identifier level ("Level");
     Vantu::RecordReadGate gate;
-    gate.awaitOpen (deviceA);
-    gate.openRead();
+    readOn (gate, deviceA);
 
     // Given up with no close before it (its connections had gone): until the
     // next open has read the model, no record of what it holds goes out.
@@ -130,14 +131,11 @@ TEST (RecordReadGate, AGivenUpDevicesRecordGoesNowhereAndEditsMadeThenBelongToNo
 
 TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
 {
-    constexpr std::uint64_t deviceA = 0xa;
-    const juce::Identifier level ("Level");
     // The record becomes read again after a reopen, or after a read that failed.
     const std::vector<std::function<Vantu::RecordReadGate::Release (Vantu::RecordReadGate&)>> rereads {
-        [deviceA] (Vantu::RecordReadGate& g) {
+        [] (Vantu::RecordReadGate& g) {
             g.awaitReopen();
-            g.awaitOpen (deviceA);
-            return g.openRead();
+            return readOn (g, deviceA);
         },
         [] (Vantu::RecordReadGate& g) {
             g.awaitRead();
@@ -148,8 +146,7 @@ TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
     {
         SCOPED_TRACE (i);
         Vantu::RecordReadGate gate;
-        gate.awaitOpen (deviceA);
-        gate.openRead();
+        readOn (gate, deviceA);
         gate.edited (level, 5, false, deviceA);   // queued; the record stops being read before it goes
 
         const auto release = rereads[i](gate);
@@ -163,4 +160,4 @@ TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
         EXPECT_TRUE (gate.dropAll().empty());
     }
 }
-}   // namespace
+}   // namespace recordreadgatetest
