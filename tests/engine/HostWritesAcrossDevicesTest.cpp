@@ -16,7 +16,7 @@
 #include <set>
 #include <thread>
 
-namespace
+namespace hostwritesacrossdevices
 {
 using namespace std::chrono_literals;
 
@@ -144,8 +144,6 @@ void PrintTo (const Scenario& scenario, std::ostream* out)
 class HostWritesAcrossDevices : public fhtest::AppTest, public ::testing::WithParamInterface<Scenario>
 {
 };
-}   // namespace
-
 TEST_P (HostWritesAcrossDevices, NoWriteReachesAnotherDeviceOrAnotherOpen)
 {
     const bool starved = GetParam().starved;
@@ -213,3 +211,4 @@ TEST_P (HostWritesAcrossDevices, NoWriteReachesAnotherDeviceOrAnotherOpen)
 INSTANTIATE_TEST_SUITE_P (TransmitThreads, HostWritesAcrossDevices,
                           ::testing::Values (Scenario { "AtTheirPriority", false }, Scenario { "Starved", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
+}   // namespace hostwritesacrossdevices

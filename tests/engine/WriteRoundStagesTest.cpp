@@ -16,69 +16,71 @@
 #include <mutex>
 #include <utility>
 
+namespace writeroundstages
+{
 using namespace enginetest;
 
 namespace
 {
-constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
-constexpr std::uint16_t ofTheEndedRound = 7, marker = 500;
+    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+    constexpr std::uint16_t ofTheEndedRound = 7, marker = 500;
 
-// How the round of device A ends, the connection staying up; whether a round of
-// an open device (B) follows.
-struct RoundEnd
-{
-    const char* what;
-    std::function<void (WriteRound&)> end;
-    bool anotherOpens;
-};
-
-const RoundEnd roundEnds[] {
-    { "the device given up", [] (WriteRound& rounds) { rounds.givenUp (deviceA); }, false },
-    { "the device closed", [] (WriteRound& rounds) { rounds.closed(); }, false },
-    { "another device opened on the same connection",
-      [] (WriteRound& rounds) {
-          rounds.closed();
-          rounds.opened (deviceB);
-      },
-      true },
-};
-
-// What the processor hands up as dropped, with why. The processor's thread.
-class DropRecorder : public DroppedChangesListener
-{
-public:
-    void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override
+    // How the round of device A ends, the connection staying up; whether a round of
+    // an open device (B) follows.
+    struct RoundEnd
     {
-        const std::lock_guard<std::mutex> sl (lock);
-        for (const auto& c : changes)
-            drops.emplace_back (c, why);
+        const char* what;
+        std::function<void (WriteRound&)> end;
+        bool anotherOpens;
+    };
+
+    const RoundEnd roundEnds[] {
+        { "the device given up", [] (WriteRound& rounds) { rounds.givenUp (deviceA); }, false },
+        { "the device closed", [] (WriteRound& rounds) { rounds.closed(); }, false },
+        { "another device opened on the same connection",
+          [] (WriteRound& rounds) {
+              rounds.closed();
+              rounds.opened (deviceB);
+          },
+          true },
+    };
+
+    // What the processor hands up as dropped, with why. The processor's thread.
+    class DropRecorder : public DroppedChangesListener
+    {
+    public:
+        void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            for (const auto& c : changes)
+                drops.emplace_back (c, why);
+        }
+
+        std::vector<std::pair<ParameterChangeEntry, Reason>> taken() const
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            return drops;
+        }
+
+    private:
+        mutable std::mutex lock;
+        std::vector<std::pair<ParameterChangeEntry, Reason>> drops;
+    };
+
+    // The parameter writes (object ids) the emulator received.
+    std::vector<int> objectIdsWritten (fhemu::AsyncDataServer& server)
+    {
+        std::vector<int> out;
+        for (const auto& t : server.received().transactions())
+            if (t.header.command == 0x10)
+                out.push_back (FhAsyncParamData::fromWire (t.payload.data()).objectId);
+        return out;
     }
 
-    std::vector<std::pair<ParameterChangeEntry, Reason>> taken() const
+    FhAsyncParamData change (std::uint16_t objectId)
     {
-        const std::lock_guard<std::mutex> sl (lock);
-        return drops;
+        return { 0, objectId, 1 };
     }
-
-private:
-    mutable std::mutex lock;
-    std::vector<std::pair<ParameterChangeEntry, Reason>> drops;
-};
-
-// The parameter writes (object ids) the emulator received.
-std::vector<int> objectIdsWritten (fhemu::AsyncDataServer& server)
-{
-    std::vector<int> out;
-    for (const auto& t : server.received().transactions())
-        if (t.header.command == 0x10)
-            out.push_back (FhAsyncParamData::fromWire (t.payload.data()).objectId);
-    return out;
-}
-
-FhAsyncParamData change (std::uint16_t objectId)
-{
-    return { 0, objectId, 1 };
-}
 }   // namespace
 
 // Queued while A's round stood, taken by the I/O thread once it had ended.
@@ -145,44 +147,44 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
 
 namespace
 {
-// A socket connected to the emulator, and rounds that stand on its connection.
-struct RoundsOnASocket
-{
-    RoundsOnASocket()
+    // A socket connected to the emulator, and rounds that stand on its connection.
+    struct RoundsOnASocket
     {
-        rounds.setConnectionSource ([this] { return socket().connectionGeneration(); });
-        EXPECT_TRUE (server.isListening());
-        EXPECT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
-        connection.notifyConnectionResult (connection.getConnectResult());
-        connection.startThread();
-        EXPECT_TRUE (server.waitForConnection (5000ms));
-    }
+        RoundsOnASocket()
+        {
+            rounds.setConnectionSource ([this] { return socket().connectionGeneration(); });
+            EXPECT_TRUE (server.isListening());
+            EXPECT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
+            connection.notifyConnectionResult (connection.getConnectResult());
+            connection.startThread();
+            EXPECT_TRUE (server.waitForConnection (5000ms));
+        }
 
-    ~RoundsOnASocket() { connection.stop(); }
+        ~RoundsOnASocket() { connection.stop(); }
 
-    IpcSocket& socket() { return connection.getSocket(); }
+        IpcSocket& socket() { return connection.getSocket(); }
 
-    // Sends `payload` as a frame outside any round, and waits for the emulator to
-    // have received it: whatever was sent before it has arrived by then.
-    std::vector<std::vector<std::uint8_t>> framesUpTo (const std::vector<std::uint8_t>& payload)
-    {
-        EXPECT_TRUE (socket().sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
-        EXPECT_TRUE (waitUntil ([&] {
-            const auto frames = server.received().frames();
-            return ! frames.empty() && frames.back().payload == payload;
-        }));
-        std::vector<std::vector<std::uint8_t>> out;
-        for (const auto& f : server.received().frames())
-            out.push_back (f.payload);
-        return out;
-    }
+        // Sends `payload` as a frame outside any round, and waits for the emulator to
+        // have received it: whatever was sent before it has arrived by then.
+        std::vector<std::vector<std::uint8_t>> framesUpTo (const std::vector<std::uint8_t>& payload)
+        {
+            EXPECT_TRUE (socket().sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
+            EXPECT_TRUE (waitUntil ([&] {
+                const auto frames = server.received().frames();
+                return ! frames.empty() && frames.back().payload == payload;
+            }));
+            std::vector<std::vector<std::uint8_t>> out;
+            for (const auto& f : server.received().frames())
+                out.push_back (f.payload);
+            return out;
+        }
 
-    fhemu::AsyncDataServer server { 0 };
-    IpcConnectionAsyncData connection { std::make_unique<IpcSocket>() };
-    WriteRound rounds;
-};
+        fhemu::AsyncDataServer server { 0 };
+        IpcConnectionAsyncData connection { std::make_unique<IpcSocket>() };
+        WriteRound rounds;
+    };
 
-const std::vector<std::uint8_t> ofA { 1, 2, 3 }, last { 9, 9, 9 };
+    const std::vector<std::uint8_t> ofA { 1, 2, 3 }, last { 9, 9, 9 };
 }   // namespace
 
 // A frame filled in A's round and flushed once the round has ended is thrown
@@ -207,32 +209,33 @@ TEST (WriteRoundStages, AFrameFilledInARoundThatHasEndedIsThrownAway)
 
 namespace
 {
-// The socket as the stream's target, with the round ending as a frame is handed
-// to it: after the stream's own test of the round, before the socket's.
-class RoundEndingOnTheWayOut : public IpcAsyncOutputStream::AsyncInterface
-{
-public:
-    RoundEndingOnTheWayOut (IpcSocket& s, std::function<void()> endTheRound) : socket (s), end (std::move (endTheRound))
+    // The socket as the stream's target, with the round ending as a frame is handed
+    // to it: after the stream's own test of the round, before the socket's.
+    class RoundEndingOnTheWayOut : public IpcAsyncOutputStream::AsyncInterface
     {
-    }
+    public:
+        RoundEndingOnTheWayOut (IpcSocket& s, std::function<void()> endTheRound)
+            : socket (s), end (std::move (endTheRound))
+        {
+        }
 
-    bool sendAsyncData (const std::uint8_t* data, unsigned length) override
-    {
-        return socket.sendAsyncData (data, length);
-    }
-    bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
-                               const std::uint8_t* data, unsigned length) override
-    {
-        if (auto e = std::exchange (end, nullptr))
-            e();
-        return socket.sendAsyncDataInRound (generation, rounds, round, data, length);
-    }
-    std::uint32_t connectionGeneration() const override { return socket.connectionGeneration(); }
+        bool sendAsyncData (const std::uint8_t* data, unsigned length) override
+        {
+            return socket.sendAsyncData (data, length);
+        }
+        bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
+                                   const std::uint8_t* data, unsigned length) override
+        {
+            if (auto e = std::exchange (end, nullptr))
+                e();
+            return socket.sendAsyncDataInRound (generation, rounds, round, data, length);
+        }
+        std::uint32_t connectionGeneration() const override { return socket.connectionGeneration(); }
 
-private:
-    IpcSocket& socket;
-    std::function<void()> end;
-};
+    private:
+        IpcSocket& socket;
+        std::function<void()> end;
+    };
 }   // namespace
 
 // The round ends while a frame of it is on its way to the socket: the socket
@@ -278,3 +281,4 @@ TEST (WriteRoundStages, TheSocketRefusesAFrameOfARoundThatHasEnded)
         EXPECT_EQ (link.framesUpTo (last), std::vector<std::vector<std::uint8_t>> { last });
     }
 }
+}   // namespace writeroundstages
