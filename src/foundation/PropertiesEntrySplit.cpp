@@ -169,7 +169,7 @@ private:
             {
                 // "<PROPERTIES/>" with entries after it: it ends nothing.
                 push (tag.name, npos);
-                return add (part (at, pos, pos, Kind::strayEndTag));
+                return add (part (at, pos, Kind::strayEndTag));
             }
             return true;
         }
@@ -214,7 +214,7 @@ private:
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again among its entries: it opens nothing.
-                if (! add (part (at, tag.end, tag.end, Kind::strayEndTag)))
+                if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
             }
@@ -223,12 +223,12 @@ private:
                 case TagKind::opened:
                     if (open.size() > (std::size_t) PropertiesEntrySplit::maxNesting)
                         return refuse (PropertiesEntrySplit::Outcome::tooDeep);
-                    if (! add (part (at, tag.end, tag.end, Kind::neverClosed), true))
+                    if (! add (part (at, tag.end, Kind::neverClosed), true))
                         return false;
                     push (tag.name, kept ? result.parts.size() - 1 : notKept);
                     break;
                 default:   // empty, or broken or cut short
-                    if (! add (part (at, tag.end, tag.end, Kind::element)))
+                    if (! add (part (at, tag.end, Kind::element)))
                         return false;
                     break;
             }
@@ -241,7 +241,7 @@ private:
         if (const auto at = pastWhatIsReadPast (pos); at != npos)
         {
             const auto last = xml.find_last_not_of (whiteSpace);
-            result.parts.push_back (part (at, last + 1, last + 1, Kind::afterTheEnd));
+            result.parts.push_back (part (at, last + 1, Kind::afterTheEnd));
         }
     }
 
@@ -312,7 +312,7 @@ private:
         const auto last = xml.find_last_not_of (whiteSpace);
         const auto at = std::max<std::size_t> (last == npos ? 0 : last,
                                                result.parts.empty() ? 0 : result.parts.back().start);
-        result.parts.push_back (part (at, xml.size(), xml.size(), Kind::cutShort));
+        result.parts.push_back (part (at, xml.size(), Kind::cutShort));
         return true;
     }
 
@@ -332,7 +332,7 @@ private:
             while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
                 --nearest;
             if (nearest == 0 && entryFollows (pos))
-                return add (part (at, pos, pos, Kind::strayEndTag));   // between entries: it ends nothing
+                return add (part (at, pos, Kind::strayEndTag));   // between entries: it ends nothing
             while (open.size() > nearest + 1)
                 if (! popNeverClosed())
                     return false;
@@ -345,7 +345,7 @@ private:
             while (open.size() > 1)
                 if (! popNeverClosed())
                     return false;
-            if (! add (part (at, pos, pos, Kind::misspeltEnd)))
+            if (! add (part (at, pos, Kind::misspeltEnd)))
                 return false;
             closeInnermost();
             return true;
@@ -355,7 +355,7 @@ private:
             closeInnermost();
             return true;
         }
-        return add (part (at, pos, pos, Kind::strayEndTag));
+        return add (part (at, pos, Kind::strayEndTag));
     }
 
     // The innermost open element ends with the end tag just read: what it holds is its own.
@@ -485,7 +485,7 @@ private:
         auto last = to;
         while (last > first && whiteSpace.find (xml[last - 1]) != npos)
             --last;
-        return add (part (first, last, last, Kind::text));
+        return add (part (first, last, Kind::text));
     }
 
     // A "<!" or "<?" that begins no closed comment, CDATA section, instruction or
@@ -497,7 +497,7 @@ private:
             && ! endEntryLeftOpenBefore (tag.name.substr (1)))
             return false;
         pos = tag.end;
-        return add (part (at, tag.end, tag.end, Kind::oddMarkup));
+        return add (part (at, tag.end, Kind::oddMarkup));
     }
 
     // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
@@ -524,9 +524,10 @@ private:
         return tags.declarationEnd (at);
     }
 
-    static Part part (std::size_t start, std::size_t tagEnd, std::size_t end, Kind kind)
+    // A part that is all tag, or all text.
+    static Part part (std::size_t start, std::size_t end, Kind kind)
     {
-        return { (std::uint32_t) start, (std::uint32_t) tagEnd, (std::uint32_t) end, 1, kind };
+        return { (std::uint32_t) start, (std::uint32_t) end, (std::uint32_t) end, 1, kind };
     }
 
     bool refuse (PropertiesEntrySplit::Outcome why)
