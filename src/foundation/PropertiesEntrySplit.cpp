@@ -793,6 +793,8 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
 
 std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
 {
+    if (const char c = byteAt (xml, at + 1); c != '!' && c != '?')
+        return std::nullopt;   // a tag's '<', told at once
     const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
     if (! part)
         return std::nullopt;
