@@ -697,14 +697,13 @@ std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::si
 // a tag, by its '/', left to startTag() and endTag().
 PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::markupAt (std::size_t at)
 {
+    const char c = byteAt (xml, at + 1);
+    if (c != '!' && c != '?')
+        return { c == '/' ? Kind::endTag : Kind::startTag, at, {} };
     if (const auto part = unparsedPartAt (at))
         return *part;
-    if (byteAt (xml, at + 1) == '!')
-    {
-        const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
-        return { end == npos ? Kind::leftOpen : Kind::declaration, end, {} };
-    }
-    return { byteAt (xml, at + 1) == '/' ? Kind::endTag : Kind::startTag, at, {} };
+    const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
+    return { end == npos ? Kind::leftOpen : Kind::declaration, end, {} };
 }
 
 // An end tag at `at`: past its '>', where one follows its name before any '<'.
@@ -793,13 +792,27 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
 
 std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
 {
-    if (const char c = byteAt (xml, at + 1); c != '!' && c != '?')
-        return std::nullopt;   // a tag's '<', told at once
-    const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
-    if (! part)
+    // Only "<?", "<!-" and "<![" may begin one: any other '<' is told at once.
+    if (const char c = byteAt (xml, at + 1);
+        c != '?' && (c != '!' || (byteAt (xml, at + 2) != '-' && byteAt (xml, at + 2) != '[')))
         return std::nullopt;
-    const auto kind = xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
-    return Tag { part->closed ? kind : Kind::leftOpen, part->end, {} };
+    if (at != lastUnparsed.first)   // else looked at already: a tag that breaks there, then what follows it
+    {
+        const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        if (! part)
+            return std::nullopt;
+        lastUnparsed = { at, Tag { unparsedKind (at, part->closed), part->end, {} } };
+    }
+    return lastUnparsed.second;
+}
+
+// Of the comment, CDATA section or instruction found at `at`.
+PropertiesEntrySplit::TagScanner::Kind PropertiesEntrySplit::TagScanner::unparsedKind (std::size_t at,
+                                                                                       bool closed) const noexcept
+{
+    if (! closed)
+        return Kind::leftOpen;
+    return xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
 }
 
 void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)

@@ -150,6 +150,7 @@ struct PropertiesEntrySplit
         };
 
         std::size_t pastSpaceInATag (std::size_t i);
+        Kind unparsedKind (std::size_t at, bool closed) const noexcept;
         Tag breakAtFirstLessThan (std::size_t from, std::string_view name);
         Failed failedFrom (std::size_t at) const;
         void keepFailed (std::size_t at, Failed failed);
@@ -163,7 +164,8 @@ struct PropertiesEntrySplit
         std::string_view xml;
         QuoteLooks tagQuotes, restQuotes, declarationQuotes;
         CharacterReferenceRepair::Looks unparsedLooks;
-        std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+        std::pair<std::size_t, Tag> lastUnparsed { std::string_view::npos, {} };   // the last found, kept
+        std::vector<std::uint8_t> failedRests;                                     // two bits a byte: Failed
         std::pair<std::size_t, std::size_t> failedDeclaration { std::string_view::npos, 0 };   // the last, to where
         std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
         std::vector<Mark>* marks = nullptr;   // of the tag being read, when asked for
