@@ -192,11 +192,8 @@ private:
             {
                 case TagKind::startTag: break;
                 case TagKind::endTag:
-                    if (! endTag (at))
-                        return false;
-                    continue;
                 case TagKind::leftOpen:
-                    if (! oddMarkup (at))
+                    if (! (markup.kind == TagKind::endTag ? endTag (at) : oddMarkup (at)))
                         return false;
                     continue;
                 case TagKind::cdata:   // text beside the elements
@@ -801,18 +798,10 @@ std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagSc
         const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
         if (! part)
             return std::nullopt;
-        lastUnparsed = { at, Tag { unparsedKind (at, part->closed), part->end, {} } };
+        const auto kind = xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
+        lastUnparsed = { at, Tag { part->closed ? kind : Kind::leftOpen, part->end, {} } };
     }
     return lastUnparsed.second;
-}
-
-// Of the comment, CDATA section or instruction found at `at`.
-PropertiesEntrySplit::TagScanner::Kind PropertiesEntrySplit::TagScanner::unparsedKind (std::size_t at,
-                                                                                       bool closed) const noexcept
-{
-    if (! closed)
-        return Kind::leftOpen;
-    return xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
 }
 
 void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)

@@ -150,7 +150,6 @@ struct PropertiesEntrySplit
         };
 
         std::size_t pastSpaceInATag (std::size_t i);
-        Kind unparsedKind (std::size_t at, bool closed) const noexcept;
         Tag breakAtFirstLessThan (std::size_t from, std::string_view name);
         Failed failedFrom (std::size_t at) const;
         void keepFailed (std::size_t at, Failed failed);
