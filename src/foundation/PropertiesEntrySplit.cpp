@@ -81,25 +81,17 @@ bool isDeclarationAt (std::string_view xml, std::size_t at)
         if (xml.substr (at + 2, keyword.size()) == keyword)
         {
             const auto after = at + 2 + keyword.size();
-            return after >= xml.size() || whiteSpace.find (xml[after]) != npos || xml[after] == '>'
+            return after >= xml.size() || spaces.holds[(unsigned char) xml[after]] || xml[after] == '>'
                 || xml[after] == '[';
         }
     return false;
 }
 
-// The end of the element name of the tag at `at` (its '<'), and where it begins (past white space).
-std::size_t nameEndAt (std::string_view xml, std::size_t at, std::size_t& nameStart)
-{
-    nameStart = std::min (pastWhiteSpace (xml, at + 1), xml.size());
-    return std::min (firstOf (xml, nameStart, nameEnds), xml.size());
-}
-
-// The element name of the start tag at `at`, even where a '/' follows its '<'.
+// The element name of the start tag at `at` (its '<'), past white space, even where a '/' follows its '<'.
 std::string_view startTagNameAt (std::string_view xml, std::size_t at)
 {
-    std::size_t nameStart = 0;
-    const auto nameEnd = nameEndAt (xml, at, nameStart);
-    return xml.substr (nameStart, nameEnd - nameStart);
+    const auto nameStart = std::min (pastWhiteSpace (xml, at + 1), xml.size());
+    return xml.substr (nameStart, std::min (firstOf (xml, nameStart, nameEnds), xml.size()) - nameStart);
 }
 
 class Splitter
@@ -111,8 +103,6 @@ public:
           maxPieceParts ((std::size_t) std::max (entries, 0))
     {
     }
-
-    std::size_t declarationAt (std::size_t at) { return isDeclarationAt (xml, at) ? declarationEnd (at) : npos; }
 
     PropertiesEntrySplit::Result run()
     {
@@ -127,7 +117,6 @@ public:
 
 private:
     using TagKind = PropertiesEntrySplit::TagScanner::Kind;
-    using Tag = PropertiesEntrySplit::TagScanner::Tag;
 
     static constexpr std::size_t notKept = npos - 1;
 
@@ -150,14 +139,14 @@ private:
                 return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
             if (const auto part = tags.unparsedPartAt (at))
             {
-                if (! part->closed || xml.substr (at, 3) == "<![")   // left open, or CDATA before any element
+                if (! part->readAsSpace())   // left open, or CDATA before any element
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
                 pos = part->end;
                 continue;
             }
             if (byteAt (xml, at + 1) == '!')
             {
-                pos = std::exchange (documentTypeLookedFor, true) ? declarationEnd (at) : documentTypeEnd (at);
+                pos = std::exchange (documentTypeLookedFor, true) ? tags.declarationEnd (at) : documentTypeEnd (at);
                 if (pos == npos)
                     return refuse (PropertiesEntrySplit::Outcome::noOuterElement);
                 continue;
@@ -180,7 +169,7 @@ private:
             {
                 // "<PROPERTIES/>" with entries after it: it ends nothing.
                 push (tag.name, npos);
-                return add (part (at, pos, pos, Kind::strayEndTag));
+                return add (part (at, pos, Kind::strayEndTag));
             }
             return true;
         }
@@ -199,34 +188,19 @@ private:
                 return false;
             if (at == npos)
                 return endsWithTheText();
-            if (const auto part = tags.unparsedPartAt (at))
+            switch (const auto markup = tags.markupAt (at); markup.kind)
             {
-                if (! part->closed)
-                {
-                    if (! oddMarkup (at))
+                case TagKind::startTag: break;
+                case TagKind::endTag:
+                case TagKind::leftOpen:
+                    if (! (markup.kind == TagKind::endTag ? endTag (at) : oddMarkup (at)))
                         return false;
                     continue;
-                }
-                if (open.size() == 1 && xml.substr (at, 3) == "<![")   // CDATA: text beside the elements
-                    if (! addText (at, part->end))
+                case TagKind::cdata:   // text beside the elements
+                    if (open.size() == 1 && ! addText (at, markup.end))
                         return false;
-                pos = part->end;
-                continue;
-            }
-            if (byteAt (xml, at + 1) == '!')
-            {
-                // A declaration is read past wherever it stands; any other "<!" is none.
-                if (const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos; end != npos)
-                    pos = end;
-                else if (! oddMarkup (at))
-                    return false;
-                continue;
-            }
-            if (byteAt (xml, at + 1) == '/')
-            {
-                if (! endTag (at))
-                    return false;
-                continue;
+                    [[fallthrough]];
+                default: pos = markup.end; continue;
             }
 
             const auto tag = tags.startTag (at, &marks);
@@ -237,7 +211,7 @@ private:
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again among its entries: it opens nothing.
-                if (! add (part (at, tag.end, tag.end, Kind::strayEndTag)))
+                if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
             }
@@ -246,14 +220,12 @@ private:
                 case TagKind::opened:
                     if (open.size() > (std::size_t) PropertiesEntrySplit::maxNesting)
                         return refuse (PropertiesEntrySplit::Outcome::tooDeep);
-                    if (! add (part (at, tag.end, tag.end, Kind::neverClosed), true))
+                    if (! add (part (at, tag.end, Kind::neverClosed), true))
                         return false;
                     push (tag.name, kept ? result.parts.size() - 1 : notKept);
                     break;
-                case TagKind::empty:
-                case TagKind::broken:
-                case TagKind::cut:
-                    if (! add (part (at, tag.end, tag.end, Kind::element)))
+                default:   // empty, or broken or cut short
+                    if (! add (part (at, tag.end, Kind::element)))
                         return false;
                     break;
             }
@@ -266,7 +238,7 @@ private:
         if (const auto at = pastWhatIsReadPast (pos); at != npos)
         {
             const auto last = xml.find_last_not_of (whiteSpace);
-            result.parts.push_back (part (at, last + 1, last + 1, Kind::afterTheEnd));
+            result.parts.push_back (part (at, last + 1, Kind::afterTheEnd));
         }
     }
 
@@ -279,17 +251,10 @@ private:
             const auto at = pastWhiteSpace (xml, from);
             if (at == npos || xml[at] != '<')
                 return at;
-            if (const auto part = tags.unparsedPartAt (at))
-            {
-                if (! part->closed || xml.substr (at, 3) == "<![")
-                    return at;
-                from = part->end;
-                continue;
-            }
-            const auto end = byteAt (xml, at + 1) == '!' && isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
-            if (end == npos)
+            const auto markup = tags.markupAt (at);
+            if (! markup.readAsSpace() && markup.kind != TagKind::declaration)
                 return at;
-            from = end;
+            from = markup.end;
         }
     }
 
@@ -306,15 +271,13 @@ private:
         bool entry = false;
         for (; (at = xml.find ('<', at)) != npos; ++at)
         {
-            if (const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &followsLooks);
-                part && part->closed)
+            if (const auto part = ahead.unparsedPartAt (at); part && part->kind != TagKind::leftOpen)
             {
                 at = part->end - 1;
                 continue;
             }
-            const auto nameFrom = std::min (pastWhiteSpace (xml, at + 1), xml.size());
-            const bool end = byteAt (xml, nameFrom) == '/';
-            const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
+            bool end = false;
+            const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &end);
             if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
             {
                 entry = end;
@@ -346,7 +309,7 @@ private:
         const auto last = xml.find_last_not_of (whiteSpace);
         const auto at = std::max<std::size_t> (last == npos ? 0 : last,
                                                result.parts.empty() ? 0 : result.parts.back().start);
-        result.parts.push_back (part (at, xml.size(), xml.size(), Kind::cutShort));
+        result.parts.push_back (part (at, xml.size(), Kind::cutShort));
         return true;
     }
 
@@ -356,24 +319,17 @@ private:
     // entryFollows(). False when the file cannot be read.
     bool endTag (std::size_t at)
     {
-        // Its '>' (a '<' or npos: no end tag, but text up to there).
-        const auto name = PropertiesEntrySplit::tagNameAt (xml, at);
-        const auto close = xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size());
-        if (close == npos || xml[close] == '<')
-        {
-            // No end tag the reader takes: text, in the element it stands in.
-            const auto end = close == npos ? xml.size() : close;
-            pos = end;
+        const auto [kind, end, name] = tags.endTag (at);
+        pos = end;
+        if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
             return open.size() != 1 || addText (at, end);
-        }
-        pos = close + 1;
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
             while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
                 --nearest;
             if (nearest == 0 && entryFollows (pos))
-                return add (part (at, pos, pos, Kind::strayEndTag));   // between entries: it ends nothing
+                return add (part (at, pos, Kind::strayEndTag));   // between entries: it ends nothing
             while (open.size() > nearest + 1)
                 if (! popNeverClosed())
                     return false;
@@ -386,7 +342,7 @@ private:
             while (open.size() > 1)
                 if (! popNeverClosed())
                     return false;
-            if (! add (part (at, pos, pos, Kind::misspeltEnd)))
+            if (! add (part (at, pos, Kind::misspeltEnd)))
                 return false;
             closeInnermost();
             return true;
@@ -396,7 +352,7 @@ private:
             closeInnermost();
             return true;
         }
-        return add (part (at, pos, pos, Kind::strayEndTag));
+        return add (part (at, pos, Kind::strayEndTag));
     }
 
     // The innermost open element ends with the end tag just read: what it holds is its own.
@@ -526,7 +482,7 @@ private:
         auto last = to;
         while (last > first && whiteSpace.find (xml[last - 1]) != npos)
             --last;
-        return add (part (first, last, last, Kind::text));
+        return add (part (first, last, Kind::text));
     }
 
     // A "<!" or "<?" that begins no closed comment, CDATA section, instruction or
@@ -538,7 +494,7 @@ private:
             && ! endEntryLeftOpenBefore (tag.name.substr (1)))
             return false;
         pos = tag.end;
-        return add (part (at, tag.end, tag.end, Kind::oddMarkup));
+        return add (part (at, tag.end, Kind::oddMarkup));
     }
 
     // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
@@ -554,73 +510,21 @@ private:
         return true;
     }
 
-    // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>"), with
-    // the quoted values, comments and instructions its brackets hold; npos when it
-    // never ends or an element's tag comes first. One that begins inside one that
-    // never ended ends nowhere either: each byte is looked at once.
-    std::size_t declarationEnd (std::size_t at)
-    {
-        if (at > failedDeclaration.from && at < failedDeclaration.to)
-            return npos;
-        int brackets = 0;
-        for (auto i = at + 2; i < xml.size();)
-        {
-            const auto c = xml[i];
-            if ((c == '"' || c == '\'') && brackets > 0)
-            {
-                if (const auto close = tags.quoteInADeclaration (c, i + 1); close != npos)
-                {
-                    i = close + 1;
-                    continue;
-                }
-            }
-            else if (c == '<')
-            {
-                if (const auto part = tags.unparsedPartAt (i); part && part->closed)
-                {
-                    i = part->end;
-                    continue;
-                }
-                if (byteAt (xml, i + 1) != '!' && byteAt (xml, i + 1) != '?')
-                {
-                    failedDeclaration = { at, i };
-                    return npos;
-                }
-            }
-            else if (c == '[')
-                ++brackets;
-            else if (c == ']')
-                brackets = std::max (0, brackets - 1);
-            else if (c == '>' && brackets == 0)
-                return i + 1;
-            ++i;
-        }
-        failedDeclaration = { at, xml.size() };
-        return npos;
-    }
-
     // The prolog's first document type: past the '>' that balances its '<'s, as the
     // framework's reader reads it, where <PROPERTIES> follows; else as any declaration.
     std::size_t documentTypeEnd (std::size_t at)
     {
-        constexpr std::string_view documentType = "<!DOCTYPE";
-        if (xml.substr (at, documentType.size()) == documentType)
-        {
-            int open = 1;
-            auto end = at + documentType.size();
-            for (; end < xml.size() && open > 0; ++end)
-                open += xml[end] == '<' ? 1 : xml[end] == '>' ? -1 : 0;
-            if (open == 0)
-                if (const auto next = pastWhatIsReadPast (end); next != npos && xml[next] == '<'
-                    && PropertiesEntrySplit::namesAlike (startTagNameAt (xml, next), "PROPERTIES"))
-                    return end;
-        }
-        return declarationEnd (at);
+        if (const auto end = tags.documentTypeEnd (at); end != npos)
+            if (const auto next = pastWhatIsReadPast (end); next != npos && xml[next] == '<'
+                && PropertiesEntrySplit::namesAlike (startTagNameAt (xml, next), "PROPERTIES"))
+                return end;
+        return tags.declarationEnd (at);
     }
 
-    static Part part (std::size_t start, std::size_t tagEnd, std::size_t end, Kind kind)
+    // A part that is all tag, or all text.
+    static Part part (std::size_t start, std::size_t end, Kind kind)
     {
-        return { (std::uint32_t) start, (std::uint32_t) tagEnd, (std::uint32_t) end, 1, kind };
+        return { (std::uint32_t) start, (std::uint32_t) end, (std::uint32_t) end, 1, kind };
     }
 
     bool refuse (PropertiesEntrySplit::Outcome why)
@@ -641,13 +545,9 @@ private:
     struct
     {
         std::size_t from = npos, to = 0;
-    } failedDeclaration;   // the last declaration that never ended, and where its look ended
-    struct
-    {
-        std::size_t from = npos, to = 0;
         bool entry = false;
     } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
-    CharacterReferenceRepair::Looks followsLooks;
+    PropertiesEntrySplit::TagScanner ahead { xml };   // of entryFollows(), its looks kept apart from those of `tags`
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own
@@ -775,9 +675,12 @@ bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) n
         && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return upperAscii (x) == upperAscii (y); });
 }
 
-std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::size_t at)
+std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::size_t at, bool* endTag)
 {
-    if (const auto slash = std::min (pastWhiteSpace (text, at + 1), text.size()); byteAt (text, slash) == '/')
+    const auto slash = std::min (pastWhiteSpace (text, at + 1), text.size());
+    if (endTag != nullptr)
+        *endTag = byteAt (text, slash) == '/';
+    if (byteAt (text, slash) == '/')
     {
         // An end tag's name runs on over '/', '=' and quotes.
         const auto nameStart = std::min (pastWhiteSpace (text, slash + 1), text.size());
@@ -786,9 +689,85 @@ std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::si
     return startTagNameAt (text, at);
 }
 
-std::size_t PropertiesEntrySplit::declarationEnd (std::string_view xml, std::size_t at)
+// What begins at `at`: a comment, CDATA section or instruction, read to its end; a
+// declaration, read to its end where it is one of those a document type holds; else
+// a tag, by its '/', left to startTag() and endTag().
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::markupAt (std::size_t at)
 {
-    return Splitter (xml, 0).declarationAt (at);
+    const char c = byteAt (xml, at + 1);
+    if (c != '!' && c != '?')
+        return { c == '/' ? Kind::endTag : Kind::startTag, at, {} };
+    if (const auto part = unparsedPartAt (at))
+        return *part;
+    const auto end = isDeclarationAt (xml, at) ? declarationEnd (at) : npos;
+    return { end == npos ? Kind::leftOpen : Kind::declaration, end, {} };
+}
+
+// An end tag at `at`: past its '>', where one follows its name before any '<'.
+PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::endTag (std::size_t at)
+{
+    const auto name = tagNameAt (xml, at);
+    const auto close = xml.find_first_of ("<>", (std::size_t) (name.data() - xml.data()) + name.size());
+    if (close == npos)
+        return { Kind::cut, xml.size(), name };
+    return { xml[close] == '<' ? Kind::broken : Kind::endTag, xml[close] == '<' ? close : close + 1, name };
+}
+
+// Past the '>' that ends the declaration at `at`, with the quoted values, comments
+// and instructions its brackets hold; npos when it never ends or an element's tag
+// comes first. One that begins inside one that never ended ends nowhere either:
+// each byte is looked at once.
+std::size_t PropertiesEntrySplit::TagScanner::declarationEnd (std::size_t at)
+{
+    if (at > failedDeclaration.first && at < failedDeclaration.second)
+        return npos;
+    int brackets = 0;
+    for (auto i = at + 2; i < xml.size();)
+    {
+        const auto c = xml[i];
+        if ((c == '"' || c == '\'') && brackets > 0)
+        {
+            if (const auto close = closingQuote (declarationQuotes, c, i + 1); close != npos)
+            {
+                i = close + 1;
+                continue;
+            }
+        }
+        else if (c == '<')
+        {
+            if (const auto part = unparsedPartAt (i); part && part->kind != Kind::leftOpen)
+            {
+                i = part->end;
+                continue;
+            }
+            if (byteAt (xml, i + 1) != '!' && byteAt (xml, i + 1) != '?')
+            {
+                failedDeclaration = { at, i };
+                return npos;
+            }
+        }
+        else if (c == '[')
+            ++brackets;
+        else if (c == ']')
+            brackets = std::max (0, brackets - 1);
+        else if (c == '>' && brackets == 0)
+            return i + 1;
+        ++i;
+    }
+    failedDeclaration = { at, xml.size() };
+    return npos;
+}
+
+std::size_t PropertiesEntrySplit::TagScanner::documentTypeEnd (std::size_t at) const
+{
+    constexpr std::string_view documentType = "<!DOCTYPE";
+    if (xml.substr (at, documentType.size()) != documentType)
+        return npos;
+    int open = 1;
+    auto end = at + documentType.size();
+    for (; end < xml.size() && open > 0; ++end)
+        open += xml[end] == '<' ? 1 : xml[end] == '>' ? -1 : 0;
+    return open == 0 ? end : npos;
 }
 
 // Past white space, and the comments and instructions that the framework's
@@ -801,16 +780,28 @@ std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
         if (i == npos || xml[i] != '<')
             return i;
         const auto part = unparsedPartAt (i);
-        if (! part || ! part->closed || xml.substr (i, 3) == "<![")
+        if (! part || ! part->readAsSpace())
             return i;
         mark (i, part->end, false);
         i = part->end;
     }
 }
 
-std::optional<CharacterReferenceRepair::UnparsedPart> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
+std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
 {
-    return CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+    // Only "<?", "<!-" and "<![" may begin one: any other '<' is told at once.
+    if (const char c = byteAt (xml, at + 1);
+        c != '?' && (c != '!' || (byteAt (xml, at + 2) != '-' && byteAt (xml, at + 2) != '[')))
+        return std::nullopt;
+    if (at != lastUnparsed.first)   // else looked at already: a tag that breaks there, then what follows it
+    {
+        const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
+        if (! part)
+            return std::nullopt;
+        const auto kind = xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
+        lastUnparsed = { at, Tag { part->closed ? kind : Kind::leftOpen, part->end, {} } };
+    }
+    return lastUnparsed.second;
 }
 
 void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
@@ -829,11 +820,10 @@ PropertiesEntrySplit::TagScanner::Tag PropertiesEntrySplit::TagScanner::startTag
     marks = marked;
     if (marks != nullptr)
         marks->clear();
-    std::size_t nameStart = 0;
-    const auto nameEnd = nameEndAt (xml, at, nameStart);
+    const auto name = startTagNameAt (xml, at);
+    const auto nameEnd = (std::size_t) (name.data() - xml.data()) + name.size();
     if (nameEnd == xml.size())
-        return { Kind::cut, xml.size(), xml.substr (nameStart) };
-    const auto name = xml.substr (nameStart, nameEnd - nameStart);
+        return { Kind::cut, xml.size(), name };
     for (auto i = nameEnd;;)
     {
         i = pastSpaceInATag (i);

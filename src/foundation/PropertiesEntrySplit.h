@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The one judge of where each part of a settings document begins and ends: its
@@ -67,21 +68,17 @@ struct PropertiesEntrySplit
     static std::string_view elementName (std::string_view xml, const Part& part);
 
     // The name of the tag at `at` (its '<'), a start or an end tag, past white space
-    // after its '<' or "</" as the framework's reader reads it ("</ VALUE>").
-    static std::string_view tagNameAt (std::string_view text, std::size_t at);
-
-    // Past the '>' that ends the declaration at `at` ("<!DOCTYPE ... [ ... ]>") as the
-    // split reads past it; npos where it does not end.
-    static std::size_t declarationEnd (std::string_view xml, std::size_t at);
+    // after its '<' or "</" as the framework's reader reads it ("</ VALUE>"); `endTag`: whether it is one.
+    static std::string_view tagNameAt (std::string_view text, std::size_t at, bool* endTag = nullptr);
 
     // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
     static bool namesAlike (std::string_view a, std::string_view b) noexcept;
 
-    // The one reader of start tags: where the tag at a '<' ends and how, as the split
-    // reads it, and, when asked, where its quoted values and the comments and
-    // instructions inside it stand (`marks`, in the order of the text). What it looked
-    // for is kept for its text, so that each byte is looked at a bounded number of
-    // times however many tags are read.
+    // The one reader of markup: what begins at a '<' and where it ends, as the split
+    // reads it, and of a start tag, when asked, where its quoted values and the
+    // comments and instructions inside it stand (`marks`, in the order of the text).
+    // What it looked for is kept for its text, so that each byte is looked at a
+    // bounded number of times however much markup is read.
     class TagScanner
     {
     public:
@@ -89,28 +86,45 @@ struct PropertiesEntrySplit
 
         enum class Kind : std::uint8_t
         {
-            opened,
+            opened,   // a start tag, past its '>' (empty: its "/>"); an end tag, past its '>'
             empty,
-            broken,   // ends before a '<' it cannot hold
-            cut,      // the text ends inside it
+            endTag,
+            broken,   // a tag that ends before a '<' it cannot hold (an end tag: before its '>'); `end`: that '<'
+            cut,      // the text ends inside a tag
+            // By markupAt(): a tag (read by startTag() or endTag()), or a closed comment, CDATA section,
+            // instruction or declaration, past its end; leftOpen: one that never ends, or a "<!" that begins none.
+            startTag,
+            comment,
+            cdata,
+            instruction,
+            declaration,
+            leftOpen,
         };
         struct Tag
         {
             Kind kind;
             std::size_t end;
             std::string_view name;
+
+            // A closed comment or instruction reads as white space wherever it stands.
+            bool readAsSpace() const noexcept { return kind == Kind::comment || kind == Kind::instruction; }
         };
         struct Mark
         {
             std::size_t start, end;   // a quoted value from its quote to past the other; a comment or instruction
             bool quoted;
         };
+        Tag markupAt (std::size_t at);
         Tag startTag (std::size_t at, std::vector<Mark>* marks = nullptr);
+        Tag endTag (std::size_t at);
 
-        // The comment, CDATA section or instruction at `at`, and the next `quote` from
-        // `from` in a declaration, with what earlier looks found kept.
-        std::optional<CharacterReferenceRepair::UnparsedPart> unparsedPartAt (std::size_t at);
-        std::size_t quoteInADeclaration (char q, std::size_t from) { return closingQuote (declarationQuotes, q, from); }
+        // The comment, CDATA section or instruction at `at` (leftOpen: to the text's end).
+        std::optional<Tag> unparsedPartAt (std::size_t at);
+
+        // Past the '>' that ends the declaration at `at`, and past the one that balances the
+        // '<'s of a "<!DOCTYPE" at `at`; npos where it does not end.
+        std::size_t declarationEnd (std::size_t at);
+        std::size_t documentTypeEnd (std::size_t at) const;
 
     private:
         struct QuoteLooks   // of '"' and of '\''
@@ -149,7 +163,9 @@ struct PropertiesEntrySplit
         std::string_view xml;
         QuoteLooks tagQuotes, restQuotes, declarationQuotes;
         CharacterReferenceRepair::Looks unparsedLooks;
-        std::vector<std::uint8_t> failedRests;   // two bits a byte: Failed
+        std::pair<std::size_t, Tag> lastUnparsed { std::string_view::npos, {} };   // the last found, kept
+        std::vector<std::uint8_t> failedRests;                                     // two bits a byte: Failed
+        std::pair<std::size_t, std::size_t> failedDeclaration { std::string_view::npos, 0 };   // the last, to where
         std::size_t lastDoubleQuote = notKept, lastSingleQuote = notKept;
         std::vector<Mark>* marks = nullptr;   // of the tag being read, when asked for
     };

@@ -204,6 +204,7 @@ struct Rewriting
 std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewriting)
 {
     constexpr auto none = std::string_view::npos;
+    using TagKind = PropertiesEntrySplit::TagScanner::Kind;
     auto& scratch = rewriting.scratch;
     auto& open = rewriting.open;
     auto& openNames = rewriting.openNames;
@@ -253,12 +254,11 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                 replace (mark.end, mark.end, " ");
         }
         // A broken one is refused with its values as the reader reads them.
-        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::broken
-            || tag.kind == PropertiesEntrySplit::TagScanner::Kind::cut)
+        if (tag.kind == TagKind::broken || tag.kind == TagKind::cut)
             return none;
         if (rewriting.startTagEnd == none)
             rewriting.startTagEnd = scratch.size() + (tag.end - copied);
-        if (tag.kind == PropertiesEntrySplit::TagScanner::Kind::opened)
+        if (tag.kind == TagKind::opened)
         {
             open.push_back (tag.name);
             openNames.open (tag.name);
@@ -268,40 +268,32 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
 
     for (std::size_t i = 0; (i = entry.find ('<', i)) != none;)
     {
-        if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, i))
+        auto markup = tags.markupAt (i);
+        if (markup.kind == TagKind::startTag)
         {
-            if (! part->closed)
-                break;   // the strict reader refuses it, as it stands
-            if (entry[i + 1] == '!' && entry[i + 2] == '-')
-                replace (i, part->end, {});
-            else if (entry[i + 1] == '?')
-                replace (i, part->end, "<?_?>");
-            i = part->end;
-        }
-        else if (entry.substr (i + 1, 1) == "!")
-        {
-            const auto end = PropertiesEntrySplit::declarationEnd (entry, i);
-            if (end == none)
+            if ((i = startTag (i)) == none)
                 break;
-            replace (i, end, {});
-            i = end;
+            continue;
         }
-        else if (entry.substr (i + 1, 1) == "/")
+        if (markup.kind == TagKind::endTag)
         {
-            const auto name = PropertiesEntrySplit::tagNameAt (entry, i);
-            const auto close = entry.find_first_of ("<>", (std::size_t) (name.data() - entry.data()) + name.size());
-            if (close == none || entry[close] == '<' || open.empty()
-                || (! PropertiesEntrySplit::namesAlike (name, open.back())
-                    && (openNames.has (name) || PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))))
+            markup = tags.endTag (i);
+            if (markup.kind != TagKind::endTag || open.empty()
+                || (! PropertiesEntrySplit::namesAlike (markup.name, open.back())
+                    && (openNames.has (markup.name) || PropertiesEntrySplit::namesAlike (markup.name, "PROPERTIES"))))
                 break;   // the strict reader refuses it, as it stands
-            if (entry.substr (i + 2, close - (i + 2)) != open.back())
-                replace (i + 2, close, open.back());
+            if (entry.substr (i + 2, markup.end - 1 - (i + 2)) != open.back())
+                replace (i + 2, markup.end - 1, open.back());
             openNames.close (open.back());
             open.pop_back();
-            i = close + 1;
         }
-        else if ((i = startTag (i)) == none)
-            break;
+        else if (markup.kind == TagKind::leftOpen)
+            break;   // the strict reader refuses it, as it stands
+        else if (markup.kind == TagKind::comment || markup.kind == TagKind::declaration)
+            replace (i, markup.end, {});
+        else if (markup.kind == TagKind::instruction)
+            replace (i, markup.end, "<?_?>");
+        i = markup.end;
     }
     const auto size = scratch.size() + (entry.size() - copied);
     rewriting.startTagEnd = std::min (rewriting.startTagEnd, size);
