@@ -9,6 +9,7 @@
 #include "foundation/StandaloneSettingsFile.h"
 #include "platform/FileLock.h"
 #include "SettingsFileLayouts.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,8 @@ const Refused refusedCases[] = {
 };
 
 // A start, however slow the machine, takes far less; the faults took for ever or 39 s.
-constexpr auto startLimit = seconds (20);
+// A sanitizer's slowness stretches it, as it does the other waits.
+constexpr auto startLimit = fhtest::stretchedForSanitizer (seconds (20));
 
 // 50,000 well-formed entries of about 1 kB each.
 void writeHugeSettings (const juce::File& file)

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "support/DrivenClockSteps.h"
 #include "support/MarkingDeviceListener.h"
+#include "support/SanitizerBuild.h"
 
 #include <algorithm>
 #include <array>
@@ -553,10 +554,11 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
         SCOPED_TRACE (testing::Message() << "note " << i << " of " << sent.size());
         const auto arrived = arrivedInBlock.find ({ note.channel, note.note });
         ASSERT_NE (arrived, arrivedInBlock.end()) << "never reached the device";
-        // The rings' latency (some 30 ms to 90 ms here) and a host block, with room for a loaded machine.
+        // The rings' latency (some 30 ms to 90 ms here) and a host block, with room for a
+        // loaded machine; the bound is the normal build's to check (a sanitizer's is stretched).
         const auto lateSamples = (static_cast<double> (arrived->second) - static_cast<double> (note.deviceBlock))
             * c.deviceBlockAfter;
-        EXPECT_LE (lateSamples, 0.25 * 48000.0) << "more than 250 ms after it was sent";
+        EXPECT_LE (lateSamples, 0.25 * 48000.0 * fhtest::kSanitizerSlowdown) << "more than 250 ms after it was sent";
     }
 
     // The counter starts again at 0 after the restart and counts on from there (the

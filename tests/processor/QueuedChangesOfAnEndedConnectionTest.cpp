@@ -40,6 +40,8 @@ TEST_F (QueuedChangesOfAnEndedConnection, AChangeOfTheEndedConnectionIsNamedWith
         return all;
     }();
     EXPECT_EQ (log.count ("Edits never sent are dropped"), 1);
+    // The footer's count is told right after the line is logged, on the dropping thread.
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return processor->getNotificationSource().getEditDrops() > 0; }, 10s));
     EXPECT_EQ (processor->getNotificationSource().getEditDrops(), 1u);
 }
 }   // namespace
