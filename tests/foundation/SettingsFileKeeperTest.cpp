@@ -125,15 +125,16 @@ TEST_F (SettingsFileKeeperTest, WhatASaveAltersIsSaidOnceASaveHasWrittenIt)
 }
 
 // Programs killed (SIGKILL) in the middle of their saves, 200 times over the three
-// files: the file is always one whole version, and what the killed saves left
-// beside it goes at the next save once it is older than a save can take. A
+// files: the file is always one whole version; a temporary that a killed save
+// left with bytes in it goes at the next program's first save, and what the last
+// kills left goes at the next save once it is older than a save can take. A
 // temporary of the framework's old naming that an earlier version left goes too.
 TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRemovesWhatTheyLeft)
 {
     constexpr int killedFileHistory = 32 * 1024;   // smaller than the file above: more kills a second
     // A kill comes up to this long after the child has saved once: within its next saves.
     const int mostMicroseconds = (int) fhtest::stretchedForSanitizer (std::chrono::milliseconds (6)).count() * 1000;
-    int kills = 0, leftBehind = 0;
+    int kills = 0, leftBehind = 0, leftAtTheEnd = 0;
     for (const auto kind : fhtest::allSettingsFileKinds)
     {
         SCOPED_TRACE (fhtest::nameOf (kind));
@@ -150,8 +151,9 @@ TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRe
         ASSERT_TRUE (saver.isStarted());
         for (int kill = 0; kill < killsHere; ++kill, ++kills)
         {
-            const auto line = saver.readLine();
-            ASSERT_TRUE (juce::String (line).startsWith ("whole v")) << line << " after kill " << kill;
+            const juce::String line (saver.readLine());
+            ASSERT_TRUE (line.startsWith ("whole v") && line.contains (" left ")) << line << " after kill " << kill;
+            leftBehind += line.fromLastOccurrenceOf (" left ", false, false).getIntValue() > 0 ? 1 : 0;
         }
         ASSERT_TRUE (saver.waitForExit());
         EXPECT_EQ (saver.exitCode(), 0u);
@@ -160,7 +162,7 @@ TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRe
         const auto left = strays (folder, file);
         for (const auto& name : left)
         {
-            leftBehind += name.contains (".saving-") ? 1 : 0;
+            leftAtTheEnd += name.contains (".saving-") ? 1 : 0;
             ASSERT_TRUE (folder.getChildFile (name).setLastModificationTime (
                 juce::Time::getCurrentTime()
                 - juce::RelativeTime::seconds (SettingsFileKeeper::leftoverAgeSeconds + 5)));
@@ -173,7 +175,8 @@ TEST_F (SettingsFileKeeperTest, SavesKilledMidwayLeaveAWholeFileAndTheNextSaveRe
     }
     EXPECT_EQ (kills, 200);
     EXPECT_GT (leftBehind, 0) << "no kill came during a save";
-    std::cout << "[          ] " << leftBehind << " of " << kills << " kills left a temporary behind" << std::endl;
+    std::cout << "[          ] " << leftBehind << " of " << kills << " kills left a temporary beside the file; "
+              << leftAtTheEnd << " stood there at the end" << std::endl;
 }
 
 namespace

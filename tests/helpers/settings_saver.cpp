@@ -7,10 +7,12 @@
 // that sets LogLevel to "v<kill>.1", "v<kill>.2", ... saving the file after each
 // without a pause; a moment after its first save (up to <most microseconds>, drawn
 // from <seed>) ends it with SIGKILL, and reads the file. Prints a line per kill:
-// "whole <LogLevel>" when the file holds one version whole (the values it held at
-// the start but LogLevel), else "refused <why>" or "mixed <LogLevel>". Exits 0
-// after the last kill, 1 when no child could be started (or safely: another thread
-// ran), 2 on bad arguments.
+// "whole <LogLevel> left <n>" when the file holds one version whole (the values it
+// held at the start but LogLevel), n being how many temporaries of saves stand
+// beside it that did not after the kill before; else "refused <why>", "mixed <LogLevel>", or "stayed <name>" when a
+// temporary that the kill before left with bytes in it outlived the next child's
+// first save. Exits 0 after the last kill, 1 when no child could be started (or
+// safely: another thread ran), 2 on bad arguments.
 #include "SettingsFileOwner.h"
 #include "platform/WriteFailureSignals.h"
 
@@ -45,6 +47,13 @@ namespace
 bool hasOneThread()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories) == 1;
+}
+
+// The temporaries of saves of the file that stand beside it.
+juce::Array<juce::File> temporariesBeside (const juce::File& file)
+{
+    return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, file.getFileName() + ".saving-*",
+                                                     juce::File::FollowSymlinks::no);
 }
 
 juce::StringPairArray withoutLogLevel (juce::StringPairArray values)
@@ -83,6 +92,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // What the kill before left with bytes in it: a save removes it once its writer is gone.
+    juce::Array<juce::File> abandoned, seen;
     for (int kill = 1; kill <= kills; ++kill)
     {
         int ready[2];
@@ -110,14 +121,31 @@ int main (int argc, char** argv)
         {
         }
 
+        juce::String stayed;
+        for (const auto& earlier : abandoned)
+            if (earlier.existsAsFile())
+                stayed = earlier.getFileName();
+        abandoned.clearQuick();
+        int left = 0;
+        const auto beside = temporariesBeside (file);
+        for (const auto& temporary : beside)
+        {
+            left += seen.contains (temporary) ? 0 : 1;
+            if (temporary.getSize() > 0)
+                abandoned.add (temporary);
+        }
+        seen = beside;
+
         const auto contents = SettingsFileContents::read (file);
         const auto level = contents.values.getValue ("LogLevel", {});
-        if (! contents.readable)
+        if (stayed.isNotEmpty())
+            std::cout << "stayed " << stayed << std::endl;
+        else if (! contents.readable)
             std::cout << "refused " << contents.problem << std::endl;
         else if (withoutLogLevel (contents.values) != rest)
             std::cout << "mixed " << level << std::endl;
         else
-            std::cout << "whole " << level << std::endl;
+            std::cout << "whole " << level << " left " << left << std::endl;
     }
     return 0;
 }
