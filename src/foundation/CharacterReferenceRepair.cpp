@@ -19,6 +19,27 @@ std::size_t repairFind (std::string_view xml, std::size_t from, std::string_view
     return found == nullptr ? std::string_view::npos : (std::size_t) (found - xml.data());
 }
 
+// Where `closing` ("-->", "]]>" or "?>") next stands from `from` (npos: nowhere),
+// found by its last byte: a '>' ends markup only, where its first may fill a text
+// ("<!--<!--<!--") or stand in every value.
+std::size_t closingFrom (std::string_view xml, std::size_t from, std::string_view closing)
+{
+    const auto last = closing.size() - 1;
+    for (auto at = from + last; at < xml.size(); ++at)
+    {
+        const auto* found = static_cast<const char*> (std::memchr (xml.data() + at, closing[last], xml.size() - at));
+        if (found == nullptr)
+            return std::string_view::npos;
+        at = (std::size_t) (found - xml.data());
+        std::size_t i = 0;
+        while (i < last && xml[at - last + i] == closing[i])
+            ++i;
+        if (i == last)
+            return at - last;
+    }
+    return std::string_view::npos;
+}
+
 // Where the next "<!" or "<?" stands from `from`: what may open a comment, a CDATA
 // section or a processing instruction.
 std::size_t nextUnparsedPart (std::string_view xml, std::size_t from)
@@ -61,38 +82,43 @@ std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::
                                                                                                 std::size_t at,
                                                                                                 Looks* looks)
 {
-    constexpr std::pair<std::string_view, std::string_view> parts[] = {
+    static constexpr std::pair<std::string_view, std::string_view> parts[] = {
         { "<!--", "-->" },
         { "<![CDATA[", "]]>" },
         { "<?", "?>" },
     };
-    // Which it can be, by its second and third byte, before its opening is compared.
+    // Which it can be, by its second and third byte; then the rest of its opening,
+    // byte by byte (at most six: fewer than a call to compare them would cost).
     if (at + 1 >= xml.size() || xml[at] != '<')
         return std::nullopt;
     const char second = xml[at + 1], third = at + 2 < xml.size() ? xml[at + 2] : '\0';
     const std::size_t k = second == '?' ? 2 : second != '!' ? 3 : third == '-' ? 0 : third == '[' ? 1 : 3;
-    if (k < std::size (parts))
-        if (const auto& [opening, closing] = parts[k]; xml.substr (at, opening.size()) == opening)
+    if (k >= std::size (parts))
+        return std::nullopt;
+    const auto& [opening, closing] = parts[k];
+    if (xml.size() - at < opening.size())
+        return std::nullopt;
+    for (std::size_t i = 3; i < opening.size(); ++i)
+        if (xml[at + i] != opening[i])
+            return std::nullopt;
+
+    const auto from = at + opening.size();
+    std::size_t end = std::string_view::npos;
+    if (looks != nullptr && looks->from[k] != std::string_view::npos && from >= looks->from[k]
+        && from <= looks->found[k])
+        end = looks->found[k];
+    else
+    {
+        end = closingFrom (xml, from, closing);
+        if (looks != nullptr)
         {
-            const auto from = at + opening.size();
-            std::size_t end = std::string_view::npos;
-            if (looks != nullptr && looks->from[k] != std::string_view::npos && from >= looks->from[k]
-                && from <= looks->found[k])
-                end = looks->found[k];
-            else
-            {
-                end = xml.find (closing, from);
-                if (looks != nullptr)
-                {
-                    looks->from[k] = from;
-                    looks->found[k] = end;
-                }
-            }
-            if (end == std::string_view::npos)
-                return UnparsedPart { xml.size(), false };
-            return UnparsedPart { end + closing.size(), true };
+            looks->from[k] = from;
+            looks->found[k] = end;
         }
-    return std::nullopt;
+    }
+    if (end == std::string_view::npos)
+        return UnparsedPart { xml.size(), false };
+    return UnparsedPart { end + closing.size(), true };
 }
 
 CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)

@@ -88,7 +88,7 @@ bool isDeclarationAt (std::string_view xml, std::size_t at)
 }
 
 // The element name of the start tag at `at` (its '<'), past white space, even where a '/' follows its '<'.
-std::string_view startTagNameAt (std::string_view xml, std::size_t at)
+[[gnu::always_inline]] inline std::string_view startTagNameAt (std::string_view xml, std::size_t at)
 {
     const auto nameStart = std::min (pastWhiteSpace (xml, at + 1), xml.size());
     return xml.substr (nameStart, std::min (firstOf (xml, nameStart, nameEnds), xml.size()) - nameStart);
@@ -203,7 +203,7 @@ private:
                 default: pos = markup.end; continue;
             }
 
-            const auto tag = tags.startTag (at, &marks);
+            const auto tag = tags.startTag (at, mayEndAnEntry() ? &marks : nullptr);
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
@@ -458,10 +458,12 @@ private:
     {
         if (p.kind != Kind::element && p.kind != Kind::neverClosed && p.kind != Kind::oddMarkup)
             return false;
-        const auto name = PropertiesEntrySplit::elementName (xml, p);
+        const auto name = startTagNameAt (xml, p.start);   // as elementName() gives it
         return p.kind == Kind::oddMarkup ? namesAnEntry (name) : isValueName (name);
     }
 
+    // Whether the innermost element is an entry, right inside the outer one: a start tag may end it.
+    bool mayEndAnEntry() const { return open.size() == 2 && isValueName (open.back().name); }
     // Whether an entry's start tag is as a writer writes one whose value is an element:
     // with a name in quotes and without val.
     bool holdsItsValueAsAnElement (const Part& p)
@@ -489,7 +491,7 @@ private:
     // declaration: a part of its own, as far as it reads as a tag.
     bool oddMarkup (std::size_t at)
     {
-        const auto tag = tags.startTag (at, &marks);
+        const auto tag = tags.startTag (at, mayEndAnEntry() ? &marks : nullptr);
         if (! tag.name.empty() && (tag.name[0] == '!' || tag.name[0] == '?')
             && ! endEntryLeftOpenBefore (tag.name.substr (1)))
             return false;
@@ -500,10 +502,10 @@ private:
     // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
     // ends it, its '/' forgotten; a <VALUE> without a name is its value, as the
     // framework writes one. False when the file cannot be read.
-    bool endEntryLeftOpenBefore (std::string_view name)
+    [[gnu::always_inline]] bool endEntryLeftOpenBefore (std::string_view name)
     {
         bool named = false;
-        if (isValueName (name) && open.size() == 2 && isValueName (open.back().name)
+        if (isValueName (name) && mayEndAnEntry()
             && (PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
             && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
             return popNeverClosed();
@@ -772,7 +774,7 @@ std::size_t PropertiesEntrySplit::TagScanner::documentTypeEnd (std::size_t at) c
 
 // Past white space, and the comments and instructions that the framework's
 // reader reads as white space inside a tag.
-std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
+[[gnu::always_inline]] inline std::size_t PropertiesEntrySplit::TagScanner::pastSpaceInATag (std::size_t i)
 {
     for (;;)
     {
@@ -804,7 +806,7 @@ std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagSc
     return lastUnparsed.second;
 }
 
-void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
+inline void PropertiesEntrySplit::TagScanner::mark (std::size_t start, std::size_t end, bool quoted)
 {
     if (marks != nullptr)
         marks->push_back ({ start, end, quoted });
