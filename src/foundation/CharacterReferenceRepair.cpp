@@ -20,8 +20,8 @@ std::size_t repairFind (std::string_view xml, std::size_t from, std::string_view
 }
 
 // Where `closing` ("-->", "]]>" or "?>") next stands from `from` (npos: nowhere),
-// found by its last byte: a '>' ends markup only, where its first may fill a text
-// ("<!--<!--<!--") or stand in every value.
+// found by its last byte, a '>', which stands mostly at the end of markup, where its
+// first may stand at every other byte ("<!--<!--<!--", "<?x<?x").
 std::size_t closingFrom (std::string_view xml, std::size_t from, std::string_view closing)
 {
     const auto last = closing.size() - 1;
@@ -87,7 +87,7 @@ std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::
         { "<![CDATA[", "]]>" },
         { "<?", "?>" },
     };
-    // Which it can be, by its second and third byte; then the rest of its opening,
+    // Which it can be (in the order of UnparsedKind), by its second and third byte; then the rest of its opening,
     // byte by byte (at most six: fewer than a call to compare them would cost).
     if (at + 1 >= xml.size() || xml[at] != '<')
         return std::nullopt;
@@ -116,9 +116,10 @@ std::optional<CharacterReferenceRepair::UnparsedPart> CharacterReferenceRepair::
             looks->found[k] = end;
         }
     }
+    const auto kind = static_cast<UnparsedKind> (k);
     if (end == std::string_view::npos)
-        return UnparsedPart { xml.size(), false };
-    return UnparsedPart { end + closing.size(), true };
+        return UnparsedPart { xml.size(), false, kind };
+    return UnparsedPart { end + closing.size(), true, kind };
 }
 
 CharacterReferenceRepair CharacterReferenceRepair::of (std::string_view xml)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,17 @@ struct CharacterReferenceRepair
     // (none: nullopt), where neither "&#" is a reference nor '<' begins a tag: it
     // ends past its closing text, or, when it has none (`closed` false), at the
     // end of the text. The one scan of these parts that the readers share.
+    enum class UnparsedKind : std::uint8_t
+    {
+        comment,
+        cdata,
+        instruction,
+    };
     struct UnparsedPart
     {
         std::size_t end = 0;
         bool closed = true;
+        UnparsedKind kind = UnparsedKind::comment;
     };
     // What earlier looks for each closing text found: a look from within the stretch
     // one went over has its answer at once, so that parts left open never send each

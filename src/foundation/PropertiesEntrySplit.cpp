@@ -791,16 +791,15 @@ std::size_t PropertiesEntrySplit::TagScanner::documentTypeEnd (std::size_t at) c
 
 std::optional<PropertiesEntrySplit::TagScanner::Tag> PropertiesEntrySplit::TagScanner::unparsedPartAt (std::size_t at)
 {
-    // Only "<?", "<!-" and "<![" may begin one: any other '<' is told at once.
-    if (const char c = byteAt (xml, at + 1);
-        c != '?' && (c != '!' || (byteAt (xml, at + 2) != '-' && byteAt (xml, at + 2) != '[')))
-        return std::nullopt;
     if (at != lastUnparsed.first)   // else looked at already: a tag that breaks there, then what follows it
     {
+        using Unparsed = CharacterReferenceRepair::UnparsedKind;
         const auto part = CharacterReferenceRepair::unparsedPartAt (xml, at, &unparsedLooks);
         if (! part)
             return std::nullopt;
-        const auto kind = xml[at + 1] == '?' ? Kind::instruction : xml[at + 2] == '-' ? Kind::comment : Kind::cdata;
+        const auto kind = part->kind == Unparsed::comment ? Kind::comment
+            : part->kind == Unparsed::cdata               ? Kind::cdata
+                                                          : Kind::instruction;
         lastUnparsed = { at, Tag { part->closed ? kind : Kind::leftOpen, part->end, {} } };
     }
     return lastUnparsed.second;
