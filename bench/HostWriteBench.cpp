@@ -19,7 +19,10 @@ namespace
 class AcceptingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override { return true; }
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override
+    {
+        return SinkAnswer::sent;
+    }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 };
 

@@ -76,18 +76,18 @@ void AsyncIoProcessor::exitSignalSent()
 }
 
 //==============================================================================
-bool AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                            WriteStamp round)
+SinkAnswer AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                                  WriteStamp round)
 {
     // Only a write of the open round goes out, on the connection that open stands on.
     if (! round.isOpen() || ! writeRound().isCurrent (round))
-        return false;
+        return SinkAnswer::roundEnded;
     auto entry = ParameterChangeEntry::of (dataType, argument, data);
     entry.round = round;
     if (! automationQueue.push (entry))
-        return false;
+        return SinkAnswer::noRoom;
     wake.wake();
-    return true;
+    return SinkAnswer::sent;
 }
 
 bool AsyncIoProcessor::hasChangesToSend() const

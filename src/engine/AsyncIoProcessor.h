@@ -62,8 +62,8 @@ public:
 
     // ParameterSink: the data objects' parameter writes (queued for this
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
-    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                              WriteStamp round) override;
+    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                    WriteStamp round) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
     // Any thread: whether parameter changes are still queued, or in the pass under

@@ -5,6 +5,16 @@
 
 #include <cstdint>
 
+// What became of a write handed to the sink, or to a gate in front of it: each
+// refusal says why, so that no caller reads the round again to guess.
+enum class SinkAnswer
+{
+    sent,         // handed on to go out
+    roundEnded,   // its round is no longer the current open one: by design it goes nowhere
+    noRoom,       // the queue was full: the write may be tried again in its round
+    failed        // it could not be written (no way to the device, the connection refused it)
+};
+
 // Where the data objects' writes go: the narrow side of the I/O processor that
 // the device model sees, and the round its writes belong to.
 class ParameterSink
@@ -15,11 +25,11 @@ public:
     // Queues a parameter write of `round` for channel 0; writes to one parameter
     // that meet in the queue are merged (the latest value goes out). The write goes
     // out while its round is the current one, on the connection its open stood on,
-    // or not at all. False when the round is not current or not an open one, or
-    // when the queue is full. Any thread except the audio thread (the data objects'
-    // transmit threads).
-    virtual bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                      WriteStamp round)
+    // or not at all. roundEnded when the round is not current or not an open one,
+    // noRoom when the queue is full. Any thread except the audio thread (the data
+    // objects' transmit threads).
+    virtual SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                            WriteStamp round)
         = 0;
 
     // Sends a whole record at once on channel 1 (a write, command 0x10). False

@@ -105,7 +105,8 @@ bool Kit::transmitParameter (const juce::Identifier& id)
                 id.toString().toStdString());
         return true;
     }
-    return sendKit (*ticket);
+    // A round that ended meanwhile keeps the edit for its device's next read.
+    return sendKit (*ticket) != SinkAnswer::failed;
 }
 
 void Kit::editsRead (DroppedEdits& dropped)
@@ -128,11 +129,18 @@ void Kit::sendHeldEdits (const RecordReadGate::Release& release)
     putBackHeldEdits (release.edits);
     FH_LOG (spdlog::level::info, "The kit is read: the {} edit(s) held meanwhile go out with it",
             release.edits.values.size() + release.edits.texts.size());
-    if (! sendKit (release.ticket))
-        FH_LOG (spdlog::level::err, "transmitToMachine failed! the kit's name");
+    switch (sendKit (release.ticket))
+    {
+        case SinkAnswer::sent: break;
+        case SinkAnswer::roundEnded:
+            FH_LOG (spdlog::level::info, "The kit's round ended as it was read: its held edits wait for the next read");
+            break;
+        case SinkAnswer::noRoom:
+        case SinkAnswer::failed: FH_LOG (spdlog::level::err, "transmitToMachine failed! the kit's name"); break;
+    }
 }
 
-bool Kit::sendKit (const RecordReadGate::Ticket& ticket)
+SinkAnswer Kit::sendKit (const RecordReadGate::Ticket& ticket)
 {
     return nameGate.sendInRound (ticket, [this] { return transmitKit(); });
 }

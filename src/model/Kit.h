@@ -59,9 +59,9 @@ public:
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round) override
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override
     {
-        holdEdit (nameGate, id, value, round);
+        holdEdit (nameGate, id, value, round, edit);
     }
     // The message thread: a text edit (the kit's name) goes out with the name
     // record, or is held until the kit is read.
@@ -79,7 +79,7 @@ private:
     // The edits held while the kit was not read go out over the values read.
     void sendHeldEdits (const RecordReadGate::Release& release);
     // The name record, when the round of the ticket goes on.
-    bool sendKit (const RecordReadGate::Ticket& ticket);
+    SinkAnswer sendKit (const RecordReadGate::Ticket& ticket);
 
     RecordReadGate* recordGate() override { return &nameGate; }
 

@@ -51,10 +51,10 @@ MachineDataObject::~MachineDataObject()
     stopTransmitThread();
 }
 
-bool MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round)
+SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round)
 {
     if (id.isNull() || sink == nullptr)
-        return false;
+        return SinkAnswer::failed;
     const auto* info = parameterInfos.find (id);
     const int index = ! address.indexIsTrack ? address.index : info != nullptr && info->track >= 0 ? info->track : 0;
     const auto dataType = dataTypes.find (id);
@@ -81,7 +81,7 @@ void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce:
 void MachineDataObject::valueChanged (const juce::Identifier&, int)
 {
 }
-void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp)
+void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp, std::uint32_t)
 {
 }
 
@@ -106,7 +106,7 @@ void MachineDataObject::appendToRegistrationOrder (const juce::Identifier& id)
 void MachineDataObject::addParameter (const juce::Identifier& id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    values.map.try_emplace (id, 0).first->second.store (0);
+    values.map.try_emplace (id, 0).first->second.store (ValueWord::make (0, 0));
     sentValues.add (id);
     ParameterInfo info;
     info.id = id;
@@ -134,7 +134,7 @@ void MachineDataObject::addHostParameter (const juce::Identifier& id, HostParame
 void MachineDataObject::registerValue (const ParameterInfo& info, int defaultValue, Range range)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    values.map.try_emplace (info.id, 0).first->second.store (defaultValue);
+    values.map.try_emplace (info.id, 0).first->second.store (ValueWord::make (defaultValue, 0));
     sentValues.add (info.id);
     parameterInfos.map.insert_or_assign (info.id, info);
     defaults[info.id] = defaultValue;
@@ -186,13 +186,13 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         const auto round = rounds.current();
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stamped, id);
-        storeWrite (values.map.find (id)->second, value, round);
+        const auto edit = storeWrite (values.map.find (id)->second, value, round);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
-        editStored (id, value, round);
+        editStored (id, value, round, edit);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::kept, id);
-        pushUpdate ({ id, value, false, round });
+        pushUpdate ({ id, value, false, round, edit });
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::queued, id);
         wakeTransmitThread();
@@ -225,15 +225,19 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // Stored before it is queued: the drain that takes the record then ends on the
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
-    storeWrite (valueIt->second, value, round);
+    const auto edit = storeWrite (valueIt->second, value, round);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
-    editStored (id, value, round);
+    editStored (id, value, round, edit);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::kept, id);
     bool result = true;
-    if (! gestures.isHeld (id))
-        result = pushUpdate ({ id, value, true, round });
+    // The echo hold keeps back a write of the round whose device sent the value
+    // just read; a write of a round that has ended since (its thread was held up
+    // over a close) is no echo of it, and is queued for the transmit thread to
+    // settle (writeOfEndedRound).
+    if (! gestures.isHeld (id) || ! rounds.isCurrent (round))
+        result = pushUpdate ({ id, value, true, round, edit });
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::queued, id);
     wakeTransmitThread();
@@ -241,18 +245,20 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     return result;
 }
 
-void MachineDataObject::storeWrite (std::atomic<int>& slot, int value, WriteStamp round)
+std::uint32_t MachineDataObject::storeWrite (std::atomic<ValueWord::Word>& slot, int value, WriteStamp round)
 {
-    // The round is read after the value it would replace: a value stored in a
+    // The round is read after the word it would replace: a value stored in a
     // round that began after this write's round is seen, and then the exchange
-    // fails on any value stored since the first read.
+    // fails on any word stored since the first read. Every store takes a new
+    // number, so an equal value stored since fails it too.
     for (auto before = slot.load();;)
     {
         const auto now = rounds.current();
         if (now != round && now.deviceIndex() != round.deviceIndex())
-            return;   // made for a device that is gone: the model is the next device's
-        if (slot.compare_exchange_weak (before, value))
-            return;
+            return 0;   // made for a device that is gone: the model is the next device's
+        const auto edit = ValueWord::nextEdit (ValueWord::editOf (before));
+        if (slot.compare_exchange_weak (before, ValueWord::make (value, edit)))
+            return edit;
     }
 }
 
@@ -292,7 +298,7 @@ void MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
     // Counted as sent before it is in the model: the transmit thread, which reads
     // the model before what was sent, never finds the device's value unsent.
     sentValues.receivedFromDevice (id, value);
-    values.map.find (id)->second.store (value);
+    storeKeepingEdit (values.map.find (id)->second, value, [] (ValueWord::Word) { return true; });
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -407,10 +413,17 @@ void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, st
     // counted as sent when it was handed on (nothing handed on since), and still
     // for the current device, that device has what it was last known to hold.
     sentValues.givenUp (id, value, device == rounds.currentDevice());
-    putBack (id, value);
+    putBack (id, value, 0);
 }
 
-void MachineDataObject::putBack (const juce::Identifier& id, int dropped)
+void MachineDataObject::editGivenUp (const juce::Identifier& id, int value, std::uint32_t edit, std::uint64_t device)
+{
+    sentValues.givenUp (id, value, device == rounds.currentDevice());
+    if (edit != 0)
+        putBack (id, value, edit);
+}
+
+void MachineDataObject::putBack (const juce::Identifier& id, int dropped, std::uint32_t edit)
 {
     auto value = values.map.find (id);
     if (value == values.map.end())
@@ -422,21 +435,48 @@ void MachineDataObject::putBack (const juce::Identifier& id, int dropped)
         earlier = fallback->second;
     else
         return;
-    if (! value->second.compare_exchange_strong (dropped, earlier))
-        return;   // written again since: the later write stands
+    // Written again since (it no longer holds the edit given up): the later write stands.
+    if (! storeKeepingEdit (value->second, earlier, [dropped, edit] (ValueWord::Word word) {
+            return edit != 0 ? ValueWord::editOf (word) == edit : ValueWord::valueOf (word) == dropped;
+        }))
+        return;
     valueChanged (id, earlier);
 }
 
-void MachineDataObject::resendEdit (const juce::Identifier& id, int value)
+void MachineDataObject::resendEdit (const juce::Identifier& id, int value, std::uint32_t edit)
 {
     auto it = values.map.find (id);
     if (it == values.map.end())
         return;
-    it->second.store (value);
+    // A newer edit stored since goes out in its own turn.
+    if (! storeKeepingEdit (it->second, value,
+                            [edit] (ValueWord::Word word) { return edit == 0 || ValueWord::editOf (word) == edit; }))
+        return;
     // Out in the round of the open that has read the model.
-    pushUpdate ({ id, value, true, rounds.current() });
+    pushUpdate ({ id, value, true, rounds.current(), edit });
     wakeTransmitThread();
     valueChanged (id, value);
+}
+
+void MachineDataObject::showResentEdit (const juce::Identifier& id, int value, std::uint32_t edit)
+{
+    auto it = values.map.find (id);
+    if (it == values.map.end())
+        return;
+    int shown = 0;
+    if (! storeKeepingEdit (it->second, value, [edit, value, &shown] (ValueWord::Word word) {
+            shown = ValueWord::valueOf (word);
+            return ValueWord::editOf (word) == edit && shown != value;
+        }))
+        return;
+    valueChanged (id, value);
+}
+
+void MachineDataObject::storeTextEdit (const juce::Identifier& id, const juce::String& text)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (auto it = stringValues.map.find (id); it != stringValues.map.end())
+        it->second = text;
 }
 
 bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce::String& text)
@@ -606,9 +646,12 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
 {
     // A host write during the hold was stored only: the model's value goes out now
     // when it is not the one last sent (the device's own value stays unsent).
-    int value = 0;
-    if (! values.get (id, value))
+    const auto found = values.map.find (id);
+    if (found == values.map.end())
         return;
+    const auto word = found->second.load();
+    const int value = ValueWord::valueOf (word);
+    const std::uint32_t edit = ValueWord::editOf (word);
     const bool sentAlready = sentValues.isLastSent (id, value);
     // The write the hold kept back goes out in the round current now: its edit,
     // kept for its device, goes out only while that device's round stands.
@@ -616,10 +659,10 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
     if (sentAlready)
     {
         // The write the hold kept back (the host's echo) is the device's value.
-        editAlreadySent (id, value, round);
+        editAlreadySent (id, value, round, edit);
         return;
     }
-    pushUpdate ({ id, value, true, round });
+    pushUpdate ({ id, value, true, round, edit });
     wakeTransmitThread();
 }
 
@@ -646,7 +689,15 @@ void MachineDataObject::drainUpdates()
     ParameterUpdate update;
     while (! transmitThread->threadShouldExit() && updates.pop (update))
     {
-        if (update.id.isNull() || (! rounds.isCurrent (update.round) && ! writeOfEndedRound (update)))
+        if (update.id.isNull())
+            continue;
+        if (rounds.isCurrent (update.round))
+        {
+            // A later step of an older write: a newer one has gone out already.
+            if (sentValues.isOlderThanSent (update.id, update.edit))
+                continue;
+        }
+        else if (! writeOfEndedRound (update))
             continue;
         auto seen = std::find_if (met.begin(), met.end(), [&] (const auto& m) { return m.id == update.id; });
         if (seen == met.end())
@@ -655,6 +706,7 @@ void MachineDataObject::drainUpdates()
         {
             seen->sendAsParameterChange = update.sendAsParameterChange;
             seen->round = update.round;
+            seen->edit = update.edit;
         }
         transmitUpdate (update);
     }
@@ -698,10 +750,14 @@ void MachineDataObject::drainUpdates()
         }
         // The model first: a device value stored meanwhile is counted as sent before
         // it is in the model (storeFromDevice), so it is never sent back.
-        int value = 0;
-        if (! values.get (m->id, value) || sentValues.isLastSent (m->id, value))
+        const auto found = values.map.find (m->id);
+        if (found == values.map.end())
             continue;
-        m->value = value;
+        const auto word = found->second.load();
+        if (sentValues.isLastSent (m->id, ValueWord::valueOf (word)))
+            continue;
+        m->value = ValueWord::valueOf (word);
+        m->edit = ValueWord::editOf (word);
         transmitUpdate (*m);
     }
     roomAwaited.store (! waitingForRoom.empty());
@@ -729,7 +785,7 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
     // An identifier with no value sent or received yet is always sent.
     if (isLastSent (update.id, update.value))
     {
-        editAlreadySent (update.id, update.value, update.round);
+        editAlreadySent (update.id, update.value, update.round, update.edit);
         return;
     }
 
@@ -742,7 +798,7 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
     sentValues.handedOn (update.id, update.value, outcome == EditTransmission::sent);
     switch (outcome)
     {
-        case EditTransmission::sent: break;
+        case EditTransmission::sent: sentValues.editWentOut (update.id, update.edit); break;
         case EditTransmission::failed:
         {
             // Named once per identifier at the drain's end: a host writing faster
@@ -778,20 +834,24 @@ MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const Param
 {
     if (update.sendAsParameterChange)
     {
-        if (sendParameterChange (update.id, update.value, update.round))
-            return EditTransmission::sent;
-        if (update.round.isOpen() && rounds.isCurrent (update.round))
-            return EditTransmission::failed;
-        // Refused because its round is no open one (a close, a give-up or the end
-        // began before the write was taken) or has ended meanwhile: by design, it
-        // goes nowhere. Counted, and named once by the drain.
-        ++writesOfEndedRounds;
-        return EditTransmission::notSent;
+        switch (sendParameterChange (update.id, update.value, update.round))
+        {
+            case SinkAnswer::sent: return EditTransmission::sent;
+            case SinkAnswer::roundEnded:
+                // Its round is no open one (a close, a give-up or the end began
+                // before the write was taken) or has ended meanwhile: by design, it
+                // goes nowhere. Counted, and named once by the drain.
+                ++writesOfEndedRounds;
+                return EditTransmission::notSent;
+            case SinkAnswer::noRoom:   // the model's value goes out at the next drain
+            case SinkAnswer::failed: return EditTransmission::failed;
+        }
+        return EditTransmission::failed;
     }
     return transmitParameter (update.id) ? EditTransmission::sent : EditTransmission::failed;
 }
 
-void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp)
+void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp, std::uint32_t)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterSink.h"
 #include "engine/WriteRound.h"
 #include "model/HostWriteSteps.h"
 #include "model/IdentifierHash.h"
@@ -8,6 +9,7 @@
 #include "model/SentValues.h"
 #include "model/ThrottledCallTable.h"
 #include "model/UpdateQueue.h"
+#include "model/ValueWord.h"
 #include "realtime/ConsumerWake.h"
 
 #include <juce_core/juce_core.h>
@@ -82,6 +84,7 @@ public:
         int value = 0;
         bool sendAsParameterChange = false;   // true: sendParameterChange, false: transmitParameter
         WriteStamp round;                     // the round the write was made in
+        std::uint32_t edit = 0;               // the number of the write's edit (ValueWord); 0: none
     };
 
     struct Range
@@ -132,13 +135,14 @@ public:
             auto it = map.find (id);
             if (it == map.end())
                 return false;
-            out = it->second.load();
+            out = ValueWord::valueOf (it->second.load());
             return true;
         }
 
     private:
         friend class MachineDataObject;
-        std::unordered_map<juce::Identifier, std::atomic<int>, IdentifierHash> map;
+        // The value with the number of the edit that stored it (ValueWord).
+        std::unordered_map<juce::Identifier, std::atomic<ValueWord::Word>, IdentifierHash> map;
     };
 
     using ParameterInfoMap = IdentifierMap<ParameterInfo>;
@@ -171,18 +175,17 @@ public:
 
     // The editing thread: a value from the GUI or the host was stored and is about
     // to be queued for sending (not called for values from the device); round:
-    // the round the write was made in.
-    virtual void editStored (const juce::Identifier& id, int value, WriteStamp round);
+    // the round the write was made in; edit: the number its store took in the
+    // model (ValueWord; 0 when its round's device had gone and nothing was stored).
+    virtual void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
 
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
 
     // Sends one value, written in `round`, as a parameter write to the sink,
-    // addressed by the object's kind, with the identifier's object id. True when
-    // it was handed on for sending; false for the empty identifier, without a
-    // sink, when the round is not the sink's current open one or when the sink's
-    // queue is full. Transmit thread.
-    virtual bool sendParameterChange (const juce::Identifier& id, int value, WriteStamp round);
+    // addressed by the object's kind, with the identifier's object id: the sink's
+    // answer (failed for the empty identifier, or without a sink). Transmit thread.
+    virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round);
 
     // Sends the identifier's current value (or the whole record that holds it).
     // True when it was handed on for sending. Transmit thread, and the message
@@ -307,6 +310,11 @@ public:
     // nothing sent, and the hook told. Any thread.
     void changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device);
 
+    // The edit numbered `edit` (ValueWord), of value, made for `device`, was given
+    // up as it was kept: as changeGivenUp, but the model goes back only while it
+    // holds that very edit (none when `edit` is 0: nothing was stored). Any thread.
+    void editGivenUp (const juce::Identifier& id, int value, std::uint32_t edit, std::uint64_t device);
+
     //==============================================================================
     // Transmission.
 
@@ -365,9 +373,26 @@ protected:
     // identifier is sent whatever its value.
     void forgetValuesSent();
 
-    // Any thread: an edit that waited while the model was read goes back over
-    // the value read, and is queued to be sent.
-    void resendEdit (const juce::Identifier& id, int value);
+    // Any thread: an edit that waited while the model was read (the edit of that
+    // number) goes back over the value read, and is queued to be sent; nothing
+    // when a newer edit has been stored since (it goes out in its place).
+    void resendEdit (const juce::Identifier& id, int value, std::uint32_t edit);
+
+    // The transmit thread: an edit kept over the end of its round goes out in the
+    // open of its device after all (writeOfEndedRound): the model shows it again
+    // over a value the open has read, unless a newer edit has been stored since.
+    void showResentEdit (const juce::Identifier& id, int value, std::uint32_t edit);
+
+    // The message thread: a text edit kept for its device goes back over a text
+    // that device's read has stored since (not counted as sent).
+    void storeTextEdit (const juce::Identifier& id, const juce::String& text);
+
+    // The model's word of a registered identifier (ValueWord): what an edit gate
+    // compares a kept edit with. Any thread.
+    const std::atomic<ValueWord::Word>& valueWord (const juce::Identifier& id) const
+    {
+        return values.map.find (id)->second;
+    }
 
     enum class EditTransmission
     {
@@ -384,9 +409,9 @@ protected:
     virtual EditTransmission transmitEdit (const ParameterUpdate& update);
 
     // Transmit thread (a queued edit), or the message thread (a host write the
-    // echo hold kept back): the edit, made in `round`, found its value the one
-    // last sent (or received): nothing is sent.
-    virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round);
+    // echo hold kept back): the edit numbered `edit`, made in `round`, found its
+    // value the one last sent (or received): nothing is sent.
+    virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
 
     // Transmit thread: a queued write (a record, or a mark of a full queue) whose
     // round has ended before it was taken. Its writer may have been held up
@@ -406,16 +431,31 @@ private:
     void drainUpdates();
     void transmitUpdate (const ParameterUpdate& update);   // transmit thread
     bool pushUpdate (const ParameterUpdate& update);       // any thread: no lock, no heap call
-    // Any thread, no lock, no heap call: a write's value goes into the model
-    // unless its round has ended and the round now is another device's.
-    void storeWrite (std::atomic<int>& slot, int value, WriteStamp round);
+    // Any thread, no lock, no heap call: a write's value goes into the model, in
+    // one compare-and-swap that takes the next edit number, unless its round has
+    // ended and the round now is another device's. The number taken; 0: nothing stored.
+    std::uint32_t storeWrite (std::atomic<ValueWord::Word>& slot, int value, WriteStamp round);
+    // Any thread, no lock: the value changes and the edit number stays (a device's
+    // value, or a put-back), when `keep` accepts the word it replaces. False when it did not.
+    template <typename Keep>
+    static bool storeKeepingEdit (std::atomic<ValueWord::Word>& slot, int value, Keep&& keep)
+    {
+        for (auto word = slot.load();;)
+        {
+            if (! keep (word))
+                return false;
+            if (slot.compare_exchange_weak (word, ValueWord::make (value, ValueWord::editOf (word))))
+                return true;
+        }
+    }
     // The device's value of a registered identifier, in the model and counted as sent. No lock.
     void storeFromDevice (const juce::Identifier& id, int value);
     void wakeTransmitThread();   // any thread: no lock, no heap call
     bool hasTransmitWork() const;
-    // Unless a later write has changed it since (it no longer holds `dropped`), the
-    // identifier goes back to the device's last known value, or its default.
-    void putBack (const juce::Identifier& id, int dropped);
+    // Unless a later write has changed it since (it no longer holds `dropped`, or
+    // the edit numbered `edit` when that is not 0), the identifier goes back to the
+    // device's last known value, or its default.
+    void putBack (const juce::Identifier& id, int dropped, std::uint32_t edit);
     // The message thread: a text edit was given up (transmitTextEdit); the model
     // shows the device's last known text again, or, with none known, what a read
     // has stored.

@@ -14,38 +14,77 @@ void ParameterEditGate::addParameter (const juce::Identifier& id)
     givenUp.try_emplace (id, 0);
 }
 
-void ParameterEditGate::edited (const juce::Identifier& id, int value, WriteStamp round)
+void ParameterEditGate::edited (const juce::Identifier& id, int value, std::uint32_t edit, WriteStamp round,
+                                const std::atomic<ValueWord::Word>& model)
 {
     const auto it = slots.find (id);
     if (it == slots.end())
         return;
-    const auto mine = keptWord (value, round.deviceIndex());
+    const auto device = round.deviceIndex();
+    const auto mine = keptWord (value, device, edit);
+    const auto isNewest = [&] { return (ValueWord::editOf (model.load()) & ValueWord::editMask) == editOf (mine); };
+    if (edit == 0)
+    {
+        // Nothing stored: its round's device had gone as it wrote.
+        giveUpLate (id, mine);
+        return;
+    }
     // The round is read after the slot: an edit kept for a round that began
     // before this edit's round ended is seen as such, and then this CAS fails on
     // any edit kept since the slot was read.
     for (auto kept = it->second.load();;)
     {
         const auto now = rounds.current();
-        if (now != round && isKept (kept) && deviceIndexOf (kept) == now.deviceIndex()
-            && deviceIndexOf (kept) != round.deviceIndex())
+        if (now != round && now.deviceIndex() != device)
         {
-            givenUp.find (id)->second.store (mine);
-            anyGivenUp.store (true);
+            // Its device's place is another's: the rounds since have dropped its edits.
+            giveUpLate (id, mine);
             return;
         }
+        if (isKept (kept) && deviceIndexOf (kept) == device && ValueWord::isOlder (editOf (mine), editOf (kept)))
+            return;   // a newer edit of the device is kept
+        if (! isNewest())
+            return;   // a newer edit is in the model: it is kept, or has gone out
         if (it->second.compare_exchange_weak (kept, mine))
-            return;
+        {
+            if (isKept (kept) && deviceIndexOf (kept) != device)
+                giveUpLate (id, kept);   // another device's edit, kept late: not this device's to send
+            break;
+        }
+    }
+    // A newer edit stored before this one was kept may have been kept and let go
+    // already: this one is not to stand in its place.
+    if (! isNewest())
+    {
+        auto expected = mine;
+        it->second.compare_exchange_strong (expected, 0);
     }
 }
 
-std::vector<ParameterEditGate::Edits> ParameterEditGate::takeGivenUp()
+void ParameterEditGate::giveUpLate (const juce::Identifier& id, std::uint64_t word)
 {
-    std::map<std::uint16_t, Edits> byDevice;
+    givenUp.find (id)->second.store (word);
+    anyGivenUp.store (true);
+}
+
+std::vector<ParameterEditGate::GivenUp> ParameterEditGate::takeGivenUp()
+{
+    std::map<std::uint16_t, GivenUp> byDevice;
     if (anyGivenUp.exchange (false))
         for (auto& [id, slot] : givenUp)
             if (const auto word = slot.exchange (0); isKept (word))
-                byDevice[deviceIndexOf (word)].values.emplace (id, valueOf (word));
-    return perDevice (std::move (byDevice));
+            {
+                auto& set = byDevice[deviceIndexOf (word)];
+                set.edits.values.emplace (id, valueOf (word));
+                set.numbers.emplace (id, editOf (word));
+            }
+    std::vector<GivenUp> out;
+    for (auto& [index, set] : byDevice)
+    {
+        set.edits.device = rounds.deviceOfIndex (index);
+        out.push_back (std::move (set));
+    }
+    return out;
 }
 
 std::vector<ParameterEditGate::Edits> ParameterEditGate::perDevice (std::map<std::uint16_t, Edits> byDevice) const
@@ -100,6 +139,7 @@ ParameterEditGate::Late ParameterEditGate::settleLate (const juce::Identifier& i
         {
             out.dropped.values.emplace (id, valueOf (kept));
             out.dropped.device = rounds.deviceOfIndex (deviceIndexOf (kept));
+            out.edit = editOf (kept);
             return out;
         }
     if (isKept (kept) && deviceIndexOf (kept) == made.deviceIndex() && deviceIndexOf (kept) == owner && read.load()
@@ -107,25 +147,26 @@ ParameterEditGate::Late ParameterEditGate::settleLate (const juce::Identifier& i
     {
         out.resend = valueOf (kept);
         out.round = now;
+        out.edit = editOf (kept);
     }
     return out;
 }
 
-void ParameterEditGate::reached (const juce::Identifier& id, int value, WriteStamp round)
+void ParameterEditGate::reached (const juce::Identifier& id, std::uint32_t edit, WriteStamp round)
 {
     const std::shared_lock<std::shared_mutex> sending (sendLock);
     if (read.load())
-        letGo (id, value, round.deviceIndex());
+        letGo (id, edit, round.deviceIndex());
 }
 
-void ParameterEditGate::letGo (const juce::Identifier& id, int value, std::uint16_t device)
+void ParameterEditGate::letGo (const juce::Identifier& id, std::uint32_t edit, std::uint16_t device)
 {
-    // A later edit of another value stays kept until it is sent in turn.
+    // A newer edit stays kept until it is sent in turn.
     if (const auto it = slots.find (id); it != slots.end())
-    {
-        auto expected = keptWord (value, device);
-        it->second.compare_exchange_strong (expected, 0);
-    }
+        for (auto kept = it->second.load(); isKept (kept) && deviceIndexOf (kept) == device
+             && ! ValueWord::isOlder (edit & ValueWord::editMask, editOf (kept));)
+            if (it->second.compare_exchange_weak (kept, 0))
+                return;
 }
 
 template <typename Drop>
@@ -172,7 +213,10 @@ ParameterEditGate::Release ParameterEditGate::openRead()
     out.kept.device = rounds.deviceOfIndex (owner);
     for (const auto& [id, slot] : slots)
         if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
+        {
             out.kept.values.emplace (id, valueOf (kept));
+            out.numbers.emplace (id, editOf (kept));
+        }
     return out;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/ParameterSink.h"
 #include "engine/WriteRound.h"
 #include "model/EditOwnership.h"
 #include "model/IdentifierHash.h"
+#include "model/ValueWord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,13 +33,16 @@ namespace Vantu
 // with no edit kept (dropped, or on the device already) goes nowhere.
 //
 // A write whose thread was held up between taking its round and keeping its
-// edit can keep it after the rounds that followed have looked: settleLate then
-// settles it as they would have (dropped when it is another device's, sent
-// when it is the device's whose model is read).
+// edit can keep it after the rounds that followed have looked: made for a device
+// whose place another has taken, it is given up at once (takeGivenUp names it);
+// made for the same device, settleLate settles it as the rounds since would
+// have (sent when that device's open has read the model).
 //
-// Each parameter has one slot, made at registration, which holds its kept edit
-// and that edit's device: an edit is stored there with no lock and no heap call,
-// so a host may edit on its audio thread. Thread-safe.
+// Each parameter has one slot, made at registration, which holds its kept edit,
+// that edit's device and its number (ValueWord): an edit is stored there with no
+// lock and no heap call, so a host may edit on its audio thread. Of two edits of
+// one device the newer is kept, whichever keeps last, and an edit is let go once
+// a value at least as new has gone out. Thread-safe.
 class ParameterEditGate
 {
 public:
@@ -64,12 +69,21 @@ public:
     };
 
     // The open has read the model: the edits kept for its device, to go out over
-    // the values read (they stay kept until they have), and the edits of another
-    // device that came in while the round began, dropped.
+    // the values read (they stay kept until they have), with their numbers, and
+    // the edits of another device that came in while the round began, dropped.
     struct Release
     {
         Edits kept;
+        std::unordered_map<juce::Identifier, std::uint32_t, IdentifierHash> numbers;
         std::vector<Edits> dropped;
+    };
+
+    // Edits given up as they were kept (takeGivenUp), one set per device, with
+    // their numbers: the model shows one only while it holds that edit.
+    struct GivenUp
+    {
+        Edits edits;
+        std::unordered_map<juce::Identifier, std::uint32_t, IdentifierHash> numbers;
     };
 
     // The rounds of the object's writes; they outlive the gate.
@@ -80,42 +94,51 @@ public:
     void addParameter (const juce::Identifier& id);
 
     // Any thread, a host's audio thread too (no lock, no heap call): an edit of id
-    // was stored in `round`. Its value is kept for the round's device until it has
-    // gone out, or until the device is found to have it (reached). An id never
-    // registered is ignored.
+    // was stored in `round` as the model's edit number `edit` (model: the
+    // model's word of id). Its value is kept for the round's device until a value
+    // at least as new has gone out, or the device is found to have it (reached).
+    // An edit older than one kept, or than the model's, is not kept: the newer
+    // goes out in its place. An id never registered is ignored.
     //
-    // An edit whose round has ended by the time it is kept (its thread was held up)
-    // never takes the place of an edit kept for the device of the current round:
-    // that newer edit stays, and this one is given up, for the transmit thread to
-    // name (takeGivenUp).
-    void edited (const juce::Identifier& id, int value, WriteStamp round);
+    // An edit whose round has ended, and whose device another round's has
+    // replaced, by the time it is kept (its thread was held up) is given up, for
+    // the transmit thread to name (takeGivenUp); so is another device's edit
+    // that this one takes the place of.
+    void edited (const juce::Identifier& id, int value, std::uint32_t edit, WriteStamp round,
+                 const std::atomic<ValueWord::Word>& model);
 
     // The transmit thread: the edits given up as they were kept, one set per device
     // they were made for; empty when there are none.
-    std::vector<Edits> takeGivenUp();
+    std::vector<GivenUp> takeGivenUp();
 
-    // The transmit thread: a queued write of value to id, made in `round`. While
-    // that round is current, the model is read and an edit of id is kept, write()
-    // sends it and says whether it went out; once the value sent is the edit's
-    // own, the edit is no longer kept. A round begins only once a write under way
-    // has finished.
+    // The transmit thread: a queued write of id, the value of edit number `edit`,
+    // made in `round`. While that round is current, the model is read and an edit
+    // of id is kept, write() sends it and gives the sink's answer; once it went
+    // out, an edit kept that is not newer than `edit` is no longer kept. A round
+    // begins only once a write under way has finished.
     template <typename Write>
-    Outcome send (const juce::Identifier& id, int value, WriteStamp round, Write&& write)
+    Outcome send (const juce::Identifier& id, std::uint32_t edit, WriteStamp round, Write&& write)
     {
         const std::shared_lock<std::shared_mutex> sending (sendLock);
         if (const auto notNow = refusal (id, round))
             return *notNow;
-        if (! write())
-            return rounds.isCurrent (round) ? Outcome::failed : Outcome::otherRound;
-        letGo (id, value, round.deviceIndex());
+        switch (write())
+        {
+            case SinkAnswer::sent: break;
+            case SinkAnswer::roundEnded: return Outcome::otherRound;
+            case SinkAnswer::noRoom:
+            case SinkAnswer::failed: return Outcome::failed;
+        }
+        letGo (id, edit, round.deviceIndex());
         return Outcome::sent;
     }
 
-    // Any thread: the device has value for id (sent, or the last value sent or
-    // received), found by a write made in `round`: while the model is read, an
-    // edit of that value made for the round's device is no longer kept. Before it
-    // is read the device's value is not known: the edit waits.
-    void reached (const juce::Identifier& id, int value, WriteStamp round);
+    // Any thread: the device has the value of edit number `edit` of id (sent, or
+    // the last value sent or received), found by a write made in `round`: while
+    // the model is read, an edit kept for the round's device that is not newer is
+    // no longer kept. Before it is read the device's value is not known: the edit
+    // waits.
+    void reached (const juce::Identifier& id, std::uint32_t edit, WriteStamp round);
 
     // At a close of the device, before the next round begins: each edit kept for
     // it whose value the device has already (deviceHas (id, value), the last value
@@ -131,7 +154,7 @@ public:
         for (auto& [id, slot] : slots)
             if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
                 if (deviceHas (id, valueOf (kept)))
-                    letGo (id, valueOf (kept), owner);
+                    letGo (id, editOf (kept), owner);
     }
 
     // The round the data objects' writes have entered (an open of a device, its
@@ -151,6 +174,7 @@ public:
         Edits dropped;               // another device's edit, taken out (empty: none)
         std::optional<int> resend;   // the edit of the read open's device, to go out in `round`
         WriteStamp round;
+        std::uint32_t edit = 0;   // the number of the edit dropped or to go out
     };
 
     // The transmit thread: a write of id made in `made` that is not to go out in
@@ -165,23 +189,37 @@ public:
 
     bool isRead() const { return read.load(); }
 
+    // The values a slot holds: a kept value is one of these.
+    static constexpr int lowestValue = -(1 << 17), highestValue = (1 << 17) - 1;
+
 private:
-    // A kept edit: its value in the low 32 bits, the device index of its round
-    // above, and keptBit; 0: none kept.
+    // A kept edit: its number (ValueWord::editBits) in the low bits, its value
+    // (18 bits, signed) above, the device index of its round above that, and
+    // keptBit; 0: none kept.
     using Slot = std::atomic<std::uint64_t>;
-    static constexpr std::uint64_t keptBit = std::uint64_t { 1 } << 48;
-    static std::uint64_t keptWord (int value, std::uint16_t device)
+    static constexpr int valueShift = ValueWord::editBits, deviceShift = valueShift + 18;
+    static constexpr std::uint64_t keptBit = std::uint64_t { 1 } << 63;
+    static std::uint64_t keptWord (int value, std::uint16_t device, std::uint32_t edit)
     {
-        return keptBit | static_cast<std::uint64_t> (device) << 32 | static_cast<std::uint32_t> (value);
+        return keptBit | static_cast<std::uint64_t> (device) << deviceShift
+            | (static_cast<std::uint64_t> (static_cast<std::uint32_t> (value)) & 0x3FFFF) << valueShift
+            | (edit & ValueWord::editMask);
     }
     static bool isKept (std::uint64_t word) { return (word & keptBit) != 0; }
-    static int valueOf (std::uint64_t word) { return static_cast<int> (static_cast<std::uint32_t> (word)); }
-    static std::uint16_t deviceIndexOf (std::uint64_t word) { return static_cast<std::uint16_t> (word >> 32); }
+    static int valueOf (std::uint64_t word)
+    {
+        const auto bits = static_cast<int> ((word >> valueShift) & 0x3FFFF);
+        return bits >= (1 << 17) ? bits - (1 << 18) : bits;
+    }
+    static std::uint16_t deviceIndexOf (std::uint64_t word) { return static_cast<std::uint16_t> (word >> deviceShift); }
+    static std::uint32_t editOf (std::uint64_t word) { return static_cast<std::uint32_t> (word) & ValueWord::editMask; }
 
     // Why a write of id in `round` may not go out now; nullopt when it may.
     std::optional<Outcome> refusal (const juce::Identifier& id, WriteStamp round) const;
-    // The edit of value for the device is no longer kept (a later edit stays).
-    void letGo (const juce::Identifier& id, int value, std::uint16_t device);
+    // The device's edit kept for id is no longer kept unless it is newer than `edit`.
+    void letGo (const juce::Identifier& id, std::uint32_t edit, std::uint16_t device);
+    // An edit (a slot's word) is given up, for the transmit thread to name.
+    void giveUpLate (const juce::Identifier& id, std::uint64_t word);
     // Takes the kept edits whose device `drop` chooses, one set per device. No write under way.
     template <typename Drop>
     std::vector<Edits> take (Drop&& drop);

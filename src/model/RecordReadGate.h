@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterSink.h"
 #include "model/EditOwnership.h"
 
 #include <juce_core/juce_core.h>
@@ -77,18 +78,20 @@ public:
     // The same for a record sent for no edit of its own.
     std::optional<Ticket> ticketIfRead() const;
 
-    // Sends the ticket's record when its round has not ended: send() writes it
-    // and says whether it went out; the edits it carries are then sent. A round
-    // ends only once a send under way has finished, so no record of an ended
-    // round follows its end.
+    // Sends the ticket's record when its round has not ended (roundEnded: its
+    // edits stay kept): send() writes it and says whether it went out; the edits
+    // it carries are then sent. A round ends only once a send under way has
+    // finished, so no record of an ended round follows its end.
     template <typename Send>
-    bool sendInRound (const Ticket& ticket, Send&& send)
+    SinkAnswer sendInRound (const Ticket& ticket, Send&& send)
     {
         const auto sending = writeUnderWay();
-        if (! isCurrent (ticket) || ! send())
-            return false;
+        if (! isCurrent (ticket))
+            return SinkAnswer::roundEnded;
+        if (! send())
+            return SinkAnswer::failed;
         sent (ticket);
-        return true;
+        return SinkAnswer::sent;
     }
 
     // A read of the record after the open failed for good: the next read of it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IdentifierHash.h"
+#include "model/ValueWord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -47,9 +48,33 @@ public:
             e->device.store (value);
     }
 
-    // Another device's values are to come: nothing is known of them.
+    // The transmit thread: whether a write numbered `edit` (ValueWord) is older than
+    // one that has gone out already: a later step of that write (its record) sends
+    // nothing, so no older value follows a newer one.
+    bool isOlderThanSent (const juce::Identifier& id, std::uint32_t edit) const
+    {
+        const auto it = entries.find (id);
+        if (it == entries.end() || edit == 0)
+            return false;
+        const auto sent = it->second.editSent.load();
+        return sent != 0 && ValueWord::isOlder (edit, sent);
+    }
+
+    // The transmit thread: the write numbered `edit` went out.
+    void editWentOut (const juce::Identifier& id, std::uint32_t edit)
+    {
+        auto* e = find (id);
+        if (e == nullptr || edit == 0)
+            return;
+        if (const auto sent = e->editSent.load(); sent == 0 || ValueWord::isOlder (sent, edit))
+            e->editSent.store (edit);
+    }
+
+    // Another device's values are to come: nothing is known of them. A value
+    // handed on before this is not counted as sent, whenever its hand-over ends.
     void forgetAll()
     {
+        forgets.fetch_add (1);
         for (auto& [id, e] : entries)
         {
             e.sent.store (none);
@@ -71,12 +96,22 @@ public:
         if (e == nullptr)
             return;
         // Counted first, and taken back if it was given up before the hand-over
-        // ended: givenUp either marks the hand-over or finds the value counted.
-        if (sent)
+        // ended (givenUp either marks the hand-over or finds the value counted),
+        // or if the values were forgotten since it began: it went to the device
+        // whose values they were, not to the one that comes now.
+        const bool counted = sent && forgetsOf (e->handing.load()) == forgetsNow();
+        if (counted)
             e->sent.store (value);
         const auto was = e->handing.exchange (0);
-        if (sent && was == (handingWord (value) | givenUpBit))
+        if (! counted)
+            return;
+        if ((was & givenUpBit) != 0)
             forgetSent (*e, value);
+        else if (forgetsOf (was) != forgetsNow())
+        {
+            std::int64_t expected = value;
+            e->sent.compare_exchange_strong (expected, none);
+        }
     }
 
     // value, written for the device (forTheDeviceNow: the device of the current
@@ -87,8 +122,11 @@ public:
         auto* e = find (id);
         if (e == nullptr)
             return;
-        auto handing = handingWord (value);
-        e->handing.compare_exchange_strong (handing, handing | givenUpBit);
+        for (auto handing = e->handing.load();
+             (handing & (handingBit | givenUpBit | valueMask)) == (handingBit | static_cast<std::uint32_t> (value))
+             && ! e->handing.compare_exchange_weak (handing, handing | givenUpBit);)
+        {
+        }
         if (forTheDeviceNow)
             forgetSent (*e, value);
     }
@@ -97,13 +135,23 @@ private:
     static constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
     static constexpr std::int64_t handingBit = std::int64_t { 1 } << 40;
     static constexpr std::int64_t givenUpBit = std::int64_t { 1 } << 41;
-    static std::int64_t handingWord (int value) { return handingBit | static_cast<std::uint32_t> (value); }
+    static constexpr std::int64_t valueMask = 0xFFFFFFFF;
+    static constexpr int forgetsShift = 42;
+    // How often forgetAll began, as a hand-over carries it (20 bits).
+    std::int64_t forgetsNow() const { return forgets.load() & 0xFFFFF; }
+    static std::int64_t forgetsOf (std::int64_t handing) { return handing >> forgetsShift & 0xFFFFF; }
+    // A hand-over of value begun now.
+    std::int64_t handingWord (int value) const
+    {
+        return handingBit | forgetsNow() << forgetsShift | static_cast<std::uint32_t> (value);
+    }
 
     struct Entry
     {
         std::atomic<std::int64_t> sent { none };
         std::atomic<std::int64_t> device { none };
-        std::atomic<std::int64_t> handing { 0 };   // handingWord, givenUpBit; 0: none
+        std::atomic<std::int64_t> handing { 0 };     // handingWord, givenUpBit; 0: none
+        std::atomic<std::uint32_t> editSent { 0 };   // the newest edit number sent; 0: none
     };
 
     Entry* find (const juce::Identifier& id)
@@ -129,4 +177,5 @@ private:
     }
 
     std::unordered_map<juce::Identifier, Entry, IdentifierHash> entries;   // fixed after registration
+    std::atomic<std::uint32_t> forgets { 0 };                              // how often forgetAll began
 };

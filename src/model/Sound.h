@@ -33,16 +33,17 @@ public:
     // Transmit thread: a parameter write, or an edit of the setup record.
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of the setup is held while it is not read.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round) override
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override
     {
-        holdEdit (setupGate, id, value, round);
+        holdEdit (setupGate, id, value, round, edit);
     }
     // The message thread: a text edit (the sound's name) goes out with the setup
     // record, or is held until the setup is read.
     TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override
     {
-        return transmitRecordText (setupGate, id, text, round,
-                                   [this] (const auto& ticket) { return sendSetupRecord (ticket); });
+        return transmitRecordText (setupGate, id, text, round, [this] (const auto& ticket) {
+            return sendSetupRecord (ticket) ? SinkAnswer::sent : SinkAnswer::failed;
+        });
     }
 
     // A sound read from the device, stored without echo; always true. Job thread.

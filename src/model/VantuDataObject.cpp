@@ -20,7 +20,7 @@ bool VantuDataObject::sendCurrentValue (const juce::Identifier& id)
     }
     // A value that no write of a round carries (none of the table's rows: their
     // writes go out with their own values, transmitEdit) is sent in the round of now.
-    return sendParameterChange (id, value, writeRound().current());
+    return sendParameterChange (id, value, writeRound().current()) == SinkAnswer::sent;
 }
 
 std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (RecordReadGate& gate,
@@ -43,7 +43,13 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdTextEdit (RecordReadG
     auto answer = gate.sendUnlessUnread (id, text, device);
     givenUp = answer.refused;
     if (! answer.refused)
+    {
+        // Made before its device closed, and kept for it after its reopen read the
+        // record: the record that goes out carries it, not the text read.
+        if (answer.ticket && ! writeRound().isCurrent (round))
+            storeTextEdit (id, text);
         return answer.ticket;
+    }
     // Made for a device the gate no longer keeps edits for: given up as the
     // round that dropped that device's edits would have given it up.
     EditOwnership::Edits late;
@@ -53,16 +59,24 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdTextEdit (RecordReadG
     return std::nullopt;
 }
 
-void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round)
+void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round,
+                                std::uint32_t edit)
 {
     if (isTableParameter (id))
     {
-        VantuDataObject::editStored (id, value, round);
+        VantuDataObject::editStored (id, value, round, edit);
         return;
     }
     const auto device = writeRound().deviceOf (round);
     if (gate.edited (id, value, isLastSent (id, value), device))
+    {
+        // Made before its device closed, and kept for it after its reopen read the
+        // record: the model holds it again over the value read, and its queued
+        // write sends it in that open (writeOfEndedRound).
+        if (gate.isRead() && ! writeRound().isCurrent (round))
+            showResentEdit (id, value, edit);
         return;
+    }
     // Made for a device the gate no longer keeps edits for: given up as the
     // round that dropped that device's edits would have given it up.
     EditOwnership::Edits late;
@@ -71,13 +85,13 @@ void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id
     nameLateDrop (late);
 }
 
-void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round)
+void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit)
 {
     // No lock and no heap call: a host may edit on its audio thread. An edit of
     // the value the device has already is let go when its queued write finds
     // the value sent (editAlreadySent).
     if (isTableParameter (id))
-        parameterGate.edited (id, value, round);
+        parameterGate.edited (id, value, edit, round, valueWord (id));
 }
 
 MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const ParameterUpdate& update)
@@ -87,7 +101,7 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
 
     // The write's own value, whichever way it was queued: the value that goes out
     // is the one the gate lets go and the one counted as sent.
-    const auto outcome = parameterGate.send (update.id, update.value, update.round, [this, &update] {
+    const auto outcome = parameterGate.send (update.id, update.edit, update.round, [this, &update] {
         return sendParameterChange (update.id, update.value, update.round);
     });
     switch (outcome)
@@ -113,14 +127,27 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
 bool VantuDataObject::writeOfEndedRound (ParameterUpdate& update)
 {
     if (! isTableParameter (update.id))
-        return false;
+    {
+        // A field of a record the device takes whole: the edit is its record gate's
+        // until a record carries it. Made for the device whose open has read the
+        // record since, it goes out with that open's record.
+        auto* gate = recordGate();
+        const auto now = writeRound().current();
+        if (gate == nullptr || ! gate->isRead() || ! now.isOpen() || now.deviceIndex() != update.round.deviceIndex())
+            return false;
+        update.round = now;
+        return true;
+    }
     const auto late = settleLateEdit (update.id, update.round);
     if (! late.resend)
         return false;
     // Kept for the device whose open has read the model, after that read sent
-    // the edits it found: it goes out in that open, as those did.
+    // the edits it found: it goes out in that open, as those did, and the model
+    // shows it over the value read.
     update.value = *late.resend;
     update.round = late.round;
+    update.edit = late.edit;
+    showResentEdit (update.id, update.value, update.edit);
     return true;
 }
 
@@ -142,13 +169,28 @@ void VantuDataObject::nameLateDrop (const EditOwnership::Edits& late)
 
 void VantuDataObject::editsGivenUpAsKept()
 {
-    // Their values never stood over the edits kept in their place (storeWrite):
-    // named only, no control to put back.
-    for (const auto& late : parameterGate.takeGivenUp())
+    // The model goes back to the device's value while it still holds such an
+    // edit (its writer stored it before its device's round ended).
+    for (auto& late : parameterGate.takeGivenUp())
     {
+        for (auto it = late.edits.values.begin(); it != late.edits.values.end();)
+        {
+            const auto& [id, value] = *it;
+            // A host's echo of a device value, stored while the echo hold kept it
+            // back, is no edit (as giveUp has it).
+            if (isEchoHeld (id) && isLastSent (id, value))
+            {
+                it = late.edits.values.erase (it);
+                continue;
+            }
+            editGivenUp (id, value, late.numbers[id], late.edits.device);
+            ++it;
+        }
+        if (late.edits.empty())
+            continue;
         DroppedEdits dropped;
-        dropped.add (late, editPlace());
-        nameDropped (dropped, late.device);
+        dropped.add (late.edits, editPlace());
+        nameDropped (dropped, late.edits.device);
     }
 }
 
@@ -162,10 +204,10 @@ void VantuDataObject::nameDropped (const DroppedEdits& dropped, std::uint64_t ma
         dropped.log (why);
 }
 
-void VantuDataObject::editAlreadySent (const juce::Identifier& id, int value, WriteStamp round)
+void VantuDataObject::editAlreadySent (const juce::Identifier& id, int, WriteStamp round, std::uint32_t edit)
 {
     if (isTableParameter (id))
-        parameterGate.reached (id, value, round);
+        parameterGate.reached (id, edit, round);
 }
 
 void VantuDataObject::editsAwaitOpen (WriteStamp round, DroppedEdits& dropped)
@@ -240,7 +282,7 @@ void VantuDataObject::parametersRead (DroppedEdits& dropped)
     giveUp (release.dropped, dropped);
     // Over the values read: the edits' own values go out.
     for (const auto& [id, value] : release.kept.values)
-        resendEdit (id, value);
+        resendEdit (id, value, release.numbers[id]);
 }
 
 void VantuDataObject::putBackHeldEdits (const RecordReadGate::Edits& edits)

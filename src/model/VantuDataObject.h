@@ -79,7 +79,7 @@ public:
     void parametersRead (DroppedEdits& dropped);
 
     // The editing thread: an edit of a table row is kept for its device.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round) override;
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override;
 
     // How the edits the transmit thread gives up are named (`why`: the reason
     // for the line): set before that thread starts, by the device model, which
@@ -112,12 +112,12 @@ protected:
     // round of a device the gate no longer keeps edits for (another was opened
     // while its thread was held up) is given up and named, its control back to
     // the device's value. An edit of a table row is kept as editStored keeps it.
-    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round);
+    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
 
     // Transmit thread: a table row's write goes out only as its edit's device
     // allows (ParameterEditGate); anything else as MachineDataObject sends it.
     EditTransmission transmitEdit (const ParameterUpdate& update) override;
-    void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round) override;
+    void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override;
     // Transmit thread: a table row's edit left by a write held up as its round
     // ended is settled (ParameterEditGate::settleLate): another device's is given
     // up as a round's entry gives up edits (changeGivenUp, named in one line);
@@ -134,8 +134,9 @@ protected:
 
     // The message thread: a text edit of a field of the record `gate` holds, made
     // in `round`, is held there for the device of its round, and sent with the
-    // record (send (ticket)) once that is read; one made for a device the gate no
-    // longer keeps edits for is not held, and is given up and named.
+    // record (send (ticket), the sink's answer) once that is read; one made for a
+    // device the gate no longer keeps edits for is not held, and is given up and
+    // named. A record whose round ended as it went leaves the edit held.
     template <typename Send>
     TextEdit transmitRecordText (RecordReadGate& gate, const juce::Identifier& id, const juce::String& text,
                                  WriteStamp round, Send&& send)
@@ -146,7 +147,8 @@ protected:
             return TextEdit::givenUp;
         if (! ticket)
             return TextEdit::sent;   // held, to go out with the record
-        return send (*ticket) ? TextEdit::sent : TextEdit::failed;
+        const auto answer = send (*ticket);
+        return answer == SinkAnswer::sent || answer == SinkAnswer::roundEnded ? TextEdit::sent : TextEdit::failed;
     }
 
     // Edits held while the record was not read go back over the values read,

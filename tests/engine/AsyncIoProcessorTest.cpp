@@ -51,7 +51,8 @@ protected:
 // the current round (an open of a device began on the connection that stands).
 bool queueChange (AsyncIoProcessor& processor, std::uint8_t dataType, int argument, const FhAsyncParamData& data)
 {
-    return processor.pushParameterChange (dataType, argument, data, processor.writeRound().current());
+    return processor.pushParameterChange (dataType, argument, data, processor.writeRound().current())
+        == SinkAnswer::sent;
 }
 
 std::uint16_t word (const std::vector<std::uint8_t>& bytes, std::size_t offset)
@@ -401,8 +402,9 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     const auto roundOfA = loop.processor.writeRound().current();
     const auto queueForA = [&] {
         for (std::uint16_t id = 0; id < numChanges; ++id)
-            ASSERT_TRUE (
-                loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }, roundOfA));
+            ASSERT_EQ (
+                loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }, roundOfA),
+                SinkAnswer::sent);
         // A controller record and a note belong to the connection they are queued on.
         if (c.queued != EndedConnectionCase::afterTheNextConnection)
         {

@@ -60,15 +60,6 @@ protected:
     // The counter goes before the model, which may tell of drops until it is shut down.
     ~HeldHostWrite() override { model.device.setDroppedEditsListener (nullptr); }
 
-    // The transmit thread stopped, the update queue filled with writes of the
-    // filler (values from `first` on), so that the next record finds it full.
-    void fillTheQueue (int first)
-    {
-        sound().stopTransmitThread();
-        for (int i = 0; writeFromHost (fillerLevelId, first + i % 4096); ++i)
-            ASSERT_LT (i, 100000) << "the queue never filled";
-    }
-
     CountedDrops drops;
 };
 

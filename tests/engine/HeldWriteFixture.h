@@ -65,6 +65,15 @@ protected:
         return out;
     }
 
+    // The transmit thread stopped, the update queue filled with writes of the
+    // filler (values from `first` on), so that the next record finds it full.
+    void fillTheQueue (int first)
+    {
+        sound().stopTransmitThread();
+        for (int i = 0; writeFromHost (fillerLevelId, first + i % 4096); ++i)
+            ASSERT_LT (i, 100000) << "the queue never filled";
+    }
+
     // The filler written from the host with the value `marker` has reached the
     // device: whatever went out before it has been taken.
     ::testing::AssertionResult markerReached (DeviceOpening& opening, int marker)

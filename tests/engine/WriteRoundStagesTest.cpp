@@ -96,14 +96,14 @@ TEST (WriteRoundStages, AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNe
         auto& rounds = loop.processor.writeRound();
         const auto ofA = rounds.opened (deviceA);
         const auto connection = loop.connection.getSocket().connectionGeneration();
-        ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA));
+        ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA), SinkAnswer::sent);
 
         roundEnd.end (rounds);
         ASSERT_EQ (loop.connection.getSocket().connectionGeneration(), connection);
         loop.startProcessor();
         if (roundEnd.anotherOpens)
         {
-            ASSERT_TRUE (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()));
+            ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()), SinkAnswer::sent);
             ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
         }
         ASSERT_TRUE (waitUntil ([&] { return ! drops.taken().empty(); }));
@@ -131,9 +131,10 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
         const auto ofA = rounds.opened (deviceA);
 
         roundEnd.end (rounds);
-        EXPECT_FALSE (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA));
+        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA), SinkAnswer::roundEnded);
         // What follows on the connection, if anything, comes after it.
-        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()), roundEnd.anotherOpens);
+        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()),
+                   roundEnd.anotherOpens ? SinkAnswer::sent : SinkAnswer::roundEnded);
         if (roundEnd.anotherOpens)
         {
             ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));

@@ -147,17 +147,15 @@ TEST_P (HeldGuiRecordEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoControlS
     editGoesOutOnlyWithItsOwnDevicesRecord (transposeField);
 }
 
-// Each step before another device; before the same one, each step but the
-// store: a write held there while its own device reopens has its value put
-// over by that open's read of the record, and what becomes of it then is not
-// what this test is about.
+// Each step, before another device and before the same one (held after its
+// store, the edit finds its value put over by that open's read of the record,
+// and goes out over it all the same).
 std::vector<Case> everyCase()
 {
     std::vector<Case> out;
-    for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
-        out.push_back ({ step, false });
-    for (const auto step : { Step::stamped, Step::kept, Step::queued })
-        out.push_back ({ step, true });
+    for (const bool sameDevice : { false, true })
+        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+            out.push_back ({ step, sameDevice });
     return out;
 }
 
@@ -173,11 +171,10 @@ TEST_P (HeldGuiRecordTextEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoCont
     editGoesOutOnlyWithItsOwnDevicesRecord (nameField);
 }
 
-// Before another device, each step; before the same one, the step before the
-// store (held after it, its text is put over by that open's read).
+// Each step, before another device and before the same one.
 std::vector<Case> everyTextCase()
 {
-    return { { Step::stamped, false }, { Step::stored, false }, { Step::stamped, true } };
+    return { { Step::stamped, false }, { Step::stored, false }, { Step::stamped, true }, { Step::stored, true } };
 }
 
 INSTANTIATE_TEST_SUITE_P (EachStep, HeldGuiRecordTextEdit, ::testing::ValuesIn (everyTextCase()),

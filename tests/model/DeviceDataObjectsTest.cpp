@@ -69,9 +69,10 @@ TEST_F (DeviceDataObjects, LookupsAndTrackNames)
 TEST_F (DeviceDataObjects, WithoutDeviceNothingIsSentAndTransmissionFails)
 {
     EXPECT_FALSE (kit.transmitKit());
-    EXPECT_FALSE (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3,
-                                                         kit.writeRound().current()));
-    EXPECT_FALSE (settings.sendParameterChange ({}, 3, settings.writeRound().current()));
+    EXPECT_EQ (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3,
+                                                      kit.writeRound().current()),
+               SinkAnswer::failed);
+    EXPECT_EQ (settings.sendParameterChange ({}, 3, settings.writeRound().current()), SinkAnswer::failed);
 }
 
 TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)

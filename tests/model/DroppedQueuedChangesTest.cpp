@@ -21,8 +21,8 @@ namespace
 class RecordingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                              WriteStamp round) override
+    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
+                                    WriteStamp round) override
     {
         auto entry = ParameterChangeEntry::of (dataType, argument, data);
         entry.round = round;
@@ -34,7 +34,7 @@ public:
         }
         if (during)
             during (entry);
-        return true;
+        return SinkAnswer::sent;
     }
 
     // Runs once, on the pushing thread, when the next change has been taken and
@@ -111,7 +111,7 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
             if (info == nullptr || info->tableIndex <= 0 || info->objectId <= 0)
                 continue;   // no object of the device: never written as a change of its own
             sink.changes.clear();
-            ASSERT_TRUE (owner.object.sendParameterChange (id, 3, ofC0ffee));
+            ASSERT_EQ (owner.object.sendParameterChange (id, 3, ofC0ffee), SinkAnswer::sent);
             ASSERT_EQ (sink.changes.size(), 1u);
             EXPECT_EQ (naming.nameOf (sink.changes[0]), owner.where + id.toString().toStdString() + " = 3");
             ++checked;
@@ -123,7 +123,7 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
 TEST_F (DroppedQueuedChangesTest, ALineNamesTheDroppedChangesOfEachDeviceAndWhy)
 {
     fhtest::ScopedLogCapture log;
-    ASSERT_TRUE (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1, ofC0ffee));
+    ASSERT_EQ (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1, ofC0ffee), SinkAnswer::sent);
     ASSERT_EQ (sink.changes.size(), 1u);
     auto unknown = sink.changes[0];
     unknown.dataType = 99;

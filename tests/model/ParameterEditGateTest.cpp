@@ -25,13 +25,15 @@ void PrintTo (ParameterEditGate::Outcome outcome, std::ostream* out)
 namespace
 {
 
-// The outcome of a write of value made in `round`, and whether the write was tried.
-std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, int value, WriteStamp round, bool succeeds = true)
+// The outcome of a write of the edit numbered `edit` made in `round`, and whether
+// the write was tried (failing: the sink's queue has no room).
+std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, std::uint32_t edit, WriteStamp round,
+                                bool succeeds = true)
 {
     bool tried = false;
-    const auto outcome = gate.send (level, value, round, [&] {
+    const auto outcome = gate.send (level, edit, round, [&] {
         tried = true;
-        return succeeds;
+        return succeeds ? SinkAnswer::sent : SinkAnswer::noRoom;
     });
     return { outcome, tried };
 }
@@ -41,11 +43,37 @@ struct OwnRounds
     WriteRound writeRounds;
 };
 
-// A gate of the one parameter `level`, following its own rounds.
+// A gate of the one parameter `level`, following its own rounds, and the model's
+// word of it.
 struct LevelGate : OwnRounds, Vantu::ParameterEditGate
 {
     LevelGate() : Vantu::ParameterEditGate (writeRounds) { addParameter (level); }
+
+    // A write of value in `round`: stored in the model, which numbers it, then kept
+    // here. Its number.
+    std::uint32_t edit (int value, WriteStamp round) { return keep (value, round, store (value)); }
+    std::uint32_t store (int value)
+    {
+        const auto number = ValueWord::nextEdit (ValueWord::editOf (model.load()));
+        model.store (ValueWord::make (value, number));
+        return number;
+    }
+    std::uint32_t keep (int value, WriteStamp round, std::uint32_t number)
+    {
+        edited (level, value, number, round, model);
+        return number;
+    }
+
+    std::atomic<ValueWord::Word> model { 0 };
 };
+
+// The one set of edits given up as they were kept (none: an empty set).
+Vantu::EditOwnership::Edits givenUpOnly (Vantu::ParameterEditGate& gate)
+{
+    const auto givenUp = gate.takeGivenUp();
+    EXPECT_LE (givenUp.size(), 1u);
+    return givenUp.empty() ? Vantu::EditOwnership::Edits {} : givenUp.front().edits;
+}
 
 int valueIn (const Vantu::EditOwnership::Edits& edits)
 {
@@ -64,41 +92,72 @@ TEST (ParameterEditGate, AQueuedWriteOfAnEditDroppedGoesNowhereOnceTheNextDevice
 {
     LevelGate gate;
     const auto noDevice = gate.writeRounds.current();
-    gate.edited (level, 5, noDevice);
-    EXPECT_EQ (write (gate, 5, noDevice), std::make_pair (Outcome::held, false));
+    const auto five = gate.edit (5, noDevice);
+    EXPECT_EQ (write (gate, five, noDevice), std::make_pair (Outcome::held, false));
 
     const auto a = gate.writeRounds.opened (0xa);
     const auto dropped = only (gate.enter (a).dropped);
     EXPECT_EQ (dropped.device, 0u);
     EXPECT_EQ (valueIn (dropped), 5);
     EXPECT_TRUE (gate.openRead().kept.empty());
-    EXPECT_EQ (write (gate, 5, noDevice), std::make_pair (Outcome::otherRound, false)) << "its write, taken late";
-    EXPECT_EQ (write (gate, 5, a), std::make_pair (Outcome::notOwned, false)) << "no edit of it is kept";
+    EXPECT_EQ (write (gate, five, noDevice), std::make_pair (Outcome::otherRound, false)) << "its write, taken late";
+    EXPECT_EQ (write (gate, five, a), std::make_pair (Outcome::notOwned, false)) << "no edit of it is kept";
 }
 
-TEST (ParameterEditGate, AnEditIsKeptUntilItsOwnValueHasGoneOut)
+TEST (ParameterEditGate, AnEditIsKeptUntilAValueAtLeastAsNewHasGoneOut)
 {
     LevelGate gate;
     const auto a = gate.writeRounds.opened (0xa);
     EXPECT_TRUE (gate.enter (a).deviceChanged);
     gate.openRead();
 
-    gate.edited (level, 1, a);
-    gate.edited (level, 2, a);
-    EXPECT_EQ (write (gate, 1, a), std::make_pair (Outcome::sent, true)) << "a step of the burst";
-    EXPECT_EQ (write (gate, 2, a, false), std::make_pair (Outcome::failed, true));
+    const auto one = gate.edit (1, a);
+    const auto two = gate.edit (2, a);
+    EXPECT_EQ (write (gate, one, a), std::make_pair (Outcome::sent, true)) << "a step of the burst";
+    EXPECT_EQ (write (gate, two, a, false), std::make_pair (Outcome::failed, true));
     EXPECT_EQ (valueIn (only (gate.dropAll())), 2) << "a failed write keeps the edit";
 
-    gate.edited (level, 3, a);
-    gate.reached (level, 4, a);
-    EXPECT_EQ (write (gate, 3, a), std::make_pair (Outcome::sent, true));
+    const auto three = gate.edit (3, a);
+    gate.reached (level, two, a);   // an older value is the device's
+    EXPECT_EQ (write (gate, three, a), std::make_pair (Outcome::sent, true));
     EXPECT_TRUE (gate.dropAll().empty());
 
-    gate.edited (level, 6, a);
-    gate.reached (level, 6, a);   // the device had the value already
-    gate.edited (level, 7, a);
-    gate.reached (level, 7, a);   // its queued write found the value sent
+    gate.reached (level, gate.edit (6, a), a);   // the device had the value already
+    gate.reached (level, gate.edit (7, a), a);   // its queued write found the value sent
     EXPECT_TRUE (gate.dropAll().empty());
+}
+
+// Two writers of one parameter: whichever of them keeps its edit last, the newer
+// edit (the later store in the model) is the one kept, and once a value at least
+// as new has gone out nothing older stays kept.
+TEST (ParameterEditGate, AnOlderEditNeverTakesThePlaceOfANewerOne)
+{
+    LevelGate gate;
+    const auto a = gate.writeRounds.opened (0xa);
+    gate.enter (a);
+    gate.openRead();
+
+    // Stored first, kept after the newer one was kept.
+    const auto older = gate.store (1000);
+    gate.edit (2000, a);
+    gate.keep (1000, a, older);
+    EXPECT_EQ (valueIn (only (gate.dropAll())), 2000);
+
+    // Kept after the newer one was kept and went out.
+    const auto held = gate.store (1000);
+    const auto newer = gate.edit (2000, a);
+    EXPECT_EQ (write (gate, newer, a), std::make_pair (Outcome::sent, true));
+    gate.keep (1000, a, held);
+    EXPECT_TRUE (gate.dropAll().empty()) << "the older edit is not kept";
+
+    // Kept before the newer one was stored: the newer takes its place.
+    const auto first = gate.edit (1000, a);
+    const auto second = gate.edit (2000, a);
+    EXPECT_EQ (write (gate, first, a), std::make_pair (Outcome::sent, true));
+    EXPECT_EQ (valueIn (only (gate.dropAll())), 2000) << "the newer edit stays until it has gone out";
+    gate.edit (3000, a);
+    EXPECT_EQ (write (gate, second, a), std::make_pair (Outcome::sent, true));
+    EXPECT_EQ (valueIn (only (gate.dropAll())), 3000);
 }
 
 TEST (ParameterEditGate, AnEditWaitsForItsDeviceOverACloseAndIsDroppedForAnother)
@@ -107,14 +166,14 @@ TEST (ParameterEditGate, AnEditWaitsForItsDeviceOverACloseAndIsDroppedForAnother
     auto& rounds = gate.writeRounds;
     const auto a = rounds.opened (0xa);
     gate.enter (a);
-    gate.edited (level, 8, a);
-    gate.reached (level, 8, a);   // before the model is read, the device's value is not known
+    const auto eight = gate.edit (8, a);
+    gate.reached (level, eight, a);   // before the model is read, the device's value is not known
     const auto closed = gate.enter (rounds.closed());
     EXPECT_TRUE (closed.dropped.empty());
     EXPECT_FALSE (closed.deviceChanged);
     EXPECT_TRUE (gate.enter (rounds.opened (0xa)).dropped.empty()) << "the same device keeps it";
     EXPECT_TRUE (gate.enter (rounds.givenUp (0xb)).dropped.empty()) << "another device given up";
-    EXPECT_EQ (write (gate, 8, a), std::make_pair (Outcome::otherRound, false)) << "the write of its first round";
+    EXPECT_EQ (write (gate, eight, a), std::make_pair (Outcome::otherRound, false)) << "the write of its first round";
 
     const auto release = gate.openRead();
     EXPECT_EQ (release.kept.device, 0xau);
@@ -127,14 +186,14 @@ TEST (ParameterEditGate, AnEditWaitsForItsDeviceOverACloseAndIsDroppedForAnother
     EXPECT_EQ (only (givenUp.dropped).device, 0xau);
     EXPECT_EQ (valueIn (only (givenUp.dropped)), 8);
     EXPECT_FALSE (gate.isRead());
-    gate.edited (level, 9, rounds.current());
+    gate.edit (9, rounds.current());
     EXPECT_EQ (only (gate.enter (rounds.opened (0xb)).dropped).device, 0u)
         << "made after the give-up, it belonged to no device";
 }
 
 // A write made in a round of device A whose edit is stored only after the open
-// of B has begun belongs to A: it is dropped, named with A, when B's model is
-// read, and never goes out; B's own edit made meanwhile goes out.
+// of B has begun belongs to A: it is given up at once, named with A, and never
+// goes out; B's own edit made meanwhile goes out.
 TEST (ParameterEditGate, AnEditMadeAsTheNextRoundBeganKeepsItsDevice)
 {
     LevelGate gate;
@@ -147,15 +206,16 @@ TEST (ParameterEditGate, AnEditMadeAsTheNextRoundBeganKeepsItsDevice)
 
     const auto b = rounds.opened (0xb);
     gate.enter (b);
-    gate.edited (level, 11, closedA);   // its write was made before B's round began
-    EXPECT_EQ (write (gate, 11, closedA), std::make_pair (Outcome::otherRound, false));
+    const auto eleven = gate.edit (11, closedA);   // its write was made before B's round began
+    EXPECT_EQ (write (gate, eleven, closedA), std::make_pair (Outcome::otherRound, false));
+    const auto givenUp = givenUpOnly (gate);
+    EXPECT_EQ (givenUp.device, 0xau);
+    EXPECT_EQ (valueIn (givenUp), 11);
     const auto release = gate.openRead();
     EXPECT_TRUE (release.kept.empty());
-    EXPECT_EQ (only (release.dropped).device, 0xau);
-    EXPECT_EQ (valueIn (only (release.dropped)), 11);
+    EXPECT_TRUE (release.dropped.empty());
 
-    gate.edited (level, 12, b);
-    EXPECT_EQ (write (gate, 12, b), std::make_pair (Outcome::sent, true));
+    EXPECT_EQ (write (gate, gate.edit (12, b), b), std::make_pair (Outcome::sent, true));
     EXPECT_TRUE (gate.dropAll().empty());
 }
 // A round sends only what the gate keeps for it: nothing of a round the gate
@@ -170,13 +230,14 @@ TEST (ParameterEditGate, ARoundSendsOnlyTheEditsKeptForItsOwnDevice)
         std::function<WriteStamp (WriteRound&)> next;   // a round begins; its writes are tried
         int keptFor;   // 0: the write's own round, else the first open's (its edit kept late)
         Outcome outcome;
+        bool givenUp;   // the edit is given up as it is kept, not kept
     };
     const Case cases[] = {
-        { "a close begun", [] (WriteRound& r) { return r.closed(); }, 0, Outcome::held },
-        { "the end begun", [] (WriteRound& r) { return r.ended(); }, 0, Outcome::held },
-        { "another open begun", [] (WriteRound& r) { return r.opened (0xb); }, 0, Outcome::held },
+        { "a close begun", [] (WriteRound& r) { return r.closed(); }, 0, Outcome::held, false },
+        { "the end begun", [] (WriteRound& r) { return r.ended(); }, 0, Outcome::held, false },
+        { "another open begun", [] (WriteRound& r) { return r.opened (0xb); }, 0, Outcome::held, false },
         { "another device read, the edit kept for the first", [] (WriteRound& r) { return r.opened (0xb); }, 1,
-          Outcome::otherDevice },
+          Outcome::notOwned, true },
     };
     for (const auto& c : cases)
     {
@@ -191,17 +252,17 @@ TEST (ParameterEditGate, ARoundSendsOnlyTheEditsKeptForItsOwnDevice)
             gate.enter (next);
             gate.openRead();
         }
-        gate.edited (level, 5, c.keptFor != 0 ? a : next);
-        EXPECT_EQ (write (gate, 5, next), std::make_pair (c.outcome, false));
-        EXPECT_EQ (valueIn (only (gate.dropAll())), 5) << "the edit stays kept";
+        const auto five = gate.edit (5, c.keptFor != 0 ? a : next);
+        EXPECT_EQ (write (gate, five, next), std::make_pair (c.outcome, false));
+        EXPECT_EQ (valueIn (only (gate.dropAll())), c.givenUp ? -1 : 5) << "the edit stays kept";
+        EXPECT_EQ (valueIn (givenUpOnly (gate)), c.givenUp ? 5 : -1);
     }
 }
 
 // An edit kept after the rounds that followed its write had looked (its thread
 // held up on the way) is settled as they would have settled it: another
-// device's is taken out to be given up, once; the device's own, once its reopen
-// has read the model, is to go out in that open; one of the device about to be
-// entered is left to that entry.
+// device's is given up at once, whether or not its entry has come; the device's
+// own, once its reopen has read the model, is to go out in that open.
 TEST (ParameterEditGate, AnEditKeptLateIsSettledAsTheRoundsSinceWouldHave)
 {
     struct Case
@@ -209,13 +270,13 @@ TEST (ParameterEditGate, AnEditKeptLateIsSettledAsTheRoundsSinceWouldHave)
         const char* what;
         std::uint64_t nextDevice;
         bool entered;   // the gate has entered the next round, and read its model
-        std::uint64_t droppedFor;
+        std::uint64_t givenUpFor;
         bool resent;
     };
     const Case cases[] = {
         { "another device read", 0xb, true, 0xa, false },
         { "the same device read again", 0xa, true, 0, true },
-        { "another device opened, its entry to come", 0xb, false, 0, false },
+        { "another device opened, its entry to come", 0xb, false, 0xa, false },
     };
     for (const auto& c : cases)
     {
@@ -232,21 +293,23 @@ TEST (ParameterEditGate, AnEditKeptLateIsSettledAsTheRoundsSinceWouldHave)
             gate.enter (next);
             gate.openRead();
         }
-        gate.edited (level, 21, a);   // its write was made in A's first open
+        gate.edit (21, a);   // its write was made in A's first open
 
+        const auto givenUp = givenUpOnly (gate);
+        EXPECT_EQ (givenUp.device, c.givenUpFor);
+        EXPECT_EQ (valueIn (givenUp), c.givenUpFor != 0 ? 21 : -1);
+        EXPECT_TRUE (gate.takeGivenUp().empty()) << "taken once";
         const auto late = gate.settleLate (level, a);
-        EXPECT_EQ (late.dropped.device, c.droppedFor);
-        EXPECT_EQ (valueIn (late.dropped), c.droppedFor != 0 ? 21 : -1);
+        EXPECT_TRUE (late.dropped.empty());
         EXPECT_EQ (late.resend.value_or (-1), c.resent ? 21 : -1);
         if (c.resent)
         {
             EXPECT_EQ (late.round, next);
-            EXPECT_EQ (write (gate, 21, late.round), std::make_pair (Outcome::sent, true));
+            EXPECT_EQ (write (gate, late.edit, late.round), std::make_pair (Outcome::sent, true));
         }
-        EXPECT_TRUE (gate.settleLate (level, a).dropped.empty()) << "taken once";
         if (! c.entered)
         {
-            EXPECT_EQ (valueIn (only (gate.enter (next).dropped)), 21) << "the entry drops it";
+            EXPECT_TRUE (gate.enter (next).dropped.empty()) << "nothing left for the entry to drop";
         }
     }
 }

@@ -51,7 +51,7 @@ TEST (RecordReadGate, AnEditIsKeptForItsDeviceOnlyAndComesBackWhenDropped)
     // they are held again; given up, they come back with their device.
     gate.awaitRead();
     bool sent = false;
-    EXPECT_FALSE (gate.sendInRound (release.ticket, [&] { return sent = true; }));
+    EXPECT_EQ (gate.sendInRound (release.ticket, [&] { return sent = true; }), SinkAnswer::roundEnded);
     EXPECT_FALSE (sent);
     dropped = gate.giveUp (deviceA);
     ASSERT_TRUE (dropped.has_value());
@@ -97,13 +97,13 @@ TEST (RecordReadGate, AnEditSentInARecordOfItsRoundIsNoLongerKept)
     const auto ticket = gate.sendUnlessUnread (level, 3);
     ASSERT_TRUE (ticket.has_value());
     gate.edited (level, 4, false, deviceA);   // after the record was built
-    EXPECT_TRUE (gate.sendInRound (*ticket, [] { return true; }));
+    EXPECT_EQ (gate.sendInRound (*ticket, [] { return true; }), SinkAnswer::sent);
     EXPECT_EQ (valueIn (gate.dropAll(), "Level"), 4) << "the later edit is not sent yet";
 
     // A send that fails keeps the edit.
     const auto failing = gate.sendUnlessUnread (level, 5);
     ASSERT_TRUE (failing.has_value());
-    EXPECT_FALSE (gate.sendInRound (*failing, [] { return false; }));
+    EXPECT_EQ (gate.sendInRound (*failing, [] { return false; }), SinkAnswer::failed);
     EXPECT_EQ (valueIn (gate.dropAll(), "Level"), 5);
 }
 
@@ -151,7 +151,7 @@ TEST (RecordReadGate, AnEditPutBackAtARereadIsNoLongerKeptOnceItsRecordWentOut)
 
         const auto release = rereads[i](gate);
         EXPECT_EQ (valueIn (release.edits, "Level"), 5);
-        EXPECT_TRUE (gate.sendInRound (release.ticket, [] { return true; }));
+        EXPECT_EQ (gate.sendInRound (release.ticket, [] { return true; }), SinkAnswer::sent);
 
         // Its queued send then finds the value sent already and never reaches the
         // gate: the next read of the same device puts nothing back over the values

@@ -60,9 +60,13 @@ public:
         registerValue (info, defaultValue, { min, max });
     }
 
-    bool sendParameterChange (const juce::Identifier& id, int value, WriteStamp) override
+    // As the device's sink answers: a write of a round that is not the current
+    // open one is refused for that, before anything else is looked at.
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round) override
     {
-        return record ({ id, value, {}, true, std::this_thread::get_id() });
+        if (! record ({ id, value, {}, true, std::this_thread::get_id() }))
+            return round.isOpen() && writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded;
+        return SinkAnswer::sent;
     }
 
     bool transmitParameter (const juce::Identifier& id) override

@@ -38,6 +38,12 @@ TEST (SentValuesTest, AValueGivenUpOnItsWayOutIsNeverCountedAsSent)
         { "given up after it was counted", { handing, sent, givenUpNow }, 5 },
         { "given up for another device after it was counted", { handing, sent, givenUpElsewhere }, 9 },
         { "another value given up", { handing, [] (SentValues& s) { s.givenUp (level, 8, true); }, sent }, 9 },
+        // The device changed while it was handed on: it went to the device before.
+        { "forgotten while handed on", { handing, [] (SentValues& s) { s.forgetAll(); }, sent }, std::nullopt },
+        { "forgotten, then given up, while handed on",
+          { handing, [] (SentValues& s) { s.forgetAll(); }, givenUpElsewhere, sent },
+          std::nullopt },
+        { "forgotten before it was handed on", { [] (SentValues& s) { s.forgetAll(); }, handing, sent }, 9 },
     };
     for (const auto& c : cases)
     {
@@ -47,7 +53,10 @@ TEST (SentValuesTest, AValueGivenUpOnItsWayOutIsNeverCountedAsSent)
         for (const auto& step : c.steps)
             step (values);
         EXPECT_EQ (values.lastSent (level), c.lastSent) << c.what;
-        EXPECT_EQ (values.deviceValue (level), 5) << c.what;
+        if (c.what.rfind ("forgotten", 0) != 0)
+        {
+            EXPECT_EQ (values.deviceValue (level), 5) << c.what;
+        }
     }
 }
 

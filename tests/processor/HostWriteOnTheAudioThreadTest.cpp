@@ -26,10 +26,10 @@ namespace hostwritetest
 class AcceptingSink : public ParameterSink
 {
 public:
-    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp) override
     {
         ++writes;
-        return true;
+        return SinkAnswer::sent;
     }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 

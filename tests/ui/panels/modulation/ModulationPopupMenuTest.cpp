@@ -426,7 +426,7 @@ public:
     ~ObjectWithoutDefaults() override { stopTransmitThread(); }
 
     bool getDefaultValue (const juce::Identifier&, int&) const override { return false; }
-    bool sendParameterChange (const juce::Identifier&, int, WriteStamp) override { return false; }
+    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp) override { return SinkAnswer::failed; }
     bool transmitParameter (const juce::Identifier&) override { return false; }
 };
 }   // namespace
