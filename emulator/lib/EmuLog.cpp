@@ -22,6 +22,15 @@ namespace
         }
         return "?";
     }
+
+    void emit (LogLevel level, const std::string& text, bool evenWhenQuiet)
+    {
+        std::lock_guard<std::mutex> lock (logLock);
+        if (currentSink)
+            currentSink (level, text);
+        else if (verboseLog || evenWhenQuiet)
+            std::fprintf (stderr, "[emulator %s] %s\n", levelName (level), text.c_str());
+    }
 }   // namespace
 
 void setLogSink (LogSink sink)
@@ -38,10 +47,11 @@ void setVerbose (bool verbose)
 
 void log (LogLevel level, const std::string& text)
 {
-    std::lock_guard<std::mutex> lock (logLock);
-    if (currentSink)
-        currentSink (level, text);
-    else if (verboseLog)
-        std::fprintf (stderr, "[emulator %s] %s\n", levelName (level), text.c_str());
+    emit (level, text, false);
+}
+
+void logAlways (LogLevel level, const std::string& text)
+{
+    emit (level, text, true);
 }
 }   // namespace fhemu

@@ -1,6 +1,9 @@
 #include "PortLockFile.h"
 
+#include "EmuLog.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +16,18 @@ namespace
     std::string errorText (int error)
     {
         return std::strerror (error);
+    }
+
+    std::string modeText (const struct stat& info)
+    {
+        char text[8];
+        std::snprintf (text, sizeof (text), "%04o", static_cast<unsigned> (info.st_mode & 07777));
+        return text;
+    }
+
+    std::string ownerText (const struct stat& info)
+    {
+        return " belongs to another user (user id " + std::to_string (info.st_uid) + ")";
     }
 
     // Whether an opened entry is the user's and nobody else may write it.
@@ -49,9 +64,9 @@ namespace
             problem = path + " cannot be examined (" + why + ")";
         }
         else if (info.st_uid != user)
-            problem = path + " belongs to another user";
+            problem = path + ownerText (info);
         else if (! onlyTheUserWrites (info, user))
-            problem = path + " may be written by other users";
+            problem = path + " may be written by other users (mode " + modeText (info) + ")";
         else
             return fd;
         ::close (fd);
@@ -95,7 +110,7 @@ namespace
         else if (! S_ISREG (info.st_mode))
             problem = path + " is not a regular file";
         else if (info.st_uid != user)
-            problem = path + " belongs to another user";
+            problem = path + ownerText (info);
         else
             return fd;
         ::close (fd);
@@ -134,6 +149,18 @@ int openPortLockFile (const char* runtimeFolder, const std::string& sharedTempor
     }
     const int fd = openIn (folder, own, user, path, problem);
     ::close (folder);
+    return fd;
+}
+
+int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user)
+{
+    std::string path, problem;
+    const int fd = openPortLockFile (runtimeFolder, sharedTemporary, user, path, problem);
+    if (fd < 0)
+        logAlways (LogLevel::warn,
+                   "the port lock file cannot be used: " + problem
+                       + "; ports are taken without reserving them, so another process's emulator may take a port "
+                         "that a client here still tries");
     return fd;
 }
 }   // namespace fhemu

@@ -25,4 +25,9 @@ std::string perUserPortLockFolder (const std::string& sharedTemporary, uid_t use
 // the file's path, or -1 with the reason in problem.
 int openPortLockFile (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user, std::string& path,
                       std::string& problem);
+
+// openPortLockFile; where it gives no file, says so on the emulator's log whether
+// or not the log is verbose (logAlways): the path, the reason (with the system's
+// error where a call failed) and that ports are then taken without reserving them.
+int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user);
 }   // namespace fhemu

@@ -28,14 +28,7 @@ namespace
     // side (each test has its own).
     int lockFile()
     {
-        static const int descriptor = [] {
-            std::string path, problem;
-            const int fd = openPortLockFile (std::getenv ("XDG_RUNTIME_DIR"), "/tmp", ::geteuid(), path, problem);
-            if (fd < 0)
-                log (LogLevel::warn,
-                     "cannot use the port lock file: " + problem + "; ports are taken without reserving them");
-            return fd;
-        }();
+        static const int descriptor = openPortLockFileOrSayWhy (std::getenv ("XDG_RUNTIME_DIR"), "/tmp", ::geteuid());
         return descriptor;
     }
 

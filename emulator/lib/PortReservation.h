@@ -19,9 +19,9 @@ namespace fhemu
 // Calls `listen` with the port to listen on (or only to bind) and says whether it
 // did. Asked for port 0, it hands `listen` a free port reserved for this process
 // (again, a few times, when the port was taken between the look and the bind);
-// where no reservation can be made (the lock file cannot be used) it logs why
-// once and hands it 0, any free port. A port given explicitly (an engine restarted
-// on its old port) is reserved too, where no other process holds it, and used
-// either way. Called from any thread.
+// where no reservation can be made (the lock file cannot be used) it says why
+// once, verbose log or not (openPortLockFileOrSayWhy), and hands it 0, any free
+// port. A port given explicitly (an engine restarted on its old port) is reserved
+// too, where no other process holds it, and used either way. Called from any thread.
 bool listenOnReservedPort (int port, const std::function<bool (int port)>& listen);
 }   // namespace fhemu

@@ -159,13 +159,17 @@ TEST_F (DataObjectWire, NotificationIsStoredWithoutBeingSentBack)
     loop.worker.removeListener (&router);
 }
 
+// The record goes out at once, and the next no sooner than a second after the
+// first was sent: the first is sent after its edit is made, so the second reaches
+// the device a second or more after that edit, however long the first took to
+// arrive.
 TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
 {
     auto* sound = kit.getSound (5);
     const juce::Identifier dest ("Sound_VelocityBDestination");
+    const auto firstEditAt = std::chrono::steady_clock::now();
     ASSERT_TRUE (sound->setValueFromGui (juce::Identifier ("Sound_Transpose"), -12));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
-    const auto firstAt = std::chrono::steady_clock::now();
 
     for (int v : { 0x0900, 0x1000, 0x1A00 })
     {
@@ -173,7 +177,8 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
         std::this_thread::sleep_for (200ms);
     }
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
-    EXPECT_GE (std::chrono::steady_clock::now() - firstAt, 900ms);
+    EXPECT_GE (std::chrono::steady_clock::now() - firstEditAt,
+               std::chrono::milliseconds (Vantu::Sound::setupRecordIntervalMs));
     std::this_thread::sleep_for (1200ms);
     ASSERT_EQ (writes (6).size(), 2u);
 

@@ -97,11 +97,13 @@ TEST (WorkerPoolTest, AStopWaitsForAJobThatIgnoresItAndThenJoinsEveryThread)
 
 TEST (WorkerPoolTest, AWaitGivesUpAfterItsTimeOutWithoutInterruptingAndQueuedJobsCanBeDropped)
 {
-    std::atomic<bool> release { false }, interrupted { false }, finished { false }, queuedRan { false };
+    std::atomic<bool> running { false }, release { false }, interrupted { false }, finished { false },
+        queuedRan { false };
     std::atomic<int> deletions { 0 };
     WorkerPool pool ("TestPool", 1);
     ASSERT_TRUE (pool.addJob (std::make_unique<TestJob> (
         [&] (juce::ThreadPoolJob& self) {
+            running = true;
             while (! release.load())
                 std::this_thread::sleep_for (1ms);
             interrupted = self.shouldExit();
@@ -110,6 +112,8 @@ TEST (WorkerPoolTest, AWaitGivesUpAfterItsTimeOutWithoutInterruptingAndQueuedJob
         },
         &deletions)));
     ASSERT_TRUE (pool.addJob (job ([&] { queuedRan = true; }, &deletions)));
+    // The first job runs (and so is no waiting job) before the wait begins.
+    ASSERT_TRUE (fhtest::spinUntil ([&] { return running.load(); }, 10s));
 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE (pool.waitForJobs (100));

@@ -29,6 +29,12 @@ public:
     LevelObject()
     {
         object.addTableParameterByIndex (levelId, levelRow, false, 0);
+        // The round of objects without a sink is one for the whole process: a test
+        // run earlier in it may have left a device open there. Taken as it is, and
+        // its device given up, each object starts with no device, as in a process
+        // of its own.
+        if (const auto left = object.writeRound().currentDevice(); left != 0)
+            events.givenUp (left);
         object.startTransmitThread();
     }
 

@@ -9,6 +9,7 @@
 #include "engine/SharedMemoryAudioConnection.h"
 #include "model/storage/RecordReadTraits.h"
 #include "support/ForwardingDeviceListener.h"
+#include "support/SanitizerBuild.h"
 
 #include "EmuWire.h"
 #include "EmulatorRecords.h"
@@ -393,8 +394,9 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
 TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell)
 {
     constexpr auto firstWait = std::chrono::milliseconds (ReopenBackoff::kFirstDelayMs);
-    // Reading the whole model once the engine answers well, on a loaded machine.
-    constexpr auto wholeModel = 6s;
+    // Reading the whole model once the engine answers well, on a loaded machine (a
+    // sanitizer build reads it that many times slower; the bound is the normal build's).
+    constexpr auto wholeModel = fhtest::stretchedForSanitizer (6s);
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
     engine->removeDevice (kUid, false);
