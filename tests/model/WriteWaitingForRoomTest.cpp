@@ -25,18 +25,18 @@ class SinkFullAtFirst : public ParameterSink
 public:
     explicit SinkFullAtFirst (int refusals) : refusalsLeft (refusals) {}
 
-    bool pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round) override
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round) override
     {
         if (! writeRound().isCurrent (round) || ! round.isOpen())
-            return false;
+            return SinkAnswer::roundEnded;
         if (refusalsLeft.fetch_sub (1) > 0)
         {
             ++refused;
-            return false;
+            return SinkAnswer::noRoom;
         }
         const std::lock_guard<std::mutex> sl (lock);
         taken.push_back (data.value);
-        return true;
+        return SinkAnswer::sent;
     }
     bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
 
