@@ -335,14 +335,9 @@ bool AsyncIoProcessor::sendParameterChanges()
         if (! automationQueue.pop (entry))
             break;
 
-        // Of a round that has ended: it goes nowhere.
-        if (! writeRound().isCurrent (entry.round))
-        {
-            connectionEnded.push_back (entry);
-            continue;
-        }
-
-        // A change merges only with one of its own round.
+        // A change merges only with one of its own round. One of a round that has
+        // ended goes nowhere: writeTransaction finds it stale, and it is handed up
+        // as its connection's end drops it.
         bool merged = false;
         for (auto& existing : collected)
         {

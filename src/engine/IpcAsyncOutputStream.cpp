@@ -90,12 +90,7 @@ bool IpcAsyncOutputStream::flushFor (const WriteRound* rounds, WriteStamp round)
     if (target == nullptr)
         return false;
     const auto size = static_cast<unsigned> (buffer.size());
-    if (rounds != nullptr && ! rounds->isCurrent (round))
-    {
-        FH_LOG (spdlog::level::debug, "Dropped {} bytes buffered for a round that has ended", buffer.size());
-        buffer.clear();
-        return false;
-    }
+    // The socket sends only while the round is current, under its send lock.
     const bool sent = rounds != nullptr ? target->sendAsyncDataInRound (generation, *rounds, round, buffer.data(), size)
                                         : target->sendAsyncDataOn (generation, buffer.data(), size);
     if (! sent)
@@ -104,7 +99,10 @@ bool IpcAsyncOutputStream::flushFor (const WriteRound* rounds, WriteStamp round)
         dropIfStale();
         // So may the round: its bytes go nowhere.
         if (rounds != nullptr && ! rounds->isCurrent (round))
+        {
+            FH_LOG (spdlog::level::debug, "Dropped {} bytes buffered for a round that has ended", buffer.size());
             buffer.clear();
+        }
         return false;
     }
 

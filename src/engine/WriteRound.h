@@ -41,6 +41,37 @@ public:
 // the frame being filled, the socket) refuses one whose round is not current().
 //
 // The events come one at a time (the device client's job thread, or the end).
+//
+// The places that decide what becomes of a write, in the order a write meets
+// them, and the test that fails without each:
+// - MachineDataObject::storeWrite: a write is one compare-and-swap of the
+//   model's word, which numbers it (ValueWord); made for a device another
+//   round's has replaced, it stores nothing. WriteHeldOverAnOpen (another device).
+// - ParameterEditGate::edited: the newest edit of a device is the one kept; a
+//   late edit of a replaced device is given up at once and named.
+//   ParameterEditGate.AnOlderEditNeverTakesThePlaceOfANewerOne, TwoWriters.
+// - RecordReadGate::edited and sendUnlessUnread: an edit of a record field is
+//   the record's device's, held while the record is not read.
+//   RecordReadGate.AnEditMadeForAnotherDeviceThanTheGatesIsNotKept, HeldGuiRecordEdit.
+// - UpdateQueue::mark: of the writes that mark one identifier, the newest round
+//   stays. UpdateQueueTest.AMarkKeepsTheNewestRoundThatSetIt.
+// - MachineDataObject::drainUpdates: a record older than a write sent already
+//   sends nothing (SentValues::isOlderThanSent); one of an ended round is
+//   settled by writeOfEndedRound (another device's given up, its own device's
+//   sent in that device's read open and shown). TwoWriters, WriteHeldOverAnOpen.
+// - ParameterEditGate::send: only an edit kept for the entered, read, open
+//   round's own device goes out.
+//   ParameterEditGate.ARoundSendsOnlyTheEditsKeptForItsOwnDevice.
+// - SentValues::handedOn: a value handed on before another device's values came
+//   is not counted as that device's. SentValuesTest.AValueGivenUpOnItsWayOutIsNeverCountedAsSent.
+// - AsyncIoProcessor::pushParameterChange: its queue takes writes of the current
+//   open round only. WriteRoundStages.TheQueueRefusesAChangeOfARoundThatHasEnded.
+// - AsyncIoProcessor::writeTransaction: a change whose round has ended is not
+//   written into the frame, and is handed up as dropped.
+//   WriteRoundStages.AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNeverWritten.
+// - IpcSocket::sendAsyncDataInRound: a frame goes out while its round is
+//   current, under the socket's send lock.
+//   WriteRoundStages.TheSocketRefusesAFrameOfARoundThatHasEnded.
 class WriteRound
 {
 public:
