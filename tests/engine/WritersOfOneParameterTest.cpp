@@ -142,28 +142,30 @@ INSTANTIATE_TEST_SUITE_P (EachStep, TwoWriters, ::testing::ValuesIn (everyTwoWri
 // device's last value is the control's, run after run.
 TEST_F (WritersOfOneParameter, AHostAndTheGuiWritingWithNoPauseEndOnTheControlsValue)
 {
+    const auto& id = enginetest::writtenLevelId;
     auto& opening = model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
     int min = 0, max = 0;
-    ASSERT_TRUE (sound().getRange (enginetest::writtenLevelId, min, max));
+    ASSERT_TRUE (sound().getRange (id, min, max));
+    const auto span = static_cast<unsigned> ((max - min) / 2);
     for (int run = 0; run < 40; ++run)
     {
         SCOPED_TRACE ("run " + std::to_string (run));
         std::thread host ([&, run] {
             std::minstd_rand random (static_cast<unsigned> (run));
             for (int i = 0; i < 200; ++i)
-                writeFromHost (enginetest::writtenLevelId, min + static_cast<int> (random() % 16000));
+                writeFromHost (id, min + static_cast<int> (random() % span));
         });
         std::minstd_rand random (static_cast<unsigned> (run + 1000));
         for (int i = 0; i < 200; ++i)
-            sound().setValueFromGui (enginetest::writtenLevelId, min + 16000 + static_cast<int> (random() % 16000));
+            sound().setValueFromGui (id, min + static_cast<int> (span + random() % span));
         host.join();
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
         ASSERT_TRUE (markerReached (opening, 3000 + run));
-        const auto got = received (opening, enginetest::writtenLevelId);
+        const auto got = received (opening, id);
         ASSERT_FALSE (got.empty());
-        EXPECT_EQ (got.back(), value (enginetest::writtenLevelId)) << "the device's last value and the control's";
+        EXPECT_EQ (got.back(), value (id)) << "the device's last value and the control's";
     }
 }
 
