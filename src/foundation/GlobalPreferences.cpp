@@ -378,11 +378,12 @@ bool GlobalPreferences::isNoChange (const Key& key, const juce::String& text) co
 
     // A choice the common file gives is the user's all the same: written to the
     // user's file, it stays when the common file changes.
-    if (commonValues.containsKey (key.name))
+    if (key.setBy == keys::SetBy::user && commonValues.containsKey (key.name))
         return false;
 
-    // Neither file holds it: a default set as it reads is no change, so that a
-    // start that passes on what it read writes nothing.
+    // The program's own state set as the common file gives it, or a default set
+    // as it reads: no change, so that a start that passes on what it read, or
+    // sets what it sets at every start, writes nothing.
     return read (key) == text;
 }
 

@@ -35,12 +35,14 @@ struct GlobalPreferencesFiles
 // A setter's change is saved at once: by the "ReloadGlobalPreferences" thread
 // when it runs, else on the caller's thread without waiting for the lock. A value
 // set to what the user's file holds is no change, and so is a default set as it
-// reads when neither file holds the key; a value set for a key that only the
+// reads when neither file holds the key; a choice set for a key that only the
 // common file holds is written to the user's file, even one equal to the common
-// file's, so that it stays the user's when the common file changes. A save that
-// would write what the file holds (a value set and set back before it was saved)
-// writes nothing. The
-// thread looks at the file every reloadIntervalMs (waiting up to lockWaitMs for
+// file's, so that it stays the user's when the common file changes. The
+// program's own state (GlobalPreferenceKeys::SetBy::program), which the program
+// sets at every start, is no choice: set to what it reads from the common file,
+// it is no change either. A save that would write what the file holds (a value
+// set and set back before it was saved) writes nothing. The thread looks at
+// the file every reloadIntervalMs (waiting up to lockWaitMs for
 // the lock) and takes in other processes' changes; changes made here that are
 // not saved yet stay on top of them. A pass that cannot take the lock (held
 // by another process, or a lock file that cannot be used) is logged once until

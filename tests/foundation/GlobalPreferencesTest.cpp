@@ -5,6 +5,7 @@
 #include "foundation/GlobalPreferences.h"
 #include "foundation/SettingsFileContents.h"
 #include "platform/FileLock.h"
+#include "support/GlobalSettingsValues.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,12 @@
 
 namespace
 {
-using Values = std::map<juce::String, juce::String>;
+using Values = fhtest::SettingsValues;
 
 // Writes a settings file the way the framework does (what another process would leave).
 void writeSettings (const juce::File& file, const Values& values)
 {
-    juce::XmlElement doc ("PROPERTIES");
-    for (const auto& [name, value] : values)
-    {
-        auto* e = doc.createNewChildElement ("VALUE");
-        e->setAttribute ("name", name);
-        e->setAttribute ("val", value);
-    }
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (doc.writeTo (file, {}));
+    ASSERT_TRUE (fhtest::writeAsTheFrameworkDoes (file, values));
 }
 
 Values readSettings (const juce::File& file)
@@ -660,10 +653,85 @@ TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
     }
 }
 
+// What an editor's start sets on its own, whether the welcome screen shows (false
+// in the standalone program and where the screen is not shown, true while it is),
+// is no choice of the user's: set to what it reads, from the user's file or the
+// common file, it writes nothing, whatever else the common file holds; set to
+// another value it is a change, written for other programs to read.
+TEST_F (GlobalPreferencesTest, TheStateAStartSetsIsWrittenOnlyWhereItChanges)
+{
+    const juce::String userText = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n";
+    const juce::String userEnd = "</PROPERTIES>\n";
+    const struct
+    {
+        const char* what;
+        const char* common;   // what the common file holds for the state
+        std::optional<juce::String> user;
+        bool set;
+        bool written;
+    } cases[] = {
+        { "no user's file, the common value", "0", std::nullopt, false, false },
+        { "no user's file, the common value, the screen shown", "1", std::nullopt, true, false },
+        { "a user's file without the key, the common value", "0", userText + userEnd, false, false },
+        { "a user's file without the key, the common value, the screen shown", "1", userText + userEnd, true, false },
+        { "the user's value, another common value", "1",
+          userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"0\"/>\n" + userEnd, false, false },
+        { "no user's file, another common value", "1", std::nullopt, false, true },
+        { "a user's file without the key, another common value", "0", userText + userEnd, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto common = fhtest::everyGlobalKeyOffItsDefault();
+        common["IsShowingWelcomeScreen"] = c.common;
+        writeSettings (commonFile(), common);
+        userFile().deleteFile();
+        if (c.user.has_value())
+        {
+            ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (userFile().replaceWithText (*c.user));
+        }
+        const auto before = fileAsItIs (userFile());
+        {
+            auto prefs = make (true, true);
+            prefs->setIsShowingWelcomeScreen (c.set);
+            EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set);
+            prefs->reload();
+        }
+        if (! c.written)
+        {
+            EXPECT_EQ (fileAsItIs (userFile()), before);
+            continue;
+        }
+        auto values = readSettings (userFile());
+        EXPECT_EQ (values["IsShowingWelcomeScreen"], c.set ? "1" : "0");
+        values.erase ("IsShowingWelcomeScreen");
+        const auto kept = c.user.has_value() ? Values { { "LogLevel", "info" } } : Values {};
+        EXPECT_EQ (values, kept) << "the state alone is written";
+        EXPECT_EQ (make()->getIsShowingWelcomeScreen(), c.set);
+    }
+}
+
+// The machine-wide values of the start's test: each is usable and none is its default.
+TEST_F (GlobalPreferencesTest, TheCommonValuesOfTheStartsTestAreEveryKeyOffItsDefault)
+{
+    const auto values = fhtest::everyGlobalKeyOffItsDefault();
+    EXPECT_EQ (values.size(), std::size (GlobalPreferenceKeys::all));
+    for (const auto* key : GlobalPreferenceKeys::all)
+    {
+        SCOPED_TRACE (key->name);
+        const auto it = values.find (key->name);
+        ASSERT_NE (it, values.end());
+        EXPECT_EQ (GlobalPreferenceKeys::usable (*key, it->second), std::optional<juce::String> (it->second));
+        EXPECT_NE (it->second, GlobalPreferenceKeys::defaultText (*key));
+    }
+}
+
 // A value set for a key that only the common file holds is the user's, also when
 // it is the common file's own value: it is written to the user's file, and a later
 // instance reads it whatever the common file says by then (a value of its own, or
-// none, which would give the default).
+// none, which would give the default). The welcome screen's "I've read this" tick
+// among them.
 TEST_F (GlobalPreferencesTest, AChoiceEqualToTheCommonValueStaysTheUsersWhenTheCommonFileChanges)
 {
     const struct
@@ -671,26 +739,31 @@ TEST_F (GlobalPreferencesTest, AChoiceEqualToTheCommonValueStaysTheUsersWhenTheC
         const char* what;
         Values commonLater;
     } cases[] = {
-        { "the common values changed", { { "TooltipsEnabled", "0" }, { "LogLevel", "info" } } },
+        { "the common values changed",
+          { { "TooltipsEnabled", "0" }, { "LogLevel", "info" }, { "ShowWelcomeScreen", "1" } } },
         { "the common values left out", {} },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         userFile().deleteFile();
-        writeSettings (commonFile(), { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" } });
+        writeSettings (commonFile(),
+                       { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" }, { "ShowWelcomeScreen", "0" } });
         {
             auto prefs = make (true, true);
             ASSERT_TRUE (prefs->getTooltipsEnabled());
             prefs->setTooltipsEnabled (true);
             prefs->setLogLevel ("debug");
+            prefs->setShowWelcomeScreen (false);
         }
-        EXPECT_EQ (readSettings (userFile()), (Values { { "LogLevel", "debug" }, { "TooltipsEnabled", "1" } }));
+        EXPECT_EQ (readSettings (userFile()),
+                   (Values { { "LogLevel", "debug" }, { "ShowWelcomeScreen", "0" }, { "TooltipsEnabled", "1" } }));
 
         writeSettings (commonFile(), c.commonLater);
         auto prefs = make();
         EXPECT_TRUE (prefs->getTooltipsEnabled());
         EXPECT_EQ (prefs->getLogLevel(), "debug");
+        EXPECT_FALSE (prefs->getShowWelcomeScreen());
     }
 }
 
