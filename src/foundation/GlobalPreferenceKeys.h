@@ -25,7 +25,8 @@ enum class Kind
 enum class SetBy
 {
     user,      // a choice: once set, the user's own, whatever the machine-wide file says later
-    program,   // the program's own state, set on its own at every start: no choice of the user's
+    program,   // the program's own state, set on its own at every start: no choice of the user's, kept
+               // in memory and written only to a user's file that holds the key already
 };
 
 struct Key

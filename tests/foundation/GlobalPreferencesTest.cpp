@@ -130,7 +130,9 @@ TEST_F (GlobalPreferencesTest, StoredValuesAreReadAndSettersWriteAtOnce)
     EXPECT_EQ (stored["WindowsPowerPlanNotificationDismissed"], "0");
 }
 
-TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndSettersDoNothing)
+// Without a user's file a choice set is not kept; the program's own state set is
+// kept in memory, as with a file. Listeners hear of nothing.
+TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndOnlyTheProgramsStateIsSet)
 {
     GlobalPreferences prefs (true, false, 5000, GlobalPreferencesFiles { juce::File(), juce::File() });
     CountingListener listener;
@@ -142,8 +144,10 @@ TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndSett
     EXPECT_EQ (prefs.getLogFlushLevel(), "warn");
 
     prefs.setTooltipsEnabled (true);
+    prefs.setIsShowingWelcomeScreen (true);
     prefs.reload();
     EXPECT_FALSE (prefs.getTooltipsEnabled());
+    EXPECT_TRUE (prefs.getIsShowingWelcomeScreen());
     EXPECT_EQ (listener.calls, 0);
     prefs.removeListener (&listener);
 }
@@ -655,30 +659,56 @@ TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
 
 // What an editor's start sets on its own, whether the welcome screen shows (false
 // in the standalone program and where the screen is not shown, true while it is),
-// is no choice of the user's: set to what it reads, from the user's file or the
-// common file, it writes nothing, whatever else the common file holds; set to
-// another value it is a change, written for other programs to read.
+// is no choice of the user's: the instance gives what it set, whatever either file
+// holds or comes to hold, and its listeners hear of it; it is written only to a
+// user's file that holds the key already, where it differs from what the file
+// holds. It is never added to a file without the key, whatever the common file
+// holds: not by the set, nor by a later save of a user's choice, nor after another
+// process took the key out of the file before the set was saved.
 TEST_F (GlobalPreferencesTest, TheStateAStartSetsIsWrittenOnlyWhereItChanges)
 {
     const juce::String userText = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n";
     const juce::String userEnd = "</PROPERTIES>\n";
+    const auto withState = [&] (const char* state) {
+        return userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"" + state + "\"/>\n" + userEnd;
+    };
+    const Values info { { "LogLevel", "info" } };
     const struct
     {
         const char* what;
         const char* common;   // what the common file holds for the state
         std::optional<juce::String> user;
         bool set;
-        bool written;
+        std::optional<Values> meanwhile;   // written by another process while it holds the lock over the set
+        bool choiceAfter;                  // a user's choice set afterwards: tooltips on, as the common file has them
+        std::optional<Values> written;     // none: the file is left absent, or byte for byte
     } cases[] = {
-        { "no user's file, the common value", "0", std::nullopt, false, false },
-        { "no user's file, the common value, the screen shown", "1", std::nullopt, true, false },
-        { "a user's file without the key, the common value", "0", userText + userEnd, false, false },
-        { "a user's file without the key, the common value, the screen shown", "1", userText + userEnd, true, false },
-        { "the user's value, another common value", "1",
-          userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"0\"/>\n" + userEnd, false, false },
-        { "no user's file, another common value", "1", std::nullopt, false, true },
-        { "a user's file without the key, another common value", "0", userText + userEnd, true, true },
+        { "no user's file, the common value", "0", std::nullopt, false, std::nullopt, false, std::nullopt },
+        { "no user's file, the common value, the screen shown", "1", std::nullopt, true, std::nullopt, false,
+          std::nullopt },
+        { "no user's file, another common value", "1", std::nullopt, false, std::nullopt, false, std::nullopt },
+        { "no user's file, another common value, the screen shown", "0", std::nullopt, true, std::nullopt, false,
+          std::nullopt },
+        { "a user's file without the key, the common value", "0", userText + userEnd, false, std::nullopt, false,
+          std::nullopt },
+        { "a user's file without the key, another common value", "0", userText + userEnd, true, std::nullopt, false,
+          std::nullopt },
+        { "the user's value, another common value", "1", withState ("0"), false, std::nullopt, false, std::nullopt },
+        { "the user's value changed", "0", withState ("0"), true, std::nullopt, false,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "1" } } },
+        { "a later user choice saves the file without the program's state", "1", std::nullopt, false, std::nullopt,
+          true, Values { { "TooltipsEnabled", "1" } } },
+        { "a later user choice saves a user's file without the program's state", "1", userText + userEnd, false,
+          std::nullopt, true, Values { { "LogLevel", "info" }, { "TooltipsEnabled", "1" } } },
+        { "a later user choice saves the user's value as set", "0", withState ("1"), false, std::nullopt, true,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" }, { "TooltipsEnabled", "1" } } },
+        { "the user's value changed, the key taken out before the save", "0", withState ("0"), true, info, false,
+          info },
+        { "a user's file without the key, the key put in before the save", "0", userText + userEnd, true,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" } }, false,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" } } },
     };
+    const auto lockFile = tempHome.appDataRoot().getChildFile ("Global.settings.lock");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -693,22 +723,40 @@ TEST_F (GlobalPreferencesTest, TheStateAStartSetsIsWrittenOnlyWhereItChanges)
         }
         const auto before = fileAsItIs (userFile());
         {
+            CountingListener listener;
             auto prefs = make (true, true);
-            prefs->setIsShowingWelcomeScreen (c.set);
-            EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set);
+            prefs->addListener (&listener);
+            const bool read = prefs->getIsShowingWelcomeScreen();
+            {
+                FileLock other (lockFile);
+                if (c.meanwhile.has_value())
+                {
+                    ASSERT_EQ (other.take (0), FileLock::Outcome::taken);
+                }
+                prefs->setIsShowingWelcomeScreen (c.set);
+                EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set);
+                if (c.meanwhile.has_value())
+                    writeSettings (userFile(), *c.meanwhile);
+            }
             prefs->reload();
+            if (c.choiceAfter)
+            {
+                prefs->setTooltipsEnabled (true);
+                prefs->reload();
+            }
+            EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set) << "what this instance set";
+            EXPECT_EQ (listener.calls, read != c.set ? 1 : 0);
+            prefs->removeListener (&listener);
         }
-        if (! c.written)
-        {
+        if (c.written.has_value())
+            EXPECT_EQ (readSettings (userFile()), *c.written);
+        else
             EXPECT_EQ (fileAsItIs (userFile()), before);
-            continue;
-        }
-        auto values = readSettings (userFile());
-        EXPECT_EQ (values["IsShowingWelcomeScreen"], c.set ? "1" : "0");
-        values.erase ("IsShowingWelcomeScreen");
-        const auto kept = c.user.has_value() ? Values { { "LogLevel", "info" } } : Values {};
-        EXPECT_EQ (values, kept) << "the state alone is written";
-        EXPECT_EQ (make()->getIsShowingWelcomeScreen(), c.set);
+
+        // A later instance reads the files: the state set is not pinned where it was not written.
+        const auto stored = readSettings (userFile());
+        const auto it = stored.find ("IsShowingWelcomeScreen");
+        EXPECT_EQ (make()->getIsShowingWelcomeScreen(), (it != stored.end() ? it->second : c.common) == "1");
     }
 }
 

@@ -340,10 +340,9 @@ TEST_F (StandaloneProgram, AGlobalSettingsRefusedWholeIsLeftAsItIsByAStartThatSe
 }
 
 // A machine-wide Global.settings that holds every key: the state the start sets on
-// its own (no welcome screen shows) with the value the start sets, or with another
-// where the user's file holds that value, and every choice off its default. A start
-// and a quit in which the user sets nothing leave the user's file absent, or byte
-// for byte as it was.
+// its own (no welcome screen shows) with the value the start sets or with another,
+// and every choice off its default. A start and a quit in which the user sets
+// nothing leave the user's file absent, or byte for byte as it was.
 TEST_F (StandaloneProgram, AStartAndAQuitWriteNoGlobalSettingsWhateverTheMachineWideFileHolds)
 {
     const juce::String userText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
@@ -356,7 +355,9 @@ TEST_F (StandaloneProgram, AStartAndAQuitWriteNoGlobalSettingsWhateverTheMachine
         std::optional<juce::String> user;
     } cases[] = {
         { "a new user", "0", std::nullopt },
+        { "a new user, another machine-wide value", "1", std::nullopt },
         { "a user's file without the state", "0", userText + userEnd },
+        { "a user's file without the state, another machine-wide value", "1", userText + userEnd },
         { "a user's file with the state, another machine-wide value", "1",
           userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"0\"/>\n" + userEnd },
     };
