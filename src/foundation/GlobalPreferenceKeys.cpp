@@ -12,7 +12,12 @@ const Key uiScaleFactor { "UiScaleFactor", Kind::integer, "100", nullptr };
 const Key tooltipsEnabled { "TooltipsEnabled", Kind::boolean, "0", nullptr };
 const Key sliderMouseWheel { "SliderMouseWheel", Kind::boolean, "0", nullptr };
 const Key showWelcomeScreen { "ShowWelcomeScreen", Kind::boolean, "1", "0" };
-const Key isShowingWelcomeScreen { "IsShowingWelcomeScreen", Kind::boolean, "0", nullptr };
+// Whether an editor shows the welcome screen: every editor's start sets it.
+const Key isShowingWelcomeScreen { .name = "IsShowingWelcomeScreen",
+                                   .kind = Kind::boolean,
+                                   .defaultText = "0",
+                                   .noFileText = nullptr,
+                                   .setBy = SetBy::program };
 const Key bufferSizeNotificationDismissed { "BufferSizeNotificationDismissed", Kind::boolean, "0", nullptr };
 const Key windowsPowerPlanNotificationDismissed { "WindowsPowerPlanNotificationDismissed", Kind::boolean, "0",
                                                   nullptr };

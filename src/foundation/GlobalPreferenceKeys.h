@@ -21,6 +21,14 @@ enum class Kind
     folder,    // an absolute path
 };
 
+// Who sets a key's value.
+enum class SetBy
+{
+    user,      // a choice: once set, the user's own, whatever the machine-wide file says later
+    program,   // the program's own state, set on its own at every start: no choice of the user's, kept
+               // in memory and written only to a user's file that holds the key already
+};
+
 struct Key
 {
     const char* name;
@@ -29,6 +37,7 @@ struct Key
     const char* noFileText;    // nullptr: the same as the default
     int minimum = std::numeric_limits<int>::min();
     int maximum = std::numeric_limits<int>::max();
+    SetBy setBy = SetBy::user;
 };
 
 extern const Key bufferSize;

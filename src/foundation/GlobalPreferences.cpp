@@ -270,8 +270,18 @@ void GlobalPreferences::takeIn (const SettingsFileContents& contents)
 {
     userValues = contents.values;
     keeper.keepBeforeSaving (contents.keepBeforeSaving());
-    for (const auto& [name, value] : unsaved)
-        userValues.set (name, value);
+    for (auto it = unsaved.begin(); it != unsaved.end();)
+    {
+        // The program's own state, set while the file held it, is not put back
+        // into a file that no longer does: it stays in memory only.
+        if (isProgramState (it->first) && ! userValues.containsKey (it->first))
+        {
+            it = unsaved.erase (it);
+            continue;
+        }
+        userValues.set (it->first, it->second);
+        ++it;
+    }
 }
 
 bool GlobalPreferences::readWithoutTheLock()
@@ -323,6 +333,14 @@ void GlobalPreferences::lookAtTheFileOnce() const
 //==============================================================================
 juce::String GlobalPreferences::read (const Key& key) const
 {
+    if (key.setBy == keys::SetBy::program)
+    {
+        // What this process set of its own state, whatever either file holds.
+        const juce::ScopedLock sl (preferencesLock);
+        if (const auto it = programState.find (key.name); it != programState.end())
+            return it->second;
+    }
+
     if (! hasUserFile())
         return keys::noFileText (key);
 
@@ -350,6 +368,12 @@ juce::String GlobalPreferences::read (const Key& key) const
 
 void GlobalPreferences::write (const Key& key, const juce::String& text)
 {
+    if (key.setBy == keys::SetBy::program)
+    {
+        const juce::ScopedLock sl (preferencesLock);
+        programState[key.name] = text;
+    }
+
     if (! hasUserFile())
         return;
 
@@ -358,7 +382,12 @@ void GlobalPreferences::write (const Key& key, const juce::String& text)
     {
         const juce::ScopedLock sl (preferencesLock);
         if (isNoChange (key, text))
+        {
+            // Nothing to save; the program's own state kept in memory may read otherwise now.
+            if (key.setBy == keys::SetBy::program)
+                updateSnapshot();
             return;
+        }
 
         userValues.set (key.name, text);
         unsaved[key.name] = text;
@@ -376,14 +405,27 @@ bool GlobalPreferences::isNoChange (const Key& key, const juce::String& text) co
     if (userValues.containsKey (key.name))
         return userValues.getValue (key.name, {}) == text;
 
+    // The program's own state, which its start sets at every start, is no choice:
+    // kept in memory (programState), it is never added to a file that lacks it.
+    if (key.setBy == keys::SetBy::program)
+        return true;
+
     // A choice the common file gives is the user's all the same: written to the
     // user's file, it stays when the common file changes.
     if (commonValues.containsKey (key.name))
         return false;
 
-    // Neither file holds it: a default set as it reads is no change, so that a
-    // start that passes on what it read writes nothing.
+    // A default set as it reads: no change, so that a start that passes on what
+    // it read writes nothing.
     return read (key) == text;
+}
+
+bool GlobalPreferences::isProgramState (const juce::String& name)
+{
+    for (const auto* key : keys::all)
+        if (key->setBy == keys::SetBy::program && name == key->name)
+            return true;
+    return false;
 }
 
 void GlobalPreferences::reload()

@@ -35,17 +35,22 @@ struct GlobalPreferencesFiles
 // A setter's change is saved at once: by the "ReloadGlobalPreferences" thread
 // when it runs, else on the caller's thread without waiting for the lock. A value
 // set to what the user's file holds is no change, and so is a default set as it
-// reads when neither file holds the key; a value set for a key that only the
+// reads when neither file holds the key; a choice set for a key that only the
 // common file holds is written to the user's file, even one equal to the common
-// file's, so that it stays the user's when the common file changes. A save that
-// would write what the file holds (a value set and set back before it was saved)
-// writes nothing. The
-// thread looks at the file every reloadIntervalMs (waiting up to lockWaitMs for
-// the lock) and takes in other processes' changes; changes made here that are
-// not saved yet stay on top of them. A pass that cannot take the lock (held
-// by another process, or a lock file that cannot be used) is logged once until
-// the lock is had again, and the next pass tries again; until then the values
-// in memory are used and nothing is lost. Listeners hear of changes to the
+// file's, so that it stays the user's when the common file changes. The
+// program's own state (GlobalPreferenceKeys::SetBy::program), which the program
+// sets at every start, is no choice: what this process sets is kept in memory
+// and is what its getter gives, whatever either file holds, and it is written
+// only to a user's file that holds the key already (when it differs from what
+// the file holds), never added to one that does not, nor by a save of another
+// key. A save that would write what the file holds (a value set and set back
+// before it was saved) writes nothing. The thread looks at the file every
+// reloadIntervalMs (waiting up to lockWaitMs for the lock) and takes in other
+// processes' changes; changes made here that are not saved yet stay on top of
+// them. A pass that cannot take the lock (held by another process, or a lock
+// file that cannot be used) is logged once until the lock is had again, and the
+// next pass tries again; until then the values in memory are used and nothing
+// is lost. Listeners hear of changes to the
 // watched keys only.
 //
 // Bad input: a file that cannot be read as settings (not XML, truncated, empty)
@@ -140,8 +145,10 @@ private:
     void write (const Key& key, const juce::String& text);
     void writeInt (const Key& key, int value) { write (key, juce::String (value)); }
     void writeBool (const Key& key, bool value) { write (key, value ? "1" : "0"); }
-    // Whether setting the key to the text changes nothing (under the preferences lock).
+    // Whether setting the key to the text writes nothing (under the preferences lock).
     bool isNoChange (const Key& key, const juce::String& text) const;
+    // Whether the key of that name is the program's own state.
+    static bool isProgramState (const juce::String& name);
 
     bool hasUserFile() const { return files.user != juce::File(); }
 
@@ -180,6 +187,9 @@ private:
     juce::CriticalSection preferencesLock;
     juce::StringPairArray userValues { false }, commonValues { false };
     std::map<juce::String, juce::String> unsaved;   // set here, not yet in the file
+    // The program's own state as this process set it: read before either file,
+    // and saved only as part of userValues where the user's file holds the key.
+    std::map<juce::String, juce::String> programState;
     juce::StringArray snapshot;
 
     // The file passes, under passMutex.

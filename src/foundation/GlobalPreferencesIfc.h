@@ -47,7 +47,9 @@ public:
     virtual juce::Value& getSliderMouseWheelValue() = 0;
     virtual bool getShowWelcomeScreen() const = 0;   // "ShowWelcomeScreen", true (false without a file)
     virtual void setShowWelcomeScreen (bool) = 0;
-    virtual void setIsShowingWelcomeScreen (bool) = 0;   // "IsShowingWelcomeScreen", false
+    // "IsShowingWelcomeScreen", false: the program's own state, which every editor's start sets;
+    // the getter gives what this process set, which is written only where the user's file holds the key.
+    virtual void setIsShowingWelcomeScreen (bool) = 0;
     virtual bool getIsShowingWelcomeScreen() const = 0;
     virtual bool getBufferSizeNotificationDismissed() const = 0;   // false
     virtual void setBufferSizeNotificationDismissed (bool) = 0;

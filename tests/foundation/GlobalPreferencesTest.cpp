@@ -5,6 +5,7 @@
 #include "foundation/GlobalPreferences.h"
 #include "foundation/SettingsFileContents.h"
 #include "platform/FileLock.h"
+#include "support/GlobalSettingsValues.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,12 @@
 
 namespace
 {
-using Values = std::map<juce::String, juce::String>;
+using Values = fhtest::SettingsValues;
 
 // Writes a settings file the way the framework does (what another process would leave).
 void writeSettings (const juce::File& file, const Values& values)
 {
-    juce::XmlElement doc ("PROPERTIES");
-    for (const auto& [name, value] : values)
-    {
-        auto* e = doc.createNewChildElement ("VALUE");
-        e->setAttribute ("name", name);
-        e->setAttribute ("val", value);
-    }
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (doc.writeTo (file, {}));
+    ASSERT_TRUE (fhtest::writeAsTheFrameworkDoes (file, values));
 }
 
 Values readSettings (const juce::File& file)
@@ -137,7 +130,9 @@ TEST_F (GlobalPreferencesTest, StoredValuesAreReadAndSettersWriteAtOnce)
     EXPECT_EQ (stored["WindowsPowerPlanNotificationDismissed"], "0");
 }
 
-TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndSettersDoNothing)
+// Without a user's file a choice set is not kept; the program's own state set is
+// kept in memory, as with a file. Listeners hear of nothing.
+TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndOnlyTheProgramsStateIsSet)
 {
     GlobalPreferences prefs (true, false, 5000, GlobalPreferencesFiles { juce::File(), juce::File() });
     CountingListener listener;
@@ -149,8 +144,10 @@ TEST_F (GlobalPreferencesTest, WithoutAUserFileGettersGiveTheNoFileValuesAndSett
     EXPECT_EQ (prefs.getLogFlushLevel(), "warn");
 
     prefs.setTooltipsEnabled (true);
+    prefs.setIsShowingWelcomeScreen (true);
     prefs.reload();
     EXPECT_FALSE (prefs.getTooltipsEnabled());
+    EXPECT_TRUE (prefs.getIsShowingWelcomeScreen());
     EXPECT_EQ (listener.calls, 0);
     prefs.removeListener (&listener);
 }
@@ -660,10 +657,129 @@ TEST_F (GlobalPreferencesTest, AValueSetToWhatItReadsWritesNothing)
     }
 }
 
+// What an editor's start sets on its own, whether the welcome screen shows (false
+// in the standalone program and where the screen is not shown, true while it is),
+// is no choice of the user's: the instance gives what it set, whatever either file
+// holds or comes to hold, and its listeners hear of it; it is written only to a
+// user's file that holds the key already, where it differs from what the file
+// holds. It is never added to a file without the key, whatever the common file
+// holds: not by the set, nor by a later save of a user's choice, nor after another
+// process took the key out of the file before the set was saved.
+TEST_F (GlobalPreferencesTest, TheStateAStartSetsIsWrittenOnlyWhereItChanges)
+{
+    const juce::String userText = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"LogLevel\" val=\"info\"/>\n";
+    const juce::String userEnd = "</PROPERTIES>\n";
+    const auto withState = [&] (const char* state) {
+        return userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"" + state + "\"/>\n" + userEnd;
+    };
+    const Values info { { "LogLevel", "info" } };
+    const struct
+    {
+        const char* what;
+        const char* common;   // what the common file holds for the state
+        std::optional<juce::String> user;
+        bool set;
+        std::optional<Values> meanwhile;   // written by another process while it holds the lock over the set
+        bool choiceAfter;                  // a user's choice set afterwards: tooltips on, as the common file has them
+        std::optional<Values> written;     // none: the file is left absent, or byte for byte
+    } cases[] = {
+        { "no user's file, the common value", "0", std::nullopt, false, std::nullopt, false, std::nullopt },
+        { "no user's file, the common value, the screen shown", "1", std::nullopt, true, std::nullopt, false,
+          std::nullopt },
+        { "no user's file, another common value", "1", std::nullopt, false, std::nullopt, false, std::nullopt },
+        { "no user's file, another common value, the screen shown", "0", std::nullopt, true, std::nullopt, false,
+          std::nullopt },
+        { "a user's file without the key, the common value", "0", userText + userEnd, false, std::nullopt, false,
+          std::nullopt },
+        { "a user's file without the key, another common value", "0", userText + userEnd, true, std::nullopt, false,
+          std::nullopt },
+        { "the user's value, another common value", "1", withState ("0"), false, std::nullopt, false, std::nullopt },
+        { "the user's value changed", "0", withState ("0"), true, std::nullopt, false,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "1" } } },
+        { "a later user choice saves the file without the program's state", "1", std::nullopt, false, std::nullopt,
+          true, Values { { "TooltipsEnabled", "1" } } },
+        { "a later user choice saves a user's file without the program's state", "1", userText + userEnd, false,
+          std::nullopt, true, Values { { "LogLevel", "info" }, { "TooltipsEnabled", "1" } } },
+        { "a later user choice saves the user's value as set", "0", withState ("1"), false, std::nullopt, true,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" }, { "TooltipsEnabled", "1" } } },
+        { "the user's value changed, the key taken out before the save", "0", withState ("0"), true, info, false,
+          info },
+        { "a user's file without the key, the key put in before the save", "0", userText + userEnd, true,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" } }, false,
+          Values { { "LogLevel", "info" }, { "IsShowingWelcomeScreen", "0" } } },
+    };
+    const auto lockFile = tempHome.appDataRoot().getChildFile ("Global.settings.lock");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto common = fhtest::everyGlobalKeyOffItsDefault();
+        common["IsShowingWelcomeScreen"] = c.common;
+        writeSettings (commonFile(), common);
+        userFile().deleteFile();
+        if (c.user.has_value())
+        {
+            ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (userFile().replaceWithText (*c.user));
+        }
+        const auto before = fileAsItIs (userFile());
+        {
+            CountingListener listener;
+            auto prefs = make (true, true);
+            prefs->addListener (&listener);
+            const bool read = prefs->getIsShowingWelcomeScreen();
+            {
+                FileLock other (lockFile);
+                if (c.meanwhile.has_value())
+                {
+                    ASSERT_EQ (other.take (0), FileLock::Outcome::taken);
+                }
+                prefs->setIsShowingWelcomeScreen (c.set);
+                EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set);
+                if (c.meanwhile.has_value())
+                    writeSettings (userFile(), *c.meanwhile);
+            }
+            prefs->reload();
+            if (c.choiceAfter)
+            {
+                prefs->setTooltipsEnabled (true);
+                prefs->reload();
+            }
+            EXPECT_EQ (prefs->getIsShowingWelcomeScreen(), c.set) << "what this instance set";
+            EXPECT_EQ (listener.calls, read != c.set ? 1 : 0);
+            prefs->removeListener (&listener);
+        }
+        if (c.written.has_value())
+            EXPECT_EQ (readSettings (userFile()), *c.written);
+        else
+            EXPECT_EQ (fileAsItIs (userFile()), before);
+
+        // A later instance reads the files: the state set is not pinned where it was not written.
+        const auto stored = readSettings (userFile());
+        const auto it = stored.find ("IsShowingWelcomeScreen");
+        EXPECT_EQ (make()->getIsShowingWelcomeScreen(), (it != stored.end() ? it->second : c.common) == "1");
+    }
+}
+
+// The machine-wide values of the start's test: each is usable and none is its default.
+TEST_F (GlobalPreferencesTest, TheCommonValuesOfTheStartsTestAreEveryKeyOffItsDefault)
+{
+    const auto values = fhtest::everyGlobalKeyOffItsDefault();
+    EXPECT_EQ (values.size(), std::size (GlobalPreferenceKeys::all));
+    for (const auto* key : GlobalPreferenceKeys::all)
+    {
+        SCOPED_TRACE (key->name);
+        const auto it = values.find (key->name);
+        ASSERT_NE (it, values.end());
+        EXPECT_EQ (GlobalPreferenceKeys::usable (*key, it->second), std::optional<juce::String> (it->second));
+        EXPECT_NE (it->second, GlobalPreferenceKeys::defaultText (*key));
+    }
+}
+
 // A value set for a key that only the common file holds is the user's, also when
 // it is the common file's own value: it is written to the user's file, and a later
 // instance reads it whatever the common file says by then (a value of its own, or
-// none, which would give the default).
+// none, which would give the default). The welcome screen's "I've read this" tick
+// among them.
 TEST_F (GlobalPreferencesTest, AChoiceEqualToTheCommonValueStaysTheUsersWhenTheCommonFileChanges)
 {
     const struct
@@ -671,26 +787,31 @@ TEST_F (GlobalPreferencesTest, AChoiceEqualToTheCommonValueStaysTheUsersWhenTheC
         const char* what;
         Values commonLater;
     } cases[] = {
-        { "the common values changed", { { "TooltipsEnabled", "0" }, { "LogLevel", "info" } } },
+        { "the common values changed",
+          { { "TooltipsEnabled", "0" }, { "LogLevel", "info" }, { "ShowWelcomeScreen", "1" } } },
         { "the common values left out", {} },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         userFile().deleteFile();
-        writeSettings (commonFile(), { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" } });
+        writeSettings (commonFile(),
+                       { { "TooltipsEnabled", "1" }, { "LogLevel", "debug" }, { "ShowWelcomeScreen", "0" } });
         {
             auto prefs = make (true, true);
             ASSERT_TRUE (prefs->getTooltipsEnabled());
             prefs->setTooltipsEnabled (true);
             prefs->setLogLevel ("debug");
+            prefs->setShowWelcomeScreen (false);
         }
-        EXPECT_EQ (readSettings (userFile()), (Values { { "LogLevel", "debug" }, { "TooltipsEnabled", "1" } }));
+        EXPECT_EQ (readSettings (userFile()),
+                   (Values { { "LogLevel", "debug" }, { "ShowWelcomeScreen", "0" }, { "TooltipsEnabled", "1" } }));
 
         writeSettings (commonFile(), c.commonLater);
         auto prefs = make();
         EXPECT_TRUE (prefs->getTooltipsEnabled());
         EXPECT_EQ (prefs->getLogLevel(), "debug");
+        EXPECT_FALSE (prefs->getShowWelcomeScreen());
     }
 }
 

@@ -28,12 +28,13 @@ protected:
     ~EngineForProgram() override { engine->stop(); }
 
     // Whether the program came as far as asking the engine for its device (its
-    // window is up then) while it kept running.
-    bool waitUntilConnected (ProgramProcess& program)
+    // window is up then) while it kept running; requestsBefore is how many the
+    // engine had from programs run before it.
+    bool waitUntilConnected (ProgramProcess& program, int requestsBefore = 0)
     {
         const auto deadline = std::chrono::steady_clock::now()
             + fhtest::stretchedForSanitizer (std::chrono::seconds (60));
-        while (engine->numConnectionRequests() == 0)
+        while (engine->numConnectionRequests() <= requestsBefore)
         {
             if (! program.isRunning() || std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -12,6 +12,7 @@
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 #include "support/FullDisk.h"
+#include "support/GlobalSettingsValues.h"
 #include "support/HostileSettingsFiles.h"
 #include "support/SanitizerBuild.h"
 
@@ -48,12 +49,15 @@ protected:
         EXPECT_EQ (program.waitForExit (programWaitMs()), 0) << program.output();
     }
 
-    // The program on the virtual audio device, left running.
-    std::unique_ptr<ProgramProcess> startProgram()
+    // The program on the virtual audio device, left running; started by the runner
+    // (a helper program and its arguments, which runs the program) when one is given.
+    std::unique_ptr<ProgramProcess> startProgram (std::vector<std::string> runner = {})
     {
         const ScopedEnvironment virtualAudio (corvanel::VirtualAudioDeviceType::environmentVariable, "1");
-        return std::make_unique<ProgramProcess> (
-            std::vector<std::string> { FH_PROGRAM_PATH, "--port", std::to_string (engine->getMessagePort()) });
+        for (const auto& argument :
+             { std::string (FH_PROGRAM_PATH), std::string ("--port"), std::to_string (engine->getMessagePort()) })
+            runner.push_back (argument);
+        return std::make_unique<ProgramProcess> (std::move (runner));
     }
 
     // The one log the program wrote.
@@ -330,6 +334,70 @@ TEST_F (StandaloneProgram, AGlobalSettingsRefusedWholeIsLeftAsItIsByAStartThatSe
         EXPECT_TRUE (after == before) << "written anew: " << after.toString().substring (0, 200);
         EXPECT_FALSE (SettingsFileKeeper::keptCopyName (file, 0).exists());
         EXPECT_EQ (occurrences (programLog(), "leaving the file as it is until a value is set"), 1) << programLog();
+        for (const auto& log : tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false, "*.log"))
+            EXPECT_TRUE (log.deleteFile());
+    }
+}
+
+// A machine-wide Global.settings that holds every key: the state the start sets on
+// its own (no welcome screen shows) with the value the start sets or with another,
+// and every choice off its default. A start and a quit in which the user sets
+// nothing leave the user's file absent, or byte for byte as it was.
+TEST_F (StandaloneProgram, AStartAndAQuitWriteNoGlobalSettingsWhateverTheMachineWideFileHolds)
+{
+    const juce::String userText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"TooltipsEnabled\" val=\"0\"/>\n";
+    const juce::String userEnd = "</PROPERTIES>\n";
+    const struct
+    {
+        const char* what;
+        const char* showing;   // what the machine-wide file holds for the state
+        std::optional<juce::String> user;
+    } cases[] = {
+        { "a new user", "0", std::nullopt },
+        { "a new user, another machine-wide value", "1", std::nullopt },
+        { "a user's file without the state", "0", userText + userEnd },
+        { "a user's file without the state, another machine-wide value", "1", userText + userEnd },
+        { "a user's file with the state, another machine-wide value", "1",
+          userText + "  <VALUE name=\"IsShowingWelcomeScreen\" val=\"0\"/>\n" + userEnd },
+    };
+    const auto machineWide = tempHome.home().getChildFile ("machine-wide");
+    const auto commonFile
+        = machineWide.getChildFile (AppDataPaths::commonAppDataRoot().getFileName()).getChildFile ("Global.settings");
+    const auto file = AppDataPaths::globalSettingsFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto values = fhtest::everyGlobalKeyOffItsDefault();
+        values["IsShowingWelcomeScreen"] = c.showing;
+        ASSERT_TRUE (fhtest::writeAsTheFrameworkDoes (commonFile, values));
+        ASSERT_TRUE (! file.exists() || file.deleteFile());
+        if (c.user.has_value())
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (file.replaceWithText (*c.user));
+        }
+        juce::MemoryBlock before;
+        ASSERT_EQ (file.loadFileAsData (before), c.user.has_value());
+
+        const int requestsBefore = engine->numConnectionRequests();
+        auto program = startProgram (
+            { fhtest::helperProgram ("machine_wide_folder_runner").getFullPathName().toStdString(),
+              machineWide.getFullPathName().toStdString() });
+        ASSERT_TRUE (program->isStarted());
+        if (! waitUntilConnected (*program, requestsBefore))
+        {
+            if (program->waitForExit (programWaitMs()) == 125)
+                GTEST_SKIP() << program->output();
+            FAIL() << program->output();
+        }
+        EXPECT_EQ (program->signalAndWait (SIGTERM, programWaitMs()), 0) << program->output();
+        // The machine-wide file was read: its log level is the one logged at.
+        EXPECT_TRUE (programLog().contains (" debug ")) << programLog();
+
+        juce::MemoryBlock after;
+        EXPECT_EQ (file.loadFileAsData (after), c.user.has_value());
+        EXPECT_TRUE (after == before) << "written: " << after.toString().substring (0, 400);
         for (const auto& log : tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false, "*.log"))
             EXPECT_TRUE (log.deleteFile());
     }
