@@ -103,6 +103,10 @@ std::size_t whereANameAfterItsTagMayEnd (std::string_view xml, const Part& part)
     auto at = xml.find ('<', part.tagEnd);
     for (int outerTags = 0; at != npos && outerTags < 2; ++outerTags)
     {
+        // Neither of those where its name begins with another letter.
+        const char first = byteAt (xml, at + (byteAt (xml, at + 1) == '/' ? 2 : 1));
+        if (! spaces.holds[(unsigned char) first] && upperAscii (first) != 'P' && upperAscii (first) != 'V')
+            break;
         bool endTag = false;
         const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &endTag);
         if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
@@ -230,7 +234,8 @@ private:
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
-            if (tag.kind == TagKind::opened && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
+            if (tag.kind == TagKind::opened && tag.name.size() == 10
+                && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again, among its entries or typed into one: it opens nothing.
                 if (! add (part (at, tag.end, Kind::strayEndTag)))

@@ -8,6 +8,7 @@
 #include "foundation/XmlEscaping.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -470,7 +471,8 @@ private:
 
         if (! tally.add (entry.name, entry.value))
             return refuse (tally.problemOfAFile());
-        nameTheEntryRunIntoItsEnd (part, name);
+        if (part.end > part.tagEnd)
+            nameTheEntryRunIntoItsEnd (part, name);
         result.entries.take (std::move (entry.name), std::move (entry.value), keyChanged, valueChanged);
         return true;
     }
@@ -498,11 +500,16 @@ private:
     // entry's '<' lost: "</VALUE\n  VALUE name="), named by its name.
     void nameTheEntryRunIntoItsEnd (const Part& part, const juce::String& what)
     {
-        if (part.kind != Kind::element || part.end <= part.tagEnd)
-            return;
+        constexpr std::string_view asWritten = "</VALUE>";
+        if (part.kind != Kind::element || part.end <= part.tagEnd
+            || (part.end - part.tagEnd >= asWritten.size()
+                && std::memcmp (xml.data() + part.end - asWritten.size(), asWritten.data(), asWritten.size()) == 0))
+            return;   // no end tag of its own, or one as the writers write it
         const auto at = xml.rfind ('<', part.end - 1);
+        if (at < part.tagEnd || std::memchr (xml.data() + at, '=', part.end - at) == nullptr)
+            return;   // no end tag of its own, or one that holds no attribute
         bool endTag = false;
-        const auto name = at < part.tagEnd ? std::string_view() : PropertiesEntrySplit::tagNameAt (xml, at, &endTag);
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &endTag);
         if (! endTag)
             return;
         auto from = (std::size_t) (name.data() - xml.data()) + name.size();
