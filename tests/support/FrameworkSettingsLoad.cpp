@@ -353,7 +353,9 @@ bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
                 if (entry.startsWith ("\"" + shown + "\" "))
                     return true;
     }
-    // Named as it stands in the file.
+    // Named as it stands in the file, where the name holds a character the reader refuses.
+    if (replaced == name.toStdString())
+        return read.changed.contains (name);
     for (const auto& entry : read.dropped)
         if (const auto end = entry.indexOf (1, "\" (line");
             entry.startsWithChar ('"') && end > 0 && shownAsItStands (entry.substring (1, end), name))
