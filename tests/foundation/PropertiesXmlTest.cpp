@@ -339,6 +339,19 @@ const XmlCase xmlCases[] = {
       document ("  <VALUE name=\"x\"><RECT/></VALUE\n  VALUE name=\"y\" val=\"1\"/>\n" + a + b),
       { { "a", "1" }, { "b", "2" }, { "x", "<RECT/>" } },
       { "\"y\" (lines 4 to 5: it stands in the end tag of \"x\")" } },
+    { "a value held as a <PROPERTIES> element of entries, as the framework writes one, first and last",
+      document ("  <VALUE name=\"x\">\n    <PROPERTIES>\n      <VALUE name=\"in\" val=\"1\"/>\n    </PROPERTIES>\n"
+                "  </VALUE>\n"
+                + a
+                + "  <VALUE name=\"y\">\n    <PROPERTIES>\n      <VALUE name=\"in\" val=\"2\"/>\n    </PROPERTIES>\n"
+                  "  </VALUE>\n"),
+      { { "a", "1" },
+        { "x", "<PROPERTIES><VALUE name=\"in\" val=\"1\"/></PROPERTIES>" },
+        { "y", "<PROPERTIES><VALUE name=\"in\" val=\"2\"/></PROPERTIES>" } } },
+    { "an end tag that closes nothing run on into the next entry, its '<' gone",
+      document (a + "  </VALUE\n  VALUE name=\"y\" val=\"1\"/>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"y\" (lines 5 to 6: it closes no element)" } },
     { "a <VALUE typed after a '>' typed into an entry's tag",
       document ("  <VALUE >x<VALUEx name=\"y\">\n    <RECT/>\n  </VALUE>\n" + a + b),
       { { "a", "1" }, { "b", "2" } },
