@@ -14,6 +14,7 @@ const char* const betweenEntries[] = {
     "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\"> <!ELEMENT VALUE ANY>]>",
     "<?editor a?b c>d <VALUE name=\"in an instruction\" val=\"1\"/> ?>",
     "<![CDATA[<VALUE name=\"in CDATA\" val=\"1\"/>]]>",
+    "<PROPERTIES>",   // opens nothing, even right after an entry left open
     "\n  \t\n",
     "</VALUE>",   // the last: never right after an entry left open, whose end it would be
 };
@@ -282,8 +283,8 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
 
     // Between the entries: the end tag that closes nothing only where no entry left
-    // open stands right before it, and no CDATA section (text) right after an entry
-    // holding a stray </PROPERTIES>.
+    // open stands right before it, and no CDATA section (text) or <PROPERTIES> (a
+    // second document) right after an entry holding a stray </PROPERTIES>.
     std::vector<std::string> before (lines.size());
     for (auto n = 1 + choose.next (3); n > 0; --n)
     {
@@ -291,7 +292,8 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         const auto inserted = choose.next ((std::uint32_t) std::size (betweenEntries));
         const std::string_view text = betweenEntries[inserted];
         if ((inserted + 1 < std::size (betweenEntries) || entry == 0 || ! leftOpen[entry - 1])
-            && (text.rfind ("<![CDATA[", 0) != 0 || entry == 0 || ! outerEndInside[entry - 1]))
+            && ((text.rfind ("<![CDATA[", 0) != 0 && text != "<PROPERTIES>") || entry == 0
+                || ! outerEndInside[entry - 1]))
             before[firstEntry + entry] += text;
     }
     if (choose.next (3) == 0)

@@ -11,7 +11,8 @@
 //  - between the entries, before the document and after its end, what breaks no
 //    entry: a comment holding "--" or an entry, a declaration, a document type (one
 //    declaring an entity among them), a processing instruction holding '?', '>' and
-//    an entry, a CDATA section holding an entry, a stray end tag, blank lines, and
+//    an entry, a CDATA section holding an entry, a stray end tag, a stray
+//    <PROPERTIES> (even right after an entry left open), blank lines, and
 //    after the end text or a second <PROPERTIES>;
 //  - inside one entry, what breaks that entry alone: a forgotten '/', an element
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,

@@ -94,6 +94,33 @@ bool isDeclarationAt (std::string_view xml, std::size_t at)
     return xml.substr (nameStart, std::min (firstOf (xml, nameStart, nameEnds), xml.size()) - nameStart);
 }
 
+// Where the name of a part whose own tag gives none may be written after that tag (a
+// '>' typed into it): up to the next tag, past at most two tags of the outer element
+// typed in there (they open nothing), and with the tag of an element whose name a
+// "<VALUE" typed in there begins, inside the part ("<VALUE >x<VALUEx name=").
+std::size_t whereANameAfterItsTagMayEnd (std::string_view xml, const Part& part)
+{
+    auto at = xml.find ('<', part.tagEnd);
+    for (int outerTags = 0; at != npos && outerTags < 2; ++outerTags)
+    {
+        // Neither of those where its name begins with another letter.
+        const char first = byteAt (xml, at + (byteAt (xml, at + 1) == '/' ? 2 : 1));
+        if (! spaces.holds[(unsigned char) first] && upperAscii (first) != 'P' && upperAscii (first) != 'V')
+            break;
+        bool endTag = false;
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &endTag);
+        if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
+        {
+            at = xml.find ('<', at + 1);
+            continue;
+        }
+        if (! endTag && at < part.end && name.size() > 5 && isValueName (name.substr (0, 5)))
+            return std::min (xml.find ('>', at), (std::size_t) part.end);
+        break;
+    }
+    return std::min (at, xml.size());
+}
+
 class Splitter
 {
 public:
@@ -207,10 +234,10 @@ private:
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
-            if (open.size() == 1 && tag.kind == TagKind::opened
+            if (tag.kind == TagKind::opened && tag.name.size() == 10
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
-                // The outer element's start tag again among its entries: it opens nothing.
+                // The outer element's start tag again, among its entries or typed into one: it opens nothing.
                 if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
@@ -588,10 +615,10 @@ std::string_view PropertiesEntrySplit::nameAttribute (std::vector<TagScanner::Ma
     if (const auto name = attributeOf (xml, marks, "name", found); found)
         return name;
     // Not one of its attributes: written after a '>' typed into its tag, run into what
-    // stands before it, or cut off from its tag, up to the next tag; or, of an
-    // element, in its end tag ("<VAL>0</UE name=").
+    // stands before it, or cut off from its tag, up to the next tag (see
+    // whereANameAfterItsTagMayEnd); or, of an element, in its end tag ("<VAL>0</UE name=").
     auto from = (std::size_t) part.start;
-    const auto next = part.kind == Kind::text ? part.end : std::min (xml.find ('<', part.tagEnd), xml.size());
+    const auto next = part.kind == Kind::text ? part.end : whereANameAfterItsTagMayEnd (xml, part);
     auto name = nextNameWritten (xml.substr (0, next), from, true);
     if (from == npos && part.kind == Kind::element && part.end > next)
         name = nextNameWritten (xml.substr (0, part.end), from = xml.rfind ('<', part.end - 1), true);

@@ -28,7 +28,7 @@ struct PropertiesEntrySplit
         element,       // from its '<' to past its end tag or its "/>" (or where its tag broke, or the text's end)
         neverClosed,   // the start tag of an element that nothing closes
         oddMarkup,     // "<!" or "<?" that begins no closed comment, CDATA section, instruction or declaration
-        strayEndTag,   // an end tag that closes no element; the outer element's tag among its entries
+        strayEndTag,   // an end tag that closes no element; the outer element's tag inside it
         misspeltEnd,   // the outer element's end tag under another name
         text,          // text or a CDATA section beside the elements, other than white space
         afterTheEnd,   // whatever follows the outer element's end but white space, comments, declarations

@@ -8,6 +8,7 @@
 #include "foundation/XmlEscaping.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,15 +30,26 @@ std::string_view attribute (const char* const* attributes, std::string_view name
     return {};
 }
 
-// Line numbers of offsets met in increasing order, counted once over the text.
+// Line numbers of offsets met mostly in increasing order, counted once over the text
+// but for the way back to an offset before the last.
 struct LineNumbers
 {
     std::int64_t of (std::int64_t offset)
     {
-        offset = std::clamp<std::int64_t> (offset, counted, (std::int64_t) text.size());
-        line += std::count (text.begin() + counted, text.begin() + offset, '\n');
+        offset = std::clamp<std::int64_t> (offset, 0, (std::int64_t) text.size());
+        if (offset < counted)
+            line -= std::count (text.begin() + offset, text.begin() + counted, '\n');
+        else
+            line += std::count (text.begin() + counted, text.begin() + offset, '\n');
         counted = offset;
         return line;
+    }
+
+    // "line 4", or "lines 4 to 6": of the bytes from `first` to `last`.
+    juce::String shown (std::int64_t first, std::int64_t last)
+    {
+        const auto from = of (first), to = of (last);
+        return from == to ? "line " + juce::String (from) : "lines " + juce::String (from) + " to " + juce::String (to);
     }
 
     std::string_view text;
@@ -459,6 +471,8 @@ private:
 
         if (! tally.add (entry.name, entry.value))
             return refuse (tally.problemOfAFile());
+        if (part.end > part.tagEnd)
+            nameTheEntryRunIntoItsEnd (part, name);
         result.entries.take (std::move (entry.name), std::move (entry.value), keyChanged, valueChanged);
         return true;
     }
@@ -472,13 +486,44 @@ private:
         auto last = std::max<std::int64_t> (part.start, (std::int64_t) part.end - 1);   // the last byte but white space
         while (last > part.start && juce::CharacterFunctions::isWhitespace (xml[(std::size_t) last]))
             --last;
-        const auto first = lineOf.of (part.start), lastLine = lineOf.of (last);
-        const auto shownLines = first == lastLine ? "line " + juce::String (first)
-                                                  : "lines " + juce::String (first) + " to " + juce::String (lastLine);
+        const auto shownLines = lineOf.shown (part.start, last);
         result.dropped.add (what + " (" + shownLines + ": " + why + ")");
         if (part.kind != Kind::afterTheEnd && part.kind != Kind::cutShort)
+        {
             nameTheOthersIn (part, what, shownLines);
+            nameTheEntryRunIntoItsEnd (part, what);
+        }
         return true;
+    }
+
+    // An entry run into the end tag that closes the part (that tag's '>' and the
+    // entry's '<' lost: "</VALUE\n  VALUE name="), named by its name.
+    void nameTheEntryRunIntoItsEnd (const Part& part, const juce::String& what)
+    {
+        constexpr std::string_view asWritten = "</VALUE>";
+        if (part.kind != Kind::element || part.end <= part.tagEnd
+            || (part.end - part.tagEnd >= asWritten.size()
+                && std::memcmp (xml.data() + part.end - asWritten.size(), asWritten.data(), asWritten.size()) == 0))
+            return;   // no end tag of its own, or one as the writers write it
+        const auto at = xml.rfind ('<', part.end - 1);
+        if (at < part.tagEnd || std::memchr (xml.data() + at, '=', part.end - at) == nullptr)
+            return;   // no end tag of its own, or one that holds no attribute
+        bool endTag = false;
+        const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &endTag);
+        if (! endTag)
+            return;
+        auto from = (std::size_t) (name.data() - xml.data()) + name.size();
+        const auto runInto = PropertiesEntrySplit::nextNameWritten (xml.substr (0, part.end), from);
+        if (from == std::string_view::npos || runInto.empty())
+            return;
+        bool found = false;   // and not the part's own name, written in its end tag ("<VAL>0</UE name=")
+        if (const auto own = PropertiesEntrySplit::nameAttribute (marks, xml, part, found);
+            found && own.data() == runInto.data())
+            return;
+        const auto shown = nameShown (runInto);
+        result.dropped.add (nameInQuotes (nameAsRead (shown), shown.size() < runInto.size()) + " ("
+                            + lineOf.shown ((std::int64_t) at, (std::int64_t) part.end - 1)
+                            + ": it stands in the end tag of " + what + ")");
     }
 
     // Each name attribute in the tag of a part left out past the one that names it:

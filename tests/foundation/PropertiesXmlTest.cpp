@@ -301,6 +301,61 @@ const XmlCase xmlCases[] = {
       document ("  <VALUE name=\"k" + fffd + "\" val=\"genuine\"/>\n  <VALUE name=\"k&#65535;\" val=\"changed\"/>\n"),
       { { "k" + fffd, "genuine" } },
       { "k" + fffd } },
+    // <PROPERTIES> typed into an entry, wherever: it opens nothing, and costs that entry alone.
+    { "<PROPERTIES> typed into an element value's end tag",
+      document ("  <VALUE name=\"layout\">\n    <value kind=\"grid\"><CELL n=\"3\"/></value<PROPERTIES>>\n  </VALUE>\n"
+                + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"layout\" (line 4: its element is never closed)",
+        "an entry (lines 5 to 6: not well-formed (invalid token))" } },
+    { "<PROPERTIES> typed into the end tag of an entry whose value is an element",
+      document ("  <VALUE name=\"state\">\n    <VALUE a=\"1\"/>\n  </VALUE<PROPERTIES>>\n" + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"state\" (line 4: its element is never closed)", "an entry (line 5: it has no name)",
+        "the tag <PROPERTIES> (line 6: <PROPERTIES> is open already)" } },
+    { "<properties> typed into the name of an element value's end tag",
+      document ("  <VALUE name=\"layout\">\n    <value kind=\"grid\"><CELL n=\"3\"/></V<properties>ALUE>\n  </VALUE>\n"
+                + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"layout\" (line 4: its element is never closed)",
+        "an entry (lines 5 to 6: not well-formed (invalid token))" } },
+    { "<PROPERTIES> typed into an element value's start tag",
+      document ("  <VALUE name=\"layout\">\n    <value<PROPERTIES> kind=\"grid\"><CELL n=\"3\"/></value>\n  </VALUE>\n"
+                + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"layout\" (lines 4 to 5: not well-formed (invalid token))",
+        "an end tag </VALUE> (line 6: it closes no element)" } },
+    { "<PROPERTIES> typed into an entry's start tag, and after a '>' typed into it",
+      document ("  <VALUE name=\"x\" <PROPERTIES>val=\"1\"/>\n  <VA><PROPERTIES>LUE name=\"y\" val=\"1\"/>\n" + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"x\" (line 4: unclosed token)", "the tag <PROPERTIES> (line 4: <PROPERTIES> is open already)",
+        "text (line 4: outside every entry)", "\"y\" (line 5: not a <VALUE> element, and never closed)",
+        "\"y\" (line 5: <PROPERTIES> is open already)" } },
+    { "<PROPERTIES> typed into an entry's value",
+      document ("  <VALUE name=\"x\" val=\"1<PROPERTIES>\"/>\n  <VALUE name=\"y\">1<properties></VALUE>\n" + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"x\" (line 4: not well-formed (invalid token))", "\"y\" (line 5: mismatched tag)" } },
+    { "an end tag run on into the next entry, its '<' gone",
+      document ("  <VALUE name=\"x\"><RECT/></VALUE\n  VALUE name=\"y\" val=\"1\"/>\n" + a + b),
+      { { "a", "1" }, { "b", "2" }, { "x", "<RECT/>" } },
+      { "\"y\" (lines 4 to 5: it stands in the end tag of \"x\")" } },
+    { "a value held as a <PROPERTIES> element of entries, as the framework writes one, first and last",
+      document ("  <VALUE name=\"x\">\n    <PROPERTIES>\n      <VALUE name=\"in\" val=\"1\"/>\n    </PROPERTIES>\n"
+                "  </VALUE>\n"
+                + a
+                + "  <VALUE name=\"y\">\n    <PROPERTIES>\n      <VALUE name=\"in\" val=\"2\"/>\n    </PROPERTIES>\n"
+                  "  </VALUE>\n"),
+      { { "a", "1" },
+        { "x", "<PROPERTIES><VALUE name=\"in\" val=\"1\"/></PROPERTIES>" },
+        { "y", "<PROPERTIES><VALUE name=\"in\" val=\"2\"/></PROPERTIES>" } } },
+    { "an end tag that closes nothing run on into the next entry, its '<' gone",
+      document (a + "  </VALUE\n  VALUE name=\"y\" val=\"1\"/>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"y\" (lines 5 to 6: it closes no element)" } },
+    { "a <VALUE typed after a '>' typed into an entry's tag",
+      document ("  <VALUE >x<VALUEx name=\"y\">\n    <RECT/>\n  </VALUE>\n" + a + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"y\" (lines 4 to 6: mismatched tag)" } },
 };
 
 // Each case on its own: a failed assertion ends that case alone.

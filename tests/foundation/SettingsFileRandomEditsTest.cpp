@@ -1,15 +1,18 @@
 // Random edits of real settings files, as a hand at a keyboard makes them: 5,000
 // of one character, 5,000 of one to three characters and 10,000 of one to five
-// (deleted, typed in, or typed over), in a Global.settings as the program writes
-// it, in a program's preferences as an earlier version wrote them (a value held as
-// an element among them) and in a file the framework's own writer made (values held
-// as elements named VALUE among them). An edit costs at most the entries it
-// touches: every other entry is read to its value; a touched one is read (perhaps
-// under the name the edit gave it) or named by its name, by the lines it stands on
-// only where the edit changed its name, and the file is then kept aside. Where the
-// framework's reader reads values of an edited file, each is read equal or named by
-// its name. An edit of the prolog or of <PROPERTIES> itself may cost the whole file
-// where that reader reads nothing of it either.
+// (deleted, typed in, or typed over), then edits of one to five characters typed in
+// or over with a tag of the file's own among them (<PROPERTIES>, </PROPERTIES>,
+// <VALUE or </VALUE>, in any case; 5,000, or as many as FH_RANDOM_TAG_EDITS says),
+// in a Global.settings as the program writes it, in a program's preferences as an
+// earlier version wrote them (a value held as an element among them) and in a file
+// the framework's own writer made (values held as elements named VALUE among them).
+// An edit costs at most the entries it touches: every other entry is read to its
+// value; a touched one is read (perhaps under the name the edit gave it) or named by
+// its name, by the lines it stands on only where the edit changed its name, and the
+// file is then kept aside. Where the framework's reader reads values of an edited
+// file, each is read equal or named by its name. An edit of the prolog or of
+// <PROPERTIES> itself may cost the whole file where that reader reads nothing of it
+// either.
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsFileContents.h"
 #include "support/FrameworkSettingsLoad.h"
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,28 +107,42 @@ public:
         outerEnd = text.rfind ("</PROPERTIES>");
     }
 
-    // `edits` edits of 1 to maxLength bytes each, every one of the file as it stands.
-    void run (int edits, int maxLength)
+    // `edits` edits of 1 to maxLength bytes each, every one of the file as it stands;
+    // `tags`: a tag of the file's own typed among the bytes of each (none deletes alone).
+    void run (int edits, int maxLength, bool tags = false)
     {
         for (int n = 0; n < edits; ++n)
-            check (next (maxLength));
+            check (next (maxLength, tags));
     }
 
     int looked = 0, framedOut = 0, namedByPlace = 0, namesEdited = 0;
 
 private:
-    Edit next (int maxLength)
+    Edit next (int maxLength, bool tags)
     {
         static constexpr std::string_view typeable = "<>/\"'=!?-[]&;# \n\taVx0";
+        static constexpr std::string_view tagsTyped[] = { "<PROPERTIES>", "</PROPERTIES>", "<VALUE", "</VALUE>" };
         const auto length = (std::size_t) std::uniform_int_distribution<int> (1, maxLength) (random);
         Edit edit;
         edit.at = std::uniform_int_distribution<std::size_t> (0, text.size()) (random);
-        const auto kind = std::uniform_int_distribution<int> (0, 2) (random);   // delete, type in, type over
+        // Delete, type in, type over (a tag is typed).
+        const auto kind = std::uniform_int_distribution<int> (tags ? 1 : 0, 2) (random);
         if (kind != 1)
             edit.erased = std::min (length, text.size() - edit.at);
         if (kind != 0)
             for (std::size_t i = 0; i < length; ++i)
                 edit.typed += typeable[std::uniform_int_distribution<std::size_t> (0, typeable.size() - 1) (random)];
+        if (tags)
+        {
+            // One of them, in capitals, in small letters or in both, among the bytes typed.
+            std::string tag (
+                tagsTyped[std::uniform_int_distribution<std::size_t> (0, std::size (tagsTyped) - 1) (random)]);
+            const auto letters = std::uniform_int_distribution<int> (0, 2) (random);
+            for (auto& c : tag)
+                if (letters == 1 || (letters == 2 && (random() & 1) != 0))
+                    c = (char) std::tolower ((unsigned char) c);
+            edit.typed.insert (std::uniform_int_distribution<std::size_t> (0, edit.typed.size()) (random), tag);
+        }
         return edit;
     }
 
@@ -282,6 +301,9 @@ TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
         { "a program's preferences", earlierProgramSettings() },
         { "a file the framework wrote", writtenByTheFramework() },
     };
+    // The edits with tags: as many as FH_RANDOM_TAG_EDITS says, 5,000 at least.
+    const auto* asked = std::getenv ("FH_RANDOM_TAG_EDITS");
+    const auto tagEdits = std::max (5000, asked != nullptr ? std::atoi (asked) : 0);
     for (const auto& [what, file] : files)
     {
         SCOPED_TRACE (what);
@@ -289,8 +311,9 @@ TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
         edits.run (5000, 1);
         edits.run (5000, 3);
         edits.run (10000, 5);
-        EXPECT_EQ (edits.looked + edits.framedOut, 20000);
-        EXPECT_LT (edits.framedOut, 4000) << "most edits are of entries";
+        edits.run (tagEdits, 5, true);
+        EXPECT_EQ (edits.looked + edits.framedOut, 20000 + tagEdits);
+        EXPECT_LT (edits.framedOut, (20000 + tagEdits) / 5) << "most edits are of entries";
         RecordProperty (std::string (what) + " edits looked at", edits.looked);
         RecordProperty (std::string (what) + " entries whose names the edit changed", edits.namesEdited);
         RecordProperty (std::string (what) + " of them named by their lines", edits.namedByPlace);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -173,6 +175,80 @@ std::string_view documentTypeAt (std::string_view text, std::size_t at)
         open += text[end] == '<' ? 1 : text[end] == '>' ? -1 : 0;
     return text.substr (at, end - at);
 }
+
+// The characters of a name as the program shows one it names as it stands in the file
+// (its tag refused, and the name holding a character the reader refuses): its
+// references to characters, "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" (in any
+// case) read as the load reads them.
+std::vector<juce::juce_wchar> referencesRead (const juce::String& shown)
+{
+    static constexpr std::pair<const char*, juce::juce_wchar> named[] = {
+        { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' },
+    };
+    std::vector<juce::juce_wchar> characters;
+    for (auto p = shown.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c != '&')
+        {
+            characters.push_back (c);
+            continue;
+        }
+        const auto rest = juce::String (p);
+        const auto end = rest.indexOfChar (';');
+        bool read = false;
+        if (rest.startsWithChar ('#') && end > 1)
+        {
+            const bool hex = rest[1] == 'x' || rest[1] == 'X';
+            const auto digits = rest.substring (hex ? 2 : 1, end);
+            if (digits.isNotEmpty() && digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
+            {
+                characters.push_back ((juce::juce_wchar) (hex ? digits.getHexValue64() : digits.getLargeIntValue()));
+                read = true;
+            }
+        }
+        for (const auto& [reference, character] : named)
+            if (! read && rest.startsWithIgnoreCase (reference))
+            {
+                characters.push_back (character);
+                read = true;
+            }
+        if (! read)
+        {
+            characters.push_back ('&');
+            continue;
+        }
+        p += end + 1;
+    }
+    return characters;
+}
+
+// Whether a name shown as it stands (its references read) is the load's name: each
+// character of it that a settings file cannot hold (or a control character) stands
+// as itself, as the program shows it ("\x01") or, where a reference named it, as
+// U+FFFD.
+bool shownAsItStands (const juce::String& shown, const juce::String& name)
+{
+    const auto characters = referencesRead (shown);
+    std::size_t at = 0;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool plain = XmlEscaping::canHold ((std::uint32_t) c) && c >= 0x20;
+        if (at < characters.size() && (characters[at] == c || (! plain && characters[at] == 0xfffd)))
+        {
+            ++at;
+            continue;
+        }
+        const auto asShown = SettingsEntries::shown (juce::String::charToString (c).toStdString());
+        if (plain || at + (std::size_t) asShown.length() > characters.size())
+            return false;
+        for (auto q = asShown.getCharPointer(); ! q.isEmpty(); ++at)
+            if (characters[at] != q.getAndAdvance())
+                return false;
+    }
+    return at == characters.size();
+}
 }   // namespace
 
 namespace FrameworkSettingsLoad
@@ -277,6 +353,13 @@ bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
                 if (entry.startsWith ("\"" + shown + "\" "))
                     return true;
     }
+    // Named as it stands in the file, where the name holds a character the reader refuses.
+    if (replaced == name.toStdString())
+        return read.changed.contains (name);
+    for (const auto& entry : read.dropped)
+        if (const auto end = entry.indexOf (1, "\" (line");
+            entry.startsWithChar ('"') && end > 0 && shownAsItStands (entry.substring (1, end), name))
+            return true;
     return read.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
 }
 }   // namespace FrameworkSettingsLoad
