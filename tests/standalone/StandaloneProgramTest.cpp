@@ -397,7 +397,9 @@ TEST_F (StandaloneProgram, AStartAndAQuitWriteNoGlobalSettingsWhateverTheMachine
 
         juce::MemoryBlock after;
         EXPECT_EQ (file.loadFileAsData (after), c.user.has_value());
-        EXPECT_TRUE (after == before) << "written: " << after.toString().substring (0, 400);
+        // Two empty blocks are not compared: the framework's compare hands their null data to memcmp.
+        EXPECT_TRUE (after.getSize() == before.getSize() && (after.isEmpty() || after == before))
+            << "written: " << after.toString().substring (0, 400);
         for (const auto& log : tempHome.appDataRoot().findChildFiles (juce::File::findFiles, false, "*.log"))
             EXPECT_TRUE (log.deleteFile());
     }
