@@ -201,7 +201,7 @@ void BM_ParameterRoundTrip (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round);
+        processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round, 0);
         if (wake)
             processor.notify();
 
@@ -261,7 +261,7 @@ void BM_ParameterEnqueueToEmulator (benchmark::State& state)
         if (quiet.count() > 0)
             std::this_thread::sleep_for (quiet);
         const auto pushedAt = Clock::now();
-        link.processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round);
+        link.processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round, 0);
 
         std::unique_lock<std::mutex> l (lock);
         ++expected;

@@ -77,13 +77,14 @@ void AsyncIoProcessor::exitSignalSent()
 
 //==============================================================================
 SinkAnswer AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                                  WriteStamp round)
+                                                  WriteStamp round, std::uint32_t tag)
 {
     // Only a write of the open round goes out, on the connection that open stands on.
     if (! round.isOpen() || ! writeRound().isCurrent (round))
         return SinkAnswer::roundEnded;
     auto entry = ParameterChangeEntry::of (dataType, argument, data);
     entry.round = round;
+    entry.tag = tag;
     if (! automationQueue.push (entry))
         return SinkAnswer::noRoom;
     wake.wake();
@@ -344,6 +345,7 @@ bool AsyncIoProcessor::sendParameterChanges()
             if (existing.round == entry.round && existing.addressesSameParameter (entry))
             {
                 existing.value = entry.value;
+                existing.tag = entry.tag;
                 merged = true;
                 ++discarded;
                 break;
@@ -429,8 +431,14 @@ void AsyncIoProcessor::handUpChanges()
 {
     using Reason = DroppedChangesListener::Reason;
     auto* l = droppedChangesListener.load();
-    if (l != nullptr && ! sent.empty())
-        l->queuedChangesSent (sent);
+    if (! sent.empty())
+    {
+        // Counted after the frames went out and before anyone hears of them: a read
+        // whose request took a count at least this one was asked after them.
+        const auto written = changesWritten.fetch_add (1) + 1;
+        if (l != nullptr)
+            l->queuedChangesSent (sent, written);
+    }
     sent.clear();
 
     const auto handUp = [l] (std::vector<ParameterChangeEntry>& changes, Reason why) {

@@ -62,8 +62,8 @@ public:
 
     // ParameterSink: the data objects' parameter writes (queued for this
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
-    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                    WriteStamp round) override;
+    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
+                                    std::uint32_t tag) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
     // Any thread: whether parameter changes are still queued, or in the pass under
@@ -96,6 +96,12 @@ public:
 
     AsyncTransactionChannel& getChannel0() { return channel0; }
     AsyncTransactionChannel& getChannel1() { return channel1; }
+
+    // Any thread: how many passes have written parameter changes on the connection
+    // so far. Taken before a read's request is sent, it tells the changes written
+    // before the request (counted at most this) from those that may have gone
+    // out after it (queuedChangesSent's count is greater).
+    std::uint64_t changesWrittenSoFar() const { return changesWritten.load(); }
 
     // Every transaction takes its number from here (the value before the increment).
     std::uint32_t takeSequenceNumber() { return sequenceCounter.fetch_add (1); }
@@ -166,6 +172,7 @@ private:
     AsyncTransactionChannel channel1;
     std::atomic<std::uint32_t> sequenceCounter { firstSequenceNumber };
     std::atomic<DroppedChangesListener*> droppedChangesListener { nullptr };
+    std::atomic<std::uint64_t> changesWritten { 0 };
     std::atomic<bool> passWithChanges { false };   // a pass takes parameter changes from the queue
 
     // Receiving side, used only by the reading thread.

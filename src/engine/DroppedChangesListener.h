@@ -2,6 +2,7 @@
 
 #include "engine/AsyncIoRecords.h"
 
+#include <cstdint>
 #include <vector>
 
 // Told what became of the queued parameter changes: those that went out on the
@@ -27,6 +28,7 @@ public:
     virtual void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) = 0;
 
     // On the "AsyncIoProcessor" thread, at the end of a pass: these changes were
-    // written on the connection of their round. May lock, should not block for long.
-    virtual void queuedChangesSent (const std::vector<ParameterChangeEntry>&) {}
+    // written on the connection of their round, by the `written`th pass that wrote
+    // changes (AsyncIoProcessor::changesWrittenSoFar). May lock, should not block for long.
+    virtual void queuedChangesSent (const std::vector<ParameterChangeEntry>&, std::uint64_t /*written*/) {}
 };

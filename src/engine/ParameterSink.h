@@ -26,10 +26,11 @@ public:
     // that meet in the queue are merged (the latest value goes out). The write goes
     // out while its round is the current one, on the connection its open stood on,
     // or not at all. roundEnded when the round is not current or not an open one,
-    // noRoom when the queue is full. Any thread except the audio thread (the data
-    // objects' transmit threads).
+    // noRoom when the queue is full. `tag` is the writer's number of the write,
+    // handed back with the change when it went out or was dropped (0: none). Any
+    // thread except the audio thread (the data objects' transmit threads).
     virtual SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                            WriteStamp round)
+                                            WriteStamp round, std::uint32_t tag)
         = 0;
 
     // Sends a whole record at once on channel 1 (a write, command 0x10). False

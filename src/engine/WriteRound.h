@@ -72,6 +72,10 @@ public:
 // - IpcSocket::sendAsyncDataInRound: a frame goes out while its round is
 //   current, under the socket's send lock.
 //   WriteRoundStages.TheSocketRefusesAFrameOfARoundThatHasEnded.
+// - MachineDataObject::storeFromDevice and changeReachedDevice: a read's answer
+//   (ReadAnswer) stores no value of a parameter whose write may have followed its
+//   request to the device, and a write that reached the device after it shows
+//   itself again over the answer. WritingWithNoPause (WhileTheSoundIsRead).
 class WriteRound
 {
 public:

@@ -53,11 +53,12 @@ void DroppedQueuedChanges::queuedChangesDropped (const std::vector<ParameterChan
         dropped.log (reason);
 }
 
-void DroppedQueuedChanges::queuedChangesSent (const std::vector<ParameterChangeEntry>& changes)
+void DroppedQueuedChanges::queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written)
 {
     for (const auto& change : changes)
         if (const auto found = find (change); found.object != nullptr)
-            found.object->changeReachedDevice (found.id, found.value, rounds.deviceOf (change.round));
+            found.object->changeReachedDevice (found.id, found.value, rounds.deviceOf (change.round), change.tag,
+                                               written);
 }
 
 DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEntry& change) const

@@ -32,7 +32,7 @@ public:
 
     // DroppedChangesListener, on the "AsyncIoProcessor" thread.
     void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override;
-    void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes) override;
+    void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written) override;
 
     // The changes as dropped edits; any thread.
     DroppedEdits name (const std::vector<ParameterChangeEntry>& changes) const;

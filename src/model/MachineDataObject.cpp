@@ -8,6 +8,7 @@
 #include "platform/ThreadPriority.h"
 #include "model/DeviceText.h"
 #include "model/NoSinkRound.h"
+#include "model/ReadAnswer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,8 @@ MachineDataObject::~MachineDataObject()
     stopTransmitThread();
 }
 
-SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round)
+SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
+                                                   std::uint32_t edit)
 {
     if (id.isNull() || sink == nullptr)
         return SinkAnswer::failed;
@@ -62,7 +64,7 @@ SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, i
                                   static_cast<std::uint16_t> (info != nullptr ? info->objectId : 0),
                                   static_cast<std::uint16_t> (value) };
     return sink->pushParameterChange (dataType != dataTypes.end() ? dataType->second : address.dataType,
-                                      address.argument, data, round);
+                                      address.argument, data, round, edit);
 }
 
 void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t dataType)
@@ -269,36 +271,47 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
         return false;
 
     value = clampToRange (value, *range);
+    // Stored at once, so that a host record still queued finds the device's value
+    // in the model, equal to the last value sent; unless it answers a read whose
+    // request a write of it may have followed to the device: the device holds
+    // that write, which the model shows.
+    if (! storeFromDevice (id, value))
+        return true;
     gestures.hold (id);
 
-    auto* parameter = updateHostParameter ? findHostParameter (id) : nullptr;
-    if (parameter != nullptr && range->max > range->min)
+    // Also a host parameter with an empty range: nothing normalised can be handed
+    // to it, the value is only stored.
+    if (auto* parameter = updateHostParameter ? findHostParameter (id) : nullptr;
+        parameter != nullptr && range->max > range->min)
     {
-        // Stored at once, so that a host record still queued finds the device's
-        // value in the model, equal to the last value sent.
-        storeFromDevice (id, value);
         // The host hears of the model's value on the message thread, without it being
         // stored again: a device value that comes meanwhile (a record read) is never
         // put back by this older one. The echo hold keeps the host's echo from being sent.
         parameter->notifyHostOfCurrentValue();
-    }
-    else
-    {
-        // Also a host parameter with an empty range: nothing normalised can be
-        // handed to it, so the value is stored directly.
-        storeFromDevice (id, value);
     }
 
     valueChanged (id, value);
     return true;
 }
 
-void MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
+bool MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
 {
+    const auto answered = ReadAnswer::writtenBeforeRequest();
+    // An answer is placed against the writes that reached the device under the
+    // lock their news takes (changeReachedDevice): one of them is either counted
+    // before this looks, or finds this answer stored and shows its own value again.
+    std::unique_lock<std::mutex> placed (answerOrder, std::defer_lock);
+    if (answered.has_value())
+    {
+        placed.lock();
+        if (sentValues.answerPredatesWrite (id, *answered))
+            return false;
+    }
     // Counted as sent before it is in the model: the transmit thread, which reads
     // the model before what was sent, never finds the device's value unsent.
-    sentValues.receivedFromDevice (id, value);
+    sentValues.receivedFromDevice (id, value, answered);
     storeKeepingEdit (values.map.find (id)->second, value, [] (ValueWord::Word) { return true; });
+    return true;
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -400,11 +413,25 @@ void MachineDataObject::forgetValuesSent()
     lastTransmittedStrings.clear();
 }
 
-void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device)
+void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device,
+                                             std::uint32_t edit, std::uint64_t written)
 {
     // Told late, after another device's open has forgotten this one's values: not its value.
-    if (device == rounds.currentDevice())
-        sentValues.deviceHolds (id, value);
+    if (device != rounds.currentDevice())
+        return;
+    const auto slot = values.map.find (id);
+    bool shown = false;
+    {
+        const std::lock_guard<std::mutex> placed (answerOrder);
+        // A read answered before this write reached the device stored the value the
+        // device had then: while the model still holds this write, it shows it again.
+        if (sentValues.reachedDevice (id, value, written) && edit != 0 && slot != values.map.end())
+            shown = storeKeepingEdit (slot->second, value, [edit, value] (ValueWord::Word word) {
+                return ValueWord::editOf (word) == edit && ValueWord::valueOf (word) != value;
+            });
+    }
+    if (shown)
+        valueChanged (id, value);
 }
 
 void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device)
@@ -834,7 +861,7 @@ MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const Param
 {
     if (update.sendAsParameterChange)
     {
-        switch (sendParameterChange (update.id, update.value, update.round))
+        switch (sendParameterChange (update.id, update.value, update.round, update.edit))
         {
             case SinkAnswer::sent: return EditTransmission::sent;
             case SinkAnswer::roundEnded:

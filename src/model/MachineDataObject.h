@@ -182,10 +182,12 @@ public:
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
 
-    // Sends one value, written in `round`, as a parameter write to the sink,
-    // addressed by the object's kind, with the identifier's object id: the sink's
-    // answer (failed for the empty identifier, or without a sink). Transmit thread.
-    virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round);
+    // Sends one value, written in `round` by the write numbered `edit` (0: none),
+    // as a parameter write to the sink, addressed by the object's kind, with the
+    // identifier's object id: the sink's answer (failed for the empty identifier,
+    // or without a sink). Transmit thread.
+    virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
+                                            std::uint32_t edit);
 
     // Sends the identifier's current value (or the whole record that holds it).
     // True when it was handed on for sending. Transmit thread, and the message
@@ -297,9 +299,14 @@ public:
     // What became of a parameter write handed on to the sink (the I/O processor's
     // thread). Both take the object mutex.
 
-    // It was written on the connection of `device`: while that device is the
-    // current round's, it is known to hold the value.
-    void changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device);
+    // It was written on the connection of `device`, carrying the write numbered
+    // `edit` (0: none), by the `written`th pass of the I/O processor that wrote
+    // changes: while that device is the current round's, it is known to hold the
+    // value, and a read's answer stored since whose request may have gone out
+    // before it no longer stands for that write (ReadAnswer): the model shows it
+    // again while it holds it. The I/O processor's thread.
+    void changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device, std::uint32_t edit,
+                              std::uint64_t written);
 
     // A change of the identifier, made for `device`, was given up: it never
     // reached a device (another device was opened, its device given up, its
@@ -448,8 +455,12 @@ private:
                 return true;
         }
     }
-    // The device's value of a registered identifier, in the model and counted as sent. No lock.
-    void storeFromDevice (const juce::Identifier& id, int value);
+    // The device's value of a registered identifier, in the model and counted as
+    // sent; no lock, but for a value of a read's answer (ReadAnswer), placed
+    // against the writes that reached the device under answerOrder: false, and
+    // nothing stored, when a write of it may have reached the device after the
+    // read's request.
+    bool storeFromDevice (const juce::Identifier& id, int value);
     void wakeTransmitThread();   // any thread: no lock, no heap call
     bool hasTransmitWork() const;
     // Unless a later write has changed it since (it no longer holds `dropped`, or
@@ -469,6 +480,9 @@ private:
     WriteRound& rounds;
     std::unordered_map<juce::Identifier, std::uint8_t, IdentifierHash> dataTypes;   // fixed after registration
     mutable std::mutex mutex;
+    // Places a read's answer against the writes that reach the device (storeFromDevice,
+    // changeReachedDevice): held for a few atomic operations, never by a host's thread.
+    std::mutex answerOrder;
     std::vector<juce::Identifier> registrationOrder;
     ParameterInfoMap parameterInfos;
     RangeMap ranges;

@@ -31,14 +31,44 @@ public:
     bool isLastSent (const juce::Identifier& id, int value) const { return lastSent (id) == value; }
     std::optional<int> deviceValue (const juce::Identifier& id) const { return read (id, &Entry::device); }
 
-    // The device holds value (received from it): sent, and known.
-    void receivedFromDevice (const juce::Identifier& id, int value)
+    // The device holds value (received from it): sent, and known. `answered`: the
+    // place of the read's request it answered (ReadAnswer), or none when it is the
+    // device's value now.
+    void receivedFromDevice (const juce::Identifier& id, int value, std::optional<std::uint64_t> answered = {})
     {
         if (auto* e = find (id))
         {
             e->sent.store (value);
             e->device.store (value);
+            e->answered.store (answered.value_or (notAnAnswer));
         }
+    }
+
+    // Whether a value of the answer to a request placed at `written` (ReadAnswer)
+    // is older than a write of the identifier that may have gone out after that
+    // request: the device holds the write's value, or will.
+    bool answerPredatesWrite (const juce::Identifier& id, std::uint64_t written) const
+    {
+        const auto it = entries.find (id);
+        return it != entries.end() && it->second.reached.load() > written;
+    }
+
+    // A write of value reached the device, written by the `written`th pass that
+    // wrote changes: the device holds it. True when the value last received was
+    // an answer whose request may have gone out before that write: it is older
+    // than this value, which the device holds, and this one counts as sent.
+    bool reachedDevice (const juce::Identifier& id, int value, std::uint64_t written)
+    {
+        auto* e = find (id);
+        if (e == nullptr)
+            return false;
+        e->device.store (value);
+        if (e->reached.load() < written)
+            e->reached.store (written);
+        if (e->answered.load() >= written)
+            return false;
+        e->sent.store (value);
+        return true;
     }
 
     // The device was found to hold value (written on its connection).
@@ -133,6 +163,7 @@ public:
 
 private:
     static constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
+    static constexpr std::uint64_t notAnAnswer = std::numeric_limits<std::uint64_t>::max();
     static constexpr std::int64_t handingBit = std::int64_t { 1 } << 40;
     static constexpr std::int64_t givenUpBit = std::int64_t { 1 } << 41;
     static constexpr std::int64_t valueMask = 0xFFFFFFFF;
@@ -152,6 +183,10 @@ private:
         std::atomic<std::int64_t> device { none };
         std::atomic<std::int64_t> handing { 0 };     // handingWord, givenUpBit; 0: none
         std::atomic<std::uint32_t> editSent { 0 };   // the newest edit number sent; 0: none
+        // The place of the newest write that reached the device, and of the request
+        // the value last received answered (ReadAnswer; notAnAnswer: none).
+        std::atomic<std::uint64_t> reached { 0 };
+        std::atomic<std::uint64_t> answered { notAnAnswer };
     };
 
     Entry* find (const juce::Identifier& id)

@@ -2,6 +2,7 @@
 
 #include "engine/FhAsyncDataWorker.h"
 #include "foundation/JobExecutor.h"
+#include "model/ReadAnswer.h"
 #include "model/UpdateJobBody.h"
 #include "model/storage/RecordReadTraits.h"
 #include "model/storage/Serializer.h"
@@ -47,7 +48,10 @@ namespace
     }
 
     // Posts a job that reads one record of type T and passes it (when there is one)
-    // to `apply`; reads of one index go one after the other (SerialReads).
+    // to `apply`; reads of one index go one after the other (SerialReads). The
+    // answer is placed after the parameter changes written before its request
+    // (ReadAnswer): a value of it that a later write of its parameter has made
+    // old is not stored.
     template <typename T, typename Apply>
     void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
                          const char* name, Argument argument, int index, Apply apply)
@@ -56,6 +60,7 @@ namespace
             return;
         postSerialJob (serial, executor, name, index,
                        [worker, argument, index, apply = std::move (apply)] (juce::ThreadPoolJob* job) {
+                           const ReadAnswer::Applying answer (worker->getIoProcessor().changesWrittenSoFar());
                            runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
                                if (record != nullptr)
                                    apply (*record);

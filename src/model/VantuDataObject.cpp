@@ -20,7 +20,7 @@ bool VantuDataObject::sendCurrentValue (const juce::Identifier& id)
     }
     // A value that no write of a round carries (none of the table's rows: their
     // writes go out with their own values, transmitEdit) is sent in the round of now.
-    return sendParameterChange (id, value, writeRound().current()) == SinkAnswer::sent;
+    return sendParameterChange (id, value, writeRound().current(), 0) == SinkAnswer::sent;
 }
 
 std::optional<RecordReadGate::Ticket> VantuDataObject::holdEditUnlessRead (RecordReadGate& gate,
@@ -102,7 +102,7 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
     // The write's own value, whichever way it was queued: the value that goes out
     // is the one the gate lets go and the one counted as sent.
     const auto outcome = parameterGate.send (update.id, update.edit, update.round, [this, &update] {
-        return sendParameterChange (update.id, update.value, update.round);
+        return sendParameterChange (update.id, update.value, update.round, update.edit);
     });
     switch (outcome)
     {

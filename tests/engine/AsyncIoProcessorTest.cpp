@@ -51,7 +51,7 @@ protected:
 // the current round (an open of a device began on the connection that stands).
 bool queueChange (AsyncIoProcessor& processor, std::uint8_t dataType, int argument, const FhAsyncParamData& data)
 {
-    return processor.pushParameterChange (dataType, argument, data, processor.writeRound().current())
+    return processor.pushParameterChange (dataType, argument, data, processor.writeRound().current(), 0)
         == SinkAnswer::sent;
 }
 
@@ -346,16 +346,62 @@ public:
             drops.emplace_back (c, why);
     }
 
+    // The processor's thread.
+    void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written) override
+    {
+        std::lock_guard<std::mutex> l (lock);
+        for (const auto& c : changes)
+            sends.emplace_back (c, written);
+    }
+
     std::vector<std::pair<ParameterChangeEntry, Reason>> taken() const
     {
         std::lock_guard<std::mutex> l (lock);
         return drops;
     }
 
+    std::vector<std::pair<ParameterChangeEntry, std::uint64_t>> sent() const
+    {
+        std::lock_guard<std::mutex> l (lock);
+        return sends;
+    }
+
 private:
     mutable std::mutex lock;
     std::vector<std::pair<ParameterChangeEntry, Reason>> drops;
+    std::vector<std::pair<ParameterChangeEntry, std::uint64_t>> sends;
 };
+
+// Each change sent is told with its write's number (the newest of those merged)
+// and the count of the pass that wrote it, counted before anyone hears of it.
+TEST_F (ProcessorOverSocket, ASentChangeIsToldWithItsNewestWritesNumberAndThePassThatWroteIt)
+{
+    RecordingDropListener listener;
+    struct StoppedFirst   // the processor's thread stops before the listener goes
+    {
+        AsyncIoProcessor& processor;
+        ~StoppedFirst() { ThreadStop::stop (processor, 5000); }
+    } stoppedFirst { loop.processor };
+    loop.processor.setDroppedChangesListener (&listener);
+    const auto round = loop.processor.writeRound().current();
+    for (std::uint32_t edit = 1; edit <= 10; ++edit)
+        ASSERT_EQ (
+            loop.processor.pushParameterChange (5, 3, { 3, 120, static_cast<std::uint16_t> (edit) }, round, edit),
+            SinkAnswer::sent);
+    EXPECT_EQ (loop.processor.changesWrittenSoFar(), 0u);
+
+    loop.startProcessor();
+    ASSERT_TRUE (waitUntil ([&] { return listener.sent().size() == 1; }));
+    EXPECT_EQ (listener.sent()[0].first.tag, 10u);
+    EXPECT_EQ (listener.sent()[0].first.value, 10);
+    EXPECT_EQ (listener.sent()[0].second, 1u);
+    EXPECT_EQ (loop.processor.changesWrittenSoFar(), 1u);
+
+    ASSERT_EQ (loop.processor.pushParameterChange (5, 3, { 3, 120, 11 }, round, 11), SinkAnswer::sent);
+    ASSERT_TRUE (waitUntil ([&] { return listener.sent().size() == 2; }));
+    EXPECT_EQ (listener.sent()[1].first.tag, 11u);
+    EXPECT_EQ (listener.sent()[1].second, 2u);
+}
 
 struct EndedConnectionCase
 {
@@ -403,7 +449,7 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     const auto queueForA = [&] {
         for (std::uint16_t id = 0; id < numChanges; ++id)
             ASSERT_EQ (
-                loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }, roundOfA),
+                loop.processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }, roundOfA, 0),
                 SinkAnswer::sent);
         // A controller record and a note belong to the connection they are queued on.
         if (c.queued != EndedConnectionCase::afterTheNextConnection)

@@ -96,14 +96,15 @@ TEST (WriteRoundStages, AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNe
         auto& rounds = loop.processor.writeRound();
         const auto ofA = rounds.opened (deviceA);
         const auto connection = loop.connection.getSocket().connectionGeneration();
-        ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA), SinkAnswer::sent);
+        ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA, 0), SinkAnswer::sent);
 
         roundEnd.end (rounds);
         ASSERT_EQ (loop.connection.getSocket().connectionGeneration(), connection);
         loop.startProcessor();
         if (roundEnd.anotherOpens)
         {
-            ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()), SinkAnswer::sent);
+            ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current(), 0),
+                       SinkAnswer::sent);
             ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
         }
         ASSERT_TRUE (waitUntil ([&] { return ! drops.taken().empty(); }));
@@ -131,9 +132,9 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
         const auto ofA = rounds.opened (deviceA);
 
         roundEnd.end (rounds);
-        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA), SinkAnswer::roundEnded);
+        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (ofTheEndedRound), ofA, 0), SinkAnswer::roundEnded);
         // What follows on the connection, if anything, comes after it.
-        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current()),
+        EXPECT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current(), 0),
                    roundEnd.anotherOpens ? SinkAnswer::sent : SinkAnswer::roundEnded);
         if (roundEnd.anotherOpens)
         {

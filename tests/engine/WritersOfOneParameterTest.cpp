@@ -16,6 +16,8 @@
 #include "HeldWriteFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -138,20 +140,51 @@ std::vector<TwoWritersCase> everyTwoWritersCase()
 INSTANTIATE_TEST_SUITE_P (EachStep, TwoWriters, ::testing::ValuesIn (everyTwoWritersCase()),
                           [] (const auto& info) { return nameOf (info.param); });
 
-// A host and the GUI writing one parameter with no pause: once both stop, the
-// device's last value is the control's, run after run.
-TEST_F (WritersOfOneParameter, AHostAndTheGuiWritingWithNoPauseEndOnTheControlsValue)
+// A host and the GUI writing one parameter with no pause, with the device's
+// sound read meanwhile or not: once both stop (and the reads with them), the
+// device's last value is the control's, run after run. A read asked for before
+// a write goes out and answered after it holds the value the device had before.
+struct NoPauseCase
 {
-    const auto& id = enginetest::writtenLevelId;
+    const char* name;
+    bool read;   // the sound is read every millisecond while they write
+};
+
+class WritingWithNoPause : public WritersOfOneParameter, public ::testing::WithParamInterface<NoPauseCase>
+{
+protected:
+    // No read of the model is on its way, and none waits to be applied.
+    bool readsEnded()
+    {
+        return enginetest::waitUntil (
+            [&] { return model.pool.getNumJobs() == 0 && model.link.worker.pendingRequestCount() == 0; },
+            std::chrono::seconds (30));
+    }
+};
+
+TEST_P (WritingWithNoPause, AHostAndTheGuiEndOnTheControlsValue)
+{
+    const auto c = GetParam();
+    // Written in the sound's record or not: a read carries the one and not the other.
+    const auto& id = c.read ? readParameterId : enginetest::writtenLevelId;
     auto& opening = model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
     int min = 0, max = 0;
     ASSERT_TRUE (sound().getRange (id, min, max));
+    ASSERT_GE (min, 0) << "the device's values are compared as written on the wire";
     const auto span = static_cast<unsigned> ((max - min) / 2);
     for (int run = 0; run < 40; ++run)
     {
         SCOPED_TRACE ("run " + std::to_string (run));
+        std::atomic<bool> writing { true };
+        std::thread reader ([&] {
+            while (c.read && writing.load())
+            {
+                model.device.updateSound (0);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
         std::thread host ([&, run] {
             std::minstd_rand random (static_cast<unsigned> (run));
             for (int i = 0; i < 200; ++i)
@@ -161,6 +194,11 @@ TEST_F (WritersOfOneParameter, AHostAndTheGuiWritingWithNoPauseEndOnTheControlsV
         for (int i = 0; i < 200; ++i)
             sound().setValueFromGui (id, min + static_cast<int> (span + random() % span));
         host.join();
+        writing.store (false);
+        reader.join();
+        ASSERT_TRUE (readsEnded());
+        // A host's write stored while a value read held its parameter goes out once the hold ends.
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (id); }, std::chrono::seconds (10)));
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
         ASSERT_TRUE (markerReached (opening, 3000 + run));
         const auto got = received (opening, id);
@@ -168,6 +206,11 @@ TEST_F (WritersOfOneParameter, AHostAndTheGuiWritingWithNoPauseEndOnTheControlsV
         EXPECT_EQ (got.back(), value (id)) << "the device's last value and the control's";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (ReadOrNot, WritingWithNoPause,
+                          ::testing::Values (NoPauseCase { "WithoutReads", false },
+                                             NoPauseCase { "WhileTheSoundIsRead", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 struct OverAnOpenCase

@@ -45,7 +45,7 @@ protected:
     {
         ThreadStop::stop (io(), 5000);
         const auto round = sound().writeRound().current();
-        for (std::size_t i = 0; sound().sendParameterChange (fillerLevelId, fillerValue, round) == SinkAnswer::sent;
+        for (std::size_t i = 0; sound().sendParameterChange (fillerLevelId, fillerValue, round, 0) == SinkAnswer::sent;
              ++i)
             ASSERT_LE (i, AsyncIoProcessor::automationQueueSize) << "the queue never filled";
     }

@@ -70,9 +70,9 @@ TEST_F (DeviceDataObjects, WithoutDeviceNothingIsSentAndTransmissionFails)
 {
     EXPECT_FALSE (kit.transmitKit());
     EXPECT_EQ (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3,
-                                                      kit.writeRound().current()),
+                                                      kit.writeRound().current(), 0),
                SinkAnswer::failed);
-    EXPECT_EQ (settings.sendParameterChange ({}, 3, settings.writeRound().current()), SinkAnswer::failed);
+    EXPECT_EQ (settings.sendParameterChange ({}, 3, settings.writeRound().current(), 0), SinkAnswer::failed);
 }
 
 TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)

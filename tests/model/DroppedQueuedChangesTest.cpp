@@ -21,11 +21,12 @@ namespace
 class RecordingSink : public ParameterSink
 {
 public:
-    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                    WriteStamp round) override
+    SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
+                                    std::uint32_t tag) override
     {
         auto entry = ParameterChangeEntry::of (dataType, argument, data);
         entry.round = round;
+        entry.tag = tag;
         std::function<void (const ParameterChangeEntry&)> during;
         {
             const std::lock_guard<std::mutex> sl (lock);
@@ -111,7 +112,7 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
             if (info == nullptr || info->tableIndex <= 0 || info->objectId <= 0)
                 continue;   // no object of the device: never written as a change of its own
             sink.changes.clear();
-            ASSERT_EQ (owner.object.sendParameterChange (id, 3, ofC0ffee), SinkAnswer::sent);
+            ASSERT_EQ (owner.object.sendParameterChange (id, 3, ofC0ffee, 0), SinkAnswer::sent);
             ASSERT_EQ (sink.changes.size(), 1u);
             EXPECT_EQ (naming.nameOf (sink.changes[0]), owner.where + id.toString().toStdString() + " = 3");
             ++checked;
@@ -123,7 +124,7 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
 TEST_F (DroppedQueuedChangesTest, ALineNamesTheDroppedChangesOfEachDeviceAndWhy)
 {
     fhtest::ScopedLogCapture log;
-    ASSERT_EQ (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1, ofC0ffee), SinkAnswer::sent);
+    ASSERT_EQ (kit.sendParameterChange (Vantu::Kit::trackPatternMuteId (4), 1, ofC0ffee, 0), SinkAnswer::sent);
     ASSERT_EQ (sink.changes.size(), 1u);
     auto unknown = sink.changes[0];
     unknown.dataType = 99;
@@ -190,7 +191,7 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
             ASSERT_TRUE (object.setValueFromGui (level, *c.sentBefore));
             const auto went = sink.waitForChange (static_cast<std::uint16_t> (*c.sentBefore), before);
             ASSERT_TRUE (went);
-            changes.queuedChangesSent ({ *went });
+            changes.queuedChangesSent ({ *went }, 1);
         }
         if (c.droppedAsItIsTaken)
             sink.onNextPush ([&changes] (const ParameterChangeEntry& taken) {

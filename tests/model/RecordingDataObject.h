@@ -62,7 +62,7 @@ public:
 
     // As the device's sink answers: a write of a round that is not the current
     // open one is refused for that, before anything else is looked at.
-    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round) override
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t) override
     {
         if (! record ({ id, value, {}, true, std::this_thread::get_id() }))
             return round.isOpen() && writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded;

@@ -1,7 +1,9 @@
 // What a data object knows of its device's values, without a lock: a value
 // given up while the transmit thread hands it on is never counted as sent,
 // whichever of the two gets there first, and a device's values are forgotten
-// whole when another device's come.
+// whole when another device's come. A read's answer is placed against the
+// writes that reached the device: a value it holds is older than a write that
+// may have gone out after its request.
 #include "model/SentValues.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +83,61 @@ TEST (SentValuesTest, KnowsOnlyRegisteredIdentifiersAndForgetsAllAtOnce)
     values.handedOn (level, 2, true);
     values.givenUp (level, 2, true);
     EXPECT_EQ (values.lastSent (level), std::nullopt) << "given up with no device value known: nothing counted";
+}
+
+// Passes of the I/O processor that wrote changes are counted 1, 2, ...; a read's
+// request is placed at the count taken before it went out.
+TEST (SentValuesTest, AnAnswerIsOlderThanAWriteThatMayHaveReachedTheDeviceAfterItsRequest)
+{
+    struct Placing
+    {
+        std::string what;
+        std::uint64_t reachedIn;   // the pass that wrote 9
+        std::uint64_t asked;       // the request's place
+        bool answerIsOlder;
+    };
+    const Placing cases[] = {
+        { "written before the request", 3, 3, false },
+        { "written long before", 1, 7, false },
+        { "written after the request was placed", 4, 3, true },
+    };
+    for (const auto& c : cases)
+    {
+        SentValues values;
+        values.add (level);
+        values.receivedFromDevice (level, 5);
+        EXPECT_FALSE (values.reachedDevice (level, 9, c.reachedIn)) << c.what << ": the last value answered no read";
+        EXPECT_EQ (values.answerPredatesWrite (level, c.asked), c.answerIsOlder) << c.what;
+        EXPECT_EQ (values.deviceValue (level), 9) << c.what;
+    }
+    SentValues values;
+    values.add (level);
+    EXPECT_FALSE (values.answerPredatesWrite (level, 0)) << "nothing written yet";
+    EXPECT_FALSE (values.answerPredatesWrite (unregistered, 0));
+}
+
+TEST (SentValuesTest, AWriteThatReachesTheDeviceAfterAnAnswersRequestCountsOverIt)
+{
+    struct Placing
+    {
+        std::string what;
+        std::optional<std::uint64_t> asked;   // the stored answer's request place; none: the device's value now
+        std::uint64_t reachedIn;
+        bool answerWasOlder;
+    };
+    const Placing cases[] = {
+        { "asked before the write's pass", 2, 3, true },
+        { "asked after the write's pass", 3, 3, false },
+        { "no answer: the device's value now", std::nullopt, 3, false },
+    };
+    for (const auto& c : cases)
+    {
+        SentValues values;
+        values.add (level);
+        values.receivedFromDevice (level, 5, c.asked);
+        EXPECT_EQ (values.reachedDevice (level, 9, c.reachedIn), c.answerWasOlder) << c.what;
+        EXPECT_EQ (values.deviceValue (level), 9) << c.what;
+        EXPECT_EQ (values.lastSent (level), c.answerWasOlder ? 9 : 5) << c.what;
+    }
 }
 }   // namespace sentvaluestest

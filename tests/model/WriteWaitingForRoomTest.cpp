@@ -25,7 +25,8 @@ class SinkFullAtFirst : public ParameterSink
 public:
     explicit SinkFullAtFirst (int refusals) : refusalsLeft (refusals) {}
 
-    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round) override
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round,
+                                    std::uint32_t) override
     {
         if (! writeRound().isCurrent (round) || ! round.isOpen())
             return SinkAnswer::roundEnded;

@@ -25,7 +25,7 @@ TEST_F (QueuedChangesOfAnEndedConnection, AChangeOfTheEndedConnectionIsNamedWith
     auto& io = worker().getIoProcessor();
     ThreadStop::stop (io, 5000);
     auto& sound = *model().getKit().getSound (0);
-    ASSERT_EQ (sound.sendParameterChange (juce::Identifier ("Sound_AmpAttack"), 1234, sound.writeRound().current()),
+    ASSERT_EQ (sound.sendParameterChange (juce::Identifier ("Sound_AmpAttack"), 1234, sound.writeRound().current(), 0),
                SinkAnswer::sent);
 
     engine->removeDevice (kUid, true);

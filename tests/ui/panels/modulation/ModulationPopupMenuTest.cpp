@@ -426,7 +426,10 @@ public:
     ~ObjectWithoutDefaults() override { stopTransmitThread(); }
 
     bool getDefaultValue (const juce::Identifier&, int&) const override { return false; }
-    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp) override { return SinkAnswer::failed; }
+    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp, std::uint32_t) override
+    {
+        return SinkAnswer::failed;
+    }
     bool transmitParameter (const juce::Identifier&) override { return false; }
 };
 }   // namespace
