@@ -481,7 +481,8 @@ private:
     std::unordered_map<juce::Identifier, std::uint8_t, IdentifierHash> dataTypes;   // fixed after registration
     mutable std::mutex mutex;
     // Places a read's answer against the writes that reach the device (storeFromDevice,
-    // changeReachedDevice): held for a few atomic operations, never by a host's thread.
+    // changeReachedDevice): held for a few atomic operations by the job applying an
+    // answer and the I/O processor's thread, never by a transmit thread or a host's.
     std::mutex answerOrder;
     std::vector<juce::Identifier> registrationOrder;
     ParameterInfoMap parameterInfos;
