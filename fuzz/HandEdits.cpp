@@ -1,5 +1,6 @@
 #include "HandEdits.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ const char* const afterTheEnd[] = {
     "<?xml version=\"1.0\"?>",
 };
 const char* const refusedTags[] = { "<3>", "<>", "< a>", "<a/ >", "<3/>" };
+// Elements named VALUE (in any case) without a name, as the framework writes a value
+// held as an element of that name: put into an entry held in val, each is its value.
+const char* const namelessValues[] = { "<VALUE a=\"1\"/>", "<value/>", "<Value kind=\"grid\"><CELL n=\"3\"/></Value>" };
 // An entry's end tag as the framework's reader reads it: the end of the innermost element.
 const char* const endTagsReadAsTheyStand[] = { "</ VALUE>", "</VALUE\t>", "</\nVALUE >", "</value>", "</VALEU>" };
 // Put in right before an entry: what is never closed, and what is no markup at all.
@@ -76,6 +80,20 @@ bool holdsCaseless (std::string_view text, std::string_view word)
     for (auto& c : upper)
         c = (c >= 'a' && c <= 'z') ? (char) (c - 'a' + 'A') : c;
     return upper.find (word) != std::string::npos;
+}
+
+// The characters of a value as the writer escapes it, each reference one: a value no
+// longer than this in its place leaves the file within the limits it was in.
+std::size_t charactersOf (std::string_view escaped)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < escaped.size(); ++at)
+    {
+        characters += ((unsigned char) escaped[at] & 0xc0) == 0x80 ? 0 : 1;
+        if (escaped[at] == '&')
+            at = std::min (escaped.find (';', at), escaped.size());
+    }
+    return characters;
 }
 
 void replaceLast (std::string& line, std::string_view what, std::string_view with)
@@ -280,6 +298,35 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         else
             replaceLast (line, "</VALUE>",
                          endTagsReadAsTheyStand[choose.next ((std::uint32_t) std::size (endTagsReadAsTheyStand))]);
+    }
+
+    // Then an element named VALUE without a name put into entries held in val that no
+    // edit broke: the entry's value is then that element (beside its val, as the
+    // framework reads it), and the entry must be read to it.
+    for (auto n = choose.next (3); n > 0 && ! keys.isEmpty(); --n)
+    {
+        const auto index = (std::size_t) choose.next ((std::uint32_t) keys.size());
+        const auto& name = keys[(int) index];
+        auto& line = lines[firstEntry + index];
+        constexpr std::string_view start = "  <VALUE name=\"", attributeEnd = "\"/>";
+        const auto nameEnd = line.find ('"', start.size());
+        if (edited.broken.contains (name) || edited.given.containsKey (name) || line.rfind (start, 0) != 0
+            || nameEnd == std::string::npos || line.size() < attributeEnd.size()
+            || line.compare (line.size() - attributeEnd.size(), attributeEnd.size(), attributeEnd) != 0
+            || holdsCaseless (std::string_view (line).substr (nameEnd), "VALUE")
+            || holdsCaseless (std::string_view (line).substr (nameEnd), "PROPERTIES"))
+            continue;
+        const std::string element = namelessValues[choose.next ((std::uint32_t) std::size (namelessValues))];
+        constexpr std::string_view val = "val=\"";
+        const auto valueStart = line.find (val, nameEnd) + val.size();
+        if (valueStart < val.size() || valueStart + attributeEnd.size() > line.size()
+            || charactersOf (
+                   std::string_view (line).substr (valueStart, line.size() - attributeEnd.size() - valueStart))
+                < element.size())
+            continue;
+        line.replace (line.size() - 2, 2,
+                      (choose.next (2) == 0 ? ">" + element : ">\n    " + element + "\n  ") + "</VALUE>");
+        edited.given.set (name, element);
     }
 
     // Between the entries: the end tag that closes nothing only where no entry left

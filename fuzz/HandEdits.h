@@ -24,6 +24,8 @@
 //  - inside an entry no edit broke, what costs it nothing: the space between its
 //    name and val deleted, its end tag with white space in it, in lower case or
 //    misspelt;
+//  - inside an entry held in val that no edit broke, an element named VALUE (in any
+//    case) without a name, which is then its value (as the framework reads it);
 //  - right before an entry, what costs no entry: a comment, CDATA section,
 //    instruction or document type never closed, "<!" that begins nothing, a stray
 //    </PROPERTIES>; and the outer element's end tag misspelt.
@@ -39,6 +41,7 @@ struct HandEdited
     std::string text;
     juce::StringArray broken;   // names of the entries edited inside: read as they were, or named as left out
     juce::StringArray gone;     // of those, the ones whose name the edit deleted: may be lost unnamed
+    juce::StringPairArray given { false };   // entries no edit broke that an edit gave a value: read to it
 };
 
 // `saved`: the program's layout of the values, whose entries are `keys` in order.

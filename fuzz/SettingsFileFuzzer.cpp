@@ -15,9 +15,10 @@
 //    on one line) reads to the very same values with each odd entry left out and
 //    named;
 //  - the save with hand edits put in at places the input chooses (HandEdits) reads
-//    every entry no edit broke to its very value, each one an edit broke to its
-//    value or names it, and nothing else; and the framework's load of it judges
-//    that read as it does the input's;
+//    every entry no edit broke to its very value (one held in val into which an
+//    element named VALUE without a name was put, to that element), each one an edit
+//    broke to its value or names it, and nothing else; and the framework's load of
+//    it judges that read as it does the input's;
 //  - the same text read from UTF-16 (with its byte-order mark, either order) and
 //    from UTF-8 reads alike: a UTF-8 input is read again as UTF-16 (characters past
 //    U+FFFF as surrogate pairs), and a UTF-16 input as UTF-8 decoded by the
@@ -260,8 +261,9 @@ void judgeTheOtherEncoding (std::string_view input, const SettingsFileContents& 
               input, contents);
 }
 
-// The save with hand edits: every entry no edit broke is read to its very value,
-// each one an edit broke to its value or named (unless its name went), nothing else.
+// The save with hand edits: every entry no edit broke is read to its very value (or
+// the element an edit gave it), each one an edit broke to its value or named (unless
+// its name went), nothing else.
 void judgeHandEdits (const HandEdited& edited, const juce::StringPairArray& saved, const SettingsFileContents& read)
 {
     if (! read.readable)
@@ -269,11 +271,12 @@ void judgeHandEdits (const HandEdited& edited, const juce::StringPairArray& save
     for (int i = 0; i < saved.size(); ++i)
     {
         const auto& name = saved.getAllKeys()[i];
-        if (readEqual (read, name, saved.getAllValues()[i]))
+        const bool given = edited.given.containsKey (name);
+        if (readEqual (read, name, given ? edited.given[name] : saved.getAllValues()[i]))
             continue;
         if (! edited.broken.contains (name))
             fail ("a hand-edited save: " + quoted (name) + ", which no edit broke, is read as "
-                      + quoted (read.values[name]),
+                      + quoted (read.values[name]) + (given ? ", not as the element put into it" : ""),
                   edited.text, read);
         if (! named (read, name) && ! edited.gone.contains (name))
             fail ("a hand-edited save: " + quoted (name) + ", broken by an edit, is neither read nor named",
