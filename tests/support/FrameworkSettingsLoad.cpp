@@ -94,9 +94,11 @@ bool textAfterAnInstruction (std::string_view text)
             const bool comment = rest.starts_with ("<!--");
             if (! comment && ! rest.starts_with ("<?"))
                 break;
+            // One never closed here may be none the reader reads (it stands in a
+            // quoted value): a later instruction is looked at all the same.
             const auto close = text.find (comment ? "-->" : "?>", at + (comment ? 4 : 2));
             if (close == std::string_view::npos)
-                return false;
+                break;
             at = close + (comment ? 3 : 2);
         }
         if (text[at] != '<')
