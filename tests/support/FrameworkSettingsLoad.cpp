@@ -229,12 +229,19 @@ std::vector<juce::juce_wchar> referencesRead (const juce::String& shown)
 // character of it that a settings file cannot hold (or a control character) stands
 // as itself, as the program shows it ("\x01") or, where a reference named it, as
 // U+FFFD.
-bool shownAsItStands (const juce::String& shown, const juce::String& name)
+// beginningOnly: the shown name is the beginning of one too long to show whole (cut
+// where a character begins, perhaps inside a reference, which is left out here).
+bool shownAsItStands (juce::String shown, const juce::String& name, bool beginningOnly = false)
 {
+    if (const auto reference = shown.lastIndexOfChar ('&');
+        beginningOnly && reference >= 0 && shown.indexOfChar (reference, ';') < 0)
+        shown = shown.substring (0, reference);
     const auto characters = referencesRead (shown);
     std::size_t at = 0;
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
     {
+        if (beginningOnly && at == characters.size())
+            return true;
         const auto c = p.getAndAdvance();
         const bool plain = XmlEscaping::canHold ((std::uint32_t) c) && c >= 0x20;
         if (at < characters.size() && (characters[at] == c || (! plain && characters[at] == 0xfffd)))
@@ -354,6 +361,25 @@ bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
             for (const auto& entry : read.dropped)
                 if (entry.startsWith ("\"" + shown + "\" "))
                     return true;
+    }
+    // Too long to be shown whole: named by its beginning, followed by "...", in any
+    // of those forms.
+    for (const auto& entry : read.dropped)
+    {
+        const auto end = entry.indexOf (1, "...\" (line");
+        if (! entry.startsWithChar ('"') || end <= 0)
+            continue;
+        const auto beginning = entry.substring (1, end);
+        for (const auto& utf8 : { name.toStdString(), replaced })
+        {
+            std::string escaped;
+            XmlEscaping::appendAttributeValue (escaped, utf8);
+            for (const auto& shown : { SettingsEntries::shown (utf8), SettingsEntries::shown (escaped) })
+                if (shown.startsWith (beginning))
+                    return true;
+        }
+        if (shownAsItStands (beginning, name, true))
+            return true;
     }
     // Named as it stands in the file, where the name holds a character the reader refuses.
     if (replaced == name.toStdString())
