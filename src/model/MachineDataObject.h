@@ -297,7 +297,7 @@ public:
 
     //==============================================================================
     // What became of a parameter write handed on to the sink (the I/O processor's
-    // thread). Both take the object mutex.
+    // thread). Neither takes the object mutex; changeReachedDevice takes answerOrder.
 
     // It was written on the connection of `device`, carrying the write numbered
     // `edit` (0: none), by the `written`th pass of the I/O processor that wrote

@@ -11,9 +11,9 @@
 // of that parameter counted later (SentValues::answerPredatesWrite).
 //
 // Set for the span of one read's job on that job's thread (an update job that
-// reads a record and applies its answer); a device value applied outside such a
-// span (an open's reads, a value the device sends of itself) is no answer to
-// place, and is taken as the device's value now.
+// reads a record and applies its answer, an open's reads among them); a device
+// value applied outside such a span (one the device sends of itself) is no
+// answer to place, and is taken as the device's value now.
 class ReadAnswer
 {
 public:

@@ -71,13 +71,6 @@ public:
         return true;
     }
 
-    // The device was found to hold value (written on its connection).
-    void deviceHolds (const juce::Identifier& id, int value)
-    {
-        if (auto* e = find (id))
-            e->device.store (value);
-    }
-
     // The transmit thread: whether a write numbered `edit` (ValueWord) is older than
     // one that has gone out already: a later step of that write (its record) sends
     // nothing, so no older value follows a newer one.

@@ -72,7 +72,7 @@ TEST (SentValuesTest, KnowsOnlyRegisteredIdentifiersAndForgetsAllAtOnce)
 
     values.receivedFromDevice (level, -4);
     EXPECT_TRUE (values.isLastSent (level, -4)) << "negative values too";
-    values.deviceHolds (level, 7);
+    EXPECT_FALSE (values.reachedDevice (level, 7, 1)) << "the value known answered no read";
     EXPECT_EQ (values.deviceValue (level), 7);
     EXPECT_EQ (values.lastSent (level), -4);
 
