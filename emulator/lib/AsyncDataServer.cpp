@@ -38,6 +38,7 @@ bool AsyncDataServer::start (int port)
 void AsyncDataServer::stop()
 {
     stopping = true;
+    listener.wake();
     dropConnection();
     if (thread.joinable())
         thread.join();

@@ -301,6 +301,24 @@ bool EmulatorAudioStream::waitForClock (double deadlineMs)
     return ! stopping.load();
 }
 
+EmulatorAudioStream::Answer EmulatorAudioStream::waitForAnswer()
+{
+    // In slices, so that a stop does not wait out the time-out of a block nobody answers
+    // (a client gone before the emulator stops).
+    namespace pt = boost::posix_time;
+    const auto deadline = pt::microsec_clock::universal_time() + pt::milliseconds (settings.answerTimeoutMs);
+    for (;;)
+    {
+        const auto now = pt::microsec_clock::universal_time();
+        if (output->timed_wait (std::min (deadline, now + pt::milliseconds (10))))
+            return Answer::answered;
+        if (stopping.load())
+            return Answer::stopped;
+        if (pt::microsec_clock::universal_time() >= deadline)
+            return Answer::timedOut;
+    }
+}
+
 void EmulatorAudioStream::run()
 {
     using clock = std::chrono::steady_clock;
@@ -365,11 +383,14 @@ void EmulatorAudioStream::run()
 
         const double postedAt = juce::Time::getMillisecondCounterHiRes();
         input->post();
-        const auto deadline = boost::posix_time::microsec_clock::universal_time()
-            + boost::posix_time::milliseconds (settings.answerTimeoutMs);
-        const bool wasAnswered = output->timed_wait (deadline);
+        const auto answered = waitForAnswer();
         const double answerMs = juce::Time::getMillisecondCounterHiRes() - postedAt;
-        if (! wasAnswered)
+        if (answered == Answer::stopped)
+        {
+            input->try_wait();
+            break;
+        }
+        if (answered == Answer::timedOut)
         {
             unanswered.fetch_add (1);
             // Nobody took the block: take it back so that a client that attaches later

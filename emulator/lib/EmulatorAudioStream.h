@@ -149,6 +149,15 @@ public:
 private:
     // Stream thread.
     void run();
+    // Stream thread: waits up to Settings::answerTimeoutMs for the client's answer to
+    // the block just posted; a stop ends the wait within 10 ms.
+    enum class Answer
+    {
+        answered,
+        timedOut,
+        stopped
+    };
+    Answer waitForAnswer();
     // Stream thread, on a driven clock (Settings::clockMs): waits until it reaches
     // `deadlineMs` (false: stopped first).
     bool waitForClock (double deadlineMs);

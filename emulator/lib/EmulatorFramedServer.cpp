@@ -135,6 +135,10 @@ void EmulatorFramedServer::stop()
 {
     if (running.exchange (false))
     {
+        // Ends the accept loop's wait at once (a shut-down listener polls as ready and
+        // accepts nothing).
+        if (const int handle = listener.getRawSocketHandle(); handle >= 0)
+            ::shutdown (handle, SHUT_RDWR);
         if (acceptThread.joinable())
             acceptThread.join();
         listener.close();

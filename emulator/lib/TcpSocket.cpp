@@ -120,6 +120,13 @@ std::unique_ptr<TcpStream> TcpListener::accept (int timeoutMs)
     return std::make_unique<TcpStream> (c);
 }
 
+void TcpListener::wake()
+{
+    // A shut-down listening socket polls as hung up at once: accept() returns null.
+    if (const int s = fd.load(); s >= 0)
+        ::shutdown (s, SHUT_RDWR);
+}
+
 void TcpListener::close()
 {
     const int s = fd.exchange (-1);

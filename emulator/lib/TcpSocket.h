@@ -46,6 +46,8 @@ public:
 
     // Waits up to timeoutMs for a connection; nullptr on time-out or after close().
     std::unique_ptr<TcpStream> accept (int timeoutMs);
+    // Ends a wait in accept() at once, and every later one (a stop's first step).
+    void wake();
     void close();
 
 private:
