@@ -22,7 +22,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
 
 # Each GUI test program (the ui and standalone tests, the gallery, the editor's
-# views) starts an X display of its own (tests/support/run-on-own-display.sh, with
-# the Xvfb that install-deps.sh installs); no other test needs a display, so CTest
-# runs without one.
+# views) runs on an X display no other test uses meanwhile, from a pool in the
+# build folder (tests/support/run-on-own-display.sh, with the Xvfb that
+# install-deps.sh installs); no other test needs a display, so CTest runs
+# without one.
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
