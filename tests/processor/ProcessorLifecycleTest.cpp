@@ -90,9 +90,18 @@ TEST_F (ProcessorTest, AClosedDeviceStopsTheTransmitThreadsAndLeavesTheModelAsIt
     ASSERT_TRUE (kit.getStringValue ("Kit_Name", name));
 
     engine->removeDevice (kUid);
+    // Every thread is asked to stop before any is waited for, so they end in no set order.
     auto& settings = processor->getDeviceInterface().getSettings();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! settings.isTransmitThreadRunning(); }, 10s));   // the last to stop
+    const auto anyRunning = [&] {
+        bool running = kit.isTransmitThreadRunning() || kit.getFx().isTransmitThreadRunning()
+            || settings.isTransmitThreadRunning();
+        for (int track = 0; track < 12; ++track)
+            running = running || kit.getSound (track)->isTransmitThreadRunning();
+        return running;
+    };
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! anyRunning(); }, 10s));
     EXPECT_FALSE (kit.isTransmitThreadRunning());
+    EXPECT_FALSE (settings.isTransmitThreadRunning());
     juce::String after;
     EXPECT_TRUE (kit.getStringValue ("Kit_Name", after));
     EXPECT_EQ (after, name);
