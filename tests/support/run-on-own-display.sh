@@ -82,6 +82,13 @@ if [ "${1:-}" = --pool ] && [ $# -ge 2 ]; then
     pool=$2
     shift 2
 fi
+# CTest lists a program's tests at the start of every run, also of runs that select
+# none of them and so never run the cleanup test: a listing keeps no server.
+for argument in "$@"; do
+    if [ "$argument" = --gtest_list_tests ]; then
+        pool=
+    fi
+done
 
 slot=
 if [ -n "$pool" ] && mkdir -p "$pool" 2>/dev/null; then
