@@ -19,7 +19,7 @@ namespace
 class AcceptingSink : public ParameterSink
 {
 public:
-    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp, std::uint32_t) override
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp, std::uint64_t) override
     {
         return SinkAnswer::sent;
     }

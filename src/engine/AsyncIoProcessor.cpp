@@ -77,7 +77,7 @@ void AsyncIoProcessor::exitSignalSent()
 
 //==============================================================================
 SinkAnswer AsyncIoProcessor::pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                                  WriteStamp round, std::uint32_t tag)
+                                                  WriteStamp round, std::uint64_t tag)
 {
     // Only a write of the open round goes out, on the connection that open stands on.
     if (! round.isOpen() || ! writeRound().isCurrent (round))

@@ -63,7 +63,7 @@ public:
     // ParameterSink: the data objects' parameter writes (queued for this
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
     SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
-                                    std::uint32_t tag) override;
+                                    std::uint64_t tag) override;
     bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
 
     // Any thread: whether parameter changes are still queued, or in the pass under

@@ -18,7 +18,7 @@ struct ParameterChangeEntry
     std::uint16_t value = 0;
     // The writer's number of the write (the model's edit number; 0: none), handed
     // back with the change to the dropped-changes listener.
-    std::uint32_t tag = 0;
+    std::uint64_t tag = 0;
     // The round of the write it carries (its device, and the connection its open
     // stood on): it goes out while that round is current, or not at all.
     WriteStamp round;

@@ -30,7 +30,7 @@ public:
     // handed back with the change when it went out or was dropped (0: none). Any
     // thread except the audio thread (the data objects' transmit threads).
     virtual SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data,
-                                            WriteStamp round, std::uint32_t tag)
+                                            WriteStamp round, std::uint64_t tag)
         = 0;
 
     // Sends a whole record at once on channel 1 (a write, command 0x10). False

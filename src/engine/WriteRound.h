@@ -55,10 +55,16 @@ public:
 //   RecordReadGate.AnEditMadeForAnotherDeviceThanTheGatesIsNotKept, HeldGuiRecordEdit.
 // - UpdateQueue::mark: of the writes that mark one identifier, the newest round
 //   stays. UpdateQueueTest.AMarkKeepsTheNewestRoundThatSetIt.
-// - MachineDataObject::drainUpdates: a record older than a write sent already
-//   sends nothing (SentValues::isOlderThanSent); one of an ended round is
-//   settled by writeOfEndedRound (another device's given up, its own device's
-//   sent in that device's read open and shown). TwoWriters, WriteHeldOverAnOpen.
+// - MachineDataObject::drainUpdates: a record older than a write settled
+//   already sends nothing (SentValues::isOlderThanSent, on whole 64-bit numbers
+//   that never turn); one of an ended round is settled by writeOfEndedRound
+//   (another device's given up, its own device's sent in that device's read
+//   open and shown). TwoWriters, WriteHeldOverAnOpen,
+//   DataObjectTest.NoCountOfWritesThatDoNotGoOutKeepsALaterWriteFromTheDevice.
+// - SentValues::settle, at each place a write's fate is decided (it went out,
+//   the device held its value, it failed and was named, it was given up, the
+//   echo hold found it the device's, another device came): what the device is
+//   owed is the model's write numbered after the last one settled.
 // - ParameterEditGate::send: only an edit kept for the entered, read, open
 //   round's own device goes out.
 //   ParameterEditGate.ARoundSendsOnlyTheEditsKeptForItsOwnDevice.
@@ -72,10 +78,18 @@ public:
 // - IpcSocket::sendAsyncDataInRound: a frame goes out while its round is
 //   current, under the socket's send lock.
 //   WriteRoundStages.TheSocketRefusesAFrameOfARoundThatHasEnded.
-// - MachineDataObject::storeFromDevice and changeReachedDevice: a read's answer
-//   (ReadAnswer) stores no value of a parameter whose write may have followed its
-//   request to the device, and a write that reached the device after it shows
-//   itself again over the answer. WritingWithNoPause (WhileTheSoundIsRead).
+// - MachineDataObject::storeFromDevice: a value from the device (a read's
+//   answer or one it sent of itself) is not stored over a write the device is
+//   owed while the transmit thread runs to send it, nor, for an answer
+//   (ReadAnswer), over a write that may have followed its request to the device.
+//   DataObjectTest.AHostWriteBetweenTwoReadsOfItsParameterGoesOutAndAnEchoDoesNot,
+//   WritingWithNoPause (WhileTheSoundIsRead).
+// - MachineDataObject::changeReachedDevice: a write that reached the device
+//   shows itself again over a device value stored while it was on its way.
+//   DataObjectTest.ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWriteWhenItArrives.
+// - MachineDataObject::changeGivenUp: a give-up takes back its own write by its
+//   number, and a newer write of the same value taken for the device's goes out.
+//   DataObjectTest.TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue.
 class WriteRound
 {
 public:

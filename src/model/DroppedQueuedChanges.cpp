@@ -35,7 +35,7 @@ DroppedEdits DroppedQueuedChanges::giveUp (const std::vector<ParameterChangeEntr
 {
     for (const auto& change : changes)
         if (const auto found = find (change); found.object != nullptr)
-            found.object->changeGivenUp (found.id, found.value, rounds.deviceOf (change.round));
+            found.object->changeGivenUp (found.id, found.value, rounds.deviceOf (change.round), change.tag);
     return name (changes);
 }
 

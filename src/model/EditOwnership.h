@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IdentifierHash.h"
+#include "model/ValueWord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +28,8 @@ public:
     struct Edits
     {
         std::unordered_map<juce::Identifier, int, IdentifierHash> values;
+        // The numbers of the parameter edits among values that carry one (ValueWord).
+        std::unordered_map<juce::Identifier, ValueWord::Number, IdentifierHash> numbers;
         std::unordered_map<juce::Identifier, juce::String, IdentifierHash> texts;
         std::uint64_t device = 0;
         bool empty() const { return values.empty() && texts.empty(); }

@@ -59,7 +59,7 @@ public:
 
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of a mask is held while the kit is not read.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override
     {
         holdEdit (nameGate, id, value, round, edit);
     }

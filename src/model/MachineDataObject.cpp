@@ -53,7 +53,7 @@ MachineDataObject::~MachineDataObject()
 }
 
 SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
-                                                   std::uint32_t edit)
+                                                   ValueWord::Number edit)
 {
     if (id.isNull() || sink == nullptr)
         return SinkAnswer::failed;
@@ -83,7 +83,7 @@ void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce:
 void MachineDataObject::valueChanged (const juce::Identifier&, int)
 {
 }
-void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp, std::uint32_t)
+void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp, ValueWord::Number)
 {
 }
 
@@ -108,7 +108,7 @@ void MachineDataObject::appendToRegistrationOrder (const juce::Identifier& id)
 void MachineDataObject::addParameter (const juce::Identifier& id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    values.map.try_emplace (id, 0).first->second.store (ValueWord::make (0, 0));
+    values.map.try_emplace (id).first->second.word.store (ValueWord::make (0, 0));
     sentValues.add (id);
     ParameterInfo info;
     info.id = id;
@@ -136,7 +136,7 @@ void MachineDataObject::addHostParameter (const juce::Identifier& id, HostParame
 void MachineDataObject::registerValue (const ParameterInfo& info, int defaultValue, Range range)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    values.map.try_emplace (info.id, 0).first->second.store (ValueWord::make (defaultValue, 0));
+    values.map.try_emplace (info.id).first->second.word.store (ValueWord::make (defaultValue, 0));
     sentValues.add (info.id);
     parameterInfos.map.insert_or_assign (info.id, info);
     defaults[info.id] = defaultValue;
@@ -240,6 +240,8 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // settle (writeOfEndedRound).
     if (! gestures.isHeld (id) || ! rounds.isCurrent (round))
         result = pushUpdate ({ id, value, true, round, edit });
+    else if (sentValues.isLastSent (id, value))
+        settle (id, edit);   // the host's echo of the device's value: nothing is owed
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::queued, id);
     wakeTransmitThread();
@@ -247,19 +249,24 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     return result;
 }
 
-std::uint32_t MachineDataObject::storeWrite (std::atomic<ValueWord::Word>& slot, int value, WriteStamp round)
+ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round)
 {
-    // The round is read after the word it would replace: a value stored in a
-    // round that began after this write's round is seen, and then the exchange
-    // fails on any word stored since the first read. Every store takes a new
-    // number, so an equal value stored since fails it too.
-    for (auto before = slot.load();;)
+    // The number first: the writes of the parameter are ordered by it. The round
+    // is read after the word it would replace: a value stored in a round that
+    // began after this write's round is seen, and then the exchange fails on any
+    // word stored since the first read. Every store carries a new number, so an
+    // equal value stored since fails it too.
+    const auto edit = cell.taken.fetch_add (1) + 1;
+    for (auto before = cell.word.load();;)
     {
         const auto now = rounds.current();
         if (now != round && now.deviceIndex() != round.deviceIndex())
             return 0;   // made for a device that is gone: the model is the next device's
-        const auto edit = ValueWord::nextEdit (ValueWord::editOf (before));
-        if (slot.compare_exchange_weak (before, ValueWord::make (value, edit)))
+        // A write that took a later number has stored already: this one came
+        // before it, and its value never goes over that one's.
+        if (cell.numberOf (before) > edit)
+            return edit;
+        if (cell.word.compare_exchange_weak (before, ValueWord::make (value, edit)))
             return edit;
     }
 }
@@ -307,11 +314,20 @@ bool MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
         if (sentValues.answerPredatesWrite (id, *answered))
             return false;
     }
-    // Counted as sent before it is in the model: the transmit thread, which reads
-    // the model before what was sent, never finds the device's value unsent.
+    // Known, and counted as sent, before it is in the model: the transmit thread,
+    // which reads the model before what was sent, never finds the device's value
+    // unsent; and a write the device is owed goes out unless it is this value.
     sentValues.receivedFromDevice (id, value, answered);
-    storeKeepingEdit (values.map.find (id)->second, value, [] (ValueWord::Word) { return true; });
-    return true;
+    // The newest write wins over a device value that did not see it: while the
+    // device is owed the model's write and the transmit thread runs to send it,
+    // that write goes out and the model keeps showing it. With the thread stopped
+    // (no device open) nothing is on its way: an open's read stores what the
+    // device holds, and the edits kept for that device go out over it after the
+    // read (VantuDataObject::parametersRead).
+    auto& cell = values.map.find (id)->second;
+    const bool sending = isTransmitThreadRunning();
+    return storeKeepingEdit (
+        cell, value, [&] (ValueWord::Word word) { return ! sending || ! sentValues.owes (id, cell.numberOf (word)); });
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -409,12 +425,17 @@ bool MachineDataObject::isLastSent (const juce::Identifier& id, int value) const
 void MachineDataObject::forgetValuesSent()
 {
     sentValues.forgetAll();
+    // The writes made so far were another device's: none of them is owed to the
+    // next one (each goes out there only as an edit its gate keeps and sends, or
+    // is given up and named).
+    for (auto& [id, cell] : values.map)
+        sentValues.settle (id, cell.taken.load());
     const std::lock_guard<std::mutex> lock (mutex);
     lastTransmittedStrings.clear();
 }
 
 void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device,
-                                             std::uint32_t edit, std::uint64_t written)
+                                             ValueWord::Number edit, std::uint64_t written)
 {
     // Told late, after another device's open has forgotten this one's values: not its value.
     if (device != rounds.currentDevice())
@@ -423,34 +444,61 @@ void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int val
     bool shown = false;
     {
         const std::lock_guard<std::mutex> placed (answerOrder);
-        // A read answered before this write reached the device stored the value the
-        // device had then: while the model still holds this write, it shows it again.
-        if (sentValues.reachedDevice (id, value, written) && edit != 0 && slot != values.map.end())
+        // A device value stored while this write was on its way left the device
+        // before the write came to it: while the model still holds this write, it
+        // shows it again.
+        if (sentValues.reachedDevice (id, value, written) && slot != values.map.end())
             shown = storeKeepingEdit (slot->second, value, [edit, value] (ValueWord::Word word) {
-                return ValueWord::editOf (word) == edit && ValueWord::valueOf (word) != value;
+                return ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value;
             });
     }
     if (shown)
         valueChanged (id, value);
 }
 
-void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device)
+void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device,
+                                       ValueWord::Number edit)
 {
     // Still being handed on by the transmit thread, it is never counted as sent;
     // counted as sent when it was handed on (nothing handed on since), and still
     // for the current device, that device has what it was last known to hold.
-    sentValues.givenUp (id, value, device == rounds.currentDevice());
-    putBack (id, value, 0);
+    const bool forTheDeviceNow = device == rounds.currentDevice();
+    sentValues.givenUp (id, value, forTheDeviceNow);
+    settle (id, edit);
+    putBack (id, value, edit);
+    if (forTheDeviceNow)
+        sendAgainIfNotOnTheDevice (id, edit);
 }
 
-void MachineDataObject::editGivenUp (const juce::Identifier& id, int value, std::uint32_t edit, std::uint64_t device)
+void MachineDataObject::editGivenUp (const juce::Identifier& id, int value, ValueWord::Number edit,
+                                     std::uint64_t device)
 {
-    sentValues.givenUp (id, value, device == rounds.currentDevice());
     if (edit != 0)
-        putBack (id, value, edit);
+        changeGivenUp (id, value, device, edit);
+    else
+        sentValues.givenUp (id, value, device == rounds.currentDevice());
 }
 
-void MachineDataObject::putBack (const juce::Identifier& id, int dropped, std::uint32_t edit)
+void MachineDataObject::sendAgainIfNotOnTheDevice (const juce::Identifier& id, ValueWord::Number givenUp)
+{
+    const auto found = values.map.find (id);
+    if (found == values.map.end())
+        return;
+    const auto word = found->second.word.load();
+    const auto edit = found->second.numberOf (word);
+    const int value = ValueWord::valueOf (word);
+    // Only a newer write than the one given up, settled as the device's value
+    // already while the given-up write was counted as sent, and no longer the
+    // device's known value; one still owed goes out in its own turn.
+    if (edit == 0 || edit <= givenUp || sentValues.owes (id, edit) || isLastSent (id, value))
+        return;
+    const auto round = rounds.current();
+    editStored (id, value, round, edit);
+    pushUpdate ({ id, value, true, round, edit });
+    wakeTransmitThread();
+}
+
+void MachineDataObject::putBack (const juce::Identifier& id, int dropped, ValueWord::Number edit)
 {
     auto value = values.map.find (id);
     if (value == values.map.end())
@@ -464,20 +512,20 @@ void MachineDataObject::putBack (const juce::Identifier& id, int dropped, std::u
         return;
     // Written again since (it no longer holds the edit given up): the later write stands.
     if (! storeKeepingEdit (value->second, earlier, [dropped, edit] (ValueWord::Word word) {
-            return edit != 0 ? ValueWord::editOf (word) == edit : ValueWord::valueOf (word) == dropped;
+            return edit != 0 ? ValueWord::isStoredBy (word, edit) : ValueWord::valueOf (word) == dropped;
         }))
         return;
     valueChanged (id, earlier);
 }
 
-void MachineDataObject::resendEdit (const juce::Identifier& id, int value, std::uint32_t edit)
+void MachineDataObject::resendEdit (const juce::Identifier& id, int value, ValueWord::Number edit)
 {
     auto it = values.map.find (id);
     if (it == values.map.end())
         return;
     // A newer edit stored since goes out in its own turn.
     if (! storeKeepingEdit (it->second, value,
-                            [edit] (ValueWord::Word word) { return edit == 0 || ValueWord::editOf (word) == edit; }))
+                            [edit] (ValueWord::Word word) { return edit == 0 || ValueWord::isStoredBy (word, edit); }))
         return;
     // Out in the round of the open that has read the model.
     pushUpdate ({ id, value, true, rounds.current(), edit });
@@ -485,15 +533,13 @@ void MachineDataObject::resendEdit (const juce::Identifier& id, int value, std::
     valueChanged (id, value);
 }
 
-void MachineDataObject::showResentEdit (const juce::Identifier& id, int value, std::uint32_t edit)
+void MachineDataObject::showResentEdit (const juce::Identifier& id, int value, ValueWord::Number edit)
 {
     auto it = values.map.find (id);
     if (it == values.map.end())
         return;
-    int shown = 0;
-    if (! storeKeepingEdit (it->second, value, [edit, value, &shown] (ValueWord::Word word) {
-            shown = ValueWord::valueOf (word);
-            return ValueWord::editOf (word) == edit && shown != value;
+    if (! storeKeepingEdit (it->second, value, [edit, value] (ValueWord::Word word) {
+            return ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value;
         }))
         return;
     valueChanged (id, value);
@@ -676,9 +722,9 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
     const auto found = values.map.find (id);
     if (found == values.map.end())
         return;
-    const auto word = found->second.load();
+    const auto word = found->second.word.load();
     const int value = ValueWord::valueOf (word);
-    const std::uint32_t edit = ValueWord::editOf (word);
+    const auto edit = found->second.numberOf (word);
     const bool sentAlready = sentValues.isLastSent (id, value);
     // The write the hold kept back goes out in the round current now: its edit,
     // kept for its device, goes out only while that device's round stands.
@@ -686,6 +732,7 @@ void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
     if (sentAlready)
     {
         // The write the hold kept back (the host's echo) is the device's value.
+        settle (id, edit);
         editAlreadySent (id, value, round, edit);
         return;
     }
@@ -710,8 +757,10 @@ void MachineDataObject::drainUpdates()
     // than the last one sent. Writers store before they queue, so the drain that takes
     // the last record of an identifier ends on the model's newest value, whatever the
     // order in which concurrent writers' records arrived.
-    // A write of another round than the current one goes nowhere: its edit waits
-    // in the object's gate for its device, or was dropped there when the device changed.
+    // A write of another round than the current one is settled by
+    // writeOfEndedRound: sent in the open of its own device after all, or left to
+    // its edit, which waits in the object's gate for its device or was given up
+    // there when the device changed.
     std::vector<ParameterUpdate> met;
     ParameterUpdate update;
     while (! transmitThread->threadShouldExit() && updates.pop (update))
@@ -780,11 +829,15 @@ void MachineDataObject::drainUpdates()
         const auto found = values.map.find (m->id);
         if (found == values.map.end())
             continue;
-        const auto word = found->second.load();
+        const auto word = found->second.word.load();
+        const auto edit = found->second.numberOf (word);
         if (sentValues.isLastSent (m->id, ValueWord::valueOf (word)))
+        {
+            settle (m->id, edit);
             continue;
+        }
         m->value = ValueWord::valueOf (word);
-        m->edit = ValueWord::editOf (word);
+        m->edit = edit;
         transmitUpdate (*m);
     }
     roomAwaited.store (! waitingForRoom.empty());
@@ -812,14 +865,13 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
     // An identifier with no value sent or received yet is always sent.
     if (isLastSent (update.id, update.value))
     {
+        settle (update.id, update.edit);
         editAlreadySent (update.id, update.value, update.round, update.edit);
         return;
     }
 
     sentValues.handingOn (update.id, update.value);
-    auto outcome = transmitEdit (update);
-    if (outcome == EditTransmission::noRoom && sink == nullptr)
-        outcome = EditTransmission::failed;   // no queue to wait for
+    const auto outcome = transmitEdit (update);
     // Given up on its way out before this thread got here (changeGivenUp): not
     // counted as sent, so that writing the same value again sends it.
     sentValues.handedOn (update.id, update.value, outcome == EditTransmission::sent);
@@ -829,7 +881,9 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
         case EditTransmission::failed:
         {
             // Named once per identifier at the drain's end: a host writing faster
-            // than the sink takes its writes fails many in a row.
+            // than the sink takes its writes fails many in a row. Named, it is
+            // settled: the device is owed nothing more of it.
+            settle (update.id, update.edit);
             auto failed = std::find_if (failedSends.begin(), failedSends.end(),
                                         [&] (const auto& f) { return f.first == update.id; });
             if (failed == failedSends.end())
@@ -870,7 +924,7 @@ MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const Param
                 // goes nowhere. Counted, and named once by the drain.
                 ++writesOfEndedRounds;
                 return EditTransmission::notSent;
-            case SinkAnswer::noRoom:   // the model's value goes out at the next drain
+            case SinkAnswer::noRoom: return EditTransmission::noRoom;   // tried again in its round
             case SinkAnswer::failed: return EditTransmission::failed;
         }
         return EditTransmission::failed;
@@ -878,7 +932,7 @@ MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const Param
     return transmitParameter (update.id) ? EditTransmission::sent : EditTransmission::failed;
 }
 
-void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp, std::uint32_t)
+void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp, ValueWord::Number)
 {
 }
 

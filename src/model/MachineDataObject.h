@@ -84,7 +84,7 @@ public:
         int value = 0;
         bool sendAsParameterChange = false;   // true: sendParameterChange, false: transmitParameter
         WriteStamp round;                     // the round the write was made in
-        std::uint32_t edit = 0;               // the number of the write's edit (ValueWord); 0: none
+        ValueWord::Number edit = 0;           // the number of the write's edit (ValueWord); 0: none
     };
 
     struct Range
@@ -135,14 +135,14 @@ public:
             auto it = map.find (id);
             if (it == map.end())
                 return false;
-            out = ValueWord::valueOf (it->second.load());
+            out = ValueWord::valueOf (it->second.word.load());
             return true;
         }
 
     private:
         friend class MachineDataObject;
-        // The value with the number of the edit that stored it (ValueWord).
-        std::unordered_map<juce::Identifier, std::atomic<ValueWord::Word>, IdentifierHash> map;
+        // The value with the number of the edit that stored it, and the numbers taken (ValueWord).
+        std::unordered_map<juce::Identifier, ValueWord::Cell, IdentifierHash> map;
     };
 
     using ParameterInfoMap = IdentifierMap<ParameterInfo>;
@@ -177,7 +177,7 @@ public:
     // to be queued for sending (not called for values from the device); round:
     // the round the write was made in; edit: the number its store took in the
     // model (ValueWord; 0 when its round's device had gone and nothing was stored).
-    virtual void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
+    virtual void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit);
 
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
@@ -187,7 +187,7 @@ public:
     // identifier's object id: the sink's answer (failed for the empty identifier,
     // or without a sink). Transmit thread.
     virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
-                                            std::uint32_t edit);
+                                            ValueWord::Number edit);
 
     // Sends the identifier's current value (or the whole record that holds it).
     // True when it was handed on for sending. Transmit thread, and the message
@@ -302,25 +302,27 @@ public:
     // It was written on the connection of `device`, carrying the write numbered
     // `edit` (0: none), by the `written`th pass of the I/O processor that wrote
     // changes: while that device is the current round's, it is known to hold the
-    // value, and a read's answer stored since whose request may have gone out
-    // before it no longer stands for that write (ReadAnswer): the model shows it
-    // again while it holds it. The I/O processor's thread.
-    void changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device, std::uint32_t edit,
+    // value, and a value from the device stored since that left it before this
+    // write came to it (a read's answer whose request may have gone out before
+    // it, ReadAnswer, or a value it sent of itself) no longer stands: the model
+    // shows the write again while it holds it. The I/O processor's thread.
+    void changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device, ValueWord::Number edit,
                               std::uint64_t written);
 
-    // A change of the identifier, made for `device`, was given up: it never
-    // reached a device (another device was opened, its device given up, its
-    // connection or its round ended, the program ends). It no longer counts as
-    // sent (a write of the same value is sent again), and unless a later write
-    // has changed it since, the identifier goes back to the value the device was
-    // last known to hold, or to its default when none is known: stored with
-    // nothing sent, and the hook told. Any thread.
-    void changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device);
-
-    // The edit numbered `edit` (ValueWord), of value, made for `device`, was given
-    // up as it was kept: as changeGivenUp, but the model goes back only while it
-    // holds that very edit (none when `edit` is 0: nothing was stored). Any thread.
-    void editGivenUp (const juce::Identifier& id, int value, std::uint32_t edit, std::uint64_t device);
+    // The write numbered `edit` (ValueWord; 0 when it carries none), of value,
+    // made for `device`, was given up: it never reached a device (another device
+    // was opened, its device given up, its connection or its round ended, the
+    // program ends, or it was dropped as it was kept). It no longer counts as
+    // sent (a write of the same value is sent again) and is settled; while the
+    // model still holds that very write (with no number: that value), the
+    // identifier goes back to the value the device was last known to hold, or to
+    // its default when none is known: stored with nothing sent, and the hook
+    // told. A newer write the device was taken to hold because of the given-up
+    // one goes out after all. Any thread.
+    void changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device, ValueWord::Number edit = 0);
+    // The same for an edit given up as it was kept; with no number (0), nothing
+    // was stored and the model stays as it is.
+    void editGivenUp (const juce::Identifier& id, int value, ValueWord::Number edit, std::uint64_t device);
 
     //==============================================================================
     // Transmission.
@@ -375,20 +377,25 @@ protected:
     // received from the device): a write of it sends nothing.
     bool isLastSent (const juce::Identifier& id, int value) const;
 
+    // Any thread: the write numbered `edit` is settled: the device is owed
+    // nothing of it (SentValues::settle).
+    void settle (const juce::Identifier& id, ValueWord::Number edit) { sentValues.settle (id, edit); }
+
     // Any thread: what was last sent to or received from a device is no longer
     // known (another device, or none, takes its place): the next write of each
-    // identifier is sent whatever its value.
+    // identifier is sent whatever its value, and no write made so far is owed to
+    // the device that comes.
     void forgetValuesSent();
 
     // Any thread: an edit that waited while the model was read (the edit of that
     // number) goes back over the value read, and is queued to be sent; nothing
     // when a newer edit has been stored since (it goes out in its place).
-    void resendEdit (const juce::Identifier& id, int value, std::uint32_t edit);
+    void resendEdit (const juce::Identifier& id, int value, ValueWord::Number edit);
 
     // The transmit thread: an edit kept over the end of its round goes out in the
     // open of its device after all (writeOfEndedRound): the model shows it again
     // over a value the open has read, unless a newer edit has been stored since.
-    void showResentEdit (const juce::Identifier& id, int value, std::uint32_t edit);
+    void showResentEdit (const juce::Identifier& id, int value, ValueWord::Number edit);
 
     // The message thread: a text edit kept for its device goes back over a text
     // that device's read has stored since (not counted as sent).
@@ -396,18 +403,15 @@ protected:
 
     // The model's word of a registered identifier (ValueWord): what an edit gate
     // compares a kept edit with. Any thread.
-    const std::atomic<ValueWord::Word>& valueWord (const juce::Identifier& id) const
-    {
-        return values.map.find (id)->second;
-    }
+    const ValueWord::Cell& valueWord (const juce::Identifier& id) const { return values.map.find (id)->second; }
 
     enum class EditTransmission
     {
         sent,      // the value is recorded as sent
-        failed,    // logged (once per identifier and drain); the value stays marked as not sent
+        failed,    // named (once per identifier and drain) and settled; the value stays marked as not sent
         notSent,   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
         noRoom     // the sink's queue was full and the edit stays kept: the write is tried again, in its
-                   // own round, until the queue has room (as failed without a sink)
+                   // own round, until the queue has room
     };
 
     // Transmit thread: sends one queued edit whose value is not the one last sent:
@@ -418,7 +422,7 @@ protected:
     // Transmit thread (a queued edit), or the message thread (a host write the
     // echo hold kept back): the edit numbered `edit`, made in `round`, found its
     // value the one last sent (or received): nothing is sent.
-    virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
+    virtual void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit);
 
     // Transmit thread: a queued write (a record, or a mark of a full queue) whose
     // round has ended before it was taken. Its writer may have been held up
@@ -441,20 +445,24 @@ private:
     // Any thread, no lock, no heap call: a write's value goes into the model, in
     // one compare-and-swap that takes the next edit number, unless its round has
     // ended and the round now is another device's. The number taken; 0: nothing stored.
-    std::uint32_t storeWrite (std::atomic<ValueWord::Word>& slot, int value, WriteStamp round);
+    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, WriteStamp round);
     // Any thread, no lock: the value changes and the edit number stays (a device's
     // value, or a put-back), when `keep` accepts the word it replaces. False when it did not.
     template <typename Keep>
-    static bool storeKeepingEdit (std::atomic<ValueWord::Word>& slot, int value, Keep&& keep)
+    static bool storeKeepingEdit (ValueWord::Cell& cell, int value, Keep&& keep)
     {
-        for (auto word = slot.load();;)
+        for (auto word = cell.word.load();;)
         {
             if (! keep (word))
                 return false;
-            if (slot.compare_exchange_weak (word, ValueWord::make (value, ValueWord::editOf (word))))
+            if (cell.word.compare_exchange_weak (word, ValueWord::make (value, ValueWord::editOf (word))))
                 return true;
         }
     }
+    // After a write was given up: the model's newer write, which the device was
+    // taken to hold already, goes out after all when the device is no longer
+    // known to hold its value. Any thread.
+    void sendAgainIfNotOnTheDevice (const juce::Identifier& id, ValueWord::Number givenUp);
     // The device's value of a registered identifier, in the model and counted as
     // sent; no lock, but for a value of a read's answer (ReadAnswer), placed
     // against the writes that reached the device under answerOrder: false, and
@@ -466,7 +474,7 @@ private:
     // Unless a later write has changed it since (it no longer holds `dropped`, or
     // the edit numbered `edit` when that is not 0), the identifier goes back to the
     // device's last known value, or its default.
-    void putBack (const juce::Identifier& id, int dropped, std::uint32_t edit);
+    void putBack (const juce::Identifier& id, int dropped, ValueWord::Number edit);
     // The message thread: a text edit was given up (transmitTextEdit); the model
     // shows the device's last known text again, or, with none known, what a read
     // has stored.

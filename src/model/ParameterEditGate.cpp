@@ -8,21 +8,21 @@ ParameterEditGate::ParameterEditGate (const WriteRound& roundsToFollow) : rounds
 {
 }
 
-void ParameterEditGate::addParameter (const juce::Identifier& id)
+void ParameterEditGate::addParameter (const juce::Identifier& id, const ValueWord::Cell& model)
 {
-    slots.try_emplace (id, 0);
-    givenUp.try_emplace (id, 0);
+    slots.try_emplace (id).first->second.model = &model;
+    givenUp.try_emplace (id).first->second.model = &model;
 }
 
-void ParameterEditGate::edited (const juce::Identifier& id, int value, std::uint32_t edit, WriteStamp round,
-                                const std::atomic<ValueWord::Word>& model)
+void ParameterEditGate::edited (const juce::Identifier& id, int value, ValueWord::Number edit, WriteStamp round)
 {
     const auto it = slots.find (id);
     if (it == slots.end())
         return;
+    auto& slot = it->second;
     const auto device = round.deviceIndex();
     const auto mine = keptWord (value, device, edit);
-    const auto isNewest = [&] { return (ValueWord::editOf (model.load()) & ValueWord::editMask) == editOf (mine); };
+    const auto isNewest = [&] { return ValueWord::isStoredBy (slot.model->word.load(), edit); };
     if (edit == 0)
     {
         // Nothing stored: its round's device had gone as it wrote.
@@ -32,7 +32,7 @@ void ParameterEditGate::edited (const juce::Identifier& id, int value, std::uint
     // The round is read after the slot: an edit kept for a round that began
     // before this edit's round ended is seen as such, and then this CAS fails on
     // any edit kept since the slot was read.
-    for (auto kept = it->second.load();;)
+    for (auto kept = slot.word.load();;)
     {
         const auto now = rounds.current();
         if (now != round && now.deviceIndex() != device)
@@ -41,11 +41,11 @@ void ParameterEditGate::edited (const juce::Identifier& id, int value, std::uint
             giveUpLate (id, mine);
             return;
         }
-        if (isKept (kept) && deviceIndexOf (kept) == device && ValueWord::isOlder (editOf (mine), editOf (kept)))
+        if (isKept (kept) && deviceIndexOf (kept) == device && numberOf (slot, kept) > edit)
             return;   // a newer edit of the device is kept
         if (! isNewest())
             return;   // a newer edit is in the model: it is kept, or has gone out
-        if (it->second.compare_exchange_weak (kept, mine))
+        if (slot.word.compare_exchange_weak (kept, mine))
         {
             if (isKept (kept) && deviceIndexOf (kept) != device)
                 giveUpLate (id, kept);   // another device's edit, kept late: not this device's to send
@@ -57,34 +57,30 @@ void ParameterEditGate::edited (const juce::Identifier& id, int value, std::uint
     if (! isNewest())
     {
         auto expected = mine;
-        it->second.compare_exchange_strong (expected, 0);
+        slot.word.compare_exchange_strong (expected, 0);
     }
 }
 
 void ParameterEditGate::giveUpLate (const juce::Identifier& id, std::uint64_t word)
 {
-    givenUp.find (id)->second.store (word);
+    givenUp.find (id)->second.word.store (word);
     anyGivenUp.store (true);
+}
+
+void ParameterEditGate::addTo (Edits& into, const juce::Identifier& id, const Slot& slot, std::uint64_t word)
+{
+    into.values.emplace (id, valueOf (word));
+    into.numbers.emplace (id, numberOf (slot, word));
 }
 
 std::vector<ParameterEditGate::GivenUp> ParameterEditGate::takeGivenUp()
 {
-    std::map<std::uint16_t, GivenUp> byDevice;
+    std::map<std::uint16_t, Edits> byDevice;
     if (anyGivenUp.exchange (false))
         for (auto& [id, slot] : givenUp)
-            if (const auto word = slot.exchange (0); isKept (word))
-            {
-                auto& set = byDevice[deviceIndexOf (word)];
-                set.edits.values.emplace (id, valueOf (word));
-                set.numbers.emplace (id, editOf (word));
-            }
-    std::vector<GivenUp> out;
-    for (auto& [index, set] : byDevice)
-    {
-        set.edits.device = rounds.deviceOfIndex (index);
-        out.push_back (std::move (set));
-    }
-    return out;
+            if (const auto word = slot.word.exchange (0); isKept (word))
+                addTo (byDevice[deviceIndexOf (word)], id, slot, word);
+    return perDevice (std::move (byDevice));
 }
 
 std::vector<ParameterEditGate::Edits> ParameterEditGate::perDevice (std::map<std::uint16_t, Edits> byDevice) const
@@ -112,7 +108,7 @@ std::optional<ParameterEditGate::Outcome> ParameterEditGate::refusal (const juce
     const auto it = slots.find (id);
     if (it == slots.end())
         return Outcome::notOwned;
-    const auto kept = it->second.load();
+    const auto kept = it->second.word.load();
     if (! isKept (kept))
         return Outcome::notOwned;
     if (deviceIndexOf (kept) != round.deviceIndex())
@@ -133,13 +129,13 @@ ParameterEditGate::Late ParameterEditGate::settleLate (const juce::Identifier& i
     const auto othersOnly = [&] (std::uint64_t word) {
         return isKept (word) && deviceIndexOf (word) != owner && deviceIndexOf (word) != now.deviceIndex();
     };
-    auto kept = it->second.load();
+    auto kept = it->second.word.load();
     while (othersOnly (kept))
-        if (it->second.compare_exchange_weak (kept, 0))
+        if (it->second.word.compare_exchange_weak (kept, 0))
         {
-            out.dropped.values.emplace (id, valueOf (kept));
+            addTo (out.dropped, id, it->second, kept);
             out.dropped.device = rounds.deviceOfIndex (deviceIndexOf (kept));
-            out.edit = editOf (kept);
+            out.edit = numberOf (it->second, kept);
             return out;
         }
     if (isKept (kept) && deviceIndexOf (kept) == made.deviceIndex() && deviceIndexOf (kept) == owner && read.load()
@@ -147,25 +143,25 @@ ParameterEditGate::Late ParameterEditGate::settleLate (const juce::Identifier& i
     {
         out.resend = valueOf (kept);
         out.round = now;
-        out.edit = editOf (kept);
+        out.edit = numberOf (it->second, kept);
     }
     return out;
 }
 
-void ParameterEditGate::reached (const juce::Identifier& id, std::uint32_t edit, WriteStamp round)
+void ParameterEditGate::reached (const juce::Identifier& id, ValueWord::Number edit, WriteStamp round)
 {
     const std::shared_lock<std::shared_mutex> sending (sendLock);
     if (read.load())
         letGo (id, edit, round.deviceIndex());
 }
 
-void ParameterEditGate::letGo (const juce::Identifier& id, std::uint32_t edit, std::uint16_t device)
+void ParameterEditGate::letGo (const juce::Identifier& id, ValueWord::Number edit, std::uint16_t device)
 {
     // A newer edit stays kept until it is sent in turn.
     if (const auto it = slots.find (id); it != slots.end())
-        for (auto kept = it->second.load(); isKept (kept) && deviceIndexOf (kept) == device
-             && ! ValueWord::isOlder (edit & ValueWord::editMask, editOf (kept));)
-            if (it->second.compare_exchange_weak (kept, 0))
+        for (auto kept = it->second.word.load();
+             isKept (kept) && deviceIndexOf (kept) == device && numberOf (it->second, kept) <= edit;)
+            if (it->second.word.compare_exchange_weak (kept, 0))
                 return;
 }
 
@@ -175,12 +171,12 @@ std::vector<ParameterEditGate::Edits> ParameterEditGate::take (Drop&& drop)
     std::map<std::uint16_t, Edits> byDevice;
     for (auto& [id, slot] : slots)
     {
-        auto kept = slot.load();
+        auto kept = slot.word.load();
         // A host may store a newer edit meanwhile: only the edit seen is taken.
         while (isKept (kept) && drop (deviceIndexOf (kept)))
-            if (slot.compare_exchange_weak (kept, 0))
+            if (slot.word.compare_exchange_weak (kept, 0))
             {
-                byDevice[deviceIndexOf (kept)].values.emplace (id, valueOf (kept));
+                addTo (byDevice[deviceIndexOf (kept)], id, slot, kept);
                 break;
             }
     }
@@ -212,11 +208,8 @@ ParameterEditGate::Release ParameterEditGate::openRead()
     out.dropped = take ([this] (std::uint16_t madeFor) { return madeFor != owner; });
     out.kept.device = rounds.deviceOfIndex (owner);
     for (const auto& [id, slot] : slots)
-        if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
-        {
-            out.kept.values.emplace (id, valueOf (kept));
-            out.numbers.emplace (id, editOf (kept));
-        }
+        if (const auto kept = slot.word.load(); isKept (kept) && deviceIndexOf (kept) == owner)
+            addTo (out.kept, id, slot, kept);
     return out;
 }
 

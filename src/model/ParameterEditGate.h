@@ -51,6 +51,7 @@ public:
     enum class Outcome
     {
         sent,          // written
+        noRoom,        // the sink's queue was full; the edit stays kept, and the write may be tried again
         failed,        // the write failed; the edit stays kept
         held,          // the gate has not entered the round yet, the round is no open one (a close, a
                        // give-up, the end) or its model is not read: the edit waits for an open of its
@@ -73,29 +74,24 @@ public:
     // the edits of another device that came in while the round began, dropped.
     struct Release
     {
-        Edits kept;
-        std::unordered_map<juce::Identifier, std::uint32_t, IdentifierHash> numbers;
+        Edits kept;   // with their numbers
         std::vector<Edits> dropped;
     };
 
     // Edits given up as they were kept (takeGivenUp), one set per device, with
     // their numbers: the model shows one only while it holds that edit.
-    struct GivenUp
-    {
-        Edits edits;
-        std::unordered_map<juce::Identifier, std::uint32_t, IdentifierHash> numbers;
-    };
+    using GivenUp = Edits;
 
     // The rounds of the object's writes; they outlive the gate.
     explicit ParameterEditGate (const WriteRound& rounds);
 
     // Registration, before any other thread uses the gate: the edits of id are
-    // kept here. Registering id again changes nothing.
-    void addParameter (const juce::Identifier& id);
+    // kept here, numbered as `model` (the model's cell of id) numbers them.
+    // Registering id again changes nothing.
+    void addParameter (const juce::Identifier& id, const ValueWord::Cell& model);
 
     // Any thread, a host's audio thread too (no lock, no heap call): an edit of id
-    // was stored in `round` as the model's edit number `edit` (model: the
-    // model's word of id). Its value is kept for the round's device until a value
+    // was stored in `round` as the model's edit number `edit`. Its value is kept for the round's device until a value
     // at least as new has gone out, or the device is found to have it (reached).
     // An edit older than one kept, or than the model's, is not kept: the newer
     // goes out in its place. An id never registered is ignored.
@@ -104,8 +100,7 @@ public:
     // replaced, by the time it is kept (its thread was held up) is given up, for
     // the transmit thread to name (takeGivenUp); so is another device's edit
     // that this one takes the place of.
-    void edited (const juce::Identifier& id, int value, std::uint32_t edit, WriteStamp round,
-                 const std::atomic<ValueWord::Word>& model);
+    void edited (const juce::Identifier& id, int value, ValueWord::Number edit, WriteStamp round);
 
     // The transmit thread: the edits given up as they were kept, one set per device
     // they were made for; empty when there are none.
@@ -117,7 +112,7 @@ public:
     // out, an edit kept that is not newer than `edit` is no longer kept. A round
     // begins only once a write under way has finished.
     template <typename Write>
-    Outcome send (const juce::Identifier& id, std::uint32_t edit, WriteStamp round, Write&& write)
+    Outcome send (const juce::Identifier& id, ValueWord::Number edit, WriteStamp round, Write&& write)
     {
         const std::shared_lock<std::shared_mutex> sending (sendLock);
         if (const auto notNow = refusal (id, round))
@@ -126,7 +121,7 @@ public:
         {
             case SinkAnswer::sent: break;
             case SinkAnswer::roundEnded: return Outcome::otherRound;
-            case SinkAnswer::noRoom:
+            case SinkAnswer::noRoom: return Outcome::noRoom;
             case SinkAnswer::failed: return Outcome::failed;
         }
         letGo (id, edit, round.deviceIndex());
@@ -138,23 +133,27 @@ public:
     // the model is read, an edit kept for the round's device that is not newer is
     // no longer kept. Before it is read the device's value is not known: the edit
     // waits.
-    void reached (const juce::Identifier& id, std::uint32_t edit, WriteStamp round);
+    void reached (const juce::Identifier& id, ValueWord::Number edit, WriteStamp round);
 
     // At a close of the device, before the next round begins: each edit kept for
     // it whose value the device has already (deviceHas (id, value), the last value
-    // sent or received) is let go. Kept over the close, such an edit (a host's
-    // echo the echo hold kept back) would go out over what the device holds when
-    // it comes back.
-    template <typename DeviceHas>
-    void letGoWhatTheDeviceHas (DeviceHas&& deviceHas)
+    // sent or received) is let go, and `settled` told of it (id, its number). Kept
+    // over the close, such an edit (a host's echo the echo hold kept back) would go
+    // out over what the device holds when it comes back.
+    template <typename DeviceHas, typename Settled>
+    void letGoWhatTheDeviceHas (DeviceHas&& deviceHas, Settled&& settled)
     {
         const std::unique_lock<std::shared_mutex> noWrite (sendLock);
         if (! read.load())
             return;   // the device's values were not read: the edits wait
         for (auto& [id, slot] : slots)
-            if (const auto kept = slot.load(); isKept (kept) && deviceIndexOf (kept) == owner)
+            if (const auto kept = slot.word.load(); isKept (kept) && deviceIndexOf (kept) == owner)
                 if (deviceHas (id, valueOf (kept)))
-                    letGo (id, editOf (kept), owner);
+                {
+                    const auto edit = numberOf (slot, kept);
+                    letGo (id, edit, owner);
+                    settled (id, edit);
+                }
     }
 
     // The round the data objects' writes have entered (an open of a device, its
@@ -174,7 +173,7 @@ public:
         Edits dropped;               // another device's edit, taken out (empty: none)
         std::optional<int> resend;   // the edit of the read open's device, to go out in `round`
         WriteStamp round;
-        std::uint32_t edit = 0;   // the number of the edit dropped or to go out
+        ValueWord::Number edit = 0;   // the number of the edit dropped or to go out
     };
 
     // The transmit thread: a write of id made in `made` that is not to go out in
@@ -189,21 +188,28 @@ public:
 
     bool isRead() const { return read.load(); }
 
-    // The values a slot holds: a kept value is one of these.
-    static constexpr int lowestValue = -(1 << 17), highestValue = (1 << 17) - 1;
-
 private:
-    // A kept edit: its number (ValueWord::editBits) in the low bits, its value
-    // (18 bits, signed) above, the device index of its round above that, and
-    // keptBit; 0: none kept.
-    using Slot = std::atomic<std::uint64_t>;
+    // A kept edit: the low bits of its number (ValueWord::editBits) in the low
+    // bits, its value (18 bits, signed) above, the device index of its round above
+    // that, and keptBit; 0: none kept. With the model's cell of its parameter,
+    // which makes its number whole.
+    struct Slot
+    {
+        std::atomic<std::uint64_t> word { 0 };
+        const ValueWord::Cell* model = nullptr;
+    };
+    // The whole number of the edit of `word`, read from the slot before this call.
+    static ValueWord::Number numberOf (const Slot& slot, std::uint64_t word)
+    {
+        return ValueWord::widen (editOf (word), ValueWord::editBits, slot.model->taken.load());
+    }
     static constexpr int valueShift = ValueWord::editBits, deviceShift = valueShift + 18;
     static constexpr std::uint64_t keptBit = std::uint64_t { 1 } << 63;
-    static std::uint64_t keptWord (int value, std::uint16_t device, std::uint32_t edit)
+    static std::uint64_t keptWord (int value, std::uint16_t device, ValueWord::Number edit)
     {
         return keptBit | static_cast<std::uint64_t> (device) << deviceShift
             | (static_cast<std::uint64_t> (static_cast<std::uint32_t> (value)) & 0x3FFFF) << valueShift
-            | (edit & ValueWord::editMask);
+            | (static_cast<std::uint32_t> (edit) & ValueWord::editMask);
     }
     static bool isKept (std::uint64_t word) { return (word & keptBit) != 0; }
     static int valueOf (std::uint64_t word)
@@ -217,9 +223,11 @@ private:
     // Why a write of id in `round` may not go out now; nullopt when it may.
     std::optional<Outcome> refusal (const juce::Identifier& id, WriteStamp round) const;
     // The device's edit kept for id is no longer kept unless it is newer than `edit`.
-    void letGo (const juce::Identifier& id, std::uint32_t edit, std::uint16_t device);
+    void letGo (const juce::Identifier& id, ValueWord::Number edit, std::uint16_t device);
     // An edit (a slot's word) is given up, for the transmit thread to name.
     void giveUpLate (const juce::Identifier& id, std::uint64_t word);
+    // The edit of a slot's word, put among the edits of `into` with its number.
+    static void addTo (Edits& into, const juce::Identifier& id, const Slot& slot, std::uint64_t word);
     // Takes the kept edits whose device `drop` chooses, one set per device. No write under way.
     template <typename Drop>
     std::vector<Edits> take (Drop&& drop);

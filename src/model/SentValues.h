@@ -54,9 +54,11 @@ public:
     }
 
     // A write of value reached the device, written by the `written`th pass that
-    // wrote changes: the device holds it. True when the value last received was
-    // an answer whose request may have gone out before that write: it is older
-    // than this value, which the device holds, and this one counts as sent.
+    // wrote changes: the device holds it. True when the value last received is
+    // older than this write, which then counts as sent: an answer whose request
+    // may have gone out before it, or a value the device sent of itself (it left
+    // the device before this write came to it). False when an answer whose
+    // request followed this write was received since: that answer stands.
     bool reachedDevice (const juce::Identifier& id, int value, std::uint64_t written)
     {
         auto* e = find (id);
@@ -65,32 +67,42 @@ public:
         e->device.store (value);
         if (e->reached.load() < written)
             e->reached.store (written);
-        if (e->answered.load() >= written)
+        if (const auto answered = e->answered.load(); answered != notAnAnswer && answered >= written)
             return false;
         e->sent.store (value);
         return true;
     }
 
-    // The transmit thread: whether a write numbered `edit` (ValueWord) is older than
-    // one that has gone out already: a later step of that write (its record) sends
-    // nothing, so no older value follows a newer one.
-    bool isOlderThanSent (const juce::Identifier& id, std::uint32_t edit) const
+    // Whether a write numbered `edit` (ValueWord) is older than one settled: a
+    // later step of that write (its record) sends nothing, so no older value
+    // follows a newer one.
+    bool isOlderThanSent (const juce::Identifier& id, ValueWord::Number edit) const
     {
         const auto it = entries.find (id);
-        if (it == entries.end() || edit == 0)
-            return false;
-        const auto sent = it->second.editSent.load();
-        return sent != 0 && ValueWord::isOlder (edit, sent);
+        return it != entries.end() && edit != 0 && edit < it->second.settled.load();
     }
 
-    // The transmit thread: the write numbered `edit` went out.
-    void editWentOut (const juce::Identifier& id, std::uint32_t edit)
+    // The write numbered `edit` is settled: it went out, the device was found to
+    // hold its value, it failed and was named, or it was given up. Numbers only
+    // grow: an older one settles nothing newer.
+    void settle (const juce::Identifier& id, ValueWord::Number edit)
     {
         auto* e = find (id);
         if (e == nullptr || edit == 0)
             return;
-        if (const auto sent = e->editSent.load(); sent == 0 || ValueWord::isOlder (sent, edit))
-            e->editSent.store (edit);
+        for (auto was = e->settled.load(); was < edit && ! e->settled.compare_exchange_weak (was, edit);)
+        {
+        }
+    }
+    void editWentOut (const juce::Identifier& id, ValueWord::Number edit) { settle (id, edit); }
+
+    // Whether the device is owed the write numbered `edit`, the model's newest:
+    // it has not been settled yet, and a value from the device that did not see it
+    // is not to be stored over it.
+    bool owes (const juce::Identifier& id, ValueWord::Number edit) const
+    {
+        const auto it = entries.find (id);
+        return it != entries.end() && edit != 0 && edit > it->second.settled.load();
     }
 
     // Another device's values are to come: nothing is known of them. A value
@@ -174,8 +186,8 @@ private:
     {
         std::atomic<std::int64_t> sent { none };
         std::atomic<std::int64_t> device { none };
-        std::atomic<std::int64_t> handing { 0 };     // handingWord, givenUpBit; 0: none
-        std::atomic<std::uint32_t> editSent { 0 };   // the newest edit number sent; 0: none
+        std::atomic<std::int64_t> handing { 0 };        // handingWord, givenUpBit; 0: none
+        std::atomic<ValueWord::Number> settled { 0 };   // the newest write settled (settle); 0: none
         // The place of the newest write that reached the device, and of the request
         // the value last received answered (ReadAnswer; notAnAnswer: none).
         std::atomic<std::uint64_t> reached { 0 };

@@ -33,7 +33,7 @@ public:
     // Transmit thread: a parameter write, or an edit of the setup record.
     bool transmitParameter (const juce::Identifier& id) override;
     // The editing thread: an edit of the setup is held while it is not read.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override
     {
         holdEdit (setupGate, id, value, round, edit);
     }

@@ -1,50 +1,74 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The model's word of one parameter: its value and the number of the edit that
-// stored it, in one lock-free word. Every write from the GUI or a host is one
-// compare-and-swap of this word that takes the next number, so the writes of a
-// parameter are ordered by the word alone, whatever their threads wait for
-// afterwards: a later step of an older write (keeping its edit, queueing its
-// record) knows it is older and never puts its value after a newer one. A value
-// from the device, or a value put back after an edit was given up, changes the
-// value and keeps the number: it is no edit.
+// stored it, in one lock-free word. Every write from the GUI or a host takes the
+// next number of its parameter and stores its value with it in one
+// compare-and-swap of this word, unless a write that took a later number has
+// stored already: the writes of a parameter are ordered by their numbers alone,
+// whatever their threads wait for afterwards, and a later step of an older
+// write (keeping its edit, queueing its record) knows it is older and never puts
+// its value after a newer one. A value from the device, or a value put back
+// after an edit was given up, changes the value and keeps the number: it is no
+// edit.
 //
-// Numbers have editBits bits (an edit gate keeps one beside its value and
-// device in a word of its own) and are compared as serial numbers: a write is
-// taken for older only while fewer than 2^(editBits - 1) writes of the same
-// parameter followed it.
+// A number is 64 bits and counts every write of the parameter in the session:
+// it never turns (at a billion writes a second, in some five hundred years), so
+// numbers are compared as plain integers wherever they are kept whole. The
+// model's word carries its low 32 bits beside the value, and an edit gate keeps
+// its low editBits bits beside its value and device; such a part is made whole
+// again against the parameter's newest number (widen), which it is never more
+// than a few writes behind (a writer keeps its edit right after its store).
 namespace ValueWord
 {
 using Word = std::uint64_t;
+using Number = std::uint64_t;   // 0: no edit
+
+// The bits of a number an edit gate keeps beside its value and device.
 constexpr int editBits = 29;
 constexpr std::uint32_t editMask = (std::uint32_t { 1 } << editBits) - 1;
 
-constexpr Word make (int value, std::uint32_t edit)
+constexpr Word make (int value, Number edit)
 {
-    return static_cast<Word> (edit) << 32 | static_cast<std::uint32_t> (value);
+    return static_cast<Word> (static_cast<std::uint32_t> (edit)) << 32 | static_cast<std::uint32_t> (value);
 }
 constexpr int valueOf (Word word)
 {
     return static_cast<int> (static_cast<std::uint32_t> (word));
 }
+// The low 32 bits of the number of the edit that stored the word.
 constexpr std::uint32_t editOf (Word word)
 {
     return static_cast<std::uint32_t> (word >> 32);
 }
-
-// The number of the edit after `edit`; 0 is never one (no edit yet).
-constexpr std::uint32_t nextEdit (std::uint32_t edit)
+// Whether the word was stored by the edit numbered `edit`.
+constexpr bool isStoredBy (Word word, Number edit)
 {
-    const auto next = (edit + 1) & editMask;
-    return next != 0 ? next : 1;
+    return edit != 0 && editOf (word) == static_cast<std::uint32_t> (edit);
 }
 
-// Whether edit a was made before edit b.
-constexpr bool isOlder (std::uint32_t a, std::uint32_t b)
+// The whole number whose low `bits` bits are `part`, of a number taken at or
+// before `newest` and fewer than 2^bits numbers before it. 0 stays 0 (no edit).
+constexpr Number widen (std::uint64_t part, int bits, Number newest)
 {
-    const auto distance = (b - a) & editMask;
-    return distance != 0 && distance < (std::uint32_t { 1 } << (editBits - 1));
+    const auto mask = (std::uint64_t { 1 } << bits) - 1;
+    if ((part & mask) == 0 && newest < (std::uint64_t { 1 } << bits))
+        return 0;
+    return newest - ((newest - part) & mask);
 }
+
+// One parameter of the model: its word, and how many numbers its writes have
+// taken (the newest number). A number is taken before its word is stored, so
+// the count read after the word is never behind the number the word carries.
+struct Cell
+{
+    std::atomic<Word> word { 0 };
+    std::atomic<Number> taken { 0 };
+
+    // The whole number of the edit that stored `w`, a word read from this cell
+    // before this call.
+    Number numberOf (Word w) const { return widen (editOf (w), 32, taken.load()); }
+};
 }   // namespace ValueWord

@@ -60,7 +60,7 @@ std::optional<RecordReadGate::Ticket> VantuDataObject::holdTextEdit (RecordReadG
 }
 
 void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round,
-                                std::uint32_t edit)
+                                ValueWord::Number edit)
 {
     if (isTableParameter (id))
     {
@@ -85,13 +85,13 @@ void VantuDataObject::holdEdit (RecordReadGate& gate, const juce::Identifier& id
     nameLateDrop (late);
 }
 
-void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit)
+void VantuDataObject::editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit)
 {
     // No lock and no heap call: a host may edit on its audio thread. An edit of
     // the value the device has already is let go when its queued write finds
     // the value sent (editAlreadySent).
     if (isTableParameter (id))
-        parameterGate.edited (id, value, edit, round, valueWord (id));
+        parameterGate.edited (id, value, edit, round);
 }
 
 MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const ParameterUpdate& update)
@@ -107,9 +107,10 @@ MachineDataObject::EditTransmission VantuDataObject::transmitEdit (const Paramet
     switch (outcome)
     {
         case ParameterEditGate::Outcome::sent: return EditTransmission::sent;
-        case ParameterEditGate::Outcome::failed:
+        case ParameterEditGate::Outcome::noRoom:
             // The sink's queue had no room: the edit stays kept, and the write is tried again.
             return EditTransmission::noRoom;
+        case ParameterEditGate::Outcome::failed: return EditTransmission::failed;
         case ParameterEditGate::Outcome::held:
             // By design, and said once: the edit waits for an open of its device
             // that has read the model, and is named if it is dropped instead.
@@ -173,24 +174,24 @@ void VantuDataObject::editsGivenUpAsKept()
     // edit (its writer stored it before its device's round ended).
     for (auto& late : parameterGate.takeGivenUp())
     {
-        for (auto it = late.edits.values.begin(); it != late.edits.values.end();)
+        for (auto it = late.values.begin(); it != late.values.end();)
         {
             const auto& [id, value] = *it;
             // A host's echo of a device value, stored while the echo hold kept it
             // back, is no edit (as giveUp has it).
             if (isEchoHeld (id) && isLastSent (id, value))
             {
-                it = late.edits.values.erase (it);
+                it = late.values.erase (it);
                 continue;
             }
-            editGivenUp (id, value, late.numbers[id], late.edits.device);
+            editGivenUp (id, value, late.numbers[id], late.device);
             ++it;
         }
-        if (late.edits.empty())
+        if (late.empty())
             continue;
         DroppedEdits dropped;
-        dropped.add (late.edits, editPlace());
-        nameDropped (dropped, late.edits.device);
+        dropped.add (late, editPlace());
+        nameDropped (dropped, late.device);
     }
 }
 
@@ -204,7 +205,7 @@ void VantuDataObject::nameDropped (const DroppedEdits& dropped, std::uint64_t ma
         dropped.log (why);
 }
 
-void VantuDataObject::editAlreadySent (const juce::Identifier& id, int, WriteStamp round, std::uint32_t edit)
+void VantuDataObject::editAlreadySent (const juce::Identifier& id, int, WriteStamp round, ValueWord::Number edit)
 {
     if (isTableParameter (id))
         parameterGate.reached (id, edit, round);
@@ -222,7 +223,8 @@ void VantuDataObject::editsAwaitReopen (WriteStamp round, DroppedEdits& dropped)
     if (auto* record = recordGate())
         record->awaitReopen();
     parameterGate.letGoWhatTheDeviceHas (
-        [this] (const juce::Identifier& id, int value) { return isLastSent (id, value); });
+        [this] (const juce::Identifier& id, int value) { return isLastSent (id, value); },
+        [this] (const juce::Identifier& id, ValueWord::Number edit) { settle (id, edit); });
     enteredRound (std::nullopt, parameterGate.enter (round), dropped);
 }
 
@@ -269,7 +271,8 @@ void VantuDataObject::giveUp (std::vector<EditOwnership::Edits>& edits, DroppedE
                 it = made.values.erase (it);
                 continue;
             }
-            changeGivenUp (id, value, made.device);
+            const auto number = made.numbers.find (id);
+            changeGivenUp (id, value, made.device, number != made.numbers.end() ? number->second : 0);
             ++it;
         }
         dropped.add (made, editPlace());
@@ -282,7 +285,7 @@ void VantuDataObject::parametersRead (DroppedEdits& dropped)
     giveUp (release.dropped, dropped);
     // Over the values read: the edits' own values go out.
     for (const auto& [id, value] : release.kept.values)
-        resendEdit (id, value, release.numbers[id]);
+        resendEdit (id, value, release.kept.numbers[id]);
 }
 
 void VantuDataObject::putBackHeldEdits (const RecordReadGate::Edits& edits)
@@ -303,7 +306,7 @@ void VantuDataObject::addParameter (const juce::Identifier& id, int defaultValue
     info.objectId = objectId;
     registerValue (info, defaultValue, { range[0], range[1] });
     if (tableIndex >= 0)
-        parameterGate.addParameter (id);
+        parameterGate.addParameter (id, valueWord (id));
 }
 
 void VantuDataObject::addTableParameter (const juce::Identifier& id, const DeviceParameterTableEntry& row,
@@ -321,7 +324,7 @@ void VantuDataObject::addTableParameter (const juce::Identifier& id, const Devic
     info.hostParameterGroup = hostParameterGroup;
     registerValue (info, row.defaultValue, { row.minimum, row.maximum });
     if (tableIndex >= 0)
-        parameterGate.addParameter (id);
+        parameterGate.addParameter (id, valueWord (id));
 }
 
 void VantuDataObject::addTableParameterByIndex (const juce::Identifier& id, int tableIndex, bool isHostParameter,

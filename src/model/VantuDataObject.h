@@ -79,7 +79,7 @@ public:
     void parametersRead (DroppedEdits& dropped);
 
     // The editing thread: an edit of a table row is kept for its device.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override;
+    void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override;
 
     // How the edits the transmit thread gives up are named (`why`: the reason
     // for the line): set before that thread starts, by the device model, which
@@ -112,12 +112,13 @@ protected:
     // round of a device the gate no longer keeps edits for (another was opened
     // while its thread was held up) is given up and named, its control back to
     // the device's value. An edit of a table row is kept as editStored keeps it.
-    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit);
+    void holdEdit (RecordReadGate& gate, const juce::Identifier& id, int value, WriteStamp round,
+                   ValueWord::Number edit);
 
     // Transmit thread: a table row's write goes out only as its edit's device
     // allows (ParameterEditGate); anything else as MachineDataObject sends it.
     EditTransmission transmitEdit (const ParameterUpdate& update) override;
-    void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t edit) override;
+    void editAlreadySent (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override;
     // Transmit thread: a table row's edit left by a write held up as its round
     // ended is settled (ParameterEditGate::settleLate): another device's is given
     // up as a round's entry gives up edits (changeGivenUp, named in one line);

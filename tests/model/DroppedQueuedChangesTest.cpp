@@ -22,7 +22,7 @@ class RecordingSink : public ParameterSink
 {
 public:
     SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
-                                    std::uint32_t tag) override
+                                    std::uint64_t tag) override
     {
         auto entry = ParameterChangeEntry::of (dataType, argument, data);
         entry.round = round;

@@ -598,3 +598,106 @@ TEST_F (DataObjectTest, ReadsReportRangesDefaultsAndNames)
     EXPECT_EQ (object.getParameterName (panId), "Test_Pan");
     EXPECT_EQ (object.getParameterName (unknownId), "Test_NeverRegistered");
 }
+
+//==============================================================================
+// What the device is owed: the model's newest write, until it is settled (it
+// went out, the device was found to hold it, it failed and was named, or it was
+// given up). A value from the device that did not see it does not take its place.
+
+// However many numbers writes that never went out have taken, the next write goes out.
+TEST_F (DataObjectTest, NoCountOfWritesThatDoNotGoOutKeepsALaterWriteFromTheDevice)
+{
+    const ValueWord::Number counts[] = { (ValueWord::Number { 1 } << 28) + 44, ValueWord::Number { 1 } << 29,
+                                         (ValueWord::Number { 1 } << 32) + 44, (ValueWord::Number { 1 } << 45) + 7 };
+    int next = 2000;
+    for (const auto count : counts)
+    {
+        ASSERT_TRUE (object.setValueFromGui (panId, next - 1000));
+        ASSERT_TRUE (modelsValueSentLast (panId)) << count;
+        object.skipNumbers (panId, count);
+        for (const int value : { next, next + 1 })
+        {
+            ASSERT_TRUE (object.setValueFromGui (panId, value));
+            const auto sent = sentAfterDrain();
+            EXPECT_TRUE (std::find (sent.begin(), sent.end(), transmitted (panId, value)) != sent.end())
+                << value << " after " << count << " numbers taken";
+            EXPECT_EQ (value, this->value (panId));
+        }
+        next += 2000;
+    }
+}
+
+// A host write stored while a read held its parameter back goes out when the
+// hold ends, whatever reads of its parameter come meanwhile; a host's echo of
+// the device's value is no write, and a later read stands over it.
+TEST_F (DataObjectTest, AHostWriteBetweenTwoReadsOfItsParameterGoesOutAndAnEchoDoesNot)
+{
+    struct Case
+    {
+        const char* what;
+        float written;    // normalised
+        int secondRead;   // the device's value read again while held
+        int shown;        // what the model shows and the device ends on
+        bool sentAfterHold;
+    };
+    const Case cases[] = {
+        { "a write, read again unchanged", 0.5f, 1000, 16256, true },
+        { "a write, the device's own change read", 0.5f, 3000, 16256, true },
+        { "an echo, the device's own change read", 1000.0f / 32512.0f, 3000, 3000, false },
+    };
+    object.startTransmitThread();
+    for (const auto& c : cases)
+    {
+        object.clearRecords();
+        ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+        ASSERT_TRUE (object.isEchoHeld (panId));
+        EXPECT_TRUE (object.setValueFromHost (panId, c.written));
+        ASSERT_TRUE (object.setValueFromMachine (panId, c.secondRead, false)) << c.what;
+        EXPECT_EQ (value (panId), c.shown) << c.what << ": while held";
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (panId); }, 10s));
+        const auto sent = sentAfterDrain();
+        EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, c.shown)), c.sentAfterHold ? 1 : 0) << c.what;
+        EXPECT_EQ (value (panId), c.shown) << c.what;
+    }
+}
+
+// A value the device sent of itself while a write was on its way left the device
+// before the write came to it: when the write is known to have reached the device,
+// the model shows it again. One sent after that stands.
+TEST_F (DataObjectTest, ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWriteWhenItArrives)
+{
+    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    const auto edit = object.numberOf (panId);
+
+    ASSERT_TRUE (object.setValueFromMachine (panId, 7000, false));   // crossed the write
+    EXPECT_EQ (value (panId), 7000);
+    object.changeReachedDevice (panId, 5000, object.writeRound().currentDevice(), edit, 1);
+    EXPECT_EQ (value (panId), 5000) << "the device took the write after it sent 7000";
+
+    ASSERT_TRUE (object.setValueFromGui (panId, 6000));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    object.changeReachedDevice (panId, 6000, object.writeRound().currentDevice(), object.numberOf (panId), 2);
+    ASSERT_TRUE (object.setValueFromMachine (panId, 9000, false));   // after the write came
+    EXPECT_EQ (value (panId), 9000);
+}
+
+// A give-up takes back its own write only: a newer write of the same value that
+// was taken for the device's already goes out after all.
+TEST_F (DataObjectTest, TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue)
+{
+    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    const auto older = object.numberOf (panId);
+    ASSERT_TRUE (object.setValueFromGui (panId, 5000));   // the value last sent: nothing goes out
+    ASSERT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
+    ASSERT_TRUE (modelsValueSentLast (sentinelId));
+    ASSERT_NE (object.numberOf (panId), older);
+
+    object.changeGivenUp (panId, 5000, object.writeRound().currentDevice(), older);
+    EXPECT_EQ (value (panId), 5000) << "the newer write stays";
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    const auto sent = object.sentRecords();
+    EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, 5000)), 1)
+        << "sent again, the older never reached it";
+}

@@ -17,7 +17,7 @@ namespace Vantu
 {
 void PrintTo (ParameterEditGate::Outcome outcome, std::ostream* out)
 {
-    static const char* const names[] = { "sent", "failed", "held", "notOwned", "otherDevice", "otherRound" };
+    static const char* const names[] = { "sent", "noRoom", "failed", "held", "notOwned", "otherDevice", "otherRound" };
     *out << names[static_cast<int> (outcome)];
 }
 }   // namespace Vantu
@@ -26,14 +26,14 @@ namespace
 {
 
 // The outcome of a write of the edit numbered `edit` made in `round`, and whether
-// the write was tried (failing: the sink's queue has no room).
-std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, std::uint32_t edit, WriteStamp round,
-                                bool succeeds = true)
+// the write was tried (the sink answering `answer`).
+std::pair<Outcome, bool> write (Vantu::ParameterEditGate& gate, ValueWord::Number edit, WriteStamp round,
+                                SinkAnswer answer = SinkAnswer::sent)
 {
     bool tried = false;
     const auto outcome = gate.send (level, edit, round, [&] {
         tried = true;
-        return succeeds ? SinkAnswer::sent : SinkAnswer::noRoom;
+        return answer;
     });
     return { outcome, tried };
 }
@@ -47,24 +47,24 @@ struct OwnRounds
 // word of it.
 struct LevelGate : OwnRounds, Vantu::ParameterEditGate
 {
-    LevelGate() : Vantu::ParameterEditGate (writeRounds) { addParameter (level); }
+    LevelGate() : Vantu::ParameterEditGate (writeRounds) { addParameter (level, model); }
 
     // A write of value in `round`: stored in the model, which numbers it, then kept
     // here. Its number.
-    std::uint32_t edit (int value, WriteStamp round) { return keep (value, round, store (value)); }
-    std::uint32_t store (int value)
+    ValueWord::Number edit (int value, WriteStamp round) { return keep (value, round, store (value)); }
+    ValueWord::Number store (int value)
     {
-        const auto number = ValueWord::nextEdit (ValueWord::editOf (model.load()));
-        model.store (ValueWord::make (value, number));
+        const auto number = model.taken.fetch_add (1) + 1;
+        model.word.store (ValueWord::make (value, number));
         return number;
     }
-    std::uint32_t keep (int value, WriteStamp round, std::uint32_t number)
+    ValueWord::Number keep (int value, WriteStamp round, ValueWord::Number number)
     {
-        edited (level, value, number, round, model);
+        edited (level, value, number, round);
         return number;
     }
 
-    std::atomic<ValueWord::Word> model { 0 };
+    ValueWord::Cell model;
 };
 
 // The one set of edits given up as they were kept (none: an empty set).
@@ -72,7 +72,7 @@ Vantu::EditOwnership::Edits givenUpOnly (Vantu::ParameterEditGate& gate)
 {
     const auto givenUp = gate.takeGivenUp();
     EXPECT_LE (givenUp.size(), 1u);
-    return givenUp.empty() ? Vantu::EditOwnership::Edits {} : givenUp.front().edits;
+    return givenUp.empty() ? Vantu::EditOwnership::Edits {} : givenUp.front();
 }
 
 int valueIn (const Vantu::EditOwnership::Edits& edits)
@@ -114,8 +114,10 @@ TEST (ParameterEditGate, AnEditIsKeptUntilAValueAtLeastAsNewHasGoneOut)
     const auto one = gate.edit (1, a);
     const auto two = gate.edit (2, a);
     EXPECT_EQ (write (gate, one, a), std::make_pair (Outcome::sent, true)) << "a step of the burst";
-    EXPECT_EQ (write (gate, two, a, false), std::make_pair (Outcome::failed, true));
-    EXPECT_EQ (valueIn (only (gate.dropAll())), 2) << "a failed write keeps the edit";
+    EXPECT_EQ (write (gate, two, a, SinkAnswer::noRoom), std::make_pair (Outcome::noRoom, true))
+        << "the sink's answer is kept: no room is no failure";
+    EXPECT_EQ (write (gate, two, a, SinkAnswer::failed), std::make_pair (Outcome::failed, true));
+    EXPECT_EQ (valueIn (only (gate.dropAll())), 2) << "a write that failed or found no room keeps the edit";
 
     const auto three = gate.edit (3, a);
     gate.reached (level, two, a);   // an older value is the device's

@@ -62,7 +62,7 @@ public:
 
     // As the device's sink answers: a write of a round that is not the current
     // open one is refused for that, before anything else is looked at.
-    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, std::uint32_t) override
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number) override
     {
         if (! record ({ id, value, {}, true, std::this_thread::get_id() }))
             return round.isOpen() && writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded;
@@ -102,6 +102,30 @@ public:
     }
 
     size_t sentCount() const { return sentRecords().size(); }
+
+    void clearRecords()
+    {
+        const std::lock_guard<std::mutex> lock (recordMutex);
+        sent.clear();
+        changes.clear();
+    }
+
+    // The number of the write the model holds of id (ValueWord).
+    ValueWord::Number numberOf (const juce::Identifier& id) const
+    {
+        const auto& cell = valueWord (id);
+        return cell.numberOf (cell.word.load());
+    }
+
+    // As if `count` more writes of id had taken their numbers and none of them
+    // had gone out, nor stored anything (each is older than the model's write).
+    // The model's write keeps its value and takes the newest of those numbers.
+    void skipNumbers (const juce::Identifier& id, ValueWord::Number count)
+    {
+        auto& cell = const_cast<ValueWord::Cell&> (valueWord (id));   // the object's own, not const
+        const auto newest = cell.taken.fetch_add (count) + count;
+        cell.word.store (ValueWord::make (ValueWord::valueOf (cell.word.load()), newest));
+    }
 
     // Waits (pumping the message loop) until at least n sends were recorded.
     bool waitForSent (size_t n, std::chrono::milliseconds timeout = std::chrono::seconds (10)) const

@@ -72,9 +72,9 @@ TEST (SentValuesTest, KnowsOnlyRegisteredIdentifiersAndForgetsAllAtOnce)
 
     values.receivedFromDevice (level, -4);
     EXPECT_TRUE (values.isLastSent (level, -4)) << "negative values too";
-    EXPECT_FALSE (values.reachedDevice (level, 7, 1)) << "the value known answered no read";
+    EXPECT_TRUE (values.reachedDevice (level, 7, 1)) << "the value known left the device before the write came";
     EXPECT_EQ (values.deviceValue (level), 7);
-    EXPECT_EQ (values.lastSent (level), -4);
+    EXPECT_EQ (values.lastSent (level), 7);
 
     values.forgetAll();
     EXPECT_EQ (values.lastSent (level), std::nullopt);
@@ -106,7 +106,8 @@ TEST (SentValuesTest, AnAnswerIsOlderThanAWriteThatMayHaveReachedTheDeviceAfterI
         SentValues values;
         values.add (level);
         values.receivedFromDevice (level, 5);
-        EXPECT_FALSE (values.reachedDevice (level, 9, c.reachedIn)) << c.what << ": the last value answered no read";
+        EXPECT_TRUE (values.reachedDevice (level, 9, c.reachedIn))
+            << c.what << ": the value the device sent of itself is older than the write that came after";
         EXPECT_EQ (values.answerPredatesWrite (level, c.asked), c.answerIsOlder) << c.what;
         EXPECT_EQ (values.deviceValue (level), 9) << c.what;
     }
@@ -128,7 +129,7 @@ TEST (SentValuesTest, AWriteThatReachesTheDeviceAfterAnAnswersRequestCountsOverI
     const Placing cases[] = {
         { "asked before the write's pass", 2, 3, true },
         { "asked after the write's pass", 3, 3, false },
-        { "no answer: the device's value now", std::nullopt, 3, false },
+        { "no answer: a value the device sent of itself before the write came", std::nullopt, 3, true },
     };
     for (const auto& c : cases)
     {

@@ -26,7 +26,7 @@ public:
     explicit SinkFullAtFirst (int refusals) : refusalsLeft (refusals) {}
 
     SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round,
-                                    std::uint32_t) override
+                                    std::uint64_t) override
     {
         if (! writeRound().isCurrent (round) || ! round.isOpen())
             return SinkAnswer::roundEnded;

@@ -26,7 +26,7 @@ namespace hostwritetest
 class AcceptingSink : public ParameterSink
 {
 public:
-    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp, std::uint32_t) override
+    SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp, std::uint64_t) override
     {
         ++writes;
         return SinkAnswer::sent;

@@ -426,7 +426,7 @@ public:
     ~ObjectWithoutDefaults() override { stopTransmitThread(); }
 
     bool getDefaultValue (const juce::Identifier&, int&) const override { return false; }
-    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp, std::uint32_t) override
+    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp, ValueWord::Number) override
     {
         return SinkAnswer::failed;
     }
