@@ -5,7 +5,9 @@
 # a click no longer moves the keyboard focus (where a key press goes). The
 # displays come from a pool in the build folder, each kept for the next test that
 # finds it free; the cleanup test displays.stop stops them once the tests that
-# use them have run (every such test names the fixture FH_DISPLAY_FIXTURE).
+# use them have run (every such test names the fixture FH_DISPLAY_FIXTURE), all
+# but those under a test that still runs: another CTest run on the same build
+# folder may have one going, and that run's own displays.stop stops its servers.
 # Without Xvfb they run on the display they are given.
 find_program(FH_XVFB Xvfb)
 set(FH_DISPLAY_POOL ${CMAKE_BINARY_DIR}/displays)

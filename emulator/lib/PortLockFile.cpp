@@ -152,15 +152,23 @@ int openPortLockFile (const char* runtimeFolder, const std::string& sharedTempor
     return fd;
 }
 
-int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user)
+int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user,
+                              std::string* path)
 {
-    std::string path, problem;
-    const int fd = openPortLockFile (runtimeFolder, sharedTemporary, user, path, problem);
+    std::string opened, problem;
+    const int fd = openPortLockFile (runtimeFolder, sharedTemporary, user, opened, problem);
     if (fd < 0)
-        logAlways (LogLevel::warn,
-                   "the port lock file cannot be used: " + problem
-                       + "; ports are taken without reserving them, so another process's emulator may take a port "
-                         "that a client here still tries");
+        sayPortLockFileUnusable (problem);
+    if (path != nullptr)
+        *path = opened;
     return fd;
+}
+
+void sayPortLockFileUnusable (const std::string& problem)
+{
+    logAlways (LogLevel::warn,
+               "the port lock file cannot be used: " + problem
+                   + "; ports are taken without reserving them, so another process's emulator may take a port "
+                     "that a client here still tries");
 }
 }   // namespace fhemu

@@ -26,8 +26,14 @@ std::string perUserPortLockFolder (const std::string& sharedTemporary, uid_t use
 int openPortLockFile (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user, std::string& path,
                       std::string& problem);
 
-// openPortLockFile; where it gives no file, says so on the emulator's log whether
-// or not the log is verbose (logAlways): the path, the reason (with the system's
-// error where a call failed) and that ports are then taken without reserving them.
-int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user);
+// openPortLockFile; where it gives no file, says so (sayPortLockFileUnusable). The
+// file's path goes to `path` when it is given.
+int openPortLockFileOrSayWhy (const char* runtimeFolder, const std::string& sharedTemporary, uid_t user,
+                              std::string* path = nullptr);
+
+// Says on the emulator's log, whether or not the log is verbose (logAlways), that
+// the lock file cannot be used: `problem` (its path and the reason, with the
+// system's error where a call failed) and that ports are then taken without
+// reserving them.
+void sayPortLockFileUnusable (const std::string& problem);
 }   // namespace fhemu

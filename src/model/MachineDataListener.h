@@ -14,7 +14,8 @@
 // processor's MachineDataUpdateTimer (message thread) it reads the current value
 // of each watched identifier and calls valueChanged for those that differ from
 // what it last reported, or that are marked to be reported anyway (all of them
-// after construction and after addIdentifiers).
+// after construction and after addIdentifiers, and each one the user edited since
+// the last poll: userEdited).
 //
 // T is int (the integer values) or juce::String (the text values).
 //
@@ -77,6 +78,23 @@ public:
         forceBits.clear();
     }
 
+    // Message thread: the user changed a control of the identifier, so the control
+    // no longer shows the value last reported. The next poll reports the model's
+    // value even where it is that value: the model may never have taken the edit
+    // (clamped, refused) or gone back to that value before the poll, and the
+    // control must not keep a value the model does not hold. A write made while
+    // the poll reports (from valueChanged) is a reaction to the model's value, not
+    // an edit, and marks nothing: marked, it would be reported and written again
+    // at every poll. Takes the listener's mutex.
+    void userEdited (const juce::Identifier& id)
+    {
+        if (reporting)
+            return;
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (const auto it = std::find (ids.begin(), ids.end(), id); it != ids.end())
+            forceBits[static_cast<size_t> (it - ids.begin())] = true;
+    }
+
     // Message thread: the poll.
     void update() override
     {
@@ -93,7 +111,9 @@ public:
 
             if (value != lastValues[i] || forceBits[i])
             {
+                reporting = true;
                 valueChanged (owner, ids[i], value);
+                reporting = false;
                 lastValues[i] = value;
                 forceBits[i] = false;
             }
@@ -106,11 +126,14 @@ public:
         juce::ignoreUnused (changedOwner, id, value);
     }
 
-    // Text listeners: hands a text edited by the user to the owner.
+    // Text listeners: hands a text edited by the user to the owner (userEdited).
     void setValue (const juce::Identifier& id, const juce::String& text) requires std::is_same_v<T, juce::String>
     {
         if (id.toString().isNotEmpty() && owner != nullptr)
+        {
+            userEdited (id);
             owner->setValueFromGui2 (id, text);
+        }
     }
 
     Owner* getOwner() const { return owner; }
@@ -140,5 +163,6 @@ private:
     std::vector<juce::Identifier> ids;
     std::vector<T> lastValues;
     std::vector<bool> forceBits;
+    bool reporting = false;   // message thread: valueChanged runs
     std::mutex mutex;
 };

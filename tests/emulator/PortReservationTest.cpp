@@ -7,12 +7,16 @@
 
 #include "AsyncDataServer.h"
 #include "EmulatorSession.h"
+#include "PortLockFile.h"
+#include "PortReservation.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -89,4 +93,73 @@ TEST (PortReservation, APortAnEmulatorHereUsedIsNotTakenByAnotherProcess)
             GTEST_SKIP() << "a process may not have a network of its own here (not root, or /proc/sys read-only)";
         EXPECT_EQ (taken, c.reserved ? juce::String ("none") : juce::String (port));
     }
+}
+
+// On a file system without record locks the lock file opens but refuses every
+// lock (ENOLCK). That is no port held by another emulator: the emulator says once,
+// verbose log or not, that it cannot reserve ports, and takes them as it does where
+// the file cannot be had. Every listener of a free port listens, as one of a port
+// given does.
+TEST (PortReservation, AFileSystemWithoutRecordLocksIsSaidOnceAndPortsAreTakenUnreserved)
+{
+    std::string path, problem;
+    const int fd = fhemu::openPortLockFile (std::getenv ("XDG_RUNTIME_DIR"), "/tmp", ::geteuid(), path, problem);
+    if (fd < 0)
+        GTEST_SKIP() << "the port lock file cannot be used here: " << problem;
+    ::close (fd);
+
+    struct NoRecordLocks
+    {
+        NoRecordLocks()
+        {
+            fhemu::replacePortLockCall ([] (int, struct flock*) {
+                errno = ENOLCK;
+                return -1;
+            });
+        }
+        ~NoRecordLocks() { fhemu::replacePortLockCall (nullptr); }
+    } noRecordLocks;
+
+    struct Case
+    {
+        const char* what;
+        std::function<int()> usePort;   // listens, lets go and says on which port; 0 when it could not
+        int given;                      // the port asked for; 0: any free one
+    };
+    const int given = plainPort();
+    ASSERT_GT (given, 0);
+    const auto messageChannel = [] (int port) {
+        return [port] {
+            fhemu::EmulatorSession::Settings settings;
+            settings.messagePort = port;
+            fhemu::EmulatorSession engine (settings);
+            return engine.start() ? engine.getMessagePort() : 0;
+        };
+    };
+    const Case cases[] = {
+        { "message channel on a free port", messageChannel (0), 0 },
+        { "data channel on a free port",
+          [] {
+              fhemu::AsyncDataServer server (0);
+              return server.isListening() ? server.port() : 0;
+          },
+          0 },
+        { "message channel on a port given", messageChannel (given), given },
+        { "message channel on a free port again", messageChannel (0), 0 },
+    };
+    ::testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int port = c.usePort();
+        EXPECT_GT (port, 0);
+        if (c.given != 0)
+        {
+            EXPECT_EQ (port, c.given);
+        }
+    }
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(),
+               "[emulator warn] the port lock file cannot be used: " + path
+                   + " cannot be locked (No locks available); ports are taken without reserving them, so another "
+                     "process's emulator may take a port that a client here still tries\n");
 }

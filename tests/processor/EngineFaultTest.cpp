@@ -458,10 +458,18 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_EQ (fhemu::records::encodeSoundSetup (sent), fhemu::records::encodeSoundSetup (expected));
     EXPECT_NE (sent.name, "NEW SOUND");
     EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), "ENGINE KIT");
-    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 2);
     EXPECT_EQ (log.count ("The device's model was not read: the read of"), 1);
     EXPECT_EQ (log.count ("was not read (1 in a row); it is opened again in 1000 ms"), 1);
-    EXPECT_EQ (log.count ("is opened again to read its model"), 1);
+    // One reopen read the model: the one at the end of the wait, or, where the
+    // device's audio stream stopped during the wait (a loaded machine can hold the
+    // stream off past its stall limit), the one after the stop; the wait's end then
+    // finds the model read and closes nothing. Each further open follows a stop.
+    const int modelReopens = log.count ("is opened again to read its model");
+    const int streamStops = log.count ("The audio stream of device");
+    EXPECT_TRUE (modelReopens == 1 || (modelReopens == 0 && streamStops > 0))
+        << modelReopens << " reopens to read the model, " << streamStops << " stops of the audio stream";
+    EXPECT_GE (engine->numConnectionRequests(), requestsBefore + 2);
+    EXPECT_LE (engine->numConnectionRequests(), requestsBefore + 1 + modelReopens + streamStops);
 }
 
 // The device changes T1's sound setup after the open and announces it; every

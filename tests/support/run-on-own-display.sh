@@ -10,12 +10,15 @@
 #
 # With --pool, the test takes a free slot of DIR and the slot's display, started
 # by the first test that takes the slot and kept for the next: starting an X
-# server costs a GUI test more than most tests take. The slot's lock is held by
-# the test program and whatever it starts (they inherit it), so a process left
-# running keeps its display to itself. The server resets when the test's last
-# window goes. A test that fails takes its server with it (and whatever it left
-# on the display), and CTest's cleanup test stops the pool's servers
-# (--stop-pool). Where every slot is taken, and without --pool, the test gets a
+# server costs a GUI test more than most tests take. A slot has two locks: the
+# launcher's (N.user), held by this script alone while its test runs, and the
+# display's (N.lock), held by the test program and whatever it starts (they
+# inherit it), so a process left running keeps its display to itself. The server
+# resets when the test's last window goes. A test that fails takes its server with
+# it (and whatever it left on the display), and CTest's cleanup test stops the
+# servers of the slots no test uses (--stop-pool): never one under a running test,
+# which another CTest run on the same build folder may have going; that run's own
+# cleanup stops it. Where every slot is taken, and without --pool, the test gets a
 # display of its own that ends with this script however the script ends.
 set -u
 slots=16
@@ -25,10 +28,10 @@ start_server() {
     fifo=$(mktemp -d "${TMPDIR:-/tmp}/fh-display.XXXXXX") || return 1
     mkfifo "$fifo/display" || { rm -rf "$fifo"; return 1; }
     if [ "$2" = kept ]; then
-        Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 3>"$fifo/display" >"$1" 2>&1 </dev/null 9>&- &
+        Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 3>"$fifo/display" >"$1" 2>&1 </dev/null 8>&- 9>&- &
     else
         setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 \
-            3>"$fifo/display" >"$1" 2>&1 </dev/null 9>&- &
+            3>"$fifo/display" >"$1" 2>&1 </dev/null 8>&- 9>&- &
     fi
     server=$!
     number=
@@ -64,15 +67,21 @@ stop_slot_server() {
     rm -f "$1"
 }
 
+# Stops the servers of the slots that no launcher holds: free ones, and those that
+# only a process a finished test left running holds (its server goes all the
+# same). Holding a slot's launcher lock keeps every launcher off the slot
+# meanwhile. A slot whose launcher runs its test keeps its server. The wait is
+# for a launcher that only looks at the slot on its way to a free one.
 if [ "${1:-}" = --stop-pool ]; then
     [ $# -eq 2 ] || { echo "usage: run-on-own-display.sh --stop-pool DIR" >&2; exit 2; }
     [ -d "$2" ] || exit 0
-    for lock in "$2"/*.lock; do
-        [ -e "$lock" ] || continue
-        exec 9>"$lock"
-        flock -w 10 9   # a process a test left running may hold it: its server goes all the same
-        stop_slot_server "${lock%.lock}.server"
-        exec 9>&-
+    for state in "$2"/*.server; do
+        [ -e "$state" ] || continue
+        exec 8>"${state%.server}.user"
+        if flock -w 1 8; then
+            stop_slot_server "$state"
+        fi
+        exec 8>&-
     done
     exit 0
 fi
@@ -90,15 +99,21 @@ for argument in "$@"; do
     fi
 done
 
+# The launcher's lock first, then the display's: a slot whose display's lock is
+# held while its launcher's is free is one that only what a finished test left
+# running holds.
 slot=
 if [ -n "$pool" ] && mkdir -p "$pool" 2>/dev/null; then
     i=0
     while [ "$i" -lt "$slots" ]; do
-        if exec 9>"$pool/$i.lock" && flock -n 9; then
-            slot=$i
-            break
+        if exec 8>"$pool/$i.user" && flock -n 8; then
+            if exec 9>"$pool/$i.lock" && flock -n 9; then
+                slot=$i
+                break
+            fi
+            exec 9>&-
         fi
-        exec 9>&-
+        exec 8>&-
         i=$((i + 1))
     done
 fi
@@ -109,7 +124,7 @@ if [ -n "$slot" ]; then
         start_server "$pool/$slot.log" kept || exit 125
         echo "$server $number" >"$state"
     fi
-    DISPLAY=":$number" "$@"
+    DISPLAY=":$number" "$@" 8>&-
     status=$?
     if [ "$status" -ne 0 ]; then
         stop_slot_server "$state"

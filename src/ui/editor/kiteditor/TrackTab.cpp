@@ -274,6 +274,10 @@ void TrackTab::comboBoxChanged (juce::ComboBox* box)
     if (machineTypeId.isNull() || sound == nullptr || itemId <= 0)
         return;
 
+    // The selector shows the user's machine until the next poll reports the
+    // model's (userEdited), which it takes where the two differ.
+    shownMachine = itemId - 1;
+    userEdited (machineTypeId);
     // The machine type is a plain number, written unshifted.
     sound->setValueFromGui (machineTypeId, itemId - 1);
 }

@@ -113,7 +113,10 @@ void ParameterPanel::writeFromGui (const juce::Identifier& id, int value)
 {
     auto* object = getDataObject();
     if (id.isValid() && object != nullptr)
+    {
+        userEdited (id);
         object->setValueFromGui (id, value);
+    }
 }
 
 int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const

@@ -30,11 +30,14 @@ public:
             reaction (id, value);
     }
 
-    // A write of the user, skipped without an identifier or an object.
+    // A write of the user (userEdited), skipped without an identifier or an object.
     void write (const juce::Identifier& id, int value)
     {
         if (auto* object = this->getOwner(); object != nullptr && id.isValid())
+        {
+            this->userEdited (id);
             object->setValueFromGui (id, value);
+        }
     }
 
 private:

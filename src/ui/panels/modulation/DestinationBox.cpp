@@ -106,7 +106,10 @@ void DestinationBox::addGroupSubMenu (const juce::String& name, const std::vecto
 void DestinationBox::writeDestination (int destinationIndex)
 {
     if (auto* object = getOwner(); object != nullptr && destinationId.isValid())
+    {
+        userEdited (destinationId);
         object->setValueFromGui (destinationId, destinationIndex * 256);
+    }
 }
 
 void DestinationBox::comboBoxChanged (juce::ComboBox*)

@@ -66,7 +66,10 @@ void ModulationTabContent::valueChanged (MachineDataObject*, const juce::Identif
 void ModulationTabContent::writeFromGui (const juce::Identifier& id, int value)
 {
     if (auto* sound = getOwner(); sound != nullptr && id.isValid())
+    {
+        userEdited (id);
         sound->setValueFromGui (id, value);
+    }
 }
 
 void ModulationTabContent::timerCallback()

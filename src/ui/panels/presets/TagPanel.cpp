@@ -57,7 +57,10 @@ void TagPanel::valueChanged (Vantu::Sound*, const juce::Identifier& id, int valu
 void TagPanel::changeListenerCallback (SafeChangeBroadcaster*)
 {
     if (auto* sound = findSound())
+    {
+        userEdited (Sound_Tags);
         sound->setValueFromGui (Sound_Tags, static_cast<int> (tagButtons.tagMask));
+    }
 }
 
 void TagPanel::buttonClicked (juce::Button* button)

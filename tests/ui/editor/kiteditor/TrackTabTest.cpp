@@ -160,6 +160,29 @@ TEST_F (AnalogDrumTrackTabTest, ATypeOutsideTheListLeavesTheSelectorWhileTheHost
     EXPECT_TRUE (recorder.writes().empty());
 }
 
+// The selector shows the model's machine at the next poll after a user's choice,
+// also where the device kept the machine the selector showed before it.
+TEST_F (AnalogDrumTrackTabTest, AChoiceTheDeviceKeptItsMachineAgainstShowsThatMachine)
+{
+    auto tab = makeTab();
+    auto& box = tab->getMachineSelector();
+    report (15);
+    ASSERT_EQ (box.getSelectedId(), 16);
+
+    recorder.clear();
+    box.setSelectedId (17, juce::sendNotificationSync);
+    ASSERT_EQ (recorder.writes(), (std::vector<Write> { { Sound_MachineType, 16 } }));
+
+    recorder.clear();
+    report (15);
+    EXPECT_EQ (box.getSelectedId(), 16);
+    EXPECT_EQ (tab->getShownMachine(), 15);
+    EXPECT_EQ (visibleMachine (*tab), 15);
+    poll();
+    pump();
+    EXPECT_TRUE (recorder.writes().empty());
+}
+
 TEST_F (AnalogDrumTrackTabTest, NoSoundMeansNoWrite)
 {
     TrackTab tab (context, trackIndex, nullptr);

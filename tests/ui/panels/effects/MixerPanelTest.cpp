@@ -166,6 +166,52 @@ TEST_F (MixerPanelTest, UserEditsWriteTheirEncodingToTheRightObject)
     EXPECT_TRUE (allWrites().empty());
 }
 
+// A fader, the pan or a button the user changed shows the model's value at the
+// next poll, also where the device took the model back, before that poll, to the
+// value it showed before the edit. Nothing goes back to the device.
+TEST_F (MixerPanelTest, AControlTheUserChangedShowsTheValueTheDeviceTookTheModelBackTo)
+{
+    struct Case
+    {
+        const juce::Identifier& id;
+        WriteRecorder* recorder;
+        int device;
+        std::function<void()> edit;
+        std::function<double()> shown;
+        double expected;
+    };
+    const Case cases[] = {
+        { Vantu::Kit::trackLevelId (track), &kitRecorder, 0x4000,
+          [&] { strip.getLevelFader().setValue (101.0, juce::sendNotificationSync); },
+          [&] { return strip.getLevelFader().getValue(); }, 0x40 },
+        { Sound_AmpPan, &soundRecorder, 0x2C00,
+          [&] { strip.getPanSlider().setValue (20.0, juce::sendNotificationSync); },
+          [&] { return strip.getPanSlider().getValue(); }, -20 },
+        { Vantu::Settings::trackMuteId (track), &settingsRecorder, 0, [&] { edit::click (strip.getMuteButton()); },
+          [&] { return strip.getMuteButton().getToggleState(); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString().toStdString());
+        c.recorder->showFromDevice (c.id, c.device);
+        poll();
+        ASSERT_EQ (c.shown(), c.expected);
+
+        clearWrites();
+        c.edit();
+        ASSERT_NE (c.shown(), c.expected);
+        ASSERT_EQ (allWrites().size(), 1u);
+
+        clearWrites();
+        c.recorder->showFromDevice (c.id, c.device);
+        poll();
+        EXPECT_EQ (c.shown(), c.expected);
+        poll();
+        pump();
+        EXPECT_TRUE (allWrites().empty());
+    }
+}
+
 TEST_F (MixerPanelTest, DoubleClickReturnsTheLevelToTheKitDefaultAndTheEffectsLevelTo100)
 {
     int d = 0;

@@ -186,6 +186,52 @@ TEST_F (AnalogPanelTest, DeviceValuesDuringADragMoveNeitherTheControlNorItsLabel
     }
 }
 
+// A control the user moved shows the model's value at the next poll, also where
+// the device took the model back, before that poll, to the value the control
+// showed before the edit: the model and the device hold that value, so the control
+// must not keep the user's. Nothing goes back to the device.
+TEST_F (AnalogPanelTest, AControlTheUserMovedShowsTheValueTheDeviceTookTheModelBackTo)
+{
+    SnareDrumClassicPanel panel (context, analogTrack);
+    panel.setBounds (0, 0, 800, 200);
+
+    struct Case
+    {
+        const char* what;
+        size_t column;
+        juce::Identifier id;
+        int device;
+        double shown;
+    };
+    const Case cases[] = {
+        { "bipolar knob", 2, Sound_SdClassicOscBalance, 0x2C00, -20.0 },
+        { "knob", 1, Sound_SdClassicDetune, 0x1100, 17.0 },
+        { "fine knob", 0, Sound_SdClassicTune, 0x4200, 512.0 },
+        { "overdrive dial", 7, Sound_SdClassicLevel, 0x6600, 102.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& control = sliderOf (panel, c.column);
+        recorder.showFromDevice (c.id, c.device);
+        poll();
+        ASSERT_EQ (control.getValue(), c.shown);
+
+        recorder.clear();
+        edit::drag (control, 40.0f);
+        ASSERT_NE (control.getValue(), c.shown);
+        ASSERT_FALSE (recorder.writes().empty());
+
+        recorder.clear();
+        recorder.showFromDevice (c.id, c.device);
+        poll();
+        EXPECT_EQ (control.getValue(), c.shown);
+        poll();
+        pump();
+        EXPECT_TRUE (recorder.writes().empty());
+    }
+}
+
 //==============================================================================
 TEST_F (AnalogPanelTest, LayoutOfTheAnalogFamily)
 {
