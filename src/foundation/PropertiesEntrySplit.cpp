@@ -189,10 +189,10 @@ private:
                 result.outerName = tag.name;
                 return refuse (PropertiesEntrySplit::Outcome::otherOuterElement);
             }
-            pos = tag.end;
+            pos = wholeUpTo = tag.end;
             if (tag.kind == TagKind::opened)
                 push (tag.name, npos);
-            else if (entryFollows (pos))
+            else if (whatFollows (pos).first == Follows::entry)
             {
                 // "<PROPERTIES/>" with entries after it: it ends nothing.
                 push (tag.name, npos);
@@ -226,18 +226,22 @@ private:
                 case TagKind::cdata:   // text beside the elements
                     if (open.size() == 1 && ! addText (at, markup.end))
                         return false;
-                    [[fallthrough]];
-                default: pos = markup.end; continue;
+                    pos = markup.end;
+                    continue;
+                default: pos = wholeUpTo = markup.end; continue;
             }
 
             const auto tag = tags.startTag (at, mayEndAnEntry() ? &marks : nullptr);
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
+            if (tag.kind == TagKind::opened || tag.kind == TagKind::empty)
+                wholeUpTo = pos;
             if (tag.kind == TagKind::opened && tag.name.size() == 10
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again, among its entries or typed into one: it opens nothing.
+                ++outerStartsUnpaired;
                 if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
@@ -285,17 +289,23 @@ private:
         }
     }
 
-    // Whether the outer element's tag at hand is a slip, not its end: an entry's start
-    // tag (even with '!' or '?' typed before its name) or another end tag of the outer
-    // element follows `from` before any start tag of it (a second document appended),
-    // past closed comments and whatever else. A look from within the stretch the last
-    // one went over has its answer at once: the text is gone over once.
-    bool entryFollows (std::size_t from)
+    // What follows `from` first, past closed comments and whatever else: an entry's
+    // start tag (even with '!' or '?' typed before its name) or another end tag of the
+    // outer element (then the outer element's tag at hand is a slip, not its end), a
+    // start tag of it (`at`: where), or neither. A look from within the stretch the
+    // last one went over has its answer at once: the text is gone over once.
+    enum class Follows : std::uint8_t
+    {
+        nothing,
+        entry,
+        outerStart,
+    };
+    std::pair<Follows, std::size_t> whatFollows (std::size_t from)
     {
         if (from >= followsLook.from && from <= followsLook.to)
-            return followsLook.entry;
+            return { followsLook.follows, followsLook.to };
         auto at = from;
-        bool entry = false;
+        auto follows = Follows::nothing;
         for (; (at = xml.find ('<', at)) != npos; ++at)
         {
             if (const auto part = ahead.unparsedPartAt (at); part && part->kind != TagKind::leftOpen)
@@ -307,17 +317,38 @@ private:
             const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &end);
             if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
             {
-                entry = end;
+                follows = end ? Follows::entry : Follows::outerStart;
                 break;
             }
             if (! end && namesAnEntry (name))
             {
-                entry = true;
+                follows = Follows::entry;
                 break;
             }
         }
-        followsLook = { from, std::min (at, xml.size()), entry };
-        return entry;
+        followsLook = { from, std::min (at, xml.size()), follows };
+        return { follows, std::min (at, xml.size()) };
+    }
+
+    // Whether the outer element's end tag just read (`pos` past it; `afterAWholeTag`:
+    // right after one, past white space) ends it where a start tag of it follows at
+    // `next`: a second document appended. Only where
+    // the two stand alone between entries: the end tag right after a tag read whole
+    // (an entry's, ended), the start tag, read whole, right after it and before markup
+    // or the text's end (past white space, comments, instructions and declarations),
+    // with no element open inside the outer one and no start tag of it before them that
+    // opened nothing left for this end tag to pair with, as the framework's reader pairs
+    // them. Anywhere else they are typed into an entry (its tag, its value), and cost
+    // that entry alone.
+    bool aSecondDocumentFollows (bool afterAWholeTag, std::size_t next)
+    {
+        if (! afterAWholeTag || open.size() != 1 || outerStartsUnpaired != 0 || pastWhatIsReadPast (pos) != next)
+            return false;
+        const auto tag = ahead.startTag (next);
+        if (tag.kind != TagKind::opened && tag.kind != TagKind::empty)
+            return false;
+        const auto after = pastWhatIsReadPast (tag.end);
+        return after == npos || xml[after] == '<';
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -342,21 +373,29 @@ private:
 
     // An end tag closes the nearest open element of its name, and every one inside it
     // (never closed); one of no open name the innermost, or, the last thing in the
-    // text, the outer one (misspelt). The outer element's own closes nothing where
-    // entryFollows(). False when the file cannot be read.
+    // text, the outer one (misspelt). The outer element's own closes nothing where an
+    // entry or another end tag of it follows, nor where a start tag of it follows but
+    // for a second document (aSecondDocumentFollows()). False when the file cannot be read.
     bool endTag (std::size_t at)
     {
         const auto [kind, end, name] = tags.endTag (at);
         pos = end;
         if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
             return open.size() != 1 || addText (at, end);
+        const bool afterAWholeTag = pastWhiteSpace (xml, std::exchange (wholeUpTo, pos)) == at;
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
             while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
                 --nearest;
-            if (nearest == 0 && entryFollows (pos))
-                return add (part (at, pos, Kind::strayEndTag));   // between entries: it ends nothing
+            if (const auto [follows, next] = nearest == 0 ? whatFollows (pos) : std::pair { Follows::nothing, npos };
+                follows == Follows::entry
+                || (follows == Follows::outerStart && ! aSecondDocumentFollows (afterAWholeTag, next)))
+            {
+                // A slip: it ends nothing, and pairs with a start tag of the outer element that opened nothing.
+                outerStartsUnpaired -= outerStartsUnpaired > 0 ? 1 : 0;
+                return add (part (at, pos, Kind::strayEndTag));
+            }
             while (open.size() > nearest + 1)
                 if (! popNeverClosed())
                     return false;
@@ -574,9 +613,11 @@ private:
     struct
     {
         std::size_t from = npos, to = 0;
-        bool entry = false;
-    } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
-    PropertiesEntrySplit::TagScanner ahead { xml };   // of entryFollows(), its looks kept apart from those of `tags`
+        Follows follows = Follows::nothing;
+    } followsLook;   // the last look at what follows: from where, up to where, what it found
+    PropertiesEntrySplit::TagScanner ahead { xml };   // of whatFollows(), its looks kept apart from those of `tags`
+    std::size_t wholeUpTo = 0;             // past the last tag (comment, instruction, declaration) read whole
+    std::size_t outerStartsUnpaired = 0;   // start tags of the outer element inside it, not paired with an end tag
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own
