@@ -189,7 +189,7 @@ private:
                 result.outerName = tag.name;
                 return refuse (PropertiesEntrySplit::Outcome::otherOuterElement);
             }
-            pos = wholeUpTo = tag.end;
+            pos = lastElementEnd = tag.end;
             if (tag.kind == TagKind::opened)
                 push (tag.name, npos);
             else if (whatFollows (pos).first == Follows::entry)
@@ -228,15 +228,19 @@ private:
                         return false;
                     pos = markup.end;
                     continue;
-                default: pos = wholeUpTo = markup.end; continue;
+                default:
+                    if (open.size() == 1 && pastWhiteSpace (xml, lastElementEnd) == at)
+                        lastElementEnd = markup.end;
+                    pos = markup.end;
+                    continue;
             }
 
             const auto tag = tags.startTag (at, mayEndAnEntry() ? &marks : nullptr);
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
-            if (tag.kind == TagKind::opened || tag.kind == TagKind::empty)
-                wholeUpTo = pos;
+            if (tag.kind == TagKind::empty && open.size() == 1)
+                lastElementEnd = pos;
             if (tag.kind == TagKind::opened && tag.name.size() == 10
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
@@ -330,25 +334,26 @@ private:
         return { follows, std::min (at, xml.size()) };
     }
 
-    // Whether the outer element's end tag just read (`pos` past it; `afterAWholeTag`:
-    // right after one, past white space) ends it where a start tag of it follows at
-    // `next`: a second document appended. Only where
-    // the two stand alone between entries: the end tag right after a tag read whole
-    // (an entry's, ended), the start tag, read whole, right after it and before markup
-    // or the text's end (past white space, comments, instructions and declarations),
-    // with no element open inside the outer one and no start tag of it before them that
-    // opened nothing left for this end tag to pair with, as the framework's reader pairs
-    // them. Anywhere else they are typed into an entry (its tag, its value), and cost
-    // that entry alone.
-    bool aSecondDocumentFollows (bool afterAWholeTag, std::size_t next)
+    // Whether the outer element's end tag just read (`pos` past it; `afterAnEntry`:
+    // right after the end of an element, or of its own start tag) ends it where a start
+    // tag of it follows at `next`: a second document appended. Only where the two
+    // stand alone between entries: the end tag right after an entry's end, the start
+    // tag, read whole, right after it and before an entry's start tag (past white
+    // space, comments, instructions and declarations), with no element open inside
+    // the outer one and no start tag of it before them that opened nothing left for
+    // this end tag to pair with, as the framework's reader pairs them. Anywhere else
+    // they are typed into an entry (its tag, its value), and cost that entry alone.
+    bool aSecondDocumentFollows (bool afterAnEntry, std::size_t next)
     {
-        if (! afterAWholeTag || open.size() != 1 || outerStartsUnpaired != 0 || pastWhatIsReadPast (pos) != next)
+        if (! afterAnEntry || open.size() != 1 || outerStartsUnpaired != 0 || pastWhatIsReadPast (pos) != next)
             return false;
         const auto tag = ahead.startTag (next);
         if (tag.kind != TagKind::opened && tag.kind != TagKind::empty)
             return false;
+        bool endTag = false;
         const auto after = pastWhatIsReadPast (tag.end);
-        return after == npos || xml[after] == '<';
+        return after != npos && xml[after] == '<'
+            && namesAnEntry (PropertiesEntrySplit::tagNameAt (xml, after, &endTag)) && ! endTag;
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -382,7 +387,7 @@ private:
         pos = end;
         if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
             return open.size() != 1 || addText (at, end);
-        const bool afterAWholeTag = pastWhiteSpace (xml, std::exchange (wholeUpTo, pos)) == at;
+        const bool afterAnEntry = pastWhiteSpace (xml, lastElementEnd) == at;
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
@@ -390,7 +395,7 @@ private:
                 --nearest;
             if (const auto [follows, next] = nearest == 0 ? whatFollows (pos) : std::pair { Follows::nothing, npos };
                 follows == Follows::entry
-                || (follows == Follows::outerStart && ! aSecondDocumentFollows (afterAWholeTag, next)))
+                || (follows == Follows::outerStart && ! aSecondDocumentFollows (afterAnEntry, next)))
             {
                 // A slip: it ends nothing, and pairs with a start tag of the outer element that opened nothing.
                 outerStartsUnpaired -= outerStartsUnpaired > 0 ? 1 : 0;
@@ -426,6 +431,8 @@ private:
     {
         const auto index = open.back().part;
         pop();
+        if (open.size() == 1)
+            lastElementEnd = pos;
         if (index == npos || index == notKept)
             return;   // the outer element, or one inside what is no longer kept
         drop (index + 1);
@@ -616,7 +623,8 @@ private:
         Follows follows = Follows::nothing;
     } followsLook;   // the last look at what follows: from where, up to where, what it found
     PropertiesEntrySplit::TagScanner ahead { xml };   // of whatFollows(), its looks kept apart from those of `tags`
-    std::size_t wholeUpTo = 0;             // past the last tag (comment, instruction, declaration) read whole
+    std::size_t lastElementEnd = 0;        // past the end of the last element right inside the outer one (or its start
+                                           // tag), and the comments, instructions and declarations right after it
     std::size_t outerStartsUnpaired = 0;   // start tags of the outer element inside it, not paired with an end tag
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
