@@ -241,11 +241,13 @@ private:
             pos = tag.end;
             if (tag.kind == TagKind::empty && open.size() == 1)
                 lastElementEnd = pos;
+            if (open.size() == 1 && isValueName (tag.name))
+                outerStartsInTheEntry = 0;
             if (tag.kind == TagKind::opened && tag.name.size() == 10
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again, among its entries or typed into one: it opens nothing.
-                ++outerStartsUnpaired;
+                outerStartsInTheEntry += open.size() > 1 ? 1 : 0;
                 if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
@@ -335,17 +337,19 @@ private:
     }
 
     // Whether the outer element's end tag just read (`pos` past it; `afterAnEntry`:
-    // right after the end of an element, or of its own start tag) ends it where a start
-    // tag of it follows at `next`: a second document appended. Only where the two
-    // stand alone between entries: the end tag right after an entry's end, the start
-    // tag, read whole, right after it and before an entry's start tag (past white
-    // space, comments, instructions and declarations), with no element open inside
-    // the outer one and no start tag of it before them that opened nothing left for
-    // this end tag to pair with, as the framework's reader pairs them. Anywhere else
-    // they are typed into an entry (its tag, its value), and cost that entry alone.
+    // right after the end of an element right inside the outer one, or of the outer
+    // one's start tag) ends it where a start tag of it follows at `next`: a second
+    // document appended. Only where the two stand alone between entries: the end tag
+    // right after an entry's end (not after a start tag of the outer element that
+    // opened nothing, which it pairs with, as the framework's reader pairs them), the
+    // start tag, read whole, right after it and before an entry's start tag (past white
+    // space, comments, instructions and declarations), no element open inside the
+    // outer one, and no start tag of it typed into that entry's elements left for it to
+    // pair with. Anywhere else they are typed into an entry (its tag, its value), and
+    // cost that entry alone.
     bool aSecondDocumentFollows (bool afterAnEntry, std::size_t next)
     {
-        if (! afterAnEntry || open.size() != 1 || outerStartsUnpaired != 0 || pastWhatIsReadPast (pos) != next)
+        if (! afterAnEntry || open.size() != 1 || outerStartsInTheEntry > 0 || pastWhatIsReadPast (pos) != next)
             return false;
         const auto tag = ahead.startTag (next);
         if (tag.kind != TagKind::opened && tag.kind != TagKind::empty)
@@ -397,8 +401,8 @@ private:
                 follows == Follows::entry
                 || (follows == Follows::outerStart && ! aSecondDocumentFollows (afterAnEntry, next)))
             {
-                // A slip: it ends nothing, and pairs with a start tag of the outer element that opened nothing.
-                outerStartsUnpaired -= outerStartsUnpaired > 0 ? 1 : 0;
+                // A slip: it ends nothing, and pairs with a <PROPERTIES> typed into the entry.
+                outerStartsInTheEntry -= open.size() > 1 || outerStartsInTheEntry > 0 ? 1 : 0;
                 return add (part (at, pos, Kind::strayEndTag));
             }
             while (open.size() > nearest + 1)
@@ -623,9 +627,12 @@ private:
         Follows follows = Follows::nothing;
     } followsLook;   // the last look at what follows: from where, up to where, what it found
     PropertiesEntrySplit::TagScanner ahead { xml };   // of whatFollows(), its looks kept apart from those of `tags`
-    std::size_t lastElementEnd = 0;        // past the end of the last element right inside the outer one (or its start
-                                           // tag), and the comments, instructions and declarations right after it
-    std::size_t outerStartsUnpaired = 0;   // start tags of the outer element inside it, not paired with an end tag
+    // Start tags of the outer element typed into the elements of the last entry begun,
+    // less the end tags of it typed there: more than none, the framework's reader closes
+    // that entry at the next end tag after its own.
+    int outerStartsInTheEntry = 0;
+    std::size_t lastElementEnd = 0;   // past the end of the last element right inside the outer one (or its start
+                                      // tag), and the comments, instructions and declarations right after it
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own
