@@ -189,10 +189,10 @@ private:
                 result.outerName = tag.name;
                 return refuse (PropertiesEntrySplit::Outcome::otherOuterElement);
             }
-            pos = tag.end;
+            pos = lastElementEnd = tag.end;
             if (tag.kind == TagKind::opened)
                 push (tag.name, npos);
-            else if (entryFollows (pos))
+            else if (whatFollows (pos).first == Follows::entry)
             {
                 // "<PROPERTIES/>" with entries after it: it ends nothing.
                 push (tag.name, npos);
@@ -226,18 +226,28 @@ private:
                 case TagKind::cdata:   // text beside the elements
                     if (open.size() == 1 && ! addText (at, markup.end))
                         return false;
-                    [[fallthrough]];
-                default: pos = markup.end; continue;
+                    pos = markup.end;
+                    continue;
+                default:
+                    if (open.size() == 1 && pastWhiteSpace (xml, lastElementEnd) == at)
+                        lastElementEnd = markup.end;
+                    pos = markup.end;
+                    continue;
             }
 
             const auto tag = tags.startTag (at, mayEndAnEntry() ? &marks : nullptr);
             if (! endEntryLeftOpenBefore (tag.name))
                 return false;
             pos = tag.end;
+            if (tag.kind == TagKind::empty && open.size() == 1)
+                lastElementEnd = pos;
+            if (open.size() == 1 && isValueName (tag.name))
+                outerStartsInTheEntry = 0;
             if (tag.kind == TagKind::opened && tag.name.size() == 10
                 && PropertiesEntrySplit::namesAlike (tag.name, "PROPERTIES"))
             {
                 // The outer element's start tag again, among its entries or typed into one: it opens nothing.
+                outerStartsInTheEntry += open.size() > 1 ? 1 : 0;
                 if (! add (part (at, tag.end, Kind::strayEndTag)))
                     return false;
                 continue;
@@ -285,17 +295,23 @@ private:
         }
     }
 
-    // Whether the outer element's tag at hand is a slip, not its end: an entry's start
-    // tag (even with '!' or '?' typed before its name) or another end tag of the outer
-    // element follows `from` before any start tag of it (a second document appended),
-    // past closed comments and whatever else. A look from within the stretch the last
-    // one went over has its answer at once: the text is gone over once.
-    bool entryFollows (std::size_t from)
+    // What follows `from` first, past closed comments and whatever else: an entry's
+    // start tag (even with '!' or '?' typed before its name) or another end tag of the
+    // outer element (then the outer element's tag at hand is a slip, not its end), a
+    // start tag of it (`at`: where), or neither. A look from within the stretch the
+    // last one went over has its answer at once: the text is gone over once.
+    enum class Follows : std::uint8_t
+    {
+        nothing,
+        entry,
+        outerStart,
+    };
+    std::pair<Follows, std::size_t> whatFollows (std::size_t from)
     {
         if (from >= followsLook.from && from <= followsLook.to)
-            return followsLook.entry;
+            return { followsLook.follows, followsLook.to };
         auto at = from;
-        bool entry = false;
+        auto follows = Follows::nothing;
         for (; (at = xml.find ('<', at)) != npos; ++at)
         {
             if (const auto part = ahead.unparsedPartAt (at); part && part->kind != TagKind::leftOpen)
@@ -307,17 +323,41 @@ private:
             const auto name = PropertiesEntrySplit::tagNameAt (xml, at, &end);
             if (PropertiesEntrySplit::namesAlike (name, "PROPERTIES"))
             {
-                entry = end;
+                follows = end ? Follows::entry : Follows::outerStart;
                 break;
             }
             if (! end && namesAnEntry (name))
             {
-                entry = true;
+                follows = Follows::entry;
                 break;
             }
         }
-        followsLook = { from, std::min (at, xml.size()), entry };
-        return entry;
+        followsLook = { from, std::min (at, xml.size()), follows };
+        return { follows, std::min (at, xml.size()) };
+    }
+
+    // Whether the outer element's end tag just read (`pos` past it; `afterAnEntry`:
+    // right after the end of an element right inside the outer one, or of the outer
+    // one's start tag) ends it where a start tag of it follows at `next`: a second
+    // document appended. Only where the two stand alone between entries: the end tag
+    // right after an entry's end (not after a start tag of the outer element that
+    // opened nothing, which it pairs with, as the framework's reader pairs them), the
+    // start tag, read whole, right after it and before an entry's start tag (past white
+    // space, comments, instructions and declarations), no element open inside the
+    // outer one, and no start tag of it typed into that entry's elements left for it to
+    // pair with. Anywhere else they are typed into an entry (its tag, its value), and
+    // cost that entry alone.
+    bool aSecondDocumentFollows (bool afterAnEntry, std::size_t next)
+    {
+        if (! afterAnEntry || open.size() != 1 || outerStartsInTheEntry > 0 || pastWhatIsReadPast (pos) != next)
+            return false;
+        const auto tag = ahead.startTag (next);
+        if (tag.kind != TagKind::opened && tag.kind != TagKind::empty)
+            return false;
+        bool endTag = false;
+        const auto after = pastWhatIsReadPast (tag.end);
+        return after != npos && xml[after] == '<'
+            && namesAnEntry (PropertiesEntrySplit::tagNameAt (xml, after, &endTag)) && ! endTag;
     }
 
     // The outer element ends with the text: an element of it still open (a file cut
@@ -342,21 +382,29 @@ private:
 
     // An end tag closes the nearest open element of its name, and every one inside it
     // (never closed); one of no open name the innermost, or, the last thing in the
-    // text, the outer one (misspelt). The outer element's own closes nothing where
-    // entryFollows(). False when the file cannot be read.
+    // text, the outer one (misspelt). The outer element's own closes nothing where an
+    // entry or another end tag of it follows, nor where a start tag of it follows but
+    // for a second document (aSecondDocumentFollows()). False when the file cannot be read.
     bool endTag (std::size_t at)
     {
         const auto [kind, end, name] = tags.endTag (at);
         pos = end;
         if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
             return open.size() != 1 || addText (at, end);
+        const bool afterAnEntry = pastWhiteSpace (xml, lastElementEnd) == at;
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
             while (! PropertiesEntrySplit::namesAlike (open[nearest].name, name))
                 --nearest;
-            if (nearest == 0 && entryFollows (pos))
-                return add (part (at, pos, Kind::strayEndTag));   // between entries: it ends nothing
+            if (const auto [follows, next] = nearest == 0 ? whatFollows (pos) : std::pair { Follows::nothing, npos };
+                follows == Follows::entry
+                || (follows == Follows::outerStart && ! aSecondDocumentFollows (afterAnEntry, next)))
+            {
+                // A slip: it ends nothing, and pairs with a <PROPERTIES> typed into the entry.
+                outerStartsInTheEntry -= open.size() > 1 || outerStartsInTheEntry > 0 ? 1 : 0;
+                return add (part (at, pos, Kind::strayEndTag));
+            }
             while (open.size() > nearest + 1)
                 if (! popNeverClosed())
                     return false;
@@ -387,6 +435,8 @@ private:
     {
         const auto index = open.back().part;
         pop();
+        if (open.size() == 1)
+            lastElementEnd = pos;
         if (index == npos || index == notKept)
             return;   // the outer element, or one inside what is no longer kept
         drop (index + 1);
@@ -574,9 +624,15 @@ private:
     struct
     {
         std::size_t from = npos, to = 0;
-        bool entry = false;
-    } followsLook;   // the last look for an entry that follows: from where, up to where, what it found
-    PropertiesEntrySplit::TagScanner ahead { xml };   // of entryFollows(), its looks kept apart from those of `tags`
+        Follows follows = Follows::nothing;
+    } followsLook;   // the last look at what follows: from where, up to where, what it found
+    PropertiesEntrySplit::TagScanner ahead { xml };   // of whatFollows(), its looks kept apart from those of `tags`
+    // Start tags of the outer element typed into the elements of the last entry begun,
+    // less the end tags of it typed there: more than none, the framework's reader closes
+    // that entry at the next end tag after its own.
+    int outerStartsInTheEntry = 0;
+    std::size_t lastElementEnd = 0;   // past the end of the last element right inside the outer one (or its start
+                                      // tag), and the comments, instructions and declarations right after it
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own

@@ -47,6 +47,7 @@ std::string utf16 (const std::string& text)
 
 const std::string a = "  <VALUE name=\"a\" val=\"1\"/>\n";
 const std::string b = "  <VALUE name=\"b\" val=\"2\"/>\n";
+const std::string c = "  <VALUE name=\"c\" val=\"3\"/>\n";
 const std::string lessThanThree = "  <VALUE name=\"odd\">\n    <3/>\n  </VALUE>\n";
 const std::string fffd = "\xef\xbf\xbd";
 
@@ -335,6 +336,29 @@ const XmlCase xmlCases[] = {
       document ("  <VALUE name=\"x\" val=\"1<PROPERTIES>\"/>\n  <VALUE name=\"y\">1<properties></VALUE>\n" + a + b),
       { { "a", "1" }, { "b", "2" } },
       { "\"x\" (line 4: not well-formed (invalid token))", "\"y\" (line 5: mismatched tag)" } },
+    // </PROPERTIES> typed together with <PROPERTIES> into an entry, in either order,
+    // once or twice: the two pair, as they do for the framework's reader, and cost
+    // that entry alone; every entry after it is read.
+    { "</PROPERTIES><PROPERTIES> typed into an entry's element value",
+      document (a + "  <VALUE name=\"x\">\n    <RECT/></PROPERTIES><PROPERTIES>\n  </VALUE>\n" + b + c),
+      { { "a", "1" }, { "b", "2" }, { "c", "3" } },
+      { "\"x\" (lines 5 to 7: mismatched tag)" } },
+    { "<properties></Properties> twice typed into an entry's text",
+      document (a + "  <VALUE name=\"x\">t<properties></Properties><PROPERTIES></PROPERTIES></VALUE>\n" + b + c),
+      { { "a", "1" }, { "b", "2" }, { "c", "3" } },
+      { "\"x\" (line 5: it holds more than one element or text, of which only the first would be kept)" } },
+    { "</PROPERTIES><PROPERTIES> typed into an entry's start tag, and into the end of another's",
+      document (a + "  <VALUE name=\"x\" </PROPERTIES><PROPERTIES> val=\"1\"/>\n"
+                + "  <VALUE name=\"y\" val=\"1\"</properties><properties>\n" + b + c),
+      { { "a", "1" }, { "b", "2" }, { "c", "3" } },
+      { "\"x\" (line 5: unclosed token)", "an end tag </PROPERTIES> (line 5: entries follow it)",
+        "the tag <PROPERTIES> (line 5: <PROPERTIES> is open already)", "text (line 5: outside every entry)",
+        "\"y\" (line 6: unclosed token)", "an end tag </properties> (line 6: entries follow it)",
+        "the tag <properties> (line 6: <PROPERTIES> is open already)" } },
+    { "</PROPERTIES><PROPERTIES> between entries: the second document's entries are after the end",
+      document (a + "  </PROPERTIES>\n<PROPERTIES>\n" + b + c),
+      { { "a", "1" } },
+      { "what follows </PROPERTIES> (lines 6 to 9: after the file's end)" } },
     { "an end tag run on into the next entry, its '<' gone",
       document ("  <VALUE name=\"x\"><RECT/></VALUE\n  VALUE name=\"y\" val=\"1\"/>\n" + a + b),
       { { "a", "1" }, { "b", "2" }, { "x", "<RECT/>" } },

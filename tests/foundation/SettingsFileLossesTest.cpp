@@ -97,6 +97,47 @@ INSTANTIATE_TEST_SUITE_P (Files, PerProgramFileLosses,
                           ::testing::Values (fhtest::SettingsFileKind::program, fhtest::SettingsFileKind::standalone),
                           [] (const auto& info) { return std::string (fhtest::nameOf (info.param)); });
 
+namespace
+{
+class EveryFileLosses : public SettingsFileLosses, public ::testing::WithParamInterface<fhtest::SettingsFileKind>
+{
+};
+}   // namespace
+
+// </PROPERTIES> and <PROPERTIES> typed together into an entry (its value held as an
+// element), in each of the three files: the start reads every other entry and names
+// that one, and the file its save writes holds every entry it read; the file as it
+// was is kept aside.
+TEST_P (EveryFileLosses, OuterTagsTypedTogetherIntoAnEntryCostThatEntryAloneThroughAStartAndASave)
+{
+    juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+    xml << "  <VALUE name=\"Plain\" val=\"kept\"/>\n";
+    xml << "  <VALUE name=\"Odd\">\n    <RECT x=\"1\"/></PROPERTIES><properties>\n  </VALUE>\n";
+    for (int i = 0; i < 6; ++i)
+        xml << "  <VALUE name=\"After" << i << "\" val=\"" << i << "\"/>\n";
+    xml << "</PROPERTIES>\n";
+    const auto file = place (GetParam(), xml);
+    const auto original = file.loadFileAsString();
+
+    {
+        fhtest::ScopedLogCapture log;
+        fhtest::SettingsFileOwner owner (GetParam(), file);
+        owner.saveLogLevel ("warn");
+        EXPECT_EQ (log.count ("\"Odd\""), 1);
+        EXPECT_EQ (log.count ("after the file's end"), 0);
+    }
+    EXPECT_EQ (SettingsFileKeeper::keptCopyName (file, 0).loadFileAsString(), original);
+    const auto saved = SettingsFileContents::read (file, fhtest::settingsLimitsOf (GetParam()));
+    EXPECT_FALSE (saved.keepBeforeSaving()) << saved.dropped.joinIntoString (", ");
+    EXPECT_EQ (saved.values["Plain"], "kept");
+    EXPECT_EQ (saved.values["LogLevel"], "warn");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (saved.values["After" + juce::String (i)], juce::String (i));
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, EveryFileLosses, ::testing::ValuesIn (fhtest::allSettingsFileKinds),
+                          [] (const auto& info) { return std::string (fhtest::nameOf (info.param)); });
+
 TEST_F (SettingsFileLosses, ASaveThatFailsAtTheEndIsInTheLogAtLevelOff)
 {
     // The file's folder would lie below a plain file: it cannot be made.

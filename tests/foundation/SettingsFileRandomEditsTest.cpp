@@ -2,17 +2,21 @@
 // of one character, 5,000 of one to three characters and 10,000 of one to five
 // (deleted, typed in, or typed over), then edits of one to five characters typed in
 // or over with a tag of the file's own among them (<PROPERTIES>, </PROPERTIES>,
-// <VALUE or </VALUE>, in any case; 5,000, or as many as FH_RANDOM_TAG_EDITS says),
+// <properties>, <VALUE or </VALUE>, in any case; 5,000, or as many as
+// FH_RANDOM_TAG_EDITS says), and 60,000 of one to five tags and bytes typed in or
+// over, each a tag as often as a byte, so that two tags are often typed together;
 // in a Global.settings as the program writes it, in a program's preferences as an
 // earlier version wrote them (a value held as an element among them) and in a file
 // the framework's own writer made (values held as elements named VALUE among them).
 // An edit costs at most the entries it touches: every other entry is read to its
 // value; a touched one is read (perhaps under the name the edit gave it) or named by
 // its name, by the lines it stands on only where the edit changed its name, and the
-// file is then kept aside. Where the framework's reader reads values of an edited
-// file, each is read equal or named by its name. An edit of the prolog or of
-// <PROPERTIES> itself may cost the whole file where that reader reads nothing of it
-// either.
+// file is then kept aside (in the edits of several tags, only where the framework's
+// reader reads it). Where the framework's reader reads values of an edited file,
+// each is read equal or named by its name. An edit of the prolog or of <PROPERTIES>
+// itself may cost the whole file where that reader reads nothing of it either, and
+// a </PROPERTIES> and <PROPERTIES> put in between entries, a second document, the
+// entries after them, which that reader reads no more than the program does.
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsFileContents.h"
 #include "support/FrameworkSettingsLoad.h"
@@ -107,43 +111,60 @@ public:
         outerEnd = text.rfind ("</PROPERTIES>");
     }
 
-    // `edits` edits of 1 to maxLength bytes each, every one of the file as it stands;
-    // `tags`: a tag of the file's own typed among the bytes of each (none deletes alone).
-    void run (int edits, int maxLength, bool tags = false)
+    enum class Typed
+    {
+        bytes,       // bytes alone (or none: a deletion)
+        oneTag,      // bytes with one tag of the file's own among them
+        tagsAmong,   // each of them a tag of the file's own or a byte, as the toss of a coin says
+    };
+
+    // `edits` edits of 1 to maxLength bytes (or tags) each, every one of the file as it
+    // stands; with tags, none deletes alone.
+    void run (int edits, int maxLength, Typed typed = Typed::bytes)
     {
         for (int n = 0; n < edits; ++n)
-            check (next (maxLength, tags));
+            check (next (maxLength, typed));
     }
 
     int looked = 0, framedOut = 0, namedByPlace = 0, namesEdited = 0;
+    int afterTheEnd = 0;   // entries after a second document that neither reader reads
+    // Whether a touched entry neither read nor named is a fault (else only where the framework's reader reads it).
+    bool touchedNamed = true;
 
 private:
-    Edit next (int maxLength, bool tags)
+    Edit next (int maxLength, Typed typed)
     {
         static constexpr std::string_view typeable = "<>/\"'=!?-[]&;# \n\taVx0";
-        static constexpr std::string_view tagsTyped[] = { "<PROPERTIES>", "</PROPERTIES>", "<VALUE", "</VALUE>" };
         const auto length = (std::size_t) std::uniform_int_distribution<int> (1, maxLength) (random);
         Edit edit;
         edit.at = std::uniform_int_distribution<std::size_t> (0, text.size()) (random);
         // Delete, type in, type over (a tag is typed).
-        const auto kind = std::uniform_int_distribution<int> (tags ? 1 : 0, 2) (random);
+        const auto kind = std::uniform_int_distribution<int> (typed == Typed::bytes ? 0 : 1, 2) (random);
         if (kind != 1)
             edit.erased = std::min (length, text.size() - edit.at);
-        if (kind != 0)
-            for (std::size_t i = 0; i < length; ++i)
-                edit.typed += typeable[std::uniform_int_distribution<std::size_t> (0, typeable.size() - 1) (random)];
-        if (tags)
+        for (std::size_t i = 0; kind != 0 && i < length; ++i)
         {
-            // One of them, in capitals, in small letters or in both, among the bytes typed.
-            std::string tag (
-                tagsTyped[std::uniform_int_distribution<std::size_t> (0, std::size (tagsTyped) - 1) (random)]);
-            const auto letters = std::uniform_int_distribution<int> (0, 2) (random);
-            for (auto& c : tag)
-                if (letters == 1 || (letters == 2 && (random() & 1) != 0))
-                    c = (char) std::tolower ((unsigned char) c);
-            edit.typed.insert (std::uniform_int_distribution<std::size_t> (0, edit.typed.size()) (random), tag);
+            if (typed == Typed::tagsAmong && (random() & 1) != 0)
+                edit.typed += tag();
+            else
+                edit.typed += typeable[std::uniform_int_distribution<std::size_t> (0, typeable.size() - 1) (random)];
         }
+        if (typed == Typed::oneTag)
+            edit.typed.insert (std::uniform_int_distribution<std::size_t> (0, edit.typed.size()) (random), tag());
         return edit;
+    }
+
+    // One of the file's own tags, in capitals, in small letters or in both.
+    std::string tag()
+    {
+        static constexpr std::string_view tags[] = { "<PROPERTIES>", "</PROPERTIES>", "<properties>", "<VALUE",
+                                                     "</VALUE>" };
+        std::string typed (tags[std::uniform_int_distribution<std::size_t> (0, std::size (tags) - 1) (random)]);
+        const auto letters = std::uniform_int_distribution<int> (0, 2) (random);
+        for (auto& c : typed)
+            if (letters == 1 || (letters == 2 && (random() & 1) != 0))
+                c = (char) std::tolower ((unsigned char) c);
+        return typed;
     }
 
     void check (const Edit& edit)
@@ -172,6 +193,11 @@ private:
         {
             if (! edit.touches (entry.start, entry.end))
             {
+                if (! read.values.containsKey (entry.name) && afterASecondDocument (read, framework, entry.name))
+                {
+                    ++afterTheEnd;
+                    continue;
+                }
                 EXPECT_TRUE (read.values.containsKey (entry.name)) << entry.name << " is lost";
                 // Unless the edit gave another entry its name: the later of them is read.
                 if (! holdsTwice (edited, entry.name))
@@ -182,6 +208,13 @@ private:
             }
             ++touched;
             if (read.values.containsKey (entry.name) || FrameworkSettingsLoad::namedByTheRead (read, entry.name))
+                continue;
+            if (afterASecondDocument (read, framework, entry.name))
+            {
+                ++afterTheEnd;
+                continue;
+            }
+            if (! touchedNamed)
                 continue;
             // Named by its name, unless the edit changed that name.
             if (! edit.touches (entry.nameStart, entry.nameEnd))
@@ -220,6 +253,18 @@ private:
                         << "the framework's reader reads " << name;
                 }
             }
+    }
+
+    // Whether an entry stands after </PROPERTIES> and a second <PROPERTIES> put in
+    // between entries (the program names what follows the first as after the file's
+    // end), where the framework's reader, reading the file without a problem, ends
+    // the file as early: it reads that entry no more than the program does.
+    static bool afterASecondDocument (const SettingsFileContents& read, const FrameworkSettingsLoad::Loaded& framework,
+                                      const juce::String& name)
+    {
+        return framework.read && framework.noJudge.isEmpty() && ! framework.values.containsKey (name)
+            && std::any_of (read.dropped.begin(), read.dropped.end(),
+                            [] (const juce::String& item) { return item.startsWith ("what follows </PROPERTIES> ("); });
     }
 
     static bool holdsTwice (const std::string& text, const juce::String& name)
@@ -288,34 +333,59 @@ std::string writtenByTheFramework()
     EXPECT_TRUE (file.saveIfNeeded());
     return temporary.getFile().loadFileAsString().toStdString();
 }
-}   // namespace
 
-TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
+struct Base
 {
-    const struct
-    {
-        const char* what;
-        std::string file;
-    } files[] = {
+    const char* what;
+    std::string file;
+};
+
+std::vector<Base> bases()
+{
+    return {
         { "Global.settings", realGlobalSettings() },
         { "a program's preferences", earlierProgramSettings() },
         { "a file the framework wrote", writtenByTheFramework() },
     };
+}
+}   // namespace
+
+TEST (SettingsFileRandomEdits, CostAtMostTheEntriesTheyTouch)
+{
     // The edits with tags: as many as FH_RANDOM_TAG_EDITS says, 5,000 at least.
     const auto* asked = std::getenv ("FH_RANDOM_TAG_EDITS");
     const auto tagEdits = std::max (5000, asked != nullptr ? std::atoi (asked) : 0);
-    for (const auto& [what, file] : files)
+    for (const auto& [what, file] : bases())
     {
         SCOPED_TRACE (what);
         RandomEdits edits (file, 84);
         edits.run (5000, 1);
         edits.run (5000, 3);
         edits.run (10000, 5);
-        edits.run (tagEdits, 5, true);
+        edits.run (tagEdits, 5, RandomEdits::Typed::oneTag);
         EXPECT_EQ (edits.looked + edits.framedOut, 20000 + tagEdits);
         EXPECT_LT (edits.framedOut, (20000 + tagEdits) / 5) << "most edits are of entries";
         RecordProperty (std::string (what) + " edits looked at", edits.looked);
         RecordProperty (std::string (what) + " entries whose names the edit changed", edits.namesEdited);
         RecordProperty (std::string (what) + " of them named by their lines", edits.namedByPlace);
+    }
+}
+
+// 60,000 edits, typed in or over, of one to five tags and bytes, each a tag of the
+// file's own as often as a byte: </PROPERTIES> and <PROPERTIES> typed together into
+// an entry, in either order, once or twice, cost no entry the edit did not touch,
+// and every entry the framework's reader reads is read or named by its name.
+TEST (SettingsFileRandomEdits, OfTagsTypedTogetherCostAtMostTheEntriesTheyTouch)
+{
+    for (const auto& [what, file] : bases())
+    {
+        SCOPED_TRACE (what);
+        RandomEdits edits (file, 85);
+        edits.touchedNamed = false;
+        edits.run (20000, 5, RandomEdits::Typed::tagsAmong);
+        EXPECT_EQ (edits.looked + edits.framedOut, 20000);
+        EXPECT_LT (edits.framedOut, 20000 / 5) << "most edits are of entries";
+        RecordProperty (std::string (what) + " edits looked at", edits.looked);
+        RecordProperty (std::string (what) + " entries after a second document", edits.afterTheEnd);
     }
 }

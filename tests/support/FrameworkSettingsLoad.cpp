@@ -5,6 +5,7 @@
 #include "foundation/XmlEscaping.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -181,7 +182,7 @@ std::string_view documentTypeAt (std::string_view text, std::size_t at)
 // The characters of a name as the program shows one it names as it stands in the file
 // (its tag refused, and the name holding a character the reader refuses): its
 // references to characters, "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" (in any
-// case) read as the load reads them.
+// case) read as the load reads them (one to NUL gives nothing).
 std::vector<juce::juce_wchar> referencesRead (const juce::String& shown)
 {
     static constexpr std::pair<const char*, juce::juce_wchar> named[] = {
@@ -205,7 +206,10 @@ std::vector<juce::juce_wchar> referencesRead (const juce::String& shown)
             const auto digits = rest.substring (hex ? 2 : 1, end);
             if (digits.isNotEmpty() && digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
             {
-                characters.push_back ((juce::juce_wchar) (hex ? digits.getHexValue64() : digits.getLargeIntValue()));
+                // NUL the load drops.
+                if (const auto c = (juce::juce_wchar) (hex ? digits.getHexValue64() : digits.getLargeIntValue());
+                    c != 0)
+                    characters.push_back (c);
                 read = true;
             }
         }
@@ -225,10 +229,27 @@ std::vector<juce::juce_wchar> referencesRead (const juce::String& shown)
     return characters;
 }
 
+// Whether a name as the program reads it (`read`: U+FFFD in place of each character a
+// settings file cannot hold) is the load's name so replaced (`name`) but for more
+// U+FFFD: those in place of a reference to NUL, which the load drops.
+bool alikeButForNul (const juce::String& read, const juce::String& name)
+{
+    auto n = name.getCharPointer();
+    for (auto r = read.getCharPointer(); ! r.isEmpty();)
+    {
+        const auto c = r.getAndAdvance();
+        if (! n.isEmpty() && *n == c)
+            ++n;
+        else if (c != (juce::juce_wchar) 0xfffd)
+            return false;
+    }
+    return n.isEmpty();
+}
+
 // Whether a name shown as it stands (its references read) is the load's name: each
 // character of it that a settings file cannot hold (or a control character) stands
 // as itself, as the program shows it ("\x01") or, where a reference named it, as
-// U+FFFD.
+// U+FFFD; and a U+FFFD may stand for a reference to NUL, which the load drops.
 // beginningOnly: the shown name is the beginning of one too long to show whole (cut
 // where a character begins, perhaps inside a reference, which is left out here).
 bool shownAsItStands (juce::String shown, const juce::String& name, bool beginningOnly = false)
@@ -237,26 +258,41 @@ bool shownAsItStands (juce::String shown, const juce::String& name, bool beginni
         beginningOnly && reference >= 0 && shown.indexOfChar (reference, ';') < 0)
         shown = shown.substring (0, reference);
     const auto characters = referencesRead (shown);
-    std::size_t at = 0;
+    std::vector<juce::juce_wchar> wanted;
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        wanted.push_back (p.getAndAdvance());
+
+    // Each way of reading a U+FFFD is tried: each state (characters read, characters
+    // of the name matched) once.
+    std::set<std::pair<std::size_t, std::size_t>> seen;
+    std::vector<std::pair<std::size_t, std::size_t>> ahead { { 0, 0 } };
+    while (! ahead.empty())
     {
-        if (beginningOnly && at == characters.size())
+        const auto [at, matched] = ahead.back();
+        ahead.pop_back();
+        if (! seen.insert ({ at, matched }).second)
+            continue;
+        if (at == characters.size() && (matched == wanted.size() || beginningOnly))
             return true;
-        const auto c = p.getAndAdvance();
+        if (at < characters.size() && characters[at] == 0xfffd)
+            ahead.push_back ({ at + 1, matched });   // a reference to NUL
+        if (matched == wanted.size())
+            continue;
+        const auto c = wanted[matched];
         const bool plain = XmlEscaping::canHold ((std::uint32_t) c) && c >= 0x20;
         if (at < characters.size() && (characters[at] == c || (! plain && characters[at] == 0xfffd)))
-        {
-            ++at;
+            ahead.push_back ({ at + 1, matched + 1 });
+        if (plain)
             continue;
-        }
         const auto asShown = SettingsEntries::shown (juce::String::charToString (c).toStdString());
-        if (plain || at + (std::size_t) asShown.length() > characters.size())
-            return false;
-        for (auto q = asShown.getCharPointer(); ! q.isEmpty(); ++at)
-            if (characters[at] != q.getAndAdvance())
-                return false;
+        auto end = at;
+        for (auto q = asShown.getCharPointer(); ! q.isEmpty() && end < characters.size(); ++end)
+            if (characters[end] != q.getAndAdvance())
+                break;
+        if (end - at == (std::size_t) asShown.length())
+            ahead.push_back ({ end, matched + 1 });
     }
-    return at == characters.size();
+    return false;
 }
 }   // namespace
 
@@ -382,12 +418,20 @@ bool namedByTheRead (const SettingsFileContents& read, const juce::String& name)
             return true;
     }
     // Named as it stands in the file, where the name holds a character the reader refuses.
-    if (replaced == name.toStdString())
-        return read.changed.contains (name);
     for (const auto& entry : read.dropped)
         if (const auto end = entry.indexOf (1, "\" (line");
             entry.startsWithChar ('"') && end > 0 && shownAsItStands (entry.substring (1, end), name))
             return true;
-    return read.changed.contains (juce::String::fromUTF8 (replaced.data(), (int) replaced.size()));
+    // Read, or left out and named, with U+FFFD in place of what a settings file cannot
+    // hold: one more for each reference to NUL, which the load drops.
+    const auto replacedName = juce::String::fromUTF8 (replaced.data(), (int) replaced.size());
+    for (const auto& changed : read.changed)
+        if (alikeButForNul (changed, replacedName))
+            return true;
+    for (const auto& entry : read.dropped)
+        if (const auto end = entry.indexOf (1, "\" (line");
+            entry.startsWithChar ('"') && end > 0 && alikeButForNul (entry.substring (1, end), replacedName))
+            return true;
+    return false;
 }
 }   // namespace FrameworkSettingsLoad

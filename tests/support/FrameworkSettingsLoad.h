@@ -71,6 +71,7 @@ Loaded load (const std::uint8_t* data, std::size_t size);
 // Whether the program's read names the entry that the load gives this name: as left
 // out, by its name or by its name as it stands escaped in the file, or as read with
 // U+FFFD in place of each character a settings file cannot hold (the load keeps
-// what a reference names, even half of a surrogate pair).
+// what a reference names, even half of a surrogate pair, but for NUL, which it
+// drops: the program's name holds one U+FFFD more for each).
 bool namedByTheRead (const SettingsFileContents& read, const juce::String& name);
 }   // namespace FrameworkSettingsLoad

@@ -73,4 +73,41 @@ TEST (FrameworkSettingsLoad, ANameTooLongToShowWholeIsNamedByItsBeginning)
         EXPECT_FALSE (FrameworkSettingsLoad::namedByTheRead (contents, "pair x")) << c.what;
     }
 }
+
+// A name holding a reference to NUL, which the reader drops and the program reads as
+// U+FFFD: the entry read with that name, or left out and named by it as the program
+// reads it or as it stands, is named.
+TEST (FrameworkSettingsLoad, ANameWithAReferenceToNulIsNamedInEveryFormTheProgramNamesItIn)
+{
+    const struct
+    {
+        const char* what;
+        std::string entry;
+    } cases[] = {
+        { "read, in decimal", R"(<VALUE name="a&#0;b" val="1"/>)" },
+        { "read, in hexadecimal", R"(<VALUE name="a&#x0;b" val="1"/>)" },
+        { "read, with leading zeros, and a reference to another character a settings file cannot hold",
+          R"(<VALUE name="&#00;a&#1;b&#x00;" val="1"/>)" },
+        { "left out", R"(<VALUE name="a&#0;b" val="&bogus;"/>)" },
+        { "left out, a control byte in its name",
+          "<VALUE name=\"a&#0;\x1b"
+          "b\" val=\"1\"/>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto text = "<PROPERTIES>" + c.entry + R"(<VALUE name="scale" val="125"/></PROPERTIES>)";
+        const auto* bytes = reinterpret_cast<const std::uint8_t*> (text.data());
+        ASSERT_TRUE (FrameworkSettingsLoad::whyNotGiven (bytes, text.size()).isEmpty());
+        const auto loaded = FrameworkSettingsLoad::load (bytes, text.size());
+        ASSERT_EQ (loaded.values.size(), 2);
+        const auto name = loaded.values.getAllKeys()[loaded.values.getAllKeys()[0] == "scale" ? 1 : 0];
+        const auto contents = SettingsFileContents::parse (text.data(), text.size());
+        ASSERT_TRUE (contents.readable) << contents.problem;
+        ASSERT_FALSE (contents.values.containsKey (name));
+        EXPECT_TRUE (FrameworkSettingsLoad::namedByTheRead (contents, name))
+            << name << " against " << contents.dropped.joinIntoString ("; ") << contents.changed.joinIntoString ("; ");
+        EXPECT_FALSE (FrameworkSettingsLoad::namedByTheRead (contents, name + "c"));
+    }
+}
 }   // namespace frameworksettingsloadtest
