@@ -326,8 +326,27 @@ bool MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
     // read (VantuDataObject::parametersRead).
     auto& cell = values.map.find (id)->second;
     const bool sending = isTransmitThreadRunning();
+    if (sending && isOnItsWay (id))
+        return false;
     return storeKeepingEdit (
         cell, value, [&] (ValueWord::Word word) { return ! sending || ! sentValues.owes (id, cell.numberOf (word)); });
+}
+
+bool MachineDataObject::isOnItsWay (const juce::Identifier&) const
+{
+    return false;
+}
+
+void MachineDataObject::putBackHeldEdit (const juce::Identifier& id, int value)
+{
+    const auto* range = ranges.find (id);
+    const auto cell = values.map.find (id);
+    if (range == nullptr || cell == values.map.end())
+        return;
+    value = clampToRange (value, *range);
+    sentValues.receivedFromDevice (id, value);
+    storeKeepingEdit (cell->second, value, [] (ValueWord::Word) { return true; });
+    valueChanged (id, value);
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -414,6 +433,9 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
         return false;
     }
 
+    // A record on its way carries the text the device will hold.
+    if (isTransmitThreadRunning() && isOnItsWay (id))
+        return true;
     return storeTextAsSent (id, decodeDeviceText (deviceBytes).toUpperCase());
 }
 
@@ -494,7 +516,11 @@ void MachineDataObject::sendAgainIfNotOnTheDevice (const juce::Identifier& id, V
         return;
     const auto round = rounds.current();
     editStored (id, value, round, edit);
-    pushUpdate ({ id, value, true, round, edit });
+    // As a write of it is queued: a row of the device's parameter table, or one a
+    // host writes, as a parameter change; a record's field with its record.
+    const auto* info = parameterInfos.find (id);
+    const bool asChange = findHostParameter (id) != nullptr || (info != nullptr && info->tableIndex >= 0);
+    pushUpdate ({ id, value, asChange, round, edit });
     wakeTransmitThread();
 }
 
@@ -696,6 +722,8 @@ bool MachineDataObject::hasUpdatesQueued() const
 
 void MachineDataObject::sendRateLimitedNow()
 {
+    // A host write the echo hold keeps back goes out with the rest.
+    gestures.endAll();
     rateLimitEnded.store (true);
     throttledCallAdded.store (true);
     wakeTransmitThread();
@@ -874,7 +902,8 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
     const auto outcome = transmitEdit (update);
     // Given up on its way out before this thread got here (changeGivenUp): not
     // counted as sent, so that writing the same value again sends it.
-    sentValues.handedOn (update.id, update.value, outcome == EditTransmission::sent);
+    sentValues.handedOn (update.id, update.value,
+                         outcome == EditTransmission::sent || outcome == EditTransmission::handedOn);
     switch (outcome)
     {
         case EditTransmission::sent: sentValues.editWentOut (update.id, update.edit); break;
@@ -892,7 +921,8 @@ void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
                 ++failed->second;
             break;
         }
-        case EditTransmission::notSent: break;
+        case EditTransmission::notSent:
+        case EditTransmission::handedOn: break;
         case EditTransmission::noRoom:
         {
             const auto sameId = [&] (const auto& w) { return w.id == update.id; };

@@ -346,8 +346,9 @@ public:
     bool hasUpdatesQueued() const;
 
     // Any thread, as the program ends: the transmit thread runs the rate-limited
-    // calls waiting for their turn now, so that their records go out with the
-    // other queued writes instead of being lost unsaid.
+    // calls waiting for their turn now, and the echo holds end, so that their
+    // records and the host writes they kept back go out with the other queued
+    // writes instead of being lost unsaid.
     void sendRateLimitedNow();
 
     // Runs call at once the first time key is seen; afterwards at most once per
@@ -410,9 +411,21 @@ protected:
         sent,      // the value is recorded as sent
         failed,    // named (once per identifier and drain) and settled; the value stays marked as not sent
         notSent,   // nothing went out, and nothing is recorded: the edit waits elsewhere, or goes nowhere
-        noRoom     // the sink's queue was full and the edit stays kept: the write is tried again, in its
+        noRoom,    // the sink's queue was full and the edit stays kept: the write is tried again, in its
                    // own round, until the queue has room
+        handedOn   // handed on to go out later with a record: counted as sent, and settled by the
+                   // derived class when that record goes out
     };
+
+    // Any thread: whether a record on its way to the device carries the
+    // identifier (one waiting for its turn): the device will hold the record's
+    // value, so a value of the device's is not stored over it. None by default.
+    virtual bool isOnItsWay (const juce::Identifier& id) const;
+
+    // Any thread: an edit held while its record was not read goes back over the
+    // value read, counted as sent (the record that carries it goes out next),
+    // whatever the device is owed: it is that very edit.
+    void putBackHeldEdit (const juce::Identifier& id, int value);
 
     // Transmit thread: sends one queued edit whose value is not the one last sent:
     // the record's own value as a parameter change, or the identifier's through

@@ -63,3 +63,14 @@ void ParameterGestures::timerCallback()
         for (const auto& id : ended)
             onHoldEnded (id);
 }
+
+void ParameterGestures::endAll()
+{
+    std::vector<juce::Identifier> ended;
+    for (auto& [id, count] : counts)
+        if (count.exchange (0) > 0)
+            ended.push_back (id);
+    if (onHoldEnded)
+        for (const auto& id : ended)
+            onHoldEnded (id);
+}

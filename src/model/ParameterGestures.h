@@ -42,6 +42,10 @@ public:
     int getCount (const juce::Identifier& id) const;
     bool isHeld (const juce::Identifier& id) const { return getCount (id) > 0; }
 
+    // Any thread but a host's audio thread, as the program ends: every hold ends
+    // now, and onHoldEnded is told of each identifier that was held.
+    void endAll();
+
     // Message thread: one tick of the hold; calls onHoldEnded (message thread) for
     // every identifier whose hold this tick ended. Stops the timer once nothing is
     // held.

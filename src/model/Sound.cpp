@@ -516,6 +516,10 @@ Sound::Sound (ParameterSink* sink, int t)
     for (const auto& p : vcoParams)
         addTable (p);
     addTable ({ "None", 19, noHost });
+
+    for (const auto& id : getRegistrationOrder())
+        if (! isTableParameter (id))
+            recordFields.push_back (id);
 }
 
 // Its held edits are dropped and named by the kit's end, which it never outlives.
@@ -539,17 +543,53 @@ bool Sound::transmitParameter (const juce::Identifier& id)
     return sendSetupRecord (*ticket);
 }
 
+MachineDataObject::EditTransmission Sound::transmitEdit (const ParameterUpdate& update)
+{
+    if (isTableParameter (update.id) || update.sendAsParameterChange)
+        return VantuDataObject::transmitEdit (update);
+    // The record that carries it may wait for its turn, or for the setup's read.
+    return transmitParameter (update.id) ? EditTransmission::handedOn : EditTransmission::failed;
+}
+
+bool Sound::isOnItsWay (const juce::Identifier& id) const
+{
+    return recordsDone.load() != recordsMade.load() && ! isTableParameter (id);
+}
+
 bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
 {
+    // The numbers of the writes the record carries, taken before its values: each
+    // is settled when the record goes out (a newer one stored meanwhile goes out
+    // with its own record).
+    std::vector<std::pair<juce::Identifier, ValueWord::Number>> carried;
+    carried.reserve (recordFields.size());
+    for (const auto& id : recordFields)
+        if (getValues().contains (id))
+        {
+            const auto& cell = valueWord (id);
+            carried.emplace_back (id, cell.numberOf (cell.word.load()));
+        }
     FhAsyncSoundSetupData record;
     if (! fillSoundSetup (record))
         return false;
 
-    // A record still waiting for its turn when the device closes goes nowhere:
-    // its edits are held again.
+    // On its way from now until its turn comes. A record still waiting for its
+    // turn when the device closes goes nowhere: its edits are held again.
+    const auto made = recordsMade.fetch_add (1) + 1;
     throttledCall (
         "soundBlob",
-        [this, record, ticket] { setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); }); },
+        [this, record, ticket, carried, made] {
+            const auto answer = setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); });
+            if (answer == SinkAnswer::failed)
+                FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
+            // Sent, or failed and named: the device is owed nothing more of it.
+            if (answer != SinkAnswer::roundEnded)
+                for (const auto& [id, edit] : carried)
+                    settle (id, edit);
+            for (auto done = recordsDone.load(); done < made && ! recordsDone.compare_exchange_weak (done, made);)
+            {
+            }
+        },
         setupRecordIntervalMs);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "model/storage/TransferRecords.h"
 
 #include <atomic>
+#include <vector>
 #include <string>
 
 class ParameterSink;
@@ -32,6 +33,12 @@ public:
 
     // Transmit thread: a parameter write, or an edit of the setup record.
     bool transmitParameter (const juce::Identifier& id) override;
+    // Transmit thread: a write of a field of the setup record is handed on with
+    // the record, and settled when a record that carries it goes out.
+    EditTransmission transmitEdit (const ParameterUpdate& update) override;
+    // While a setup record waits for its turn, every field it carries is the
+    // record's: the device will hold the record's values. Any thread.
+    bool isOnItsWay (const juce::Identifier& id) const override;
     // The editing thread: an edit of the setup is held while it is not read.
     void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override
     {
@@ -101,6 +108,11 @@ private:
     void sendHeldEdits (const RecordReadGate::Release& release);
 
     RecordReadGate setupGate;
+    // The identifiers the setup record carries (none of the table's rows), fixed
+    // at construction; the records made (sendSetupRecord), and the last of them
+    // whose turn has come (sent or not).
+    std::vector<juce::Identifier> recordFields;
+    std::atomic<std::uint64_t> recordsMade { 0 }, recordsDone { 0 };
 
     const int track;
     // Byte 26 of the last setup record or sound the device sent; written back unchanged.

@@ -291,7 +291,7 @@ void VantuDataObject::parametersRead (DroppedEdits& dropped)
 void VantuDataObject::putBackHeldEdits (const RecordReadGate::Edits& edits)
 {
     for (const auto& [id, value] : edits.values)
-        setValueFromMachine (id, value, false);
+        putBackHeldEdit (id, value);
     for (const auto& [id, text] : edits.texts)
         storeTextAsSent (id, text);
 }

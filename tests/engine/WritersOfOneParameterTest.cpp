@@ -212,6 +212,61 @@ INSTANTIATE_TEST_SUITE_P (ReadOrNot, WritingWithNoPause,
                                              NoPauseCase { "WhileTheSoundIsRead", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+// A host write made while a read of its sound holds the parameter back (the
+// echo hold), with a second read of the sound before the hold ends: the newest
+// write wins over a read that did not see it. It reaches the device once the
+// hold ends, and the control shows it, run after run.
+struct SecondReadCase
+{
+    const char* name;
+    int afterMs;   // the second read, after the write
+};
+
+class SecondReadOfTheSound : public WritersOfOneParameter, public ::testing::WithParamInterface<SecondReadCase>
+{
+};
+
+TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsReachesTheDeviceAndIsShown)
+{
+    const auto c = GetParam();
+    auto& opening = model.open (deviceA, projectA);
+    ASSERT_TRUE (model.readModel());
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    const auto readEnded = [&] {
+        return enginetest::waitUntil (
+            [&] { return model.pool.getNumJobs() == 0 && model.link.worker.pendingRequestCount() == 0; },
+            std::chrono::seconds (30));
+    };
+    for (int run = 0; run < 5; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        int written = 0, unused = 0;
+        pickValues (readParameterId, written, unused);
+        model.device.updateSound (0);
+        ASSERT_TRUE (readEnded());
+        ASSERT_TRUE (sound().isEchoHeld (readParameterId));
+        ASSERT_TRUE (writeFromHost (readParameterId, written));
+        fhtest::pumpFor (std::chrono::milliseconds (c.afterMs));
+        ASSERT_TRUE (sound().isEchoHeld (readParameterId)) << "the second read comes while the write is held";
+        model.device.updateSound (0);
+        ASSERT_TRUE (readEnded());
+        EXPECT_EQ (value (readParameterId), written) << "the read did not see the write";
+        ASSERT_TRUE (
+            fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (readParameterId); }, std::chrono::seconds (10)));
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        ASSERT_TRUE (markerReached (opening, 6000 + run));
+        const auto got = received (opening, readParameterId);
+        ASSERT_FALSE (got.empty());
+        EXPECT_EQ (got.back(), written) << "the device received " << ::testing::PrintToString (got);
+        EXPECT_EQ (value (readParameterId), written) << "what the control shows";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (After, SecondReadOfTheSound,
+                          ::testing::Values (SecondReadCase { "FiftyMs", 50 }, SecondReadCase { "FourHundredMs", 400 },
+                                             SecondReadCase { "EightHundredMs", 800 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 //==============================================================================
 struct OverAnOpenCase
 {

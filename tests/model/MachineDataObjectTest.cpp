@@ -698,6 +698,20 @@ TEST_F (DataObjectTest, TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue)
     EXPECT_EQ (value (panId), 5000) << "the newer write stays";
     ASSERT_TRUE (modelsValueSentLast (panId));
     const auto sent = object.sentRecords();
-    EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, 5000)), 1)
+    EXPECT_EQ (std::count (sent.begin(), sent.end(), transmitted (panId, 5000)), 2)
         << "sent again, the older never reached it";
+}
+
+// As the program ends, a host write the echo hold keeps back goes out with the
+// other queued writes, not a second later when the connection is gone.
+TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
+{
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
+    ASSERT_TRUE (object.isEchoHeld (panId));
+    object.sendRateLimitedNow();
+    EXPECT_FALSE (object.isEchoHeld (panId));
+    const auto sent = sentAfterDrain();
+    EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, 16256)), 1);
 }
