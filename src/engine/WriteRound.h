@@ -43,31 +43,51 @@ public:
 // The events come one at a time (the device client's job thread, or the end).
 //
 // The places that decide what becomes of a write, in the order a write meets
-// them, and the test that fails without each:
-// - MachineDataObject::storeWrite: a write is one compare-and-swap of the
-//   model's word, which numbers it (ValueWord); made for a device another
-//   round's has replaced, it stores nothing. WriteHeldOverAnOpen (another device).
-// - ParameterEditGate::edited: the newest edit of a device is the one kept; a
-//   late edit of a replaced device is given up at once and named.
-//   ParameterEditGate.AnOlderEditNeverTakesThePlaceOfANewerOne, TwoWriters.
+// them, and the test that fails without each. The rule they hold is one: the
+// device is owed the model's newest write (numbered, ValueWord) until it is
+// settled (SentValues::settle); the transmit thread sends what is owed, in its
+// round; a value from the device is stored only where nothing is owed.
+// - MachineDataObject::storeWrite: a write takes its parameter's next number,
+//   then stores in one compare-and-swap of the model's word unless a write with
+//   a later number has stored (DataObjectTest.AWriteHeldAfterItTookItsNumber-
+//   NeverStoresOverANewerOne); made for a device another round's has replaced,
+//   it stores nothing (WriteHeldOverAnOpen, another device). Its retry after a
+//   lost exchange shows only under contention: ConcurrentHostWritersLeaveThe-
+//   ModelsValueSentLast checks that the last number taken is the one stored.
+// - ParameterEditGate::edited: only the model's newest edit is kept
+//   (ParameterEditGate.AnOlderEditNeverTakesThePlaceOfANewerOne); a late edit of
+//   a replaced device is given up at once and named. Its give-up of another
+//   device's edit it replaces, and settleLate's drop, stand behind openRead's
+//   drop for one race (a keep between an entry's look and its exchange) that no
+//   test stages without a hook inside the exchange.
 // - RecordReadGate::edited and sendUnlessUnread: an edit of a record field is
 //   the record's device's, held while the record is not read.
 //   RecordReadGate.AnEditMadeForAnotherDeviceThanTheGatesIsNotKept, HeldGuiRecordEdit.
 // - UpdateQueue::mark: of the writes that mark one identifier, the newest round
 //   stays. UpdateQueueTest.AMarkKeepsTheNewestRoundThatSetIt.
+// - The echo hold (ParameterGestures): a host write within a second of a device
+//   value is stored and owed, and goes out when the hold ends (or at the end);
+//   a host's echo of the device's value is settled at once.
+//   DataObjectTest.AHostWriteBetweenTwoReadsOfItsParameterGoesOutAndAnEchoDoesNot,
+//   DataObjectTest.TheEndSendsAHostWriteTheEchoHoldKeepsBack, SecondReadOfTheSound.
 // - MachineDataObject::drainUpdates: a record older than a write settled
-//   already sends nothing (SentValues::isOlderThanSent, on whole 64-bit numbers
-//   that never turn); one of an ended round is settled by writeOfEndedRound
-//   (another device's given up, its own device's sent in that device's read
-//   open and shown). TwoWriters, WriteHeldOverAnOpen,
+//   already sends nothing (SentValues::isOlderThanSent, on whole numbers):
+//   DataObjectTest.ALateRecordOfAnOlderWriteNeverGoesOutAfterANewerOne,
 //   DataObjectTest.NoCountOfWritesThatDoNotGoOutKeepsALaterWriteFromTheDevice.
+//   One of an ended round is settled by writeOfEndedRound: another device's
+//   given up, its own device's sent in that device's read open and shown
+//   (WriteHeldOverAnOpen; a record's field: HeldGuiRecordEdit, its device
+//   reopening). The final pass sends the model's value where it is not the
+//   device's.
 // - SentValues::settle, at each place a write's fate is decided (it went out,
 //   the device held its value, it failed and was named, it was given up, the
-//   echo hold found it the device's, another device came): what the device is
-//   owed is the model's write numbered after the last one settled.
+//   echo hold found it the device's, another device came, a setup record that
+//   carries it went out): what the device is owed is the model's write numbered
+//   after the last one settled.
 // - ParameterEditGate::send: only an edit kept for the entered, read, open
-//   round's own device goes out.
-//   ParameterEditGate.ARoundSendsOnlyTheEditsKeptForItsOwnDevice.
+//   round's own device goes out; the sink's answer is handed on as it is.
+//   ParameterEditGate.ARoundSendsOnlyTheEditsKeptForItsOwnDevice,
+//   ParameterEditGate.AnEditIsKeptUntilAValueAtLeastAsNewHasGoneOut.
 // - SentValues::handedOn: a value handed on before another device's values came
 //   is not counted as that device's. SentValuesTest.AValueGivenUpOnItsWayOutIsNeverCountedAsSent.
 // - AsyncIoProcessor::pushParameterChange: its queue takes writes of the current
@@ -80,9 +100,11 @@ public:
 //   WriteRoundStages.TheSocketRefusesAFrameOfARoundThatHasEnded.
 // - MachineDataObject::storeFromDevice: a value from the device (a read's
 //   answer or one it sent of itself) is not stored over a write the device is
-//   owed while the transmit thread runs to send it, nor, for an answer
-//   (ReadAnswer), over a write that may have followed its request to the device.
+//   owed while the transmit thread runs to send it, nor over a field of a setup
+//   record on its way (Sound::isOnItsWay), nor, for an answer (ReadAnswer), over
+//   a write that may have followed its request to the device.
 //   DataObjectTest.AHostWriteBetweenTwoReadsOfItsParameterGoesOutAndAnEchoDoesNot,
+//   DataObjectWire.ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead,
 //   WritingWithNoPause (WhileTheSoundIsRead).
 // - MachineDataObject::changeReachedDevice: a write that reached the device
 //   shows itself again over a device value stored while it was on its way.

@@ -15,7 +15,8 @@ public:
         stamped,   // the write has taken its round
         stored,    // the value is in the model
         kept,      // the edit is kept for its device (editStored)
-        queued     // the record is in the update queue, or its identifier marked
+        queued,    // the record is in the update queue, or its identifier marked
+        numbered   // between stamped and stored: the write has taken its number, and stores next
     };
 
     virtual ~HostWriteSteps() = default;

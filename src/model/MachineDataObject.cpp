@@ -188,7 +188,7 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         const auto round = rounds.current();
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stamped, id);
-        const auto edit = storeWrite (values.map.find (id)->second, value, round);
+        const auto edit = storeWrite (values.map.find (id)->second, value, round, steps, id);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
         editStored (id, value, round, edit);
@@ -227,7 +227,7 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // Stored before it is queued: the drain that takes the record then ends on the
     // model's newest value (drainUpdates). The keys are fixed, so the atomic store
     // needs no object mutex.
-    const auto edit = storeWrite (valueIt->second, value, round);
+    const auto edit = storeWrite (valueIt->second, value, round, steps, id);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
     editStored (id, value, round, edit);
@@ -249,7 +249,8 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     return result;
 }
 
-ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round)
+ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round,
+                                                 HostWriteSteps* steps, const juce::Identifier& id)
 {
     // The number first: the writes of the parameter are ordered by it. The round
     // is read after the word it would replace: a value stored in a round that
@@ -257,6 +258,8 @@ ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int valu
     // word stored since the first read. Every store carries a new number, so an
     // equal value stored since fails it too.
     const auto edit = cell.taken.fetch_add (1) + 1;
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::numbered, id);
     for (auto before = cell.word.load();;)
     {
         const auto now = rounds.current();
@@ -861,7 +864,10 @@ void MachineDataObject::drainUpdates()
         const auto edit = found->second.numberOf (word);
         if (sentValues.isLastSent (m->id, ValueWord::valueOf (word)))
         {
-            settle (m->id, edit);
+            // The device holds it, unless a record on its way carries it: that
+            // record settles it when it goes out.
+            if (! isOnItsWay (m->id))
+                settle (m->id, edit);
             continue;
         }
         m->value = ValueWord::valueOf (word);

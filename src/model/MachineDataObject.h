@@ -458,7 +458,8 @@ private:
     // Any thread, no lock, no heap call: a write's value goes into the model, in
     // one compare-and-swap that takes the next edit number, unless its round has
     // ended and the round now is another device's. The number taken; 0: nothing stored.
-    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, WriteStamp round);
+    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, WriteStamp round, HostWriteSteps* steps,
+                                  const juce::Identifier& id);
     // Any thread, no lock: the value changes and the edit number stays (a device's
     // value, or a put-back), when `keep` accepts the word it replaces. False when it did not.
     template <typename Keep>

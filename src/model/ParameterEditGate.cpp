@@ -41,10 +41,10 @@ void ParameterEditGate::edited (const juce::Identifier& id, int value, ValueWord
             giveUpLate (id, mine);
             return;
         }
-        if (isKept (kept) && deviceIndexOf (kept) == device && numberOf (slot, kept) > edit)
-            return;   // a newer edit of the device is kept
+        // A newer edit is in the model: it is kept, or has gone out. (The model's
+        // number only grows, so this covers a newer edit kept here too.)
         if (! isNewest())
-            return;   // a newer edit is in the model: it is kept, or has gone out
+            return;
         if (slot.word.compare_exchange_weak (kept, mine))
         {
             if (isKept (kept) && deviceIndexOf (kept) != device)

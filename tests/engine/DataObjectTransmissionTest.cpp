@@ -195,6 +195,58 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
     EXPECT_EQ (last.modulation[0][1].destination, 0x1A);   // slot 26 is storage word 26
 }
 
+// A setup record waiting for its turn carries every field of the sound: a read of
+// the device's record answered meanwhile (the device has not had it yet) stores
+// nothing over them, the record goes out with the edits, and a read after it
+// stores the device's values again.
+TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
+{
+    auto* sound = kit.getSound (4);
+    const juce::Identifier transpose ("Sound_Transpose");
+    const auto depth = Vantu::Sound::velocityDepthId (0);
+    const auto readOf = [] (int transposeRead, int depthRead, const char* name) {
+        rec::SoundSetup device;
+        device.track = 4;
+        device.name = name;
+        device.transpose = static_cast<std::int8_t> (transposeRead);
+        device.modulation[0][0] = { static_cast<std::int16_t> (depthRead), 2 };
+        const auto bytes = rec::encodeSoundSetup (device);
+        return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
+    };
+    ASSERT_TRUE (sound->setValueFromGui (transpose, -12));   // the first record goes out at once
+    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
+    ASSERT_TRUE (sound->setValueFromGui (depth, 5222));   // the next waits for its turn
+    ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "EDITED"));
+    std::this_thread::sleep_for (50ms);
+    ASSERT_EQ (writes (6).size(), 1u) << "the second record still waits";
+
+    const auto before = readOf (0, 0, "OLD");
+    ASSERT_TRUE (sound->applySoundSetup (*before));
+    int v = 0;
+    ASSERT_TRUE (sound->getValue (depth, v));
+    EXPECT_EQ (v, 5222) << "the read did not see the record on its way";
+    ASSERT_TRUE (sound->getValue (transpose, v));
+    EXPECT_EQ (v, -12);
+    juce::String name;
+    ASSERT_TRUE (sound->getStringValue (juce::Identifier ("Sound_Name"), name));
+    EXPECT_EQ (name, "EDITED");
+
+    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
+    rec::SoundSetup sent;
+    ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
+    EXPECT_EQ (sent.modulation[0][0].depth, 5222);
+    EXPECT_EQ (sent.transpose, -12);
+    EXPECT_EQ (sent.name, "EDITED");
+
+    const auto after = readOf (3, 100, "DEVICE");   // the device's own change, after the record
+    ASSERT_TRUE (waitUntil ([&] { return ! sound->isOnItsWay (depth); }));
+    ASSERT_TRUE (sound->applySoundSetup (*after));
+    ASSERT_TRUE (sound->getValue (depth, v));
+    EXPECT_EQ (v, 100);
+    ASSERT_TRUE (sound->getValue (transpose, v));
+    EXPECT_EQ (v, 3);
+}
+
 TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)
 {
     rec::SoundSetup device;

@@ -81,6 +81,19 @@ protected:
         return found;
     }
 
+    // Whether a setup record of track 1 the device received carries `written` in the field.
+    bool recordCarries (enginetest::DeviceOpening& opening, const Field& field, const juce::String& written)
+    {
+        for (const auto& w : opening.writes())
+        {
+            fhemu::records::SoundSetup setup;
+            if (w.header.subType == soundSetupType && fhemu::records::decodeSoundSetup (w.payload, setup)
+                && setup.track == 0 && field.inRecord (setup) == written)
+                return true;
+        }
+        return false;
+    }
+
     // What the control of the field shows.
     juce::String shown (const Field& field)
     {
@@ -125,8 +138,16 @@ protected:
         ASSERT_TRUE (read);
         const auto shownByNext = c.sameDevice ? written : shownBefore;   // both projects hold the same sound
 
-        // The next record of the setup goes out: an edit of another of its fields.
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        // Its own device reopened: the edit goes out there by itself, with no later
+        // edit to carry it.
+        if (c.sameDevice)
+        {
+            EXPECT_TRUE (
+                fhtest::pumpUntil ([&] { return recordCarries (next, field, written); }, std::chrono::seconds (10)))
+                << "no record carried the edit by itself";
+        }
+        // The next record of the setup goes out: an edit of another of its fields.
         ASSERT_TRUE (sound().setValueFromGui (playModeId, playMode));
         std::optional<fhemu::records::SoundSetup> record;
         ASSERT_TRUE (fhtest::pumpUntil ([&] { return (record = setupWithPlayMode (next, playMode)).has_value(); },

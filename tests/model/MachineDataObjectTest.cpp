@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -576,6 +578,8 @@ TEST_F (DataObjectTest, ConcurrentHostWritersLeaveTheModelsValueSentLast)
             });
         for (auto& t : threads)
             t.join();
+        // The write that took the last number stored its value, whatever stored meanwhile.
+        ASSERT_EQ (object.numberOf (panId), object.numbersTaken (panId)) << "round " << round;
         ASSERT_TRUE (modelsValueSentLast (panId)) << "round " << round;
     }
 }
@@ -714,4 +718,82 @@ TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
     EXPECT_FALSE (object.isEchoHeld (panId));
     const auto sent = sentAfterDrain();
     EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, 16256)), 1);
+}
+
+namespace
+{
+// Holds the first write of one identifier at one step, on its own thread, until released.
+class HoldFirstWrite : public HostWriteSteps
+{
+public:
+    HoldFirstWrite (Step stepToHold, const juce::Identifier& idToHold) : step (stepToHold), id (idToHold) {}
+
+    void reached (Step reachedStep, const juce::Identifier& writtenId) override
+    {
+        if (reachedStep != step || writtenId != id || taken.exchange (true))
+            return;
+        held.store (true);
+        while (! released.load())
+            std::this_thread::sleep_for (1ms);
+    }
+
+    std::atomic<bool> held { false }, released { false };
+
+private:
+    const Step step;
+    const juce::Identifier id;
+    std::atomic<bool> taken { false };
+};
+}   // namespace
+
+// A host write held after its store while a newer write of the same parameter
+// goes out: its record, queued late, never puts the older value after the newer
+// one (a value with no edit gate in front of the sink: the drain's own check).
+TEST_F (DataObjectTest, ALateRecordOfAnOlderWriteNeverGoesOutAfterANewerOne)
+{
+    for (const auto step : { HostWriteSteps::Step::stored, HostWriteSteps::Step::kept })
+    {
+        const float olderValue = step == HostWriteSteps::Step::stored ? 0.25f : 0.3f;
+        const float newerValue = step == HostWriteSteps::Step::stored ? 0.75f : 0.7f;
+        const auto onTheWire = [] (float normalised) { return static_cast<int> (std::lround (32512.0f * normalised)); };
+        object.clearRecords();
+        HoldFirstWrite hold (step, panId);
+        object.watchHostWrites (&hold);
+        object.startTransmitThread();
+        std::thread older ([&] { object.setValueFromHost (panId, olderValue); });
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
+        ASSERT_TRUE (object.setValueFromHost (panId, newerValue));
+        ASSERT_TRUE (modelsValueSentLast (panId));
+        hold.released.store (true);
+        older.join();
+        object.watchHostWrites (nullptr);
+        const auto sent = sentAfterDrain();
+        const auto newer = std::find (sent.begin(), sent.end(), changed (panId, onTheWire (newerValue)));
+        ASSERT_NE (newer, sent.end());
+        EXPECT_EQ (std::count (newer, sent.end(), changed (panId, onTheWire (olderValue))), 0)
+            << "the older value went out after the newer";
+        EXPECT_EQ (value (panId), onTheWire (newerValue));
+    }
+}
+
+// Of two writes of one parameter, the one that took the later number is the
+// newer, whichever stores first: the older, held after it took its number, stores
+// nothing over the newer and never goes out after it.
+TEST_F (DataObjectTest, AWriteHeldAfterItTookItsNumberNeverStoresOverANewerOne)
+{
+    HoldFirstWrite hold (HostWriteSteps::Step::numbered, panId);
+    object.watchHostWrites (&hold);
+    object.startTransmitThread();
+    std::thread older ([&] { object.setValueFromHost (panId, 0.25f); });
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
+    ASSERT_TRUE (object.setValueFromHost (panId, 0.75f));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    hold.released.store (true);
+    older.join();
+    object.watchHostWrites (nullptr);
+    EXPECT_EQ (value (panId), 24384) << "the newer write stays in the model";
+    EXPECT_EQ (object.numberOf (panId), object.numbersTaken (panId));
+    const auto sent = sentAfterDrain();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.back(), changed (panId, 24384)) << "the device ends on the newer write";
 }

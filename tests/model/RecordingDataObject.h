@@ -117,6 +117,9 @@ public:
         return cell.numberOf (cell.word.load());
     }
 
+    // How many numbers the writes of id have taken (the newest).
+    ValueWord::Number numbersTaken (const juce::Identifier& id) const { return valueWord (id).taken.load(); }
+
     // As if `count` more writes of id had taken their numbers and none of them
     // had gone out, nor stored anything (each is older than the model's write).
     // The model's write keeps its value and takes the newest of those numbers.
