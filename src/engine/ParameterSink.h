@@ -37,6 +37,12 @@ public:
     // when it could not be written. Any thread.
     virtual bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) = 0;
 
+    // A record sendRecordWrite has written is counted among the writes a read's
+    // request is placed against (ReadAnswer): its count, as a pass that wrote
+    // parameter changes has one; 0 where reads are not placed. The writing thread,
+    // right after the write.
+    virtual std::uint64_t recordWritten() { return 0; }
+
     // The round of every write the data objects make towards this sink.
     WriteRound& writeRound() { return rounds; }
     const WriteRound& writeRound() const { return rounds; }

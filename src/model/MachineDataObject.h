@@ -368,6 +368,9 @@ protected:
     // Sends a whole record to the sink at once; false without a sink or when
     // it could not be written.
     bool sendRecord (std::uint8_t dataType, int argument, const std::vector<std::uint8_t>& body);
+    // Right after a record went out: its place among the writes a read's request
+    // is placed against (ParameterSink::recordWritten); 0 without a sink.
+    std::uint64_t recordWritten() { return sink != nullptr ? sink->recordWritten() : 0; }
 
     // Any thread: stores a text as current and as last sent, as a text from the
     // device is stored (without decoding it), then calls the hook. False when

@@ -561,13 +561,20 @@ bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
     // The numbers of the writes the record carries, taken before its values: each
     // is settled when the record goes out (a newer one stored meanwhile goes out
     // with its own record).
-    std::vector<std::pair<juce::Identifier, ValueWord::Number>> carried;
+    struct Carried
+    {
+        juce::Identifier id;
+        int value = 0;
+        ValueWord::Number edit = 0;
+    };
+    std::vector<Carried> carried;
     carried.reserve (recordFields.size());
     for (const auto& id : recordFields)
         if (getValues().contains (id))
         {
             const auto& cell = valueWord (id);
-            carried.emplace_back (id, cell.numberOf (cell.word.load()));
+            const auto word = cell.word.load();
+            carried.push_back ({ id, ValueWord::valueOf (word), cell.numberOf (word) });
         }
     FhAsyncSoundSetupData record;
     if (! fillSoundSetup (record))
@@ -584,8 +591,15 @@ bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
                 FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
             // Sent, or failed and named: the device is owed nothing more of it.
             if (answer != SinkAnswer::roundEnded)
-                for (const auto& [id, edit] : carried)
-                    settle (id, edit);
+                for (const auto& c : carried)
+                    settle (c.id, c.edit);
+            // Sent, it reached the device as a parameter write does: a read's answer
+            // whose request may have gone out before it holds older values, and one
+            // stored meanwhile gives way to the record's.
+            if (answer == SinkAnswer::sent)
+                if (const auto written = recordWritten(); written != 0)
+                    for (const auto& c : carried)
+                        changeReachedDevice (c.id, c.value, writeRound().currentDevice(), c.edit, written);
             for (auto done = recordsDone.load(); done < made && ! recordsDone.compare_exchange_weak (done, made);)
             {
             }
