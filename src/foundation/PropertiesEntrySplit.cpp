@@ -389,8 +389,20 @@ private:
     {
         const auto [kind, end, name] = tags.endTag (at);
         pos = end;
-        if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
+        if (kind != TagKind::endTag)
+        {
+            // No end tag the reader takes: text, in the element it stands in; but one
+            // that breaks at a '<' ends the innermost element where that is neither an
+            // entry nor the outer one, as the framework's reader ends the innermost
+            // element at the first '>' after a "</" (so entries after it are no longer
+            // held by an element that is no entry).
+            if (kind == TagKind::broken && open.size() > 1 && ! isValueName (open.back().name))
+            {
+                closeInnermost();
+                return true;
+            }
             return open.size() != 1 || addText (at, end);
+        }
         const bool afterAnEntry = pastWhiteSpace (xml, lastElementEnd) == at;
         if (openNames.has (name))
         {
