@@ -70,6 +70,9 @@ enum class Edit
     startTagDeleted,
     markupTyped,
     outerEndInside,
+    greaterThanTyped,
+    outerTagsTogether,
+    endTagRunOn,   // of an entry whose value is an element, into the next entry: edits both (see withHandEdits)
     count
 };
 
@@ -108,7 +111,9 @@ void replaceLast (std::string& line, std::string_view what, std::string_view wit
 // inside it (as any reader of the XML takes them).
 bool leavesTheEntryOpen (Edit edit, bool element)
 {
-    return ! element && (edit == Edit::forgottenSlash || edit == Edit::spacedSlash || edit == Edit::startTagDeleted);
+    return ! element
+        && (edit == Edit::forgottenSlash || edit == Edit::spacedSlash || edit == Edit::startTagDeleted
+            || edit == Edit::greaterThanTyped);
 }
 
 // Whether the edit leaves an element and then an end tag that closes nothing of its
@@ -216,6 +221,32 @@ bool breakEntry (std::string& line, std::size_t nameEnd, bool element, Edit edit
             else
                 replaceLast (line, attributeEnd, "\"><in></PROPERTIES></VALUE>");
             break;
+        case Edit::greaterThanTyped:
+            // Right after the element's name: the tag ends there, its name attribute
+            // text after it (an entry held in val is left open).
+            line.insert (line.find ("<VALUE") + 6, ">");
+            break;
+        case Edit::outerTagsTogether:
+        {
+            // </PROPERTIES> and <PROPERTIES>, in either order, once or twice, in any
+            // case: right inside an element value, or in the start tag of an entry held in val.
+            const auto letters = choose.next (3);
+            const std::string end = letters == 0 ? "</PROPERTIES>"
+                : letters == 1                   ? "</properties>"
+                                                 : "</Properties>",
+                              start = letters == 0 ? "<PROPERTIES>"
+                : letters == 1                     ? "<properties>"
+                                                   : "<Properties>";
+            auto pair = choose.next (2) == 0 ? end + start : start + end;
+            if (choose.next (2) == 0)
+                pair += pair;
+            if (element)
+                line.insert (startTagEnd + 1, pair);
+            else
+                line.insert (valueStart - 5, " " + pair);
+            break;
+        }
+        case Edit::endTagRunOn:   // edited where both entries are known (withHandEdits)
         case Edit::startTagDeleted:
             if (! element)
                 return breakEntry (line, nameEnd, element, Edit::forgottenSlash, choose);
@@ -252,7 +283,7 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
 
     // Edits inside entries first.
     std::vector<bool> leftOpen (keys.size()), elementBeforeStrayEnd (keys.size()), outerEndInside (keys.size()),
-        noStartTag (keys.size());
+        noStartTag (keys.size()), runOn (keys.size()), namelessTag (keys.size());
     for (auto n = choose.next (4); n > 0 && ! keys.isEmpty(); --n)
     {
         const auto index = (std::size_t) choose.next ((std::uint32_t) keys.size());
@@ -269,15 +300,40 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         if (holdsCaseless (value, "VALUE") || holdsCaseless (value, "PROPERTIES"))
             continue;
         auto edit = (Edit) choose.next ((std::uint32_t) Edit::count);
-        if ((leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && elementBeforeStrayEnd[index + 1])
+        // An entry whose tag a '>' typed right after its element's name ends has no
+        // name in its tag: it ends no entry left open before it.
+        if ((edit == Edit::greaterThanTyped && index > 0 && leftOpen[index - 1])
+            || (leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && namelessTag[index + 1])
+            || (leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && elementBeforeStrayEnd[index + 1])
             || (leavesAnElementBeforeAStrayEndTag (edit, element) && index > 0 && leftOpen[index - 1])
             || (edit == Edit::outerEndInside && index + 1 < keys.size() && noStartTag[index + 1])
             || (leavesNoStartTag (edit, element) && index > 0 && outerEndInside[index - 1]))
             edit = Edit::mismatchedEnd;
+        if (edit == Edit::endTagRunOn)
+        {
+            // The entry's end tag runs on into the next entry, its '>' and the next
+            // entry's '<' deleted ("</VALUE\n  VALUE name="): where the entry's value is
+            // an element, and the next entry is one no edit broke (which it then breaks).
+            const auto next = index + 1;
+            auto* nextLine = next < (std::size_t) keys.size() ? &lines[firstEntry + next] : nullptr;
+            if (element && nextLine != nullptr && ! edited.broken.contains (keys[(int) next])
+                && nextLine->rfind (start, 0) == 0 && ! holdsCaseless (*nextLine, "PROPERTIES")
+                && ! holdsCaseless (nextLine->substr (start.size()), "VALUE"))
+            {
+                line.erase (line.size() - 1);
+                nextLine->erase (2, 1);
+                edited.broken.add (keys[(int) index]);
+                edited.broken.add (keys[(int) next]);
+                runOn[index] = noStartTag[next] = true;
+                continue;
+            }
+            edit = Edit::mismatchedEnd;
+        }
         leftOpen[index] = leavesTheEntryOpen (edit, element);
         elementBeforeStrayEnd[index] = leavesAnElementBeforeAStrayEndTag (edit, element);
         outerEndInside[index] = edit == Edit::outerEndInside;
         noStartTag[index] = leavesNoStartTag (edit, element);
+        namelessTag[index] = edit == Edit::greaterThanTyped;
         edited.broken.add (keys[(int) index]);
         if (! breakEntry (line, nameEnd, element, edit, choose))
             edited.gone.add (keys[(int) index]);
@@ -330,8 +386,9 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
     }
 
     // Between the entries: the end tag that closes nothing only where no entry left
-    // open stands right before it, and no CDATA section (text) or <PROPERTIES> (a
-    // second document) right after an entry holding a stray </PROPERTIES>.
+    // open stands right before it, no CDATA section (text) or <PROPERTIES> (a
+    // second document) right after an entry holding a stray </PROPERTIES>, and
+    // nothing inside an end tag that runs on into the next entry.
     std::vector<std::string> before (lines.size());
     for (auto n = 1 + choose.next (3); n > 0; --n)
     {
@@ -340,16 +397,27 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         const std::string_view text = betweenEntries[inserted];
         if ((inserted + 1 < std::size (betweenEntries) || entry == 0 || ! leftOpen[entry - 1])
             && ((text.rfind ("<![CDATA[", 0) != 0 && text != "<PROPERTIES>") || entry == 0
-                || ! outerEndInside[entry - 1]))
+                || ! outerEndInside[entry - 1])
+            && (entry == 0 || ! runOn[entry - 1]))
             before[firstEntry + entry] += text;
     }
     if (choose.next (3) == 0)
         before[0] += beforeTheDocument[choose.next ((std::uint32_t) std::size (beforeTheDocument))];
     if (choose.next (3) == 0)
         before[firstEntry - 1] += beforeTheOuterElement[choose.next ((std::uint32_t) std::size (beforeTheOuterElement))];
+    // After the end, a second document only where the outer element's end tag stands
+    // right after an entry's end: after a last entry an edit broke, or what is no
+    // entry and not read past (text, a stray tag), it is typed into what comes before
+    // it (it pairs with a <PROPERTIES> there), and the second document's entries are
+    // the file's.
+    const auto& beforeTheEnd = before[endLine];
+    const bool endAfterAnEntry = (keys.isEmpty() || ! edited.broken.contains (keys[keys.size() - 1]))
+        && beforeTheEnd.find ("<![CDATA[") == std::string::npos && beforeTheEnd.find ("</VALUE>") == std::string::npos
+        && beforeTheEnd.find ("<PROPERTIES>") == std::string::npos;
     const bool somethingAfterTheEnd = choose.next (3) == 0;
-    if (somethingAfterTheEnd)
-        before[endLine + 1] += afterTheEnd[choose.next ((std::uint32_t) std::size (afterTheEnd))];
+    if (const auto after = afterTheEnd[choose.next ((std::uint32_t) std::size (afterTheEnd))];
+        somethingAfterTheEnd && (endAfterAnEntry || std::string_view (after).rfind ("<PROPERTIES>", 0) != 0))
+        before[endLine + 1] += after;
     // The outer element's end tag misspelt, where nothing follows it.
     if (! somethingAfterTheEnd && choose.next (4) == 0)
         lines[endLine] = "</PROPGRTIES>";

@@ -12,15 +12,19 @@
 //    entry: a comment holding "--" or an entry, a declaration, a document type (one
 //    declaring an entity among them), a processing instruction holding '?', '>' and
 //    an entry, a CDATA section holding an entry, a stray end tag, a stray
-//    <PROPERTIES> (even right after an entry left open), blank lines, and
-//    after the end text or a second <PROPERTIES>;
+//    <PROPERTIES> (even right after an entry left open), blank lines, and after the
+//    end text or (where the end tag stands right after an entry's end, no edit
+//    having broken the last entry) a second <PROPERTIES>;
 //  - inside one entry, what breaks that entry alone: a forgotten '/', an element
 //    left open, a mismatched end tag, a tag the XML reader refuses (<3>, <>, < a>,
 //    "/ >"), an end tag </VALUE/>, a quote never closed (one holding '<' among them), an
 //    undefined entity, the tag in lower case, a repeated attribute, a stray byte,
 //    a '?' or '!' typed after its '<', a stray </PROPERTIES> inside an element of
-//    its value, or the line of an element value's start tag deleted (the entry's
-//    name gone with it);
+//    its value, </PROPERTIES> and <PROPERTIES> typed together (in either order,
+//    once or twice, in any case) into its value's element or its start tag, a '>'
+//    typed right after its element's name, or the line of an element value's start
+//    tag deleted (the entry's name gone with it); or its end tag run on into the
+//    next entry, the '>' and the next entry's '<' deleted, which breaks that one too;
 //  - inside an entry no edit broke, what costs it nothing: the space between its
 //    name and val deleted, its end tag with white space in it, in lower case or
 //    misspelt;

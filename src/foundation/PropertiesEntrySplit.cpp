@@ -229,7 +229,7 @@ private:
                     pos = markup.end;
                     continue;
                 default:
-                    if (open.size() == 1 && pastWhiteSpace (xml, lastElementEnd) == at)
+                    if (open.size() == 1 && rightAfterAnElement (at))
                         lastElementEnd = markup.end;
                     pos = markup.end;
                     continue;
@@ -360,6 +360,15 @@ private:
             && namesAnEntry (PropertiesEntrySplit::tagNameAt (xml, after, &endTag)) && ! endTag;
     }
 
+    // Whether `at` is the first byte but white space after lastElementEnd: looked for
+    // once from each place it takes, so that the white space is gone over once.
+    bool rightAfterAnElement (std::size_t at)
+    {
+        if (lastElementEndLooked.first != lastElementEnd)
+            lastElementEndLooked = { lastElementEnd, pastWhiteSpace (xml, lastElementEnd) };
+        return lastElementEndLooked.second == at;
+    }
+
     // The outer element ends with the text: an element of it still open (a file cut
     // short in it) ends there too, with what it holds.
     bool endsWithTheText()
@@ -389,9 +398,21 @@ private:
     {
         const auto [kind, end, name] = tags.endTag (at);
         pos = end;
-        if (kind != TagKind::endTag)   // no end tag the reader takes: text, in the element it stands in
+        if (kind != TagKind::endTag)
+        {
+            // No end tag the reader takes: text, in the element it stands in; but one
+            // that breaks at a '<' ends the innermost element where that is neither an
+            // entry nor the outer one, as the framework's reader ends the innermost
+            // element at the first '>' after a "</" (so entries after it are no longer
+            // held by an element that is no entry).
+            if (kind == TagKind::broken && open.size() > 1 && ! isValueName (open.back().name))
+            {
+                closeInnermost();
+                return true;
+            }
             return open.size() != 1 || addText (at, end);
-        const bool afterAnEntry = pastWhiteSpace (xml, lastElementEnd) == at;
+        }
+        const bool afterAnEntry = rightAfterAnElement (at);
         if (openNames.has (name))
         {
             auto nearest = open.size() - 1;
@@ -633,6 +654,7 @@ private:
     int outerStartsInTheEntry = 0;
     std::size_t lastElementEnd = 0;   // past the end of the last element right inside the outer one (or its start
                                       // tag), and the comments, instructions and declarations right after it
+    std::pair<std::size_t, std::size_t> lastElementEndLooked { npos, npos };   // from where, what was found
     std::size_t entriesKept = 0, piecesKept = 0;
     std::size_t overflowDepth = 0;   // not 0: what the element open at that depth holds is no longer kept
     bool kept = false;               // whether the last part added was kept as a part of its own

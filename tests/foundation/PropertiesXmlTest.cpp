@@ -9,8 +9,11 @@
 // holds no <PROPERTIES> to read.
 #include "foundation/PropertiesXml.h"
 #include "foundation/SettingsFileContents.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace
 {
@@ -455,5 +458,30 @@ TEST (PropertiesXml, AFileWithoutPropertiesToReadIsRefusedWhole)
         EXPECT_EQ (read.outcome, c.outcome);
         EXPECT_TRUE (read.problem.startsWith (c.problem)) << read.problem;
         EXPECT_TRUE (read.entries.entries().empty());
+    }
+}
+
+// White space after an entry, as much as a file may hold, then tags that the look
+// for a second document after </PROPERTIES> asks about (stray end tags, comments)
+// up to the size limit: the white space is gone over once, not once per tag.
+TEST (PropertiesXml, WhiteSpaceBeforeManyTagsIsGoneOverOnce)
+{
+    // Far more than the read takes: a guard against a hang, not a measure of speed.
+    constexpr auto hangLimit = fhtest::stretchedForSanitizer (std::chrono::seconds (20));
+    const SettingsFileLimits limits;
+    for (const std::string tag : { "</a>", "<!---->", "</PROPERTIES><PROPERTIES>" })
+    {
+        SCOPED_TRACE (tag);
+        const auto room = (std::size_t) limits.maxFileBytes() - 100;
+        auto bytes = "<PROPERTIES>\n" + a + std::string (room / 2, ' ');
+        while (bytes.size() + tag.size() < room)
+            bytes += tag;
+        bytes += "\n</PROPERTIES>\n";
+        const auto start = std::chrono::steady_clock::now();
+        const auto read = PropertiesXml::read (bytes.data(), bytes.size(), limits);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, hangLimit);
+        ASSERT_EQ (read.outcome, PropertiesXml::Outcome::read) << read.problem;
+        ASSERT_EQ (read.entries.entries().size(), 1u);
+        EXPECT_EQ (read.entries.entries()[0].value, "1");
     }
 }

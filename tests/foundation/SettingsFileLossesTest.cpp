@@ -1,8 +1,10 @@
 // What of a settings file is lost is said: every value left out or read changed,
 // in the program's own log at its default level "off" and past its flood summary;
 // a per-program file read only in part is said once and kept aside at once, so that
-// the next start reads it whole and says nothing; and a save that fails at the end
-// of a program is in the log at level "off".
+// the next start reads it whole and says nothing; </PROPERTIES> and <PROPERTIES>
+// typed together into an entry of any of the three files cost that entry alone,
+// through a start and a save; and a save that fails at the end of a program is in
+// the log at level "off".
 #include "foundation/SettingsFile.h"
 #include "foundation/SettingsFileKeeper.h"
 #include "helpers/SettingsFileOwner.h"

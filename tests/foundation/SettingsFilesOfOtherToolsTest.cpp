@@ -306,6 +306,11 @@ const struct
     { "</PROPERTIES><PROPERTIES> in an entry's value",
       "<VALUE name=\"Odd\" val=\"1</PROPERTIES><PROPERTIES>\"/>",
       { "\"Odd\"" } },
+    // An end tag with a '<' before its '>': the framework's reader ends the innermost
+    // element at that '>', so the entry after it is none of that element's.
+    { "an end tag holding '<' of an element of another name, an entry and a stray </VALUE> after it",
+      "<NOTE>set by hand</NOTE note=\"1 < 2\"><VALUE name=\"Odd\"><R></VALUE></VALUE>",
+      { "<NOTE>", "<2>", "\"Odd\"", "an end tag </VALUE>" } },
     { "two entries run into one tag",
       "<VALUE name=\"Odd\" val=\"1VALUE name=\"Odd2\" val=\"2\"/>",
       { "\"Odd\"", "\"Odd2\"" } },
