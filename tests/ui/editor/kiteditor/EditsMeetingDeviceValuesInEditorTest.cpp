@@ -381,5 +381,31 @@ namespace
         h->endProcessor();
         EXPECT_EQ (h->project().getSoundParameter (editedTrack, object), (int) edited);
     }
+
+    // The same end with a modulation depth typed twice in a row: the second record
+    // waits for its turn (one a second) as the program ends, and goes out with the
+    // other queued writes.
+    TEST_F (EditsMeetingDeviceValues, ASetupRecordWaitingForItsTurnReachesTheDeviceWhenTheProgramEndsAtOnce)
+    {
+        openT1();
+        auto& knob = showPage<ModulationTabContent> (tab().getModulationSection(), "PITCH BEND").getDepthKnob (bendSlot);
+        const auto& id = Vantu::Sound::modulationDepthId (bendSource, bendSlot);
+        waitForEchoHold (id);
+        auto onDevice = [&] (fhemu::VirtualProject& project) {
+            return project.getSound (editedTrack).setup.modulation[bendSource][bendSlot].depth;
+        };
+
+        knob.getOwnLabel().setText ("3", juce::sendNotificationSync);
+        const int first = model (id);
+        ASSERT_TRUE (h->pumpUntil ([&] { return onDevice (h->project()) == first; })) << "the first record went out";
+        knob.getOwnLabel().setText ("-2", juce::sendNotificationSync);
+        const int second = model (id);
+        ASSERT_NE (second, first);
+        h->pumpFor (100ms);
+        ASSERT_EQ (onDevice (h->project()), first) << "the second record waits for its turn";
+
+        h->endProcessor();
+        EXPECT_EQ (onDevice (h->project()), second);
+    }
 }   // namespace
 }   // namespace editortest
