@@ -237,6 +237,16 @@ void EditorHarness::closeEditor()
     fhtest::pumpFor (0ms);
 }
 
+void EditorHarness::endProcessor()
+{
+    menuWatcher.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    closeEditor();
+    owner.reset();
+    vantu = nullptr;
+    fhtest::pumpFor (0ms);
+}
+
 MainContentComponent& EditorHarness::content()
 {
     return editorComponent->getContent();

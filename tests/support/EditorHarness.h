@@ -109,6 +109,11 @@ public:
     void closeEditor();
     // Builds a new editor on the same processor (after closeEditor).
     void openEditor();
+    // The program ends while the engine still answers: the editor goes, then the
+    // processor, whose end sends what is still queued; the emulator keeps running,
+    // so project() shows what the device received. processor() and editor() are
+    // gone afterwards.
+    void endProcessor();
 
     // --- Time -------------------------------------------------------------
     // One data-update poll (every value listener of the GUI), then the
