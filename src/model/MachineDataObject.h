@@ -288,6 +288,11 @@ public:
     // write (setValueFromGui2) from now on, on the writing thread.
     void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
 
+    // Any thread: whether a value the device sent of itself may have crossed a
+    // write of the identifier on the wire (SentValues::mayHaveCrossedAWrite):
+    // only a read asked for now tells what the device holds.
+    bool mayHaveCrossedAWrite (const juce::Identifier& id) const { return sentValues.mayHaveCrossedAWrite (id); }
+
     // Whether a device value of the identifier holds back host writes just now.
     bool isEchoHeld (const juce::Identifier& id) const { return gestures.isHeld (id); }
 

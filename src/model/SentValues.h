@@ -41,7 +41,24 @@ public:
             e->sent.store (value);
             e->device.store (value);
             e->answered.store (answered.value_or (notAnAnswer));
+            if (answered.has_value())
+                for (auto was = e->confirmed.load();
+                     was < *answered && ! e->confirmed.compare_exchange_weak (was, *answered);)
+                {
+                }
         }
+    }
+
+    // Whether a value the device sent of itself may have crossed a write on the
+    // wire: a write reached the device after the request of every answer received
+    // since, so nothing tells which of the two the device took last.
+    bool mayHaveCrossedAWrite (const juce::Identifier& id) const
+    {
+        const auto it = entries.find (id);
+        if (it == entries.end())
+            return false;
+        const auto reached = it->second.reached.load();
+        return reached != 0 && reached > it->second.confirmed.load();
     }
 
     // Whether a value of the answer to a request placed at `written` (ReadAnswer)
@@ -192,6 +209,7 @@ private:
         // the value last received answered (ReadAnswer; notAnAnswer: none).
         std::atomic<std::uint64_t> reached { 0 };
         std::atomic<std::uint64_t> answered { notAnAnswer };
+        std::atomic<std::uint64_t> confirmed { 0 };   // the newest place of an answer received
     };
 
     Entry* find (const juce::Identifier& id)

@@ -142,3 +142,38 @@ TEST (SentValuesTest, AWriteThatReachesTheDeviceAfterAnAnswersRequestCountsOverI
     }
 }
 }   // namespace sentvaluestest
+
+namespace sentvaluestest
+{
+// A value the device sends of itself may have crossed a write on the wire while
+// a write reached the device after the request of every answer received since.
+TEST (SentValuesTest, AValueTheDeviceSendsMayHaveCrossedAWriteUntilAnAnswerAskedAfterItComes)
+{
+    struct Crossing
+    {
+        std::string what;
+        std::optional<std::uint64_t> reachedIn;   // the pass that wrote a write of it
+        std::optional<std::uint64_t> answered;    // the request place of an answer received after
+        bool mayHaveCrossed;
+    };
+    const Crossing cases[] = {
+        { "nothing written", std::nullopt, std::nullopt, false },
+        { "written, nothing read since", 3, std::nullopt, true },
+        { "written, an answer asked before it", 3, 2, true },
+        { "written, an answer asked after it", 3, 3, false },
+        { "written, an answer asked long after", 3, 9, false },
+    };
+    for (const auto& c : cases)
+    {
+        SentValues values;
+        values.add (level);
+        values.receivedFromDevice (level, 5);
+        if (c.reachedIn)
+            values.reachedDevice (level, 9, *c.reachedIn);
+        if (c.answered)
+            values.receivedFromDevice (level, 9, *c.answered);
+        EXPECT_EQ (values.mayHaveCrossedAWrite (level), c.mayHaveCrossed) << c.what;
+    }
+    EXPECT_FALSE (SentValues().mayHaveCrossedAWrite (unregistered));
+}
+}   // namespace sentvaluestest

@@ -23,7 +23,7 @@ using Lines = std::vector<std::string>;
 using paneltest::Write;
 using menutest::describeMenu;
 
-constexpr int t1 = 0;
+constexpr int destinationTrack = 0;
 constexpr int t9 = 8;
 constexpr int fxTrack = 12;
 
@@ -54,7 +54,7 @@ Lines topLevelOf (const Lines& lines)
 class DestinationBoxTest : public paneltest::PanelTest
 {
 protected:
-    explicit DestinationBoxTest (int track = t1) : PanelTest (track) {}
+    explicit DestinationBoxTest (int track = destinationTrack) : PanelTest (track) {}
 
     std::unique_ptr<DestinationBox> makeBox (const juce::Identifier& id, int kind)
     {
@@ -364,7 +364,7 @@ TEST_F (FxDestinationBoxTest, EffectsBoxesIgnoreTheMachineType)
     auto box = makeBox (FX_Lfo1Dest, 6);
     poll();
     const auto before = rootMenuOf (*box);
-    auto& t1Sound = *context.getKit().getSound (t1);
+    auto& t1Sound = *context.getKit().getSound (destinationTrack);
     t1Sound.setValueFromMachine (Sound_MachineType, disable, false);
     poll();
     EXPECT_EQ (rootMenuOf (*box), before);
@@ -414,7 +414,7 @@ TEST_F (DestinationBoxTest, EveryKindsRootMenuListsItsGroupsWithTheRegisteredTar
     auto& kit = context.getKit();
     const std::vector<Object> objects {
         { "T1",
-          kit.getSound (t1),
+          kit.getSound (destinationTrack),
           false,
           bdModern,
           getMachineIdList (bdModern).at (2),
