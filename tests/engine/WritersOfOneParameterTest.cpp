@@ -74,12 +74,13 @@ struct TwoWritersCase
 {
     Who held, other;
     Step step;
+    bool read = false;   // the sound is read while the first is held, and again after
 };
 
 std::string nameOf (const TwoWritersCase& c)
 {
     return std::string (nameOf (c.held)) + "HeldWhen" + enginetest::stepName (c.step) + "While" + nameOf (c.other)
-        + "Writes";
+        + "Writes" + (c.read ? "AndTheSoundIsRead" : "");
 }
 
 void PrintTo (const TwoWritersCase& c, std::ostream* out)
@@ -94,37 +95,56 @@ class TwoWriters : public WritersOfOneParameter, public ::testing::WithParamInte
 TEST_P (TwoWriters, TheDeviceEndsOnTheNewestWriteAndTheControlShowsIt)
 {
     const auto c = GetParam();
+    // Written in the sound's record or not: a read carries the one and not the other.
+    const auto& id = c.read ? readParameterId : enginetest::writtenLevelId;
     auto& opening = model.open (deviceA, projectA);
     ASSERT_TRUE (model.readModel());
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (id); }, std::chrono::seconds (10)));
     int older = 0, newer = 0;
-    pickValues (enginetest::writtenLevelId, older, newer);
+    pickValues (id, older, newer);
+    const auto readTheSound = [&] {
+        model.device.updateSound (0);
+        return enginetest::waitUntil (
+            [&] { return model.pool.getNumJobs() == 0 && model.link.worker.pendingRequestCount() == 0; },
+            std::chrono::seconds (30));
+    };
 
-    HeldWrite held (c.step, enginetest::writtenLevelId);
+    HeldWrite held (c.step, id);
     sound().watchHostWrites (&held);
-    Writer writer { held, std::thread ([&] { write (c.held, enginetest::writtenLevelId, older); }) };
+    Writer writer { held, std::thread ([&] { write (c.held, id, older); }) };
     ASSERT_TRUE (held.waitUntilHeld());
 
     // The other write goes out while the first waits.
-    ASSERT_TRUE (write (c.other, enginetest::writtenLevelId, newer));
+    ASSERT_TRUE (write (c.other, id, newer));
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
-            const auto got = received (opening, enginetest::writtenLevelId);
+            const auto got = received (opening, id);
             return std::find (got.begin(), got.end(), newer) != got.end();
         },
         std::chrono::seconds (10)));
+    if (c.read)
+    {
+        ASSERT_TRUE (readTheSound());
+    }
     held.release();
     writer.thread.join();
     sound().watchHostWrites (nullptr);
+    if (c.read)
+    {
+        ASSERT_TRUE (readTheSound());
+        // A host write stored while a value read held its parameter goes out once the hold ends.
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (id); }, std::chrono::seconds (10)));
+    }
 
     ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
     ASSERT_TRUE (markerReached (opening, 7000));
     // Held before its store, the first write is the newer one: it stores last.
     const int newest = c.step == Step::stamped ? older : newer;
-    const auto got = received (opening, enginetest::writtenLevelId);
+    const auto got = received (opening, id);
     ASSERT_FALSE (got.empty());
     EXPECT_EQ (got.back(), newest) << "the device received " << ::testing::PrintToString (got);
-    EXPECT_EQ (value (enginetest::writtenLevelId), newest) << "what the control shows";
+    EXPECT_EQ (value (id), newest) << "what the control shows";
 }
 
 std::vector<TwoWritersCase> everyTwoWritersCase()
@@ -133,7 +153,8 @@ std::vector<TwoWritersCase> everyTwoWritersCase()
     for (const auto& [held, other] :
          { std::pair { Who::host, Who::gui }, std::pair { Who::gui, Who::host }, std::pair { Who::host, Who::host } })
         for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
-            out.push_back ({ held, other, step });
+            for (const bool read : { false, true })
+                out.push_back ({ held, other, step, read });
     return out;
 }
 

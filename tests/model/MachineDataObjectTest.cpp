@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -687,23 +688,47 @@ TEST_F (DataObjectTest, ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWrite
 }
 
 // A give-up takes back its own write only: a newer write of the same value that
-// was taken for the device's already goes out after all.
+// was taken for the device's already goes out after all. Each way a change is
+// given up: the I/O processor's drop of a queued change (with the number it
+// carries; the edit gate's drops at an open or a read hand theirs on the same
+// way), and an edit given up as it was kept.
 TEST_F (DataObjectTest, TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue)
 {
-    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    const auto older = object.numberOf (panId);
-    ASSERT_TRUE (object.setValueFromGui (panId, 5000));   // the value last sent: nothing goes out
-    ASSERT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
-    ASSERT_TRUE (modelsValueSentLast (sentinelId));
-    ASSERT_NE (object.numberOf (panId), older);
+    struct Way
+    {
+        const char* what;
+        std::function<void (RecordingDataObject&, ValueWord::Number)> giveUp;
+    };
+    const Way ways[] = {
+        { "a queued change dropped",
+          [] (RecordingDataObject& o, ValueWord::Number older) {
+              o.changeGivenUp (panId, 5000, o.writeRound().currentDevice(), older);
+          } },
+        { "an edit given up as it was kept",
+          [] (RecordingDataObject& o, ValueWord::Number older) {
+              o.editGivenUp (panId, 5000, older, o.writeRound().currentDevice());
+          } },
+    };
+    for (const auto& way : ways)
+    {
+        ASSERT_TRUE (object.setValueFromGui (panId, 1000)) << way.what;
+        ASSERT_TRUE (modelsValueSentLast (panId));
+        object.clearRecords();
+        ASSERT_TRUE (object.setValueFromGui (panId, 5000));
+        ASSERT_TRUE (modelsValueSentLast (panId));
+        const auto older = object.numberOf (panId);
+        ASSERT_TRUE (object.setValueFromGui (panId, 5000));   // the value last sent: nothing goes out
+        ASSERT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
+        ASSERT_TRUE (modelsValueSentLast (sentinelId));
+        ASSERT_NE (object.numberOf (panId), older);
 
-    object.changeGivenUp (panId, 5000, object.writeRound().currentDevice(), older);
-    EXPECT_EQ (value (panId), 5000) << "the newer write stays";
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    const auto sent = object.sentRecords();
-    EXPECT_EQ (std::count (sent.begin(), sent.end(), transmitted (panId, 5000)), 2)
-        << "sent again, the older never reached it";
+        way.giveUp (object, older);
+        EXPECT_EQ (value (panId), 5000) << way.what << ": the newer write stays";
+        ASSERT_TRUE (modelsValueSentLast (panId));
+        const auto sent = object.sentRecords();
+        EXPECT_EQ (std::count (sent.begin(), sent.end(), transmitted (panId, 5000)), 2)
+            << way.what << ": sent again, the older never reached it";
+    }
 }
 
 // As the program ends, a host write the echo hold keeps back goes out with the
