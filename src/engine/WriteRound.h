@@ -56,10 +56,11 @@ public:
 //   ModelsValueSentLast checks that the last number taken is the one stored.
 // - ParameterEditGate::edited: only the model's newest edit is kept
 //   (ParameterEditGate.AnOlderEditNeverTakesThePlaceOfANewerOne); a late edit of
-//   a replaced device is given up at once and named. Its give-up of another
-//   device's edit it replaces, and settleLate's drop, stand behind openRead's
-//   drop for one race (a keep between an entry's look and its exchange) that no
-//   test stages without a hook inside the exchange.
+//   a replaced device is given up at once and named, and so is another device's
+//   edit it takes the place of (ParameterEditGate.AnEditThatTakesThePlaceOf-
+//   AnotherDevicesGivesItUp). settleLate's drop stands behind openRead's drop for
+//   one race (a keep between edited's look at the round and its exchange) that
+//   no test stages without a hook inside the exchange.
 // - RecordReadGate::edited and sendUnlessUnread: an edit of a record field is
 //   the record's device's, held while the record is not read.
 //   RecordReadGate.AnEditMadeForAnotherDeviceThanTheGatesIsNotKept, HeldGuiRecordEdit.

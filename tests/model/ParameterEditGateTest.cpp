@@ -220,6 +220,30 @@ TEST (ParameterEditGate, AnEditMadeAsTheNextRoundBeganKeepsItsDevice)
     EXPECT_EQ (write (gate, gate.edit (12, b), b), std::make_pair (Outcome::sent, true));
     EXPECT_TRUE (gate.dropAll().empty());
 }
+// An edit of the next device, made after its round began and before the gates
+// entered it, takes the place of the edit kept for the device before: that edit
+// is given up and named, not lost without a word.
+TEST (ParameterEditGate, AnEditThatTakesThePlaceOfAnotherDevicesGivesItUp)
+{
+    LevelGate gate;
+    auto& rounds = gate.writeRounds;
+    const auto a = rounds.opened (0xa);
+    gate.enter (a);
+    gate.openRead();
+    const auto five = gate.edit (5, a);
+    ASSERT_NE (five, 0u);
+
+    const auto b = rounds.opened (0xb);   // the gates' entry is still to come
+    gate.edit (6, b);
+    const auto givenUp = givenUpOnly (gate);
+    EXPECT_EQ (givenUp.device, 0xau);
+    EXPECT_EQ (valueIn (givenUp), 5);
+    EXPECT_EQ (givenUp.numbers.at (level), five);
+    gate.enter (b);
+    gate.openRead();
+    EXPECT_EQ (valueIn (only (gate.dropAll())), 6) << "the next device's edit stays kept for it";
+}
+
 // A round sends only what the gate keeps for it: nothing of a round the gate
 // has not entered (a close, the end or an open begun, the gates' entry still to
 // come) or whose device's model is not read, and nothing of an edit kept for
