@@ -51,9 +51,9 @@ public:
 //   then stores in one compare-and-swap of the model's word unless a write with
 //   a later number has stored (DataObjectTest.AWriteHeldAfterItTookItsNumber-
 //   NeverStoresOverANewerOne); made for a device another round's has replaced,
-//   it stores nothing (WriteHeldOverAnOpen, another device). Its retry after a
-//   lost exchange shows only under contention: ConcurrentHostWritersLeaveThe-
-//   ModelsValueSentLast checks that the last number taken is the one stored.
+//   it stores nothing (WriteHeldOverAnOpen, another device); one that loses its
+//   exchange to an older write tries again (DataObjectTest.AWriteThatLosesIts-
+//   ExchangeToAnOlderOneStoresOnItsRetry).
 // - ParameterEditGate::edited: only the model's newest edit is kept
 //   (ParameterEditGate.AnOlderEditNeverTakesThePlaceOfANewerOne); a late edit of
 //   a replaced device is given up at once and named, and so is another device's

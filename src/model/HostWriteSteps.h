@@ -16,7 +16,8 @@ public:
         stored,    // the value is in the model
         kept,      // the edit is kept for its device (editStored)
         queued,    // the record is in the update queue, or its identifier marked
-        numbered   // between stamped and stored: the write has taken its number, and stores next
+        numbered   // between stamped and stored: the write has taken its number and read the word it
+                   // would replace, and stores next
     };
 
     virtual ~HostWriteSteps() = default;

@@ -258,9 +258,10 @@ ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int valu
     // word stored since the first read. Every store carries a new number, so an
     // equal value stored since fails it too.
     const auto edit = cell.taken.fetch_add (1) + 1;
+    auto before = cell.word.load();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::numbered, id);
-    for (auto before = cell.word.load();;)
+    for (;;)
     {
         const auto now = rounds.current();
         if (now != round && now.deviceIndex() != round.deviceIndex())

@@ -822,3 +822,53 @@ TEST_F (DataObjectTest, AWriteHeldAfterItTookItsNumberNeverStoresOverANewerOne)
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (sent.back(), changed (panId, 24384)) << "the device ends on the newer write";
 }
+
+namespace
+{
+// Holds the first two writes of one identifier at one step, each until released.
+class HoldTwoWrites : public HostWriteSteps
+{
+public:
+    HoldTwoWrites (Step stepToHold, const juce::Identifier& idToHold) : step (stepToHold), id (idToHold) {}
+
+    void reached (Step reachedStep, const juce::Identifier& writtenId) override
+    {
+        if (reachedStep != step || writtenId != id)
+            return;
+        const auto index = arrived.fetch_add (1);
+        if (index > 1)
+            return;
+        held[index].store (true);
+        while (! released[index].load())
+            std::this_thread::sleep_for (1ms);
+    }
+
+    std::atomic<bool> held[2] { false, false }, released[2] { false, false };
+
+private:
+    const Step step;
+    const juce::Identifier id;
+    std::atomic<int> arrived { 0 };
+};
+}   // namespace
+
+// A write whose exchange is lost to an older write that stored after it read the
+// model's word tries again, and stores: the newest write is the model's.
+TEST_F (DataObjectTest, AWriteThatLosesItsExchangeToAnOlderOneStoresOnItsRetry)
+{
+    HoldTwoWrites hold (HostWriteSteps::Step::numbered, panId);
+    object.watchHostWrites (&hold);
+    object.startTransmitThread();
+    std::thread older ([&] { object.setValueFromHost (panId, 0.25f); });
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held[0].load(); }, 10s));
+    std::thread newer ([&] { object.setValueFromHost (panId, 0.75f); });
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held[1].load(); }, 10s));
+    hold.released[0].store (true);   // the older stores over the word the newer read
+    older.join();
+    hold.released[1].store (true);
+    newer.join();
+    object.watchHostWrites (nullptr);
+    EXPECT_EQ (value (panId), 24384) << "the newer write is the model's";
+    EXPECT_EQ (object.numberOf (panId), object.numbersTaken (panId));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+}
