@@ -467,19 +467,29 @@ void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int val
     if (device != rounds.currentDevice())
         return;
     const auto slot = values.map.find (id);
-    bool shown = false;
+    bool shown = false, readAgain = false;
     {
         const std::lock_guard<std::mutex> placed (answerOrder);
         // A device value stored while this write was on its way left the device
         // before the write came to it: while the model still holds this write, it
         // shows it again.
         if (sentValues.reachedDevice (id, value, written) && slot != values.map.end())
+        {
             shown = storeKeepingEdit (slot->second, value, [edit, value] (ValueWord::Word word) {
                 return ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value;
             });
+            // A write made since over the value the device sent of itself (a host's
+            // echo of it) keeps the model off this write: only a read asked for now,
+            // placed after this write, tells what the device holds.
+            const auto word = slot->second.word.load();
+            readAgain = ! shown && ! ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value
+                && sentValues.lastReceivedWasSentOfItself (id);
+        }
     }
     if (shown)
         valueChanged (id, value);
+    if (readAgain && readBack)
+        readBack();
 }
 
 void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device,

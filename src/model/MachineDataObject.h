@@ -288,6 +288,11 @@ public:
     // write (setValueFromGui2) from now on, on the writing thread.
     void watchHostWrites (HostWriteSteps* steps) { hostWriteSteps.store (steps, std::memory_order_release); }
 
+    // How a read of the record that holds this object's values is asked for
+    // (the device model's update job): set before the threads start. Unset, no
+    // read is asked for.
+    void readBackWith (std::function<void()> read) { readBack = std::move (read); }
+
     // Any thread: whether a value the device sent of itself may have crossed a
     // write of the identifier on the wire (SentValues::mayHaveCrossedAWrite):
     // only a read asked for now tells what the device holds.
@@ -551,6 +556,7 @@ private:
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
     std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
     std::atomic<HostWriteSteps*> hostWriteSteps { nullptr };
+    std::function<void()> readBack;   // readBackWith; fixed before the threads start
 
     JUCE_DECLARE_NON_COPYABLE (MachineDataObject)
 };

@@ -49,6 +49,14 @@ public:
         }
     }
 
+    // Whether the value last received was one the device sent of itself (no
+    // read's answer).
+    bool lastReceivedWasSentOfItself (const juce::Identifier& id) const
+    {
+        const auto it = entries.find (id);
+        return it != entries.end() && it->second.device.load() != none && it->second.answered.load() == notAnAnswer;
+    }
+
     // Whether a value the device sent of itself may have crossed a write on the
     // wire: a write reached the device after the request of every answer received
     // since, so nothing tells which of the two the device took last.

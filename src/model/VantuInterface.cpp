@@ -43,6 +43,13 @@ VantuInterface::VantuInterface (FhAsyncDataWorker& workerToUse, JobExecutor& exe
     for (auto* object : editOwners.list())
         object->nameDropsWith (
             [this] (const DroppedEdits& dropped, const std::string& why) { editsDropped (dropped, why); });
+    // Where a value the device sent of itself may have crossed a write, the
+    // record that holds it is read again.
+    for (int track = 0; track < Kit::numTracks; ++track)
+        kit->getSound (track)->readBackWith ([this, track] { updateSound (track); });
+    kit->readBackWith ([this] { updateKit(); });
+    kit->getFx().readBackWith ([this] { updateKit(); });
+    settings->readBackWith ([this] { updateSettings(); });
     worker.addListener (this);
 }
 

@@ -687,6 +687,28 @@ TEST_F (DataObjectTest, ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWrite
     EXPECT_EQ (value (panId), 9000);
 }
 
+// The same, where a host's echo of that device value was written meanwhile (its
+// own number keeps the model off the write): a read is asked for, whose answer,
+// placed after the write, tells what the device holds.
+TEST_F (DataObjectTest, AnEchoOfADeviceValueThatCrossedAWriteAsksForARead)
+{
+    int reads = 0;
+    object.readBackWith ([&] { ++reads; });
+    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    const auto edit = object.numberOf (panId);
+    ASSERT_TRUE (object.setValueFromMachine (panId, 7000, true));        // crossed the write
+    ASSERT_TRUE (object.setValueFromHost (panId, 7000.0f / 32512.0f));   // the host's echo of it
+    object.changeReachedDevice (panId, 5000, object.writeRound().currentDevice(), edit, 1);
+    EXPECT_EQ (reads, 1);
+
+    // No crossing: the write reached the device with nothing received since.
+    ASSERT_TRUE (object.setValueFromGui (panId, 6000));
+    ASSERT_TRUE (modelsValueSentLast (panId));
+    object.changeReachedDevice (panId, 6000, object.writeRound().currentDevice(), object.numberOf (panId), 2);
+    EXPECT_EQ (reads, 1);
+}
+
 // A give-up takes back its own write only: a newer write of the same value that
 // was taken for the device's already goes out after all. Each way a change is
 // given up: the I/O processor's drop of a queued change (with the number it
