@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -57,16 +58,27 @@ public:
         return it != entries.end() && it->second.device.load() != none && it->second.answered.load() == notAnAnswer;
     }
 
-    // Whether a value the device sent of itself may have crossed a write on the
-    // wire: a write reached the device after the request of every answer received
-    // since, so nothing tells which of the two the device took last.
-    bool mayHaveCrossedAWrite (const juce::Identifier& id) const
+    // Whether a value the device sent of itself, received at `nowMs` (nowMs()), may
+    // have crossed a write on the wire: a write reached the device after the
+    // request of every answer received since, or less than crossingMs before. The
+    // device's own values come apart from its answers, so an answer received
+    // first does not make a value sent before it newer than the write; nothing
+    // but a read asked for now tells which of the two the device took last.
+    static constexpr std::int64_t crossingMs = 1000;
+    static std::int64_t nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    bool mayHaveCrossedAWrite (const juce::Identifier& id, std::int64_t now = nowMs()) const
     {
         const auto it = entries.find (id);
         if (it == entries.end())
             return false;
         const auto reached = it->second.reached.load();
-        return reached != 0 && reached > it->second.confirmed.load();
+        return reached != 0
+            && (reached > it->second.confirmed.load() || now - it->second.reachedAtMs.load() < crossingMs);
     }
 
     // Whether a value of the answer to a request placed at `written` (ReadAnswer)
@@ -92,6 +104,7 @@ public:
         e->device.store (value);
         if (e->reached.load() < written)
             e->reached.store (written);
+        e->reachedAtMs.store (nowMs());
         if (const auto answered = e->answered.load(); answered != notAnAnswer && answered >= written)
             return false;
         e->sent.store (value);
@@ -217,7 +230,8 @@ private:
         // the value last received answered (ReadAnswer; notAnAnswer: none).
         std::atomic<std::uint64_t> reached { 0 };
         std::atomic<std::uint64_t> answered { notAnAnswer };
-        std::atomic<std::uint64_t> confirmed { 0 };   // the newest place of an answer received
+        std::atomic<std::uint64_t> confirmed { 0 };    // the newest place of an answer received
+        std::atomic<std::int64_t> reachedAtMs { 0 };   // when the newest write reached the device (nowMs)
     };
 
     Entry* find (const juce::Identifier& id)

@@ -172,7 +172,12 @@ TEST (SentValuesTest, AValueTheDeviceSendsMayHaveCrossedAWriteUntilAnAnswerAsked
             values.reachedDevice (level, 9, *c.reachedIn);
         if (c.answered)
             values.receivedFromDevice (level, 9, *c.answered);
-        EXPECT_EQ (values.mayHaveCrossedAWrite (level), c.mayHaveCrossed) << c.what;
+        // A second after: only the answers received tell.
+        EXPECT_EQ (values.mayHaveCrossedAWrite (level, SentValues::nowMs() + SentValues::crossingMs), c.mayHaveCrossed)
+            << c.what;
+        // Within the second after the write reached the device, any value it sends
+        // of itself may have crossed it: it comes apart from the answers.
+        EXPECT_EQ (values.mayHaveCrossedAWrite (level), c.reachedIn.has_value()) << c.what << ", at once";
     }
     EXPECT_FALSE (SentValues().mayHaveCrossedAWrite (unregistered));
 }
