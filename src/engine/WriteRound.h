@@ -110,6 +110,15 @@ public:
 // - MachineDataObject::changeReachedDevice: a write that reached the device
 //   shows itself again over a device value stored while it was on its way.
 //   DataObjectTest.ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWriteWhenItArrives.
+// - MachineDataObject::setValueSentOfItself: a value the device sent of itself
+//   that may have crossed a write on the wire (asked after it is stored) has its
+//   record read again.
+//   DataObjectTest.AValueTheDeviceSentOfItselfIsReadBackWhereverAWritesNewsMeetsIt.
+// - Sound::sendWaitingSetupRecord, Kit::sendKit: a record the device takes
+//   whole, made on two threads at once, goes out last filled with the values
+//   the model ends on (a sound's record at its turn, with the newest ticket);
+//   no record stays on its way.
+//   DataObjectWire.ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsOn.
 // - MachineDataObject::changeGivenUp: a give-up takes back its own write by its
 //   number, and a newer write of the same value taken for the device's goes out.
 //   DataObjectTest.TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue.

@@ -142,7 +142,10 @@ void Kit::sendHeldEdits (const RecordReadGate::Release& release)
 
 SinkAnswer Kit::sendKit (const RecordReadGate::Ticket& ticket)
 {
-    return nameGate.sendInRound (ticket, [this] { return transmitKit(); });
+    return nameGate.sendInRound (ticket, [this] {
+        const std::lock_guard<std::mutex> order (nameRecordOrder);
+        return transmitKit();
+    });
 }
 
 bool Kit::transmitKit()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ private:
     RecordReadGate* recordGate() override { return &nameGate; }
 
     RecordReadGate nameGate;
+    // Held while a name record is filled and written: the editing thread and the
+    // job thread (the edits held while the kit was unread) send it, and the one
+    // that writes last fills it last, with the name the model ends on.
+    std::mutex nameRecordOrder;
     Fx fx;
     std::vector<std::unique_ptr<Sound>> sounds;
     EditOwners owners;

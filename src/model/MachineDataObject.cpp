@@ -305,6 +305,17 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     return true;
 }
 
+void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int value)
+{
+    setValueFromMachine (id, value, true);
+    // Asked after the store: the news of a write that reached the device comes on
+    // another thread, and either finds this value in the model, and shows the
+    // write again over it, or is seen here. Asked before, news that came between
+    // the two would leave this value in the model with no read to correct it.
+    if (sentValues.mayHaveCrossedAWrite (id) && readBack)
+        readBack();
+}
+
 bool MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
 {
     const auto answered = ReadAnswer::writtenBeforeRequest();

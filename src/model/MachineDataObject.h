@@ -293,10 +293,12 @@ public:
     // read is asked for.
     void readBackWith (std::function<void()> read) { readBack = std::move (read); }
 
-    // Any thread: whether a value the device sent of itself may have crossed a
-    // write of the identifier on the wire (SentValues::mayHaveCrossedAWrite):
-    // only a read asked for now tells what the device holds.
-    bool mayHaveCrossedAWrite (const juce::Identifier& id) const { return sentValues.mayHaveCrossedAWrite (id); }
+    // A value the device sent of itself (no read's answer), stored as
+    // setValueFromMachine stores it. When a write of the identifier may have
+    // crossed it on the wire (SentValues::mayHaveCrossedAWrite), only a read asked
+    // for now tells what the device holds: the record is read again (readBackWith).
+    // The device's job thread.
+    void setValueSentOfItself (const juce::Identifier& id, int value);
 
     // Whether a device value of the identifier holds back host writes just now.
     bool isEchoHeld (const juce::Identifier& id) const { return gestures.isHeld (id); }

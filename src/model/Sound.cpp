@@ -10,6 +10,7 @@
 #include "model/tables/ParameterTable.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace Vantu
 {
@@ -540,7 +541,8 @@ bool Sound::transmitParameter (const juce::Identifier& id)
                 track + 1, id.toString().toStdString());
         return true;
     }
-    return sendSetupRecord (*ticket);
+    sendSetupRecord (*ticket);
+    return true;
 }
 
 MachineDataObject::EditTransmission Sound::transmitEdit (const ParameterUpdate& update)
@@ -556,8 +558,39 @@ bool Sound::isOnItsWay (const juce::Identifier& id) const
     return recordsDone.load() != recordsMade.load() && ! isTableParameter (id);
 }
 
-bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
+void Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
 {
+    // On its way from now until a record filled after this goes out. Every
+    // throttled call is the same one, and fills its record when its turn comes:
+    // edits made on two threads at once replace each other's call in either
+    // order, and whichever runs sends the newest ticket's record of the values
+    // current then, which carry every edit counted before it.
+    {
+        const std::lock_guard<std::mutex> lock (setupWaiting);
+        if (! waitingTicket
+            || std::tie (ticket.round, ticket.edit) > std::tie (waitingTicket->round, waitingTicket->edit))
+            waitingTicket = ticket;
+        recordsMade.fetch_add (1);
+    }
+    throttledCall (
+        "soundBlob", [this] { sendWaitingSetupRecord(); }, setupRecordIntervalMs);
+}
+
+void Sound::sendWaitingSetupRecord()
+{
+    // One turn at a time (the first runs on its caller's thread, the others on
+    // the transmit thread): the one that writes last fills its record last.
+    const std::lock_guard<std::mutex> oneTurn (setupSending);
+    RecordReadGate::Ticket ticket;
+    std::uint64_t made = 0;
+    {
+        const std::lock_guard<std::mutex> lock (setupWaiting);
+        if (! waitingTicket)
+            return;   // an earlier turn sent it
+        ticket = *waitingTicket;
+        waitingTicket.reset();
+        made = recordsMade.load();
+    }
     // The numbers of the writes the record carries, taken before its values: each
     // is settled when the record goes out (a newer one stored meanwhile goes out
     // with its own record).
@@ -577,35 +610,26 @@ bool Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
             carried.push_back ({ id, ValueWord::valueOf (word), cell.numberOf (word) });
         }
     FhAsyncSoundSetupData record;
-    if (! fillSoundSetup (record))
-        return false;
-
-    // On its way from now until its turn comes. A record still waiting for its
-    // turn when the device closes goes nowhere: its edits are held again.
-    const auto made = recordsMade.fetch_add (1) + 1;
-    throttledCall (
-        "soundBlob",
-        [this, record, ticket, carried, made] {
-            const auto answer = setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); });
-            if (answer == SinkAnswer::failed)
-                FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
-            // Sent, or failed and named: the device is owed nothing more of it.
-            if (answer != SinkAnswer::roundEnded)
-                for (const auto& c : carried)
-                    settle (c.id, c.edit);
-            // Sent, it reached the device as a parameter write does: a read's answer
-            // whose request may have gone out before it holds older values, and one
-            // stored meanwhile gives way to the record's.
-            if (answer == SinkAnswer::sent)
-                if (const auto written = recordWritten(); written != 0)
-                    for (const auto& c : carried)
-                        changeReachedDevice (c.id, c.value, writeRound().currentDevice(), c.edit, written);
-            for (auto done = recordsDone.load(); done < made && ! recordsDone.compare_exchange_weak (done, made);)
-            {
-            }
-        },
-        setupRecordIntervalMs);
-    return true;
+    const bool filled = fillSoundSetup (record);
+    // A record of an ended round goes nowhere: its edits are held again.
+    const auto answer = filled ? setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); })
+                               : SinkAnswer::failed;
+    if (answer == SinkAnswer::failed)
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
+    // Sent, or failed and named: the device is owed nothing more of it.
+    if (answer != SinkAnswer::roundEnded)
+        for (const auto& c : carried)
+            settle (c.id, c.edit);
+    // Sent, it reached the device as a parameter write does: a read's answer
+    // whose request may have gone out before it holds older values, and one
+    // stored meanwhile gives way to the record's.
+    if (answer == SinkAnswer::sent)
+        if (const auto written = recordWritten(); written != 0)
+            for (const auto& c : carried)
+                changeReachedDevice (c.id, c.value, writeRound().currentDevice(), c.edit, written);
+    for (auto done = recordsDone.load(); done < made && ! recordsDone.compare_exchange_weak (done, made);)
+    {
+    }
 }
 
 void Sound::editsRead (DroppedEdits& dropped)
@@ -621,8 +645,7 @@ void Sound::sendHeldEdits (const RecordReadGate::Release& release)
     putBackHeldEdits (release.edits);
     FH_LOG (spdlog::level::info, "The sound setup of T{} is read: the {} edit(s) held meanwhile go out with it",
             track + 1, release.edits.values.size() + release.edits.texts.size());
-    if (! sendSetupRecord (release.ticket))
-        FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
+    sendSetupRecord (release.ticket);
 }
 
 bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const

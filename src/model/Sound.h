@@ -5,6 +5,8 @@
 #include "model/storage/TransferRecords.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -49,7 +51,8 @@ public:
     TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override
     {
         return transmitRecordText (setupGate, id, text, round, [this] (const auto& ticket) {
-            return sendSetupRecord (ticket) ? SinkAnswer::sent : SinkAnswer::failed;
+            sendSetupRecord (ticket);
+            return SinkAnswer::sent;
         });
     }
 
@@ -102,17 +105,22 @@ private:
     RecordReadGate* recordGate() override { return &setupGate; }
     bool sendSoundSetup (const FhAsyncSoundSetupData& record);
     // The record of the current values, at most once per setupRecordIntervalMs,
-    // unless the round of its ticket has ended before its turn.
-    bool sendSetupRecord (const RecordReadGate::Ticket& ticket);
+    // unless the round of the newest ticket waiting has ended before its turn.
+    void sendSetupRecord (const RecordReadGate::Ticket& ticket);
+    // The record's turn (the transmit thread, or the first caller).
+    void sendWaitingSetupRecord();
     // The edits held while the record was not read go out over its values.
     void sendHeldEdits (const RecordReadGate::Release& release);
 
     RecordReadGate setupGate;
     // The identifiers the setup record carries (none of the table's rows), fixed
     // at construction; the records made (sendSetupRecord), and the last of them
-    // whose turn has come (sent or not).
+    // a record that went out was filled after (or whose round ended); the newest
+    // ticket of the records waiting for their turn, made under setupWaiting.
     std::vector<juce::Identifier> recordFields;
     std::atomic<std::uint64_t> recordsMade { 0 }, recordsDone { 0 };
+    std::mutex setupWaiting, setupSending;   // setupSending (a turn) first
+    std::optional<RecordReadGate::Ticket> waitingTicket;
 
     const int track;
     // Byte 26 of the last setup record or sound the device sent; written back unchanged.

@@ -253,30 +253,19 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
         case Kind::setPatternMute:
             kit->setValueFromMachine (Kit::trackPatternMuteId (action.track), action.value, false);
             break;
-        case Kind::soundParameter:
-            applyParameter (*kit->getSound (action.track), false, *data,
-                            [this, track = action.track] { updateSound (track); });
-            break;
-        case Kind::fxParameter: applyParameter (kit->getFx(), false, *data, [this] { updateKit(); }); break;
-        case Kind::kitParameter: applyParameter (*kit, true, *data, [this] { updateKit(); }); break;
-        case Kind::settingsParameter: applyParameter (*settings, true, *data, [this] { updateSettings(); }); break;
+        case Kind::soundParameter: applyParameter (*kit->getSound (action.track), false, *data); break;
+        case Kind::fxParameter: applyParameter (kit->getFx(), false, *data); break;
+        case Kind::kitParameter: applyParameter (*kit, true, *data); break;
+        case Kind::settingsParameter: applyParameter (*settings, true, *data); break;
     }
 }
 
-void VantuInterface::applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record,
-                                     const std::function<void()>& readBack)
+void VantuInterface::applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record)
 {
     const int row = getLogicalParamIdFromObId (record.objectId);
     const auto id = byTrack ? object.findIdByTableIndex (row, record.index) : object.getIdForTableIndex (row);
-    if (id.isNull())
-        return;
-    // A write of it reached the device after the last read's request: the device
-    // may have taken this value before the write or after it, and a read asked
-    // for now, placed after the write, tells which.
-    const bool mayHaveCrossed = object.mayHaveCrossedAWrite (id);
-    object.setValueFromMachine (id, record.value, true);
-    if (mayHaveCrossed)
-        readBack();
+    if (! id.isNull())
+        object.setValueSentOfItself (id, record.value);
 }
 
 //==============================================================================

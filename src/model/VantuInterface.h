@@ -161,10 +161,9 @@ private:
         VantuInterface& owner;
     };
 
-    // A parameter the device sent of itself; readBack asks for a read of the
-    // record that holds it.
-    void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record,
-                         const std::function<void()>& readBack);
+    // A parameter the device sent of itself (read back when it may have crossed a
+    // write: MachineDataObject::setValueSentOfItself).
+    void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record);
     void recordApplied (std::uint8_t dataType, int index) const;
     // Every drop of edits while the program runs: one line naming them, and the listener.
     void editsDropped (const DroppedEdits& dropped, const std::string& why) const;

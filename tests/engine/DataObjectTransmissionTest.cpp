@@ -14,6 +14,10 @@
 #include "EmulatorRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace enginetest;
@@ -245,6 +249,85 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     EXPECT_EQ (v, 100);
     ASSERT_TRUE (sound->getValue (transpose, v));
     EXPECT_EQ (v, 3);
+}
+
+// A record the device takes whole is made on whichever thread an edit of it
+// goes out from: for a sound's setup, the transmit thread for a value, the
+// editing thread for the name, the job thread for the edits held while it was
+// unread. Here two threads edit the name of the record at the same moment, two
+// hundred times, with no turn to wait for: each time the record the device
+// receives last carries the name the model ends on, and then no record is on
+// its way.
+TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsOn)
+{
+    struct Case
+    {
+        const char* what;
+        MachineDataObject* object;
+        juce::Identifier name;
+        std::uint8_t subType;
+        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
+        Vantu::Sound* waitsForItsTurn = nullptr;   // the sound whose record may wait for its turn
+    };
+    const Case cases[] = {
+        { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
+          [] (const std::vector<std::uint8_t>& payload) {
+              rec::SoundSetup record;
+              return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
+          },
+          kit.getSound (4) },
+        { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
+          [] (const std::vector<std::uint8_t>& payload) {
+              const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
+              return std::string (payload.begin(), end);
+          },
+          nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->isOnItsWay (c.name); };
+        c.object->sendRateLimitedNow();
+        std::atomic<int> round { 0 }, ready { 0 };
+        std::atomic<bool> stop { false };
+        // The second writer: at each round, when the test is ready too, writes its name.
+        std::thread other ([&] {
+            for (int seen = 0; ! stop.load();)
+                if (const int r = round.load(); r != seen)
+                {
+                    seen = r;
+                    ready.fetch_add (1);
+                    while (ready.load() < 2 * r)
+                    {
+                    }
+                    c.object->setValueFromGui2 (c.name, "OTHER " + std::to_string (r));
+                }
+        });
+        bool arrived = true;
+        std::string last;
+        int i = 1;
+        for (; i <= 200 && arrived; ++i)
+        {
+            round.store (i);
+            ready.fetch_add (1);
+            while (ready.load() < 2 * i)
+            {
+            }
+            c.object->setValueFromGui2 (c.name, "EDIT " + std::to_string (i));
+            arrived = waitUntil ([&] {
+                juce::String model;
+                const auto records = writes (c.subType);
+                if (records.empty() || ! c.object->getStringValue (c.name, model))
+                    return false;
+                last = c.nameIn (records.back().payload);
+                return ! onItsWay() && last == model.toStdString()
+                    && (last == "EDIT " + std::to_string (i) || last == "OTHER " + std::to_string (i));
+            });
+        }
+        stop.store (true);
+        other.join();
+        EXPECT_TRUE (arrived) << c.what << ", round " << i - 1 << ": the device's last record has " << last
+                              << (onItsWay() ? ", a record still on its way" : "");
+    }
 }
 
 TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)

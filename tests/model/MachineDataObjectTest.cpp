@@ -709,6 +709,52 @@ TEST_F (DataObjectTest, AnEchoOfADeviceValueThatCrossedAWriteAsksForARead)
     EXPECT_EQ (reads, 1);
 }
 
+// A value the device sent of itself, and the news that a write of it reached the
+// device, come on two threads. Whether the news came before the value, or while
+// the value was being stored, the record is read again: the read, placed after
+// the write, tells which of the two the device took last. With no news, nothing
+// is read. Each case on a data object of its own (news stays recent for a second).
+TEST_F (DataObjectTest, AValueTheDeviceSentOfItselfIsReadBackWhereverAWritesNewsMeetsIt)
+{
+    enum class News
+    {
+        none,
+        before,
+        whileStored
+    };
+    const struct
+    {
+        const char* what;
+        News news;
+        int reads;
+    } cases[] = {
+        { "no news of the write", News::none, 0 },
+        { "the news before the value", News::before, 1 },
+        { "the news while the value is stored", News::whileStored, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        RecordingDataObject o;
+        o.addRanged (panId, 16384, 0, 32512);
+        int reads = 0;
+        o.readBackWith ([&] { ++reads; });
+        o.startTransmitThread();
+        ASSERT_TRUE (o.setValueFromGui (panId, 5000)) << c.what;
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! o.sentRecords().empty(); }, 10s)) << c.what;
+        const auto reached = [&] {
+            o.changeReachedDevice (panId, 5000, o.writeRound().currentDevice(), o.numberOf (panId), 1);
+        };
+        if (c.news == News::before)
+            reached();
+        else if (c.news == News::whileStored)
+            o.beforeNextDeviceStore = reached;
+
+        o.setValueSentOfItself (panId, 7000);
+        EXPECT_EQ (reads, c.reads) << c.what;
+        o.stopTransmitThread();
+    }
+}
+
 // A give-up takes back its own write only: a newer write of the same value that
 // was taken for the device's already goes out after all. Each way a change is
 // given up: the I/O processor's drop of a queued change (with the number it

@@ -141,6 +141,17 @@ public:
     // Runs once, on the sending thread, when the next send has its value and
     // before it is recorded (set before the transmit thread starts).
     std::function<void()> duringNextSend;
+    // Runs once, on the thread storing a device value, at the last step before
+    // the store: where it asks whether a record on its way carries the value's
+    // parameter (only while the transmit thread runs).
+    mutable std::function<void()> beforeNextDeviceStore;
+
+    bool isOnItsWay (const juce::Identifier& id) const override
+    {
+        if (auto before = std::exchange (beforeNextDeviceStore, nullptr))
+            before();
+        return VantuDataObject::isOnItsWay (id);
+    }
 
 private:
     bool record (const Sent& s)
