@@ -112,8 +112,10 @@ public:
 //   DataObjectTest.ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWriteWhenItArrives.
 // - MachineDataObject::setValueSentOfItself: a value the device sent of itself
 //   that may have crossed a write on the wire (asked after it is stored) has its
-//   record read again.
-//   DataObjectTest.AValueTheDeviceSentOfItselfIsReadBackWhereverAWritesNewsMeetsIt.
+//   record read again: the first it sends after a write reached it, however
+//   late, and any within a second after.
+//   DataObjectTest.AValueTheDeviceSentOfItselfIsReadBackWhereverAWritesNewsMeetsIt,
+//   SentValuesTest.AValueTheDeviceSendsMayHaveCrossedAWriteThatReachedItSinceItsLastOne.
 // - Sound::sendWaitingSetupRecord, Kit::sendKit: a record the device takes
 //   whole, made on two threads at once, goes out last filled with the values
 //   the model ends on (a sound's record at its turn, with the newest ticket);

@@ -312,7 +312,7 @@ void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int va
     // another thread, and either finds this value in the model, and shows the
     // write again over it, or is seen here. Asked before, news that came between
     // the two would leave this value in the model with no read to correct it.
-    if (sentValues.mayHaveCrossedAWrite (id) && readBack)
+    if (sentValues.sentOfItselfMayHaveCrossedAWrite (id) && readBack)
         readBack();
 }
 

@@ -295,7 +295,7 @@ public:
 
     // A value the device sent of itself (no read's answer), stored as
     // setValueFromMachine stores it. When a write of the identifier may have
-    // crossed it on the wire (SentValues::mayHaveCrossedAWrite), only a read asked
+    // crossed it on the wire (SentValues::sentOfItselfMayHaveCrossedAWrite), only a read asked
     // for now tells what the device holds: the record is read again (readBackWith).
     // The device's job thread.
     void setValueSentOfItself (const juce::Identifier& id, int value);

@@ -58,12 +58,14 @@ public:
         return it != entries.end() && it->second.device.load() != none && it->second.answered.load() == notAnAnswer;
     }
 
-    // Whether a value the device sent of itself, received at `nowMs` (nowMs()), may
-    // have crossed a write on the wire: a write reached the device after the
-    // request of every answer received since, or less than crossingMs before. The
-    // device's own values come apart from its answers, so an answer received
-    // first does not make a value sent before it newer than the write; nothing
-    // but a read asked for now tells which of the two the device took last.
+    // A value the device sent of itself, received at `now` (nowMs()): whether it
+    // may have crossed a write on the wire. It may when a write reached the device
+    // since the last value the device sent of itself, or after the request of
+    // every answer received since, or less than crossingMs before. The device's
+    // own values come apart from its answers, so an answer received first does
+    // not make a value sent before it newer than the write; nothing but a read
+    // asked for now tells which of the two the device took last. Counts this
+    // value as the last the device sent of itself.
     static constexpr std::int64_t crossingMs = 1000;
     static std::int64_t nowMs()
     {
@@ -71,14 +73,18 @@ public:
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
-    bool mayHaveCrossedAWrite (const juce::Identifier& id, std::int64_t now = nowMs()) const
+    bool sentOfItselfMayHaveCrossedAWrite (const juce::Identifier& id, std::int64_t now = nowMs())
     {
-        const auto it = entries.find (id);
-        if (it == entries.end())
+        auto* e = find (id);
+        if (e == nullptr)
             return false;
-        const auto reached = it->second.reached.load();
+        const auto reached = e->reached.load();
+        auto seenBefore = e->reachedAtOwnValue.load();
+        while (seenBefore < reached && ! e->reachedAtOwnValue.compare_exchange_weak (seenBefore, reached))
+        {
+        }
         return reached != 0
-            && (reached > it->second.confirmed.load() || now - it->second.reachedAtMs.load() < crossingMs);
+            && (reached > seenBefore || reached > e->confirmed.load() || now - e->reachedAtMs.load() < crossingMs);
     }
 
     // Whether a value of the answer to a request placed at `written` (ReadAnswer)
@@ -232,6 +238,9 @@ private:
         std::atomic<std::uint64_t> answered { notAnAnswer };
         std::atomic<std::uint64_t> confirmed { 0 };    // the newest place of an answer received
         std::atomic<std::int64_t> reachedAtMs { 0 };   // when the newest write reached the device (nowMs)
+        // The place of the newest write that had reached the device when the device
+        // last sent a value of itself (sentOfItselfMayHaveCrossedAWrite).
+        std::atomic<std::uint64_t> reachedAtOwnValue { 0 };
     };
 
     Entry* find (const juce::Identifier& id)

@@ -145,26 +145,31 @@ TEST (SentValuesTest, AWriteThatReachesTheDeviceAfterAnAnswersRequestCountsOverI
 
 namespace sentvaluestest
 {
-// A value the device sends of itself may have crossed a write on the wire while
-// a write reached the device after the request of every answer received since.
-TEST (SentValuesTest, AValueTheDeviceSendsMayHaveCrossedAWriteUntilAnAnswerAskedAfterItComes)
+// A value the device sends of itself may have crossed a write on the wire: the
+// first it sends after the write reached it, however late that value comes;
+// later ones while the write reached the device after the request of every
+// answer received since, or within a second after the write reached it.
+TEST (SentValuesTest, AValueTheDeviceSendsMayHaveCrossedAWriteThatReachedItSinceItsLastOne)
 {
     struct Crossing
     {
         std::string what;
         std::optional<std::uint64_t> reachedIn;   // the pass that wrote a write of it
         std::optional<std::uint64_t> answered;    // the request place of an answer received after
-        bool mayHaveCrossed;
+        bool firstMayHaveCrossed, nextMayHaveCrossed;
     };
     const Crossing cases[] = {
-        { "nothing written", std::nullopt, std::nullopt, false },
-        { "written, nothing read since", 3, std::nullopt, true },
-        { "written, an answer asked before it", 3, 2, true },
-        { "written, an answer asked after it", 3, 3, false },
-        { "written, an answer asked long after", 3, 9, false },
+        { "nothing written", std::nullopt, std::nullopt, false, false },
+        { "written, nothing read since", 3, std::nullopt, true, true },
+        { "written, an answer asked before it", 3, 2, true, true },
+        { "written, an answer asked after it", 3, 3, true, false },
+        { "written, an answer asked long after", 3, 9, true, false },
     };
+    const auto later = SentValues::nowMs() + SentValues::crossingMs;
     for (const auto& c : cases)
     {
+        // A second after the write, and again after that: the write's place and
+        // the answers received tell.
         SentValues values;
         values.add (level);
         values.receivedFromDevice (level, 5);
@@ -172,13 +177,21 @@ TEST (SentValuesTest, AValueTheDeviceSendsMayHaveCrossedAWriteUntilAnAnswerAsked
             values.reachedDevice (level, 9, *c.reachedIn);
         if (c.answered)
             values.receivedFromDevice (level, 9, *c.answered);
-        // A second after: only the answers received tell.
-        EXPECT_EQ (values.mayHaveCrossedAWrite (level, SentValues::nowMs() + SentValues::crossingMs), c.mayHaveCrossed)
-            << c.what;
+        EXPECT_EQ (values.sentOfItselfMayHaveCrossedAWrite (level, later), c.firstMayHaveCrossed) << c.what;
+        EXPECT_EQ (values.sentOfItselfMayHaveCrossedAWrite (level, later), c.nextMayHaveCrossed) << c.what << ", next";
+
         // Within the second after the write reached the device, any value it sends
-        // of itself may have crossed it: it comes apart from the answers.
-        EXPECT_EQ (values.mayHaveCrossedAWrite (level), c.reachedIn.has_value()) << c.what << ", at once";
+        // of itself may have crossed it, the first or a later one.
+        SentValues atOnce;
+        atOnce.add (level);
+        if (c.reachedIn)
+            atOnce.reachedDevice (level, 9, *c.reachedIn);
+        if (c.answered)
+            atOnce.receivedFromDevice (level, 9, *c.answered);
+        for (const char* which : { "first", "next" })
+            EXPECT_EQ (atOnce.sentOfItselfMayHaveCrossedAWrite (level), c.reachedIn.has_value())
+                << c.what << ", at once, " << which;
     }
-    EXPECT_FALSE (SentValues().mayHaveCrossedAWrite (unregistered));
+    EXPECT_FALSE (SentValues().sentOfItselfMayHaveCrossedAWrite (unregistered));
 }
 }   // namespace sentvaluestest
