@@ -96,10 +96,16 @@ bool AsyncIoProcessor::hasChangesToSend() const
     return isThreadRunning() && (automationQueue.size() > 0 || passWithChanges.load());
 }
 
-bool AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length)
+ParameterSink::RecordWritten AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument,
+                                                                const std::uint8_t* body, int length, WriteStamp round)
 {
-    return channel1.send (takeSequenceNumber(), AsyncCommand::write, dataType, static_cast<std::uint16_t> (argument),
-                          body, length);
+    if (! round.isOpen() || ! writeRound().isCurrent (round))
+        return { SinkAnswer::roundEnded, 0 };
+    if (! channel1.send (takeSequenceNumber(), AsyncCommand::write, dataType, static_cast<std::uint16_t> (argument),
+                         body, length, AsyncTransactionChannel::InRound { &writeRound(), round }))
+        return { writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded, 0 };
+    // Counted after it went out and before anyone hears of it, as a pass of changes is.
+    return { SinkAnswer::sent, changesWritten.fetch_add (1) + 1 };
 }
 
 void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, bool channelPressure, bool modWheel,

@@ -64,9 +64,9 @@ public:
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
     SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
                                     std::uint64_t tag) override;
-    bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
-    // Counted as the passes that wrote changes are (changesWrittenSoFar).
-    std::uint64_t recordWritten() override { return changesWritten.fetch_add (1) + 1; }
+    // A record written is counted as the passes that wrote changes are (changesWrittenSoFar).
+    RecordWritten sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length,
+                                   WriteStamp round) override;
 
     // Any thread: whether parameter changes are still queued, or in the pass under
     // way, while the thread runs.

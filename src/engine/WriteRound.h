@@ -20,6 +20,9 @@ public:
 
     std::uint16_t deviceIndex() const { return static_cast<std::uint16_t> (word & 0xFFFF); }
     bool isOpen() const { return (word >> 16 & 1) != 0; }
+    // The round's number: rounds that begin later have greater ones.
+    std::uint64_t number() const { return word >> numberShift; }
+    static constexpr int numberShift = 33;
     // Whether the round's open stood on the connection of this generation.
     bool isOnConnection (std::uint32_t generation) const
     {
@@ -135,6 +138,16 @@ public:
     WriteStamp current() const noexcept { return WriteStamp { word.load (std::memory_order_acquire) }; }
     bool isCurrent (WriteStamp stamp) const noexcept { return current() == stamp; }
 
+    // A round that is to begin: its stamp (its device's index taken), made
+    // current by enter() once every stage that follows the rounds has heard of it.
+    // A write made meanwhile belongs to the round before. One event at a time.
+    WriteStamp nextOpened (std::uint64_t device);
+    WriteStamp nextClosed();
+    WriteStamp nextGivenUp (std::uint64_t device);
+    WriteStamp nextEnded();
+    void enter (WriteStamp stamp);
+
+    // The same, begun at once.
     // An open of `device` begins: its round stands on the connection the
     // connection source reports now.
     WriteStamp opened (std::uint64_t device);
@@ -159,7 +172,7 @@ public:
     void setConnectionSource (std::function<std::uint32_t()> source);
 
 private:
-    WriteStamp begin (std::uint16_t deviceIndex, bool open);   // under lock
+    WriteStamp next (std::uint16_t deviceIndex, bool open);    // under lock
     std::uint16_t indexOf (std::uint64_t device);              // under lock
 
     std::atomic<std::uint64_t> word { 0 };

@@ -161,8 +161,8 @@ private:
         VantuInterface& owner;
     };
 
-    // A parameter the device sent of itself (read back when it may have crossed a
-    // write: MachineDataObject::setValueSentOfItself).
+    // A parameter the device sent of itself, placed among its own values
+    // (MachineDataObject::setValueSentOfItself).
     void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record);
     void recordApplied (std::uint8_t dataType, int index) const;
     // Every drop of edits while the program runs: one line naming them, and the listener.
