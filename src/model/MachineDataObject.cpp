@@ -417,8 +417,10 @@ bool MachineDataObject::storeDecided (const WriteRule::Store& store)
     if (store.value.isText())
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        if (auto it = stringValues.map.find (id); it != stringValues.map.end())
-            it->second = store.value.asText();
+        const auto it = stringValues.map.find (id);
+        if (it == stringValues.map.end() || it->second == store.value.asText())
+            return false;   // nothing changes: nobody is told
+        it->second = store.value.asText();
         return true;
     }
     const auto found = values.map.find (id);
@@ -561,7 +563,7 @@ std::vector<WriteRule::Named> MachineDataObject::dropAll()
     // The queue has one consumer: the transmit thread, which has stopped by now.
     jassert (! isTransmitThreadRunning());
     const auto now = nowMs();
-    takeUpQueued (now);
+    takeUpQueued (now, false);
     std::vector<WriteRule::Named> named;
     carryOut (decider.apply (WriteRule::DropAll {}, now), &named);
     return named;
@@ -728,9 +730,10 @@ bool MachineDataObject::hasTransmitWork() const
     return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load();
 }
 
-void MachineDataObject::takeUpQueued (WriteRule::TimeMs now)
+void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, bool send)
 {
-    std::vector<WriteRule::Event> taken;
+    // One write at a time, in the order queued, and what of it goes out sent at
+    // once: the device follows every step of a burst.
     const auto takeUp = [&] (const ParameterUpdate& update, int value, ValueWord::Number number) {
         const auto field = fieldOf (update.id);
         if (field < 0)
@@ -740,7 +743,10 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now)
         write.number = number;
         write.round = update.round;
         write.origin = update.sendAsParameterChange ? WriteRule::Origin::host : WriteRule::Origin::gui;
-        taken.push_back (WriteRule::Wrote { field, std::move (write) });
+        std::vector<WriteRule::Event> events { WriteRule::Wrote { field, std::move (write) } };
+        if (send)
+            events.push_back (WriteRule::TakeSends { field });
+        sendDecided (decider.apply (events, now));
     };
     ParameterUpdate update;
     while (updates.pop (update))
@@ -760,8 +766,23 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now)
                 "MachineDataObject: {} updates found the queue full; the latest value of each parameter they "
                 "wrote is taken instead",
                 refused);
-    if (! taken.empty())
-        carryOut (decider.apply (taken, now));
+}
+
+void MachineDataObject::sendDecided (WriteDecider::Decided decided)
+{
+    const auto orders = std::move (decided.actions.orders);
+    decided.actions.orders.clear();
+    carryOut (std::move (decided));
+    for (const auto& order : orders)
+    {
+        if (transmitThread->threadShouldExit() || ! isTransmitThreadRunning())
+        {
+            // Not sent: it waits for the next start, as a write still queued does.
+            carryOut (decider.apply (WriteRule::HandedOn { order, WriteRule::Outcome::roundEnded, 0 }, nowMs()));
+            continue;
+        }
+        send (order);
+    }
 }
 
 void MachineDataObject::send (const WriteRule::Order& order)
@@ -780,8 +801,19 @@ void MachineDataObject::send (const WriteRule::Order& order)
                                                  WriteDecider::tagOf (order.field, order.write.number));
         handedOn.outcome = outcomeOf (answer, false);
     }
+    // Named when a field begins to wait for room, not at each try.
+    const auto waiting = order.record >= 0 ? -1 - order.record : order.field;
     if (handedOn.outcome == WriteRule::Outcome::noRoom)
-        FH_LOG (spdlog::level::debug, "MachineDataObject: the device's queue is full: a write waits for room");
+    {
+        if (std::find (waitingForRoom.begin(), waitingForRoom.end(), waiting) == waitingForRoom.end())
+        {
+            waitingForRoom.push_back (waiting);
+            ++startedWaitingForRoom;
+        }
+    }
+    else
+        waitingForRoom.erase (std::remove (waitingForRoom.begin(), waitingForRoom.end(), waiting),
+                              waitingForRoom.end());
     carryOut (decider.apply (handedOn, nowMs()));
 }
 
@@ -791,24 +823,17 @@ void MachineDataObject::runTransmitLoop()
     {
         draining.store (true);
         const auto now = nowMs();
-        takeUpQueued (now);
-        auto decided = decider.apply (WriteRule::TakeSends {}, now);
-        const auto orders = std::move (decided.actions.orders);
-        decided.actions.orders.clear();
-        carryOut (std::move (decided));
-        for (const auto& order : orders)
-        {
-            if (transmitThread->threadShouldExit())
-            {
-                // Not sent: it waits for the next start, as a write still queued does.
-                carryOut (decider.apply (WriteRule::HandedOn { order, WriteRule::Outcome::roundEnded, 0 }, nowMs()));
-                continue;
-            }
-            send (order);
-        }
+        takeUpQueued (now, true);
+        // What waited for time (a hold, a record's turn, room in the sink) and is due.
+        sendDecided (decider.apply (WriteRule::TakeSends {}, now));
         for (const auto& [id, count] : failedSends)
             FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
         failedSends.clear();
+        if (const auto started = std::exchange (startedWaitingForRoom, 0); started > 0)
+            FH_LOG (spdlog::level::warn,
+                    "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and "
+                    "are tried again",
+                    started);
         if (transmitThread->threadShouldExit())
         {
             draining.store (false);
@@ -824,14 +849,11 @@ void MachineDataObject::runTransmitLoop()
         const auto later = nowMs();
         if (const auto due = decider.nextDue (later))
         {
-            const auto wait = (int) std::clamp<WriteRule::TimeMs> (*due - later, 0, 0x7fffffff);
+            // At least a millisecond: something due now that did not go out waits
+            // for an event rather than spin.
+            const auto wait = (int) std::clamp<WriteRule::TimeMs> (*due - later, 1, 0x7fffffff);
             sleepMs = sleepMs < 0 ? wait : std::min (sleepMs, wait);
         }
-        // Something is due now: the next pass looks at once, unless this one sent
-        // nothing, when it waits a millisecond rather than spin.
-        if (sleepMs == 0 && ! orders.empty())
-            continue;
-        sleepMs = sleepMs == 0 ? 1 : sleepMs;
         transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs);
     }
 }

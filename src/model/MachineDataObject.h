@@ -387,8 +387,12 @@ protected:
 
 private:
     void runTransmitLoop();
-    // The transmit thread: the writes queued (and the identifiers marked) are taken up.
-    void takeUpQueued (WriteRule::TimeMs now);
+    // The transmit thread: the writes queued (and the identifiers marked) are taken
+    // up, each sent at once when it goes out (and `send`: at the end, the thread
+    // has stopped and nothing is sent).
+    void takeUpQueued (WriteRule::TimeMs now, bool send);
+    // The transmit thread: what was decided done, and the orders sent.
+    void sendDecided (WriteDecider::Decided decided);
     // The transmit thread: one order sent, and what the sink said decided.
     void send (const WriteRule::Order& order);
     bool pushUpdate (const ParameterUpdate& update);   // any thread: no lock, no heap call
@@ -439,6 +443,10 @@ private:
     // The identifiers whose sends failed in this pass, and how many (transmit
     // thread): each named in one line at its end.
     std::vector<std::pair<juce::Identifier, std::uint64_t>> failedSends;
+    // The fields (and records, as -1 - record) waiting for room in the sink's
+    // queue, and how many began to wait in this pass (transmit thread).
+    std::vector<int> waitingForRoom;
+    std::uint64_t startedWaitingForRoom = 0;
     UpdateQueue<ParameterUpdate, 8192> updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
     std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep

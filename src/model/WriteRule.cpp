@@ -61,6 +61,14 @@ namespace
         return f.initial;
     }
 
+    // Whether the field's waiting write is of the value of the write on its way:
+    // that one carries it, unless it is dropped.
+    bool ridesOnItsWay (const Field& f)
+    {
+        const auto& going = f.handing ? f.handing : f.onItsWay;
+        return f.pending && going && going->value == f.pending->value;
+    }
+
     // The numbers a field's writes had taken when a device value came: at least
     // those taken up (a text's writes are numbered as they are taken up).
     Number takenBy (const Field& f, Number taken)
@@ -114,7 +122,7 @@ namespace
             }
             f.pending = w;
             show (e.field, w.value, w.number, false);
-            if (s.clauses.nothingTwice && ! goneOut (f) && f.device == w.value)
+            if (s.clauses.nothingTwice && ! f.handing && ! f.onItsWay && f.device == w.value)
                 f.pending.reset();   // the device holds it
             else
                 out.wake = true;
@@ -166,11 +174,15 @@ namespace
         void operator() (const Dropped& e)
         {
             auto& f = field (e.field);
-            if (! isOwn (s, e.round) || ! f.onItsWay)
+            if (! isOwn (s, e.round))
                 return;
-            if (f.onItsWay->number != e.number)
+            // Its news may come before the sink's answer reaches the transmit thread.
+            if (f.handing && f.handing->number == e.number)
+                f.handing.reset();
+            else if (f.onItsWay && f.onItsWay->number == e.number)
+                f.onItsWay.reset();
+            else
                 return;   // an older write: the newer one is still on its way
-            f.onItsWay.reset();
             neverWentOut (e.field);
         }
 
@@ -181,24 +193,29 @@ namespace
                 recordHandedOn (e);
                 return;
             }
-            auto& f = field (e.order.field);
-            if (! f.handing || f.handing->number != e.order.write.number)
+            const auto& write = e.order.write;
+            if (! isOwn (s, write.round))
+            {
+                // Made for a device this object no longer writes to: the I/O thread
+                // names what it took; what it did not take is named here.
+                if (e.outcome != Outcome::queued && e.outcome != Outcome::written)
+                    out.named.push_back ({ e.order.field, write.value, write.number, write.round.deviceIndex(),
+                                           e.outcome == Outcome::failed ? Why::failed : whyNotOwn() });
                 return;
-            auto write = std::exchange (f.handing, std::nullopt);
-            const bool own = isOwn (s, write->round);
+            }
+            auto& f = field (e.order.field);
+            if (! f.handing || f.handing->number != write.number)
+                return;   // its news came first
+            auto handed = std::exchange (f.handing, std::nullopt);
             switch (e.outcome)
             {
                 case Outcome::queued:
-                case Outcome::written:
-                    // Another device's by now: the I/O thread drops it, and names it.
-                    if (own)
-                        f.onItsWay = std::move (write);
-                    break;
+                case Outcome::written: f.onItsWay = std::move (handed); break;
                 case Outcome::noRoom:
-                case Outcome::roundEnded: notHandedOn (e.order.field, std::move (*write), e.outcome); break;
+                case Outcome::roundEnded: notHandedOn (e.order.field, std::move (*handed), e.outcome); break;
                 case Outcome::failed:
-                    out.named.push_back ({ e.order.field, write->value, write->number, write->round.deviceIndex(),
-                                           own ? Why::failed : whyNotOwn() });
+                    out.named.push_back (
+                        { e.order.field, write.value, write.number, write.round.deviceIndex(), Why::failed });
                     neverWentOut (e.order.field);
                     break;
             }
@@ -275,28 +292,40 @@ namespace
                 }
         }
 
-        void operator() (const TakeSends&)
+        void operator() (const TakeSends& e)
         {
             if (! s.round.isOpen() || ! s.read)
                 return;
-            for (std::size_t i = 0; i < s.fields.size(); ++i)
+            if (e.field >= 0)
             {
-                auto& f = s.fields[i];
-                endHoldIfOver (f, now);
-                if (f.record >= 0 || ! isDue (f))
-                    continue;
-                Order order;
-                order.field = static_cast<int> (i);
-                order.write = *f.pending;
-                order.round = s.round;
-                f.handing = std::exchange (f.pending, std::nullopt);
-                out.orders.push_back (std::move (order));
+                if (const auto record = field (e.field).record; record >= 0)
+                    takeRecord (record);
+                else
+                    takeField (e.field);
+                return;
             }
+            for (std::size_t i = 0; i < s.fields.size(); ++i)
+                if (s.fields[i].record < 0)
+                    takeField (static_cast<int> (i));
             for (std::size_t r = 0; r < s.records.size(); ++r)
                 takeRecord (static_cast<int> (r));
         }
 
     private:
+        void takeField (int index)
+        {
+            auto& f = field (index);
+            endHoldIfOver (f, now);
+            if (! isDue (f))
+                return;
+            Order order;
+            order.field = index;
+            order.write = *f.pending;
+            order.round = s.round;
+            f.handing = std::exchange (f.pending, std::nullopt);
+            out.orders.push_back (std::move (order));
+        }
+
         Field& field (int index) { return s.fields[static_cast<std::size_t> (index)]; }
 
         Why whyNotOwn() const { return s.round.deviceIndex() == 0 ? Why::givenUp : Why::otherDevice; }
@@ -383,7 +412,10 @@ namespace
             auto& f = field (index);
             f.reached = std::max (f.reached, place);
             f.device = value;
-            if (f.onItsWay && f.onItsWay->number == number)
+            // Its news may come before the sink's answer reaches the transmit thread.
+            if (f.handing && f.handing->number == number)
+                f.handing.reset();
+            else if (f.onItsWay && f.onItsWay->number == number)
                 f.onItsWay.reset();
             else if (f.onItsWay && number < f.onItsWay->number)
                 return;   // an older write: the newer one is on its way
@@ -436,33 +468,31 @@ namespace
             if (e.outcome == Outcome::noRoom)
                 r.notBefore = now + roomRetryMs;
             const bool own = isOwn (s, e.order.round);
+            const bool went = e.outcome == Outcome::written || e.outcome == Outcome::queued;
             for (const auto& c : e.order.carried)
             {
                 auto& f = field (c.field);
                 std::optional<Write> write;
-                if (c.number != 0 && f.handing && f.handing->number == c.number)
+                if (f.handing && f.handing->number == c.number)
                     write = std::exchange (f.handing, std::nullopt);
-                switch (e.outcome)
+                if (! own)
                 {
-                    case Outcome::written:
-                    case Outcome::queued:
-                        if (own)
-                            reached (c.field, c.number, c.value, e.place);
-                        break;
-                    case Outcome::noRoom:
-                    case Outcome::roundEnded:
-                        if (write)
-                            notHandedOn (c.field, std::move (*write), e.outcome);
-                        break;
-                    case Outcome::failed:
-                        if (write)
-                        {
-                            out.named.push_back ({ c.field, c.value, c.number, write->round.deviceIndex(),
-                                                   own ? Why::failed : whyNotOwn() });
-                            neverWentOut (c.field);
-                        }
-                        break;
+                    if (! went && c.number != 0)
+                        out.named.push_back ({ c.field, c.value, c.number, e.order.round.deviceIndex(),
+                                               e.outcome == Outcome::failed ? Why::failed : whyNotOwn() });
+                    continue;
                 }
+                if (went)
+                    reached (c.field, c.number, c.value, e.place);
+                else if (write && c.number != 0 && e.outcome == Outcome::failed)
+                {
+                    out.named.push_back ({ c.field, c.value, c.number, write->round.deviceIndex(), Why::failed });
+                    neverWentOut (c.field);
+                }
+                else if (write && c.number != 0)
+                    notHandedOn (c.field, std::move (*write), e.outcome);
+                else
+                    neverWentOut (c.field);   // carried unedited: nothing waits, an answer may
             }
         }
 
@@ -475,7 +505,7 @@ namespace
 
         // Another device (or none) is this object's from now: what the old one held
         // is forgotten, and its writes that never went out are named. A write the
-        // sink has not answered for yet is named when it answers.
+        // sink has not answered for yet is named when it answers, if it has to be.
         void newTenure (Why why)
         {
             s.tenure = s.round.number();
@@ -491,6 +521,7 @@ namespace
                     if (f.shown != back)
                         show (static_cast<int> (i), back, f.newest, true);
                 }
+                f.handing.reset();
                 f.onItsWay.reset();
                 f.went.reset();
                 f.crossed.reset();
@@ -512,7 +543,9 @@ namespace
                 return false;
             if (f.pending->origin == Origin::host && heldNow (s, f, now))
                 return false;
-            if (s.clauses.nothingTwice && ! goneOut (f) && f.device == f.pending->value)
+            if (s.clauses.nothingTwice && ridesOnItsWay (f))
+                return false;   // it goes out after all only if the write on its way is dropped
+            if (s.clauses.nothingTwice && ! f.onItsWay && f.device == f.pending->value)
             {
                 f.pending.reset();   // the device came to hold it meanwhile
                 return false;
@@ -529,8 +562,12 @@ namespace
                 return;
             bool any = false;
             for (auto& f : s.fields)
-                if (f.record == record && (f.handing || isDue (f)))
-                    any = any || ! f.handing;
+                if (f.record == record)
+                {
+                    if (f.handing)
+                        return;   // one is being handed on
+                    any = isDue (f) || any;
+                }
             if (! any)
                 return;
             Order order;
@@ -547,6 +584,11 @@ namespace
                     c.value = f.pending->value;
                     c.number = f.pending->number;
                     f.handing = std::exchange (f.pending, std::nullopt);
+                }
+                else
+                {
+                    // Carried unedited, it goes out all the same: on its way as a write is.
+                    f.handing = Write { c.value, 0, s.round, Origin::gui };
                 }
                 order.carried.push_back (std::move (c));
             }
@@ -574,7 +616,7 @@ std::optional<TimeMs> nextDue (const State& s, TimeMs now)
     const auto soonest = [&] (TimeMs t) { next = next ? std::min (*next, t) : t; };
     for (const auto& f : s.fields)
     {
-        if (! f.pending || f.handing || ! isOwn (s, f.pending->round))
+        if (! f.pending || f.handing || ! isOwn (s, f.pending->round) || (s.clauses.nothingTwice && ridesOnItsWay (f)))
             continue;
         auto due = std::max (now, f.notBefore);
         if (f.pending->origin == Origin::host && heldNow (s, f, now))

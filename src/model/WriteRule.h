@@ -34,7 +34,8 @@
 // - A value the device sends while a write of its field is on its way asks for
 //   one read of its record once the write went out on the connection: the
 //   answer tells which of the two the device took last.
-// - A write of the value the device holds, with nothing on its way, is not sent.
+// - A write of the value the device holds, or of the value of the write on its
+//   way before it, is not sent (it goes out after all if that write is dropped).
 // - A change of device forgets what the old one held; the writes made for it
 //   that never went out are named. A dropped change takes back its own write
 //   (by its number, never by its value), and the model shows what the device holds.
@@ -250,8 +251,9 @@ struct Ending   // the program ends: held writes and records waiting for their t
 struct DropAll   // the end: every write that never went out is named
 {
 };
-struct TakeSends   // the transmit thread asks what goes out now
+struct TakeSends   // the transmit thread asks what goes out now (of one field and its record, or all)
 {
+    int field = -1;
 };
 
 using Event = std::variant<Wrote, SentOfItself, Answered, Reached, Dropped, HandedOn, Opened, Closed, GivenUp,

@@ -45,7 +45,10 @@ public:
         const std::lock_guard<std::mutex> sl (lock);
         duringNextPush = std::move (hook);
     }
-    bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
+    RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override
+    {
+        return { SinkAnswer::sent, 0 };
+    }
 
     // Until a change of `value` has been queued after the first `after` changes (a
     // transmit thread queues); the change.

@@ -250,9 +250,12 @@ void World::act (int party)
 
 bool World::transmitHasWork() const
 {
+    // The transmit thread hands on what it decided, and hears the sink, first.
+    if (! handing.empty() || ! answers.empty())
+        return false;
     if (! updateQueue.empty())
         return true;
-    if (transmitIdle || ! handing.empty())
+    if (transmitIdle)
         return false;
     const auto due = WriteRule::nextDue (rule, now);
     return hasWritesToSend (rule) && due && *due <= now;
@@ -272,6 +275,7 @@ bool World::isEnabled (int step) const
     {
         case transmit: return transmitHasWork();
         case push: return ! handing.empty();
+        case handedOn: return handing.empty() && ! answers.empty();
         case ioWrite: return ! sinkQueue.empty();
         case deviceTakes: return ! wire.empty();
         case workerSends: return ! requests.empty();
@@ -311,8 +315,13 @@ void World::run (int step)
     {
         case transmit:
         {
+            // One write taken up at a time, and what of it goes out decided at once.
             std::vector<ParameterChange> taking;
-            taking.swap (updateQueue);
+            if (! updateQueue.empty())
+            {
+                taking.push_back (updateQueue.front());
+                updateQueue.erase (updateQueue.begin());
+            }
             for (const auto& c : taking)
             {
                 WriteRule::Write write;
@@ -326,8 +335,15 @@ void World::run (int step)
                 apply (Wrote { c.field, write });
             }
             const auto before = handing.size();
-            apply (TakeSends {});
+            apply (TakeSends { taking.empty() ? -1 : taking.front().field });
             transmitIdle = taking.empty() && handing.size() == before;
+            break;
+        }
+        case handedOn:
+        {
+            const auto answer = answers.front();
+            answers.erase (answers.begin());
+            apply (answer);
             break;
         }
         case push:
@@ -352,13 +368,13 @@ void World::run (int step)
                     if (auto* w = writeOf (order.field, order.write.number))
                         w->pushedAt = steps;
                 }
-                apply (HandedOn { order, outcome, 0 });
+                answers.push_back (HandedOn { order, outcome, 0 });
             }
             else
             {
                 if (! inRound)
                 {
-                    apply (HandedOn { order, Outcome::roundEnded, 0 });
+                    answers.push_back (HandedOn { order, Outcome::roundEnded, 0 });
                     break;
                 }
                 RecordWrite record;
@@ -374,7 +390,7 @@ void World::run (int step)
                 ++written;
                 for (int f = recordFieldsFirst; f < numFields; ++f)
                     lastWent[static_cast<std::size_t> (f)] = written;
-                apply (HandedOn { order, Outcome::written, written });
+                answers.push_back (HandedOn { order, Outcome::written, written });
             }
             break;
         }
@@ -527,6 +543,7 @@ std::string World::describe (int step) const
     {
         case transmit: return "transmit thread takes up and decides";
         case push: return "transmit thread hands an order to the sink";
+        case handedOn: return "transmit thread hears the sink's answer";
         case ioWrite: return "I/O thread writes a change";
         case deviceTakes: return "the device takes what came next";
         case workerSends: return "the worker sends a read";

@@ -169,6 +169,7 @@ private:
     {
         transmit = 1000,
         push,
+        handedOn,
         ioWrite,
         deviceTakes,
         workerSends,
@@ -213,6 +214,7 @@ private:
     std::vector<int> lastMadeBy;               // per party: its last write
     std::vector<ParameterChange> updateQueue;  // the writes queued for the transmit thread
     std::vector<WriteRule::Order> handing;     // decided, to be handed to the sink
+    std::vector<WriteRule::HandedOn> answers;  // what the sink said, not yet applied by the transmit thread
     std::vector<ParameterChange> sinkQueue;
     std::vector<News> newsQueue;
     std::vector<AnswerUp> jobs;

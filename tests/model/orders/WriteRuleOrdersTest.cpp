@@ -82,8 +82,6 @@ std::vector<Set> sets()
           { { write (level, 100, Origin::gui) }, { deviceChange (level, 120) } } },
         { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } } },
         { "a write and the end", { { write (level, 200) }, { just (Act::end) } } },
-        { "a write, the device's own change and a read",
-          { { write (level, 200) }, { deviceChange (level, 150) }, { just (Act::read) } } },
         { "two writers of a record field",
           { { make (depth, 20, Origin::gui), queue() }, { make (depth, 30, Origin::gui), queue() } } },
         { "a host's late echo and its write in the hold",
@@ -96,6 +94,9 @@ std::vector<Set> sets()
           { { write (depth, 20, Origin::gui) }, { just (Act::readFails), deviceReload (tags, 5), just (Act::read) } } },
         { "a write, and the device changing it while it is closed and reopened",
           { { write (level, 200) }, { just (Act::close), deviceChange (level, 150), just (Act::reopen) } } },
+        // The largest set last: a clause's search stops at the first wrong order.
+        { "a write, the device's own change and a read",
+          { { write (level, 200) }, { deviceChange (level, 150) }, { just (Act::read) } } },
     };
 }
 
