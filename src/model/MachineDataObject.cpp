@@ -374,11 +374,9 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
     const auto round = rounds.current();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    // The message thread alone writes texts, and takes them up at once: the next
-    // number is the newest taken up and one.
+    // Taken up at once: numbered as the decider takes it up.
     WriteRule::Write write;
     write.value = FieldValue::of (value);
-    write.number = decider.newest (field) + 1;
     write.round = round;
     carryOut (decider.apply (WriteRule::Wrote { field, write }, nowMs()));
     if (steps != nullptr)

@@ -86,7 +86,10 @@ namespace
         {
             auto& f = field (e.field);
             endHoldIfOver (f, now);
-            const auto& w = e.write;
+            // A write taken up as it is made (a text) takes the next number here.
+            auto w = e.write;
+            if (w.number == 0)
+                w.number = f.newest + 1;
             if (! isOwn (s, w.round))
             {
                 // Made for a device whose place another has taken (or that was given up)

@@ -169,7 +169,8 @@ struct Order
 //==============================================================================
 // The events.
 
-// A write taken up (in its number's order, per field).
+// A write taken up (in its number's order, per field; number 0: taken up as it is
+// made, it is numbered after the newest).
 struct Wrote
 {
     int field = -1;

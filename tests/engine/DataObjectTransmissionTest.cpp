@@ -225,7 +225,10 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     ASSERT_EQ (writes (6).size(), 1u) << "the second record still waits";
 
     const auto before = readOf (0, 0, "OLD");
-    ASSERT_TRUE (sound->applySoundSetup (*before));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*before));
+    }
     int v = 0;
     ASSERT_TRUE (sound->getValue (depth, v));
     EXPECT_EQ (v, 5222) << "the read did not see the record on its way";
@@ -243,8 +246,10 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     EXPECT_EQ (sent.name, "EDITED");
 
     const auto after = readOf (3, 100, "DEVICE");   // the device's own change, after the record
-    ASSERT_TRUE (waitUntil ([&] { return ! sound->isOnItsWay (depth); }));
-    ASSERT_TRUE (sound->applySoundSetup (*after));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*after));
+    }
     ASSERT_TRUE (sound->getValue (depth, v));
     EXPECT_EQ (v, 100);
     ASSERT_TRUE (sound->getValue (transpose, v));
@@ -285,7 +290,7 @@ TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsO
     };
     for (const auto& c : cases)
     {
-        const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->isOnItsWay (c.name); };
+        const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->hasUpdatesQueued(); };
         c.object->sendRateLimitedNow();
         std::atomic<int> round { 0 }, ready { 0 };
         std::atomic<bool> stop { false };

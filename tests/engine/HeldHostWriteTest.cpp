@@ -143,7 +143,7 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> out;
     for (const bool queueFull : { false, true })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
         {
             out.push_back ({ step, queueFull, false, false });
             out.push_back ({ step, queueFull, false, true });

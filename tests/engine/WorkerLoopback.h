@@ -6,6 +6,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/FhAsyncDataWorker.h"
+#include "model/ReadAnswer.h"
 
 #include "EmulatorReadResponder.h"
 
@@ -27,6 +28,15 @@ public:
             if (t.header.command == 0x20)
                 out.push_back (t);
         return out;
+    }
+
+    // As the job applying a read's answer: the values applied on this thread while
+    // it lives answer a read asked for now, after every change written so far.
+    std::unique_ptr<ReadAnswer::Applying> answerPlacedNow()
+    {
+        ReadAnswer::Placement placement;
+        placement.writtenBefore = worker.getIoProcessor().changesWrittenSoFar();
+        return std::make_unique<ReadAnswer::Applying> (placement);
     }
 
     fhemu::AsyncDataServer server;

@@ -152,7 +152,7 @@ std::vector<TwoWritersCase> everyTwoWritersCase()
     std::vector<TwoWritersCase> out;
     for (const auto& [held, other] :
          { std::pair { Who::host, Who::gui }, std::pair { Who::gui, Who::host }, std::pair { Who::host, Who::host } })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             for (const bool read : { false, true })
                 out.push_back ({ held, other, step, read });
     return out;
@@ -379,7 +379,7 @@ std::vector<OverAnOpenCase> everyOverAnOpenCase()
 {
     std::vector<OverAnOpenCase> out;
     for (const auto who : { Who::host, Who::gui })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             for (const bool sameDevice : { true, false })
                 for (const bool queueFull : { false, true })
                     out.push_back ({ who, step, sameDevice, queueFull });

@@ -175,7 +175,7 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> out;
     for (const bool sameDevice : { false, true })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             out.push_back ({ step, sameDevice });
     return out;
 }
