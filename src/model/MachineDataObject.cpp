@@ -247,7 +247,7 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         const auto round = rounds.current();
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stamped, id);
-        const auto edit = storeWrite (values.map.find (id)->second, value, steps, id);
+        const auto edit = storeWrite (values.map.find (id)->second, value, round, steps, id);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
         pushUpdate ({ id, value, false, round, edit });
@@ -280,7 +280,7 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     const auto round = rounds.current();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    const auto edit = storeWrite (valueIt->second, value, steps, id);
+    const auto edit = storeWrite (valueIt->second, value, round, steps, id);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
     const bool result = pushUpdate ({ id, value, true, round, edit });
@@ -291,20 +291,22 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     return result;
 }
 
-ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, HostWriteSteps* steps,
-                                                 const juce::Identifier& id)
+ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round,
+                                                 HostWriteSteps* steps, const juce::Identifier& id)
 {
     // The number first: the writes of the parameter are ordered by it. A write
     // with a later number that stored already, or a decision placed after this
     // number was taken (a change of the device), keeps this one out of the model:
-    // the decider takes it up as the older.
+    // the decider takes it up as the older. One made for a device whose round
+    // another device's has taken since stores nothing: the model is that
+    // device's (the decider names it).
     const auto edit = cell.taken.fetch_add (1) + 1;
     auto before = cell.word.load();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::numbered, id);
     for (;;)
     {
-        if (cell.numberOf (before) >= edit)
+        if (cell.numberOf (before) >= edit || isForeign (round))
             return edit;
         if (cell.word.compare_exchange_weak (before, ValueWord::make (value, edit)))
             return edit;
@@ -523,13 +525,15 @@ void MachineDataObject::changeGivenUp (std::uint64_t tag, int value, WriteStamp 
 std::vector<WriteRule::Named> MachineDataObject::opened (WriteStamp round)
 {
     std::vector<WriteRule::Named> named;
-    carryOut (decider.apply (WriteRule::Opened { round }, nowMs()), &named);
+    takeUpBeforeAnEvent (named);
+    carryOut (decider.apply (WriteRule::Opened { round, numbersTaken() }, nowMs()), &named);
     return named;
 }
 
 std::vector<WriteRule::Named> MachineDataObject::closed (WriteStamp round)
 {
     std::vector<WriteRule::Named> named;
+    takeUpBeforeAnEvent (named);
     carryOut (decider.apply (WriteRule::Closed { round }, nowMs()), &named);
     return named;
 }
@@ -537,8 +541,27 @@ std::vector<WriteRule::Named> MachineDataObject::closed (WriteStamp round)
 std::vector<WriteRule::Named> MachineDataObject::givenUp (WriteStamp round)
 {
     std::vector<WriteRule::Named> named;
-    carryOut (decider.apply (WriteRule::GivenUp { round }, nowMs()), &named);
+    takeUpBeforeAnEvent (named);
+    carryOut (decider.apply (WriteRule::GivenUp { round, numbersTaken() }, nowMs()), &named);
     return named;
+}
+
+void MachineDataObject::takeUpBeforeAnEvent (std::vector<WriteRule::Named>& named)
+{
+    // With the transmit thread stopped (the device closed), the writes queued
+    // meanwhile are taken up here, before the event: they belong to the rounds
+    // before it, and what it names of them is named with the rest.
+    if (! isTransmitThreadRunning())
+        takeUpQueued (nowMs(), TakeUp::andTell, &named);
+}
+
+std::vector<WriteRule::Number> MachineDataObject::numbersTaken() const
+{
+    std::vector<WriteRule::Number> taken (fieldIds.size(), 0);
+    for (std::size_t i = 0; i < fieldIds.size(); ++i)
+        if (const auto cell = values.map.find (fieldIds[i]); cell != values.map.end())
+            taken[i] = cell->second.taken.load();
+    return taken;
 }
 
 void MachineDataObject::modelRead()
@@ -560,10 +583,12 @@ std::vector<WriteRule::Named> MachineDataObject::dropAll()
 {
     // The queue has one consumer: the transmit thread, which has stopped by now.
     jassert (! isTransmitThreadRunning());
+    // At the end nobody is told: the host parameters and the hooks' owners may be gone.
     const auto now = nowMs();
-    takeUpQueued (now, false);
     std::vector<WriteRule::Named> named;
-    carryOut (decider.apply (WriteRule::DropAll {}, now), &named);
+    takeUpQueued (now, TakeUp::quietly, &named);
+    const auto decided = decider.apply (WriteRule::DropAll {}, now);
+    named.insert (named.end(), decided.actions.named.begin(), decided.actions.named.end());
     return named;
 }
 
@@ -715,7 +740,12 @@ bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
 {
     // A host's audio thread may be the caller: a full queue marks the identifier,
     // and the transmit thread takes up the model's value instead (takeUpQueued).
-    return updates.push (update);
+    return updates.push (update, isForeign (update.round));
+}
+
+bool MachineDataObject::isForeign (WriteStamp round) const
+{
+    return rounds.current().deviceIndex() != round.deviceIndex();
 }
 
 void MachineDataObject::wakeTransmitThread()
@@ -728,7 +758,7 @@ bool MachineDataObject::hasTransmitWork() const
     return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load();
 }
 
-void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, bool send)
+void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named)
 {
     // One write at a time, in the order queued, and what of it goes out sent at
     // once: the device follows every step of a burst.
@@ -742,22 +772,49 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, bool send)
         write.round = update.round;
         write.origin = update.sendAsParameterChange ? WriteRule::Origin::host : WriteRule::Origin::gui;
         std::vector<WriteRule::Event> events { WriteRule::Wrote { field, std::move (write) } };
-        if (send)
-            events.push_back (WriteRule::TakeSends { field });
-        sendDecided (decider.apply (events, now));
+        switch (how)
+        {
+            case TakeUp::andSend:
+                events.push_back (WriteRule::TakeSends { field });
+                sendDecided (decider.apply (events, now));
+                break;
+            case TakeUp::andTell: carryOut (decider.apply (events, now), named); break;
+            case TakeUp::quietly:
+            {
+                const auto decided = decider.apply (events, now);
+                named->insert (named->end(), decided.actions.named.begin(), decided.actions.named.end());
+                break;
+            }
+        }
     };
     ParameterUpdate update;
     while (updates.pop (update))
         if (! update.id.isNull())
             takeUp (update, update.value, update.edit);
-    // A write that found the queue full marked its identifier: the model's newest
-    // write of it is taken up instead.
-    updates.takeMarked ([&] (const ParameterUpdate& marked) {
+    // A write that found the queue full marked its identifier with its number and
+    // round: taken up with the model's value while the model holds that write (else
+    // a newer write, or a decision, took its place and comes by itself).
+    updates.takeMarked ([&] (const Queue::Marked& marked) {
         if (! values.contains (marked.id))
             return;
+        const auto now = rounds.current();
+        constexpr auto roundMask = (std::uint64_t { 1 } << Queue::roundBits) - 1;
+        const auto roundNumber = now.number() - ((now.number() - marked.roundNumber) & roundMask);
+        ParameterUpdate update;
+        update.id = marked.id;
+        update.sendAsParameterChange = marked.sendAsParameterChange;
+        update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
         const auto& cell = valueWord (marked.id);
+        if (marked.value)
+        {
+            // A foreign write: the decider names it (it never stored in the model).
+            takeUp (update, *marked.value, cell.taken.load());
+            return;
+        }
         const auto word = cell.word.load();
-        takeUp (marked, ValueWord::valueOf (word), cell.numberOf (word));
+        const auto number = cell.numberOf (word);
+        if (static_cast<std::uint32_t> (number) == marked.edit)
+            takeUp (update, ValueWord::valueOf (word), number);
     });
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
@@ -821,7 +878,7 @@ void MachineDataObject::runTransmitLoop()
     {
         draining.store (true);
         const auto now = nowMs();
-        takeUpQueued (now, true);
+        takeUpQueued (now, TakeUp::andSend, nullptr);
         // What waited for time (a hold, a record's turn, room in the sink) and is due.
         sendDecided (decider.apply (WriteRule::TakeSends {}, now));
         for (const auto& [id, count] : failedSends)

@@ -387,10 +387,22 @@ protected:
 
 private:
     void runTransmitLoop();
-    // The transmit thread: the writes queued (and the identifiers marked) are taken
-    // up, each sent at once when it goes out (and `send`: at the end, the thread
-    // has stopped and nothing is sent).
-    void takeUpQueued (WriteRule::TimeMs now, bool send);
+    // The writes queued (and the identifiers marked) are taken up, one at a time:
+    // by the transmit thread, each sent at once when it goes out (andSend); with
+    // that thread stopped, before a device event (andTell: nothing is sent, the
+    // model's listeners are told) or at the end (quietly: nobody is told), what is
+    // named gathered into `named`.
+    enum class TakeUp
+    {
+        andSend,
+        andTell,
+        quietly
+    };
+    void takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named);
+    // Any thread: per field, the numbers its writes have taken (0 for a text).
+    std::vector<WriteRule::Number> numbersTaken() const;
+    // Any thread, before a device event: takeUpQueued (andTell) when the transmit thread is stopped.
+    void takeUpBeforeAnEvent (std::vector<WriteRule::Named>& named);
     // The transmit thread: what was decided done, and the orders sent.
     void sendDecided (WriteDecider::Decided decided);
     // The transmit thread: one order sent, and what the sink said decided.
@@ -399,7 +411,11 @@ private:
     // Any thread, no lock, no heap call: a write's value goes into the model, in
     // one compare-and-swap that takes the next number, unless a write with a later
     // number has stored already. The number taken.
-    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, HostWriteSteps* steps, const juce::Identifier& id);
+    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, WriteStamp round, HostWriteSteps* steps,
+                                  const juce::Identifier& id);
+    // Any thread, no lock: whether a write of `round` was made for a device whose
+    // round another device's has taken since (an early drop: the decider names it).
+    bool isForeign (WriteStamp round) const;
     // One event decided, and then what it decided done (outside the decider's lock).
     void decide (const WriteRule::Event& event);
     // Outside the decider's lock: the hooks of the stores the model took, the
@@ -447,7 +463,8 @@ private:
     // queue, and how many began to wait in this pass (transmit thread).
     std::vector<int> waitingForRoom;
     std::uint64_t startedWaitingForRoom = 0;
-    UpdateQueue<ParameterUpdate, 8192> updates;
+    using Queue = UpdateQueue<ParameterUpdate, 8192>;
+    Queue updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
     std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
     std::atomic<HostWriteSteps*> hostWriteSteps { nullptr };

@@ -539,10 +539,15 @@ MachineDataObject::RecordAnswer Sound::sendRecordOrder (const WriteRule::Order& 
     for (const auto& c : order.carried)
         carried.emplace_back (idOfField (c.field), c.value);
     FhAsyncSoundSetupData record;
-    const bool filled = fillSoundSetup (record, [&carried] (const juce::Identifier& id) -> std::optional<FieldValue> {
+    // The record's own fields as the order carries them; the rest it shows (the
+    // filter envelope's restart, a parameter of its own) as the model has it.
+    const bool filled = fillSoundSetup (record, [&] (const juce::Identifier& id) -> std::optional<FieldValue> {
         for (const auto& [carriedId, value] : carried)
             if (carriedId == id)
                 return value;
+        int value = 0;
+        if (getValue (id, value))
+            return FieldValue::of (value);
         return std::nullopt;
     });
     if (! filled)

@@ -94,9 +94,12 @@ namespace
             {
                 // Made for a device whose place another has taken (or that was given up)
                 // before it was taken up: it never goes out there, nor here.
+                // It takes no write of this device's place: its number counts for
+                // nothing, and the model shows what it showed (over the write, if it
+                // stored before its device's round ended).
                 out.named.push_back ({ e.field, w.value, w.number, w.round.deviceIndex(), whyNotOwn() });
-                f.newest = std::max (f.newest, w.number);
-                show (e.field, f.pending ? f.pending->value : unwritten (f), w.number, true);
+                f.foreignNewest = std::max (f.foreignNewest, w.number);
+                show (e.field, f.pending ? f.pending->value : f.shown, std::max (f.newest, w.number), true);
                 return;
             }
             if (s.clauses.newerWriteWins && w.number <= f.newest)
@@ -120,11 +123,11 @@ namespace
                     return;
                 }
                 f.pending = w;   // shown, and out when the hold ends
-                show (e.field, w.value, w.number, false);
+                show (e.field, w.value, std::max (w.number, f.foreignNewest), false);
                 return;
             }
             f.pending = w;
-            show (e.field, w.value, w.number, false);
+            show (e.field, w.value, std::max (w.number, f.foreignNewest), false);
             if (s.clauses.nothingTwice && ! f.handing && ! f.onItsWay && f.device == w.value)
                 f.pending.reset();   // the device holds it
             else
@@ -231,7 +234,7 @@ namespace
             s.read = false;
             awaitOpen();
             if (otherDevice)
-                newTenure (Why::otherDevice);
+                newTenure (Why::otherDevice, e.taken);
         }
 
         void operator() (const Closed& e)
@@ -248,7 +251,7 @@ namespace
             s.read = false;
             awaitOpen();
             if (otherDevice)
-                newTenure (Why::givenUp);
+                newTenure (Why::givenUp, e.taken);
         }
 
         void operator() (const ModelRead&)
@@ -406,7 +409,9 @@ namespace
                     show (index, *write, f.newest, false);
                 return;
             }
-            show (index, a.value, change ? taken : f.newest, false);
+            // Over every write made before the device's last change (they stand no
+            // more) and every other device's, under a newer one still to be taken up.
+            show (index, a.value, change ? taken : std::max ({ f.newest, f.barrier, f.foreignNewest }), false);
         }
 
         // A write of the field went out on the connection at `place`.
@@ -509,12 +514,15 @@ namespace
         // Another device (or none) is this object's from now: what the old one held
         // is forgotten, and its writes that never went out are named. A write the
         // sink has not answered for yet is named when it answers, if it has to be.
-        void newTenure (Why why)
+        void newTenure (Why why, const std::vector<Number>& taken)
         {
             s.tenure = s.round.number();
             for (std::size_t i = 0; i < s.fields.size(); ++i)
             {
                 auto& f = s.fields[i];
+                // Every write made so far was the old device's: none of them stands
+                // over a value of the new one.
+                f.barrier = std::max (f.barrier, takenBy (f, i < taken.size() ? taken[i] : 0));
                 const auto back = f.device ? *f.device : f.initial;
                 if (f.pending)
                 {
@@ -522,7 +530,7 @@ namespace
                         { static_cast<int> (i), f.pending->value, f.pending->number, f.pending->round.deviceIndex(), why });
                     f.pending.reset();
                     if (f.shown != back)
-                        show (static_cast<int> (i), back, f.newest, true);
+                        show (static_cast<int> (i), back, f.barrier, true);
                 }
                 f.handing.reset();
                 f.onItsWay.reset();

@@ -114,7 +114,8 @@ struct Field
     std::optional<Went> went;
     std::optional<FieldValue> crossed;   // the device's latest own value, come while a write was on its way
     std::optional<Answer> deferred;      // an answer come while a write was on its way
-    Number newest = 0;                   // the newest write taken up
+    Number newest = 0;                   // the newest write of the object's device taken up
+    Number foreignNewest = 0;            // the newest write of another device's round taken up
     Number barrier = 0;   // the writes numbered up to this were made before the device's last change came
     bool holding = false;                // the echo hold, until holdEnds
     TimeMs holdEnds = 0;
@@ -226,6 +227,7 @@ struct HandedOn
 struct Opened   // an open of round's device begins to read the model
 {
     WriteStamp round;
+    std::vector<Number> taken;   // per field, the numbers its writes had taken (none: as taken up)
 };
 struct Closed   // the device closed (or the program ends): its writes wait for its next open
 {
@@ -234,6 +236,7 @@ struct Closed   // the device closed (or the program ends): its writes wait for 
 struct GivenUp   // the device was given up: the writes made from now on are no device's
 {
     WriteStamp round;
+    std::vector<Number> taken;   // as for Opened
 };
 struct ModelRead   // the open has read the whole model
 {

@@ -217,6 +217,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
         const auto bytes = rec::encodeSoundSetup (device);
         return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     };
+    const auto askedBeforeTheRecords = loop.placementNow();   // a read the device answers before it has them
     ASSERT_TRUE (sound->setValueFromGui (transpose, -12));   // the first record goes out at once
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
     ASSERT_TRUE (sound->setValueFromGui (depth, 5222));   // the next waits for its turn
@@ -226,7 +227,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
 
     const auto before = readOf (0, 0, "OLD");
     {
-        const auto answer = loop.answerPlacedNow();
+        const auto answer = loop.answerPlaced (askedBeforeTheRecords);
         ASSERT_TRUE (sound->applySoundSetup (*before));
     }
     int v = 0;
@@ -363,7 +364,10 @@ TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)
     auto* sound = kit.getSound (7);
     auto record = Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     ASSERT_NE (record, nullptr);
-    ASSERT_TRUE (sound->applySoundSetup (*record));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*record));
+    }
 
     int v = 0;
     ASSERT_TRUE (sound->getValue (juce::Identifier ("Sound_FilterEnvRestart"), v));
@@ -435,7 +439,10 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     // The open's read of the setup does not count alone: the open has not read the model yet.
     auto read = deviceSetup (0, "ON THE DEVICE");
     ASSERT_NE (read, nullptr);
-    ASSERT_TRUE (sound->applySoundSetup (*read));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*read));
+    }
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (numWrites(), 0u) << "nothing built from values not read goes out";
 
@@ -453,19 +460,40 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     ASSERT_TRUE (sound->getValue (depth, shown));
     EXPECT_EQ (shown, 1234);
 
-    // A read of the setup after the open failed: edits wait for the next read of it.
+    // A read of the setup after the open failed: edits wait for the next read of
+    // it, and go out over its values; an edit of a field the device changed
+    // meanwhile gives way to the device's change.
+    const auto setupRead = [&] (const char* name, int depthRead) {
+        rec::SoundSetup device;
+        device.track = 0;
+        device.name = name;
+        device.machineType = 12;
+        device.velocityVolMode = 1;
+        device.playMode = 3;
+        device.modulation[0][0] = { static_cast<std::int16_t> (depthRead), 2 };
+        const auto bytes = rec::encodeSoundSetup (device);
+        const auto answer = loop.answerPlacedNow();
+        return sound->applySoundSetup (*Vantu::makeSharedSoundSetup (bytes.data(), bytes.size()));
+    };
     sound->setupNotRead();
     ASSERT_TRUE (sound->setValueFromGui (depth, -50));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (writes (6).size(), 1u);
-    auto later = deviceSetup (0, "CHANGED THERE");
-    ASSERT_TRUE (sound->applySoundSetup (*later));
+    ASSERT_TRUE (setupRead ("CHANGED THERE", 1234));   // the device renamed it, left the depth
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }, 3s));
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
     EXPECT_EQ (sent.name, "CHANGED THERE");
     EXPECT_EQ (sent.modulation[0][0].depth, -50);
     EXPECT_TRUE (sound->isSetupRead());
     EXPECT_EQ (writes (15).size(), 1u) << "the kit's name was read all along";
+
+    sound->setupNotRead();
+    ASSERT_TRUE (sound->setValueFromGui (depth, -60));
+    ASSERT_TRUE (setupRead ("CHANGED THERE", 999));   // the device changed the depth itself
+    std::this_thread::sleep_for (1300ms);
+    EXPECT_EQ (writes (6).size(), 2u) << "the edit gave way";
+    ASSERT_TRUE (sound->getValue (depth, shown));
+    EXPECT_EQ (shown, 999);
 }
 
 // A setup record still waiting for its turn when the device closes, and an edit
@@ -496,7 +524,10 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         auto transmitted = [&] { ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound)); };
 
         events.opened (first);
-        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
+        {
+            const auto answer = loop.answerPlacedNow();
+            ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
+        }
         events.read();
         ASSERT_TRUE (sound->setValueFromGui2 (name, "first"));   // the first record goes at once
         ASSERT_TRUE (waitUntil ([&] { return setupWrites().size() == 1; }));
@@ -513,7 +544,11 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         sound->startTransmitThread();
         transmitted();
         EXPECT_EQ (setupWrites().size(), 1u) << "no record of before the close";
-        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "READ AGAIN", 2)));
+        {
+            // The device holds the name it was sent, and a play mode of its own.
+            const auto answer = loop.answerPlacedNow();
+            ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, c.next == first ? "FIRST" : "READ AGAIN", 2)));
+        }
         events.read();
 
         if (c.next == first)
@@ -533,7 +568,8 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
             EXPECT_EQ (setupWrites().size(), 1u);
             EXPECT_TRUE (log.contains ("Edits never sent are dropped (device b is opened in its place): device a: T"
                                        + std::to_string (c.track + 1) + " Sound_Name = 'SECOND', T"
-                                       + std::to_string (c.track + 1) + " Sound_VelocityADepth = 77"));
+                                       + std::to_string (c.track + 1) + " Sound_VelocityADepth = 77"))
+                << fhtest::joined (log.lines());
         }
     }
 }

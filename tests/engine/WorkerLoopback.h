@@ -30,12 +30,19 @@ public:
         return out;
     }
 
-    // As the job applying a read's answer: the values applied on this thread while
-    // it lives answer a read asked for now, after every change written so far.
-    std::unique_ptr<ReadAnswer::Applying> answerPlacedNow()
+    // Where a read asked for now is placed: after every change written so far.
+    ReadAnswer::Placement placementNow()
     {
         ReadAnswer::Placement placement;
         placement.writtenBefore = worker.getIoProcessor().changesWrittenSoFar();
+        return placement;
+    }
+
+    // As the job applying a read's answer: the values applied on this thread while
+    // it lives answer a read asked for now (or placed where `placement` says).
+    std::unique_ptr<ReadAnswer::Applying> answerPlacedNow() { return answerPlaced (placementNow()); }
+    static std::unique_ptr<ReadAnswer::Applying> answerPlaced (ReadAnswer::Placement placement)
+    {
         return std::make_unique<ReadAnswer::Applying> (placement);
     }
 

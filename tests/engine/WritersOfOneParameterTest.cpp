@@ -233,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P (ReadOrNot, WritingWithNoPause,
                                              NoPauseCase { "WhileTheSoundIsRead", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// A host write made while a read of its sound holds the parameter back (the
-// echo hold), with a second read of the sound before the hold ends: the newest
-// write wins over a read that did not see it. It reaches the device once the
-// hold ends, and the control shows it, run after run.
+// A host write made right after a read of its sound, with a second read of the
+// sound after it: a read's answer holds nothing back, so the write goes out at
+// once, the second read shows it, and the device and the control end on it, run
+// after run.
 struct SecondReadCase
 {
     const char* name;
@@ -247,7 +247,7 @@ class SecondReadOfTheSound : public WritersOfOneParameter, public ::testing::Wit
 {
 };
 
-TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsReachesTheDeviceAndIsShown)
+TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsGoesOutAtOnceAndIsShown)
 {
     const auto c = GetParam();
     auto& opening = model.open (deviceA, projectA);
@@ -265,15 +265,12 @@ TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsReachesTheDeviceAndIsShow
         pickValues (readParameterId, written, unused);
         model.device.updateSound (0);
         ASSERT_TRUE (readEnded());
-        ASSERT_TRUE (sound().isEchoHeld (readParameterId));
+        ASSERT_FALSE (sound().isEchoHeld (readParameterId)) << "a read's answer holds nothing";
         ASSERT_TRUE (writeFromHost (readParameterId, written));
         fhtest::pumpFor (std::chrono::milliseconds (c.afterMs));
-        ASSERT_TRUE (sound().isEchoHeld (readParameterId)) << "the second read comes while the write is held";
         model.device.updateSound (0);
         ASSERT_TRUE (readEnded());
-        EXPECT_EQ (value (readParameterId), written) << "the read did not see the write";
-        ASSERT_TRUE (
-            fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (readParameterId); }, std::chrono::seconds (10)));
+        EXPECT_EQ (value (readParameterId), written) << "what the second read shows";
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
         ASSERT_TRUE (markerReached (opening, 6000 + run));
         const auto got = received (opening, readParameterId);

@@ -31,6 +31,7 @@ World::World (const Set& set, const Clauses& clauses) : scripts (set.parties), n
     record.intervalMs = 1000;
     rule.records.push_back (record);
     lastMadeBy.assign (scripts.size(), -1);
+    stampedBy.assign (scripts.size(), std::nullopt);
     devices[deviceA] = set.deviceValues;
     devices[deviceB] = set.deviceValues;
     for (auto& v : devices[deviceB])
@@ -125,7 +126,7 @@ void World::open (std::uint16_t device)
 {
     const auto before = round.deviceIndex();
     round = nextRound (device, true);
-    apply (Opened { round });
+    apply (Opened { round, { taken.begin(), taken.end() } });
     if (device != before)
         for (auto& k : known)
             k.reset();   // what the program knew was another device's
@@ -178,10 +179,12 @@ void World::make (int party, const Action& a, bool echo)
     w.field = a.field;
     w.value = echo ? *heard[f] : a.value;
     w.number = ++taken[f];
-    w.round = round;
+    w.round = stampedBy[static_cast<std::size_t> (party)].value_or (round);
+    stampedBy[static_cast<std::size_t> (party)].reset();
     w.origin = a.origin;
     w.echo = echo;
-    if (model[f].number < w.number)
+    // One made for a device whose round another's has taken stores nothing.
+    if (model[f].number < w.number && w.round.deviceIndex() == round.deviceIndex())
         model[f] = { w.value, w.number };
     writes.push_back (w);
     lastMadeBy[static_cast<std::size_t> (party)] = static_cast<int> (writes.size()) - 1;
@@ -200,6 +203,7 @@ void World::act (int party)
     const auto f = static_cast<std::size_t> (a.field);
     switch (a.act)
     {
+        case Act::stamp: stampedBy[static_cast<std::size_t> (party)] = round; break;
         case Act::make: make (party, a, false); break;
         case Act::queue: queueLast (party); break;
         case Act::write:
@@ -232,11 +236,20 @@ void World::act (int party)
             apply (Closed { round });
             break;
         case Act::reopen: open (round.deviceIndex() != 0 ? round.deviceIndex() : deviceA); break;
-        case Act::openOther: open (round.deviceIndex() == deviceA ? deviceB : deviceA); break;
+        case Act::openOther:
+            // The device client closes the open device first (one step here).
+            if (connected)
+            {
+                closeConnection();
+                round = nextRound (round.deviceIndex(), false);
+                apply (Closed { round });
+            }
+            open (round.deviceIndex() == deviceA ? deviceB : deviceA);
+            break;
         case Act::giveUp:
             closeConnection();
             round = nextRound (0, false);
-            apply (GivenUp { round });
+            apply (GivenUp { round, { taken.begin(), taken.end() } });
             break;
         case Act::noRoom: noRoomNext = true; break;
         case Act::ioDrop: ioDropNext = true; break;
@@ -488,8 +501,9 @@ void World::run (int step)
             {
                 const auto value = answer.values[static_cast<std::size_t> (f)];
                 noteAnswer (f, value, answer.writtenBefore, answer.ownBefore);
-                apply (Answered { f, { valueOf (value), answer.writtenBefore, answer.ownBefore,
-                                       taken[static_cast<std::size_t> (f)] } });
+                apply (Answered {
+                    f,
+                    { valueOf (value), answer.writtenBefore, answer.ownBefore, taken[static_cast<std::size_t> (f)] } });
             }
             apply (RecordRead { 0 });
             noticesRead = std::max (noticesRead, answer.notice);
@@ -525,10 +539,24 @@ std::string World::describe (int step) const
     if (step < transmit)
     {
         const auto& a = scripts[static_cast<std::size_t> (step)][next[static_cast<std::size_t> (step)]];
-        static const char* const acts[] = { "make",      "queue",  "write",   "device changes", "device reloads", "host hears",
-                                            "host echoes", "read", "read fails", "close",       "reopen",
-                                            "open another device", "give up", "no room next", "I/O drops next",
-                                            "tick",      "end" };
+        static const char* const acts[] = { "stamp",
+                                            "make",
+                                            "queue",
+                                            "write",
+                                            "device changes",
+                                            "device reloads",
+                                            "host hears",
+                                            "host echoes",
+                                            "read",
+                                            "read fails",
+                                            "close",
+                                            "reopen",
+                                            "open another device",
+                                            "give up",
+                                            "no room next",
+                                            "I/O drops next",
+                                            "tick",
+                                            "end" };
         std::string out = "party " + std::to_string (step) + ": " + acts[static_cast<int> (a.act)];
         if (a.act == Act::make || a.act == Act::write || a.act == Act::deviceChange || a.act == Act::deviceReload
             || a.act == Act::hostHears || a.act == Act::hostEcho)
@@ -595,7 +623,7 @@ std::string World::wrong() const
     {
         if (w.appliedOn && *w.appliedOn != w.round.deviceIndex())
             return "a write of device " + std::to_string (w.round.deviceIndex()) + " reached device "
-                 + std::to_string (*w.appliedOn);
+                + std::to_string (*w.appliedOn);
         if (w.echo && w.pushedAt)
             return "a host's echo of a device value went out";
         if (w.decidedAt)
@@ -611,19 +639,19 @@ std::string World::wrong() const
             return h.field == w.field && h.takenWhenHeard >= w.number;
         });
         const bool deviceHadIt = w.round.deviceIndex() != 0
-                              && devices[w.round.deviceIndex()][static_cast<std::size_t> (w.field)] == w.value;
+            && devices[w.round.deviceIndex()][static_cast<std::size_t> (w.field)] == w.value;
         // An echo of a value the device sent within the hold it was taken up in.
         const bool heldAsEcho = w.origin == Origin::host
-                             && std::any_of (heardChanges.begin(), heardChanges.end(), [&] (const Heard& h) {
+            && std::any_of (heardChanges.begin(), heardChanges.end(), [&] (const Heard& h) {
                                     return h.field == w.field && h.value == w.value && w.takenUpAt >= h.at
                                         && w.takenUpAt < h.at + WriteRule::holdMs;
                                 });
         if (! (newerTookItsPlace || changeTookItsPlace || deviceHadIt || heldAsEcho))
             return "write " + std::to_string (w.value) + " of field " + std::to_string (w.field)
-                 + " neither reached its device nor was named";
+                + " neither reached its device nor was named";
     }
-    if (readsAsked > static_cast<int> (std::count_if (writes.begin(), writes.end(),
-                                                      [] (const Write& w) { return w.pushedAt.has_value(); })))
+    if (readsAsked > static_cast<int> (
+            std::count_if (writes.begin(), writes.end(), [] (const Write& w) { return w.pushedAt.has_value(); })))
         return "more reads than writes that went out";
     if (device == 0 || ending || ! connected)
         return {};
@@ -631,9 +659,8 @@ std::string World::wrong() const
     {
         const auto i = static_cast<std::size_t> (f);
         if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i])
-            return "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i])
-                 + ", the model " + std::to_string (model[i].value) + " (shown "
-                 + std::to_string (rule.fields[i].shown.asInt()) + ")";
+            return "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i]) + ", the model "
+                + std::to_string (model[i].value) + " (shown " + std::to_string (rule.fields[i].shown.asInt()) + ")";
     }
     return {};
 }

@@ -43,6 +43,7 @@ constexpr std::uint16_t deviceB = 2;
 // What a script's party does next.
 enum class Act
 {
+    stamp,          // a writer takes the round its write belongs to (its make takes it, else)
     make,           // a writer takes its write's number and stores it in the model
     queue,          // ... and queues it for the transmit thread
     write,          // make and queue at once
@@ -108,9 +109,9 @@ private:
         WriteStamp round;
         WriteRule::Origin origin = WriteRule::Origin::gui;
         bool echo = false;
-        std::optional<std::size_t> pushedAt;     // the step the sink took it
-        std::optional<std::size_t> decidedAt;    // the step the transmit thread took it to send
-        std::optional<std::uint16_t> appliedOn;  // the device that applied it
+        std::optional<std::size_t> pushedAt;      // the step the sink took it
+        std::optional<std::size_t> decidedAt;     // the step the transmit thread took it to send
+        std::optional<std::uint16_t> appliedOn;   // the device that applied it
         bool named = false;
         bool queued = false;
         TimeMs takenUpAt = -1;
@@ -211,10 +212,11 @@ private:
     WriteStamp round;
     std::uint64_t roundNumber = 0;
     std::vector<Write> writes;
-    std::vector<int> lastMadeBy;               // per party: its last write
-    std::vector<ParameterChange> updateQueue;  // the writes queued for the transmit thread
-    std::vector<WriteRule::Order> handing;     // decided, to be handed to the sink
-    std::vector<WriteRule::HandedOn> answers;  // what the sink said, not yet applied by the transmit thread
+    std::vector<int> lastMadeBy;                        // per party: its last write
+    std::vector<std::optional<WriteStamp>> stampedBy;   // per party: the round its next write takes
+    std::vector<ParameterChange> updateQueue;           // the writes queued for the transmit thread
+    std::vector<WriteRule::Order> handing;              // decided, to be handed to the sink
+    std::vector<WriteRule::HandedOn> answers;           // what the sink said, not yet applied by the transmit thread
     std::vector<ParameterChange> sinkQueue;
     std::vector<News> newsQueue;
     std::vector<AnswerUp> jobs;
