@@ -345,7 +345,8 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     return true;
 }
 
-void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence)
+void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence,
+                                              bool tellHost)
 {
     const auto* range = ranges.find (id);
     const auto field = fieldOf (id);
@@ -353,7 +354,9 @@ void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int va
         return;
     value = clampToRange (value, *range);
     carryOut (decider.apply (
-        WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() }, nowMs()));
+                  WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() },
+                  nowMs()),
+              nullptr, tellHost);
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -807,8 +810,8 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::ve
         const auto& cell = valueWord (marked.id);
         if (marked.value)
         {
-            // A foreign write: the decider names it (it never stored in the model).
-            takeUp (update, *marked.value, cell.taken.load());
+            // A foreign write: the decider names it; it never stored in the model (number 0).
+            takeUp (update, *marked.value, 0);
             return;
         }
         const auto word = cell.word.load();
@@ -842,6 +845,7 @@ void MachineDataObject::sendDecided (WriteDecider::Decided decided)
 
 void MachineDataObject::send (const WriteRule::Order& order)
 {
+
     WriteRule::HandedOn handedOn;
     handedOn.order = order;
     if (order.record >= 0)

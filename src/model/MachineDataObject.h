@@ -233,8 +233,9 @@ public:
 
     // The device's job thread: a value the device sent of itself, `sequence` its
     // place among the device's own values on the connection (the worker's count; 0:
-    // not placed). Told to the bound host parameter when it is stored.
-    void setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence = 0);
+    // not placed). With tellHost, told to the bound host parameter when it is stored.
+    void setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence = 0,
+                               bool tellHost = true);
 
     // Worker and job threads. Device text decoded, upper-cased, and decided as a
     // value from the device is. False when the identifier has no text value.

@@ -86,22 +86,25 @@ namespace
         {
             auto& f = field (e.field);
             endHoldIfOver (f, now);
-            // A write taken up as it is made (a text) takes the next number here.
             auto w = e.write;
-            if (w.number == 0)
-                w.number = f.newest + 1;
             if (! isOwn (s, w.round))
             {
                 // Made for a device whose place another has taken (or that was given up)
-                // before it was taken up: it never goes out there, nor here.
-                // It takes no write of this device's place: its number counts for
-                // nothing, and the model shows what it showed (over the write, if it
-                // stored before its device's round ended).
+                // before it was taken up: it never goes out there, nor here. It takes
+                // no write of this device's place: its number counts for nothing, and
+                // the model shows what it showed, over the write if it stored (number 0:
+                // it stored nothing).
                 out.named.push_back ({ e.field, w.value, w.number, w.round.deviceIndex(), whyNotOwn() });
-                f.foreignNewest = std::max (f.foreignNewest, w.number);
-                show (e.field, f.pending ? f.pending->value : f.shown, std::max (f.newest, w.number), true);
+                if (w.number != 0)
+                {
+                    f.foreignNewest = std::max (f.foreignNewest, w.number);
+                    show (e.field, f.pending ? f.pending->value : f.shown, std::max (f.newest, w.number), true);
+                }
                 return;
             }
+            // A write taken up as it is made (a text) takes the next number here.
+            if (w.number == 0)
+                w.number = f.newest + 1;
             if (s.clauses.newerWriteWins && w.number <= f.newest)
                 return;   // a newer write took its place
             f.newest = std::max (f.newest, w.number);
@@ -523,15 +526,19 @@ namespace
                 // Every write made so far was the old device's: none of them stands
                 // over a value of the new one.
                 f.barrier = std::max (f.barrier, takenBy (f, i < taken.size() ? taken[i] : 0));
-                const auto back = f.device ? *f.device : f.initial;
+                // Its pending write is named, and the model shows what the device
+                // was known to hold; a write made before (still to be taken up, and
+                // named then) may have stored in the model: it shows what it showed.
+                const bool untaken = i < taken.size() && taken[i] > f.newest;
                 if (f.pending)
                 {
                     out.named.push_back (
                         { static_cast<int> (i), f.pending->value, f.pending->number, f.pending->round.deviceIndex(), why });
                     f.pending.reset();
-                    if (f.shown != back)
-                        show (static_cast<int> (i), back, f.barrier, true);
+                    show (static_cast<int> (i), f.device ? *f.device : f.initial, f.barrier, true);
                 }
+                else if (untaken)
+                    show (static_cast<int> (i), f.shown, f.barrier, true);
                 f.handing.reset();
                 f.onItsWay.reset();
                 f.went.reset();

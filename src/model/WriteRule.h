@@ -171,7 +171,8 @@ struct Order
 // The events.
 
 // A write taken up (in its number's order, per field; number 0: taken up as it is
-// made, it is numbered after the newest).
+// made, it is numbered after the newest, or, made for another device, it stored
+// nothing in the model).
 struct Wrote
 {
     int field = -1;

@@ -1,5 +1,5 @@
 // A host write whose thread is held up at one step of its way (its round taken,
-// its value stored in the model, its edit kept, its record queued) while its
+// its value stored in the model, its record queued) while its
 // device closes and the next device opens and has its model read, with the data
 // object's update queue full when the write is queued or not. A write made for
 // one device never reaches another device's open, and no control keeps showing

@@ -2,8 +2,8 @@
 // emulator, against what the device received.
 //
 // Two writers (a host and the GUI, or two hosts): one is held at a step of its
-// write (its round taken, its value stored in the model, its edit kept, its
-// record queued) while the other's write goes out; whatever the held write does
+// write (its round taken, its value stored in the model, its record
+// queued) while the other's write goes out; whatever the held write does
 // then, the device ends on the newest write (the later store in the model) and
 // the control shows it.
 //

@@ -357,20 +357,22 @@ namespace
                               setupCaseName);
 
     //==============================================================================
-    // The amp's volume knob turned within a second of its sound's read (the echo
-    // hold keeps the write back), and the program ending at once while the engine
-    // still answers: the end sends it with the other queued writes, and the device
-    // receives it.
-    TEST_F (AmpPageAgainstTheDevice, AKnobEditRightAfterItsReadReachesTheDeviceWhenTheProgramEndsAtOnce)
+    // The amp's volume knob turned within a second of the device's own value of it
+    // (the echo hold keeps the write back), and the program ending at once while
+    // the engine still answers: the end sends it with the other queued writes, and
+    // the device receives it.
+    TEST_F (AmpPageAgainstTheDevice, AKnobEditRightAfterTheDevicesOwnValueReachesTheDeviceWhenTheProgramEndsAtOnce)
     {
         auto& knob = amp->getVolumeKnob();
         waitForEchoHold (Sound_AmpVolume);
         const int object = objectOf (Sound_AmpVolume);
         const int before = model (Sound_AmpVolume);
 
-        h->processor().getDeviceInterface().updateSound (editedTrack);
-        ASSERT_TRUE (h->pumpUntil ([&] { return sound().isEchoHeld (Sound_AmpVolume); }))
-            << "the read stored the device's value";
+        const int announced = before == 12000 ? 13000 : 12000;
+        ASSERT_TRUE (h->announce (h->project().setSoundParameter (editedTrack, object, announced)));
+        ASSERT_TRUE (h->pumpUntil ([&] { return model (Sound_AmpVolume) == announced; }))
+            << "the device's own value is stored";
+        ASSERT_TRUE (sound().isEchoHeld (Sound_AmpVolume));
         const double edited = before == 8000 ? 24000.0 : 8000.0;
         const auto mark = h->markWrites();
         knob.setValue (edited, juce::sendNotificationSync);
