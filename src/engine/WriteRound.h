@@ -172,8 +172,8 @@ public:
     void setConnectionSource (std::function<std::uint32_t()> source);
 
 private:
-    WriteStamp next (std::uint16_t deviceIndex, bool open);    // under lock
-    std::uint16_t indexOf (std::uint64_t device);              // under lock
+    WriteStamp next (std::uint16_t deviceIndex, bool open);   // under lock
+    std::uint16_t indexOf (std::uint64_t device);             // under lock
 
     std::atomic<std::uint64_t> word { 0 };
     std::atomic<bool> ending { false };

@@ -34,10 +34,7 @@ public:
     bool operator!= (const FieldValue& other) const { return ! (*this == other); }
 
     // "1234", or the text in quotes: how a dropped edit names its value.
-    std::string describe() const
-    {
-        return textual ? "'" + words.toStdString() + "'" : std::to_string (number);
-    }
+    std::string describe() const { return textual ? "'" + words.toStdString() + "'" : std::to_string (number); }
 
 private:
     int number = 0;

@@ -92,13 +92,11 @@ void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t da
 }
 
 MachineDataObject::RecordAnswer MachineDataObject::sendRecord (std::uint8_t dataType, int argument,
-                                                               const std::vector<std::uint8_t>& body,
-                                                               WriteStamp round)
+                                                               const std::vector<std::uint8_t>& body, WriteStamp round)
 {
     if (sink == nullptr)
         return {};
-    const auto written =
-        sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()), round);
+    const auto written = sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()), round);
     return { written.answer, written.place };
 }
 
@@ -339,9 +337,9 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     if (const auto answer = answerOf (fieldValue, field))
         carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()), nullptr, updateHostParameter);
     else
-        carryOut (decider.apply (WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load() },
-                                 nowMs()),
-                  nullptr, updateHostParameter);
+        carryOut (
+            decider.apply (WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load() }, nowMs()),
+            nullptr, updateHostParameter);
     return true;
 }
 
@@ -353,10 +351,10 @@ void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int va
     if (range == nullptr || field < 0 || ! values.contains (id))
         return;
     value = clampToRange (value, *range);
-    carryOut (decider.apply (
-                  WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() },
-                  nowMs()),
-              nullptr, tellHost);
+    carryOut (
+        decider.apply (WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() },
+                       nowMs()),
+        nullptr, tellHost);
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -446,8 +444,7 @@ void MachineDataObject::decide (const WriteRule::Event& event)
     carryOut (decider.apply (event, nowMs()));
 }
 
-void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named,
-                                  bool hostMayHear)
+void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named, bool hostMayHear)
 {
     auto& actions = decided.actions;
     for (std::size_t i = 0; i < actions.stores.size(); ++i)
@@ -845,7 +842,6 @@ void MachineDataObject::sendDecided (WriteDecider::Decided decided)
 
 void MachineDataObject::send (const WriteRule::Order& order)
 {
-
     WriteRule::HandedOn handedOn;
     handedOn.order = order;
     if (order.record >= 0)

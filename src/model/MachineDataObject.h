@@ -175,8 +175,7 @@ public:
     // addressed by the object's kind, with the identifier's object id; `tag` is
     // handed back with the news of the change (WriteDecider::tagOf). The sink's
     // answer (failed for the empty identifier, or without a sink). Transmit thread.
-    virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
-                                            std::uint64_t tag);
+    virtual SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, std::uint64_t tag);
 
     // What became of a record handed to the sink, and where it was written among
     // the writes a read's request is placed against (0 where reads are not placed).
@@ -234,8 +233,7 @@ public:
     // The device's job thread: a value the device sent of itself, `sequence` its
     // place among the device's own values on the connection (the worker's count; 0:
     // not placed). With tellHost, told to the bound host parameter when it is stored.
-    void setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence = 0,
-                               bool tellHost = true);
+    void setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence = 0, bool tellHost = true);
 
     // Worker and job threads. Device text decoded, upper-cased, and decided as a
     // value from the device is. False when the identifier has no text value.
@@ -429,7 +427,7 @@ private:
     WriteRule::TimeMs nowMs() const;
     void wakeTransmitThread();   // any thread: no lock, no heap call
     bool hasTransmitWork() const;
-    void appendToRegistrationOrder (const juce::Identifier& id);   // caller holds the mutex
+    void appendToRegistrationOrder (const juce::Identifier& id);            // caller holds the mutex
     int addField (const juce::Identifier& id, const FieldValue& initial);   // registration
     HostParameter* findHostParameter (const juce::Identifier& id) const;
     // The answer a device value of the calling thread belongs to, if any (ReadAnswer).

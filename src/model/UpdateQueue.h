@@ -130,7 +130,7 @@ private:
     static std::uint64_t wordOf (const Update& update, std::uint32_t high)
     {
         return static_cast<std::uint64_t> (high) << 32 | markedBit | (update.sendAsParameterChange ? changeBit : 0)
-             | (update.round.number() & roundMask) << 16 | update.round.deviceIndex();
+            | (update.round.number() & roundMask) << 16 | update.round.deviceIndex();
     }
 
     // Any writer: a foreign write's word keeps its value; the last one marks.
@@ -154,9 +154,9 @@ private:
             for (auto seen = word.load();;)
             {
                 const bool newer = (seen & markedBit) == 0
-                                || static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
-                                                              - static_cast<std::uint32_t> (seen >> 32))
-                                       > 0;
+                    || static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
+                                                  - static_cast<std::uint32_t> (seen >> 32))
+                        > 0;
                 if (! newer || word.compare_exchange_weak (seen, mine))
                     break;
             }

@@ -33,9 +33,9 @@ void VantuDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
         addNamed (dropped, these);
         const auto device = writeRound().currentDevice();
         const auto line = why == WriteRule::Why::programEnds ? DroppedEdits::becauseTheProgramEnds()
-                        : why == WriteRule::Why::otherDevice && device != 0
-                            ? DroppedEdits::becauseOpened (device)
-                            : DroppedEdits::becauseGivenUp (writeRound().deviceOfIndex (these.front().device));
+            : why == WriteRule::Why::otherDevice && device != 0
+            ? DroppedEdits::becauseOpened (device)
+            : DroppedEdits::becauseGivenUp (writeRound().deviceOfIndex (these.front().device));
         if (dropsNamed)
             dropsNamed (dropped, line);
         else

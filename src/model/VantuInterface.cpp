@@ -263,8 +263,8 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
         case Kind::setTotalRecallState: totalRecallState->setState ((std::uint8_t) action.value); break;
         case Kind::setPatternMute:
             // The pattern's mutes stay off the host.
-            kit->setValueSentOfItself (Kit::trackPatternMuteId (action.track), action.value,
-                                       worker.ownValuesReceived(), false);
+            kit->setValueSentOfItself (Kit::trackPatternMuteId (action.track), action.value, worker.ownValuesReceived(),
+                                       false);
             break;
         case Kind::soundParameter: applyParameter (*kit->getSound (action.track), false, *data); break;
         case Kind::fxParameter: applyParameter (kit->getFx(), false, *data); break;

@@ -532,8 +532,8 @@ namespace
                 const bool untaken = i < taken.size() && taken[i] > f.newest;
                 if (f.pending)
                 {
-                    out.named.push_back (
-                        { static_cast<int> (i), f.pending->value, f.pending->number, f.pending->round.deviceIndex(), why });
+                    out.named.push_back ({ static_cast<int> (i), f.pending->value, f.pending->number,
+                                           f.pending->round.deviceIndex(), why });
                     f.pending.reset();
                     show (static_cast<int> (i), f.device ? *f.device : f.initial, f.barrier, true);
                 }

@@ -84,22 +84,22 @@ struct Write
 struct Answer
 {
     FieldValue value;
-    Place place = 0;                // where its request went among the writes
-    std::uint64_t ownBefore = 0;    // how many of the device's own values came on the connection before it
-    Number taken = 0;               // the numbers the field's writes had taken when it reached the program
+    Place place = 0;               // where its request went among the writes
+    std::uint64_t ownBefore = 0;   // how many of the device's own values came on the connection before it
+    Number taken = 0;              // the numbers the field's writes had taken when it reached the program
 };
 
 struct Field
 {
-    int record = -1;                     // -1: it goes out by itself; else the record that carries it
-    FieldValue initial;                  // shown when nothing is known of the device's value
-    FieldValue shown;                    // what the model shows, as decided
-    std::optional<FieldValue> device;    // what the device is known to hold
-    Place reached = 0;                   // the place of the newest write of it that reached the device
-    std::uint64_t ownSeen = 0;           // the place of the device's latest own value of it among its own values
-    std::optional<Write> pending;        // the newest write taken up that has not gone out
-    std::optional<Write> handing;        // taken to be sent; the sink has not answered yet
-    std::optional<Write> onItsWay;       // taken by the sink; its news has not come
+    int record = -1;                    // -1: it goes out by itself; else the record that carries it
+    FieldValue initial;                 // shown when nothing is known of the device's value
+    FieldValue shown;                   // what the model shows, as decided
+    std::optional<FieldValue> device;   // what the device is known to hold
+    Place reached = 0;                  // the place of the newest write of it that reached the device
+    std::uint64_t ownSeen = 0;          // the place of the device's latest own value of it among its own values
+    std::optional<Write> pending;       // the newest write taken up that has not gone out
+    std::optional<Write> handing;       // taken to be sent; the sink has not answered yet
+    std::optional<Write> onItsWay;      // taken by the sink; its news has not come
     // The newest write written on the connection (number 0: a field a record
     // carried unedited), and whether an answer whose request went out after it
     // has come: until then the device may not have taken it.
@@ -116,8 +116,8 @@ struct Field
     std::optional<Answer> deferred;      // an answer come while a write was on its way
     Number newest = 0;                   // the newest write of the object's device taken up
     Number foreignNewest = 0;            // the newest write of another device's round taken up
-    Number barrier = 0;   // the writes numbered up to this were made before the device's last change came
-    bool holding = false;                // the echo hold, until holdEnds
+    Number barrier = 0;     // the writes numbered up to this were made before the device's last change came
+    bool holding = false;   // the echo hold, until holdEnds
     TimeMs holdEnds = 0;
     std::vector<FieldValue> echoes;   // the values the device sent of itself within the hold
     TimeMs notBefore = 0;             // a write the sink had no room for waits until then
@@ -142,10 +142,10 @@ struct State
 {
     std::vector<Field> fields;
     std::vector<Record> records;
-    WriteStamp round;            // the round now
-    std::uint64_t tenure = 0;    // the round since which round's device is this object's
-    bool read = false;           // the open of `round` has read the model
-    bool ending = false;         // the program ends: holds and intervals are over
+    WriteStamp round;           // the round now
+    std::uint64_t tenure = 0;   // the round since which round's device is this object's
+    bool read = false;          // the open of `round` has read the model
+    bool ending = false;        // the program ends: holds and intervals are over
     Clauses clauses;
 };
 
@@ -160,9 +160,9 @@ struct Carried
 // What the transmit thread sends: one field's write, or a record.
 struct Order
 {
-    int field = -1;    // a parameter write of this field
-    int record = -1;   // or this record
-    Write write;       // the field's write
+    int field = -1;                 // a parameter write of this field
+    int record = -1;                // or this record
+    Write write;                    // the field's write
     std::vector<Carried> carried;   // the record's fields
     WriteStamp round;               // the round it goes out in
 };
@@ -300,7 +300,7 @@ struct Actions
     std::vector<Order> orders;
     std::vector<int> reads;   // fields whose record is read again
     std::vector<Named> named;
-    bool wake = false;        // writes may be due: the transmit thread looks
+    bool wake = false;   // writes may be due: the transmit thread looks
 };
 
 Actions apply (State& state, const Event& event, TimeMs now);

@@ -218,7 +218,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
         return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     };
     const auto askedBeforeTheRecords = loop.placementNow();   // a read the device answers before it has them
-    ASSERT_TRUE (sound->setValueFromGui (transpose, -12));   // the first record goes out at once
+    ASSERT_TRUE (sound->setValueFromGui (transpose, -12));    // the first record goes out at once
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
     ASSERT_TRUE (sound->setValueFromGui (depth, 5222));   // the next waits for its turn
     ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "EDITED"));

@@ -235,9 +235,9 @@ TEST_F (DataObjectTest, EachWriteOfABurstGoesOutButTheValueTheDeviceHolds)
     EXPECT_TRUE (object.setValueFromGui (maskId, -1)) << "a first write of -1 goes out";
 
     const auto all = sentAfterDrain();
-    const std::vector<RecordingDataObject::Sent> expected {
-        sent (levelId, 100), sent (levelId, 200), sent (levelId, 100), sent (levelId, 50), sent (maskId, -1)
-    };
+    const std::vector<RecordingDataObject::Sent> expected { sent (levelId, 100), sent (levelId, 200),
+                                                            sent (levelId, 100), sent (levelId, 50),
+                                                            sent (maskId, -1) };
     EXPECT_EQ (all, expected);
 }
 
@@ -374,8 +374,8 @@ TEST_F (DataObjectTest, AFailedTextIsNamedAndTheModelShowsTheDevicesText)
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("transmitToMachine failed! Test_Name"); }, 10s));
     juce::String text;
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] { return object.getStringValue (machineNameId, text) && text == "KICK"; }, 10s));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return object.getStringValue (machineNameId, text) && text == "KICK"; }, 10s));
 
     object.failSends = false;
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));

@@ -88,8 +88,7 @@ public:
 
     // As the device's sink answers: a write of a round that is not the current
     // open one is refused for that, before anything else is looked at.
-    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
-                                    std::uint64_t tag) override
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, std::uint64_t tag) override
     {
         if (! round.isOpen() || ! writeRound().isCurrent (round))
             return SinkAnswer::roundEnded;

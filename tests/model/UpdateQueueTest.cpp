@@ -43,8 +43,8 @@ struct Marked
 
 void PrintTo (const Marked& m, std::ostream* out)
 {
-    *out << m.id.toString() << (m.sendAsParameterChange ? " as a change" : " as a record") << " of round "
-         << m.round << " of device " << m.device << ", write " << m.edit;
+    *out << m.id.toString() << (m.sendAsParameterChange ? " as a change" : " as a record") << " of round " << m.round
+         << " of device " << m.device << ", write " << m.edit;
 }
 
 // A round of its own for each write, on device 1.
