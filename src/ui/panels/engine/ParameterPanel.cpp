@@ -119,6 +119,15 @@ void ParameterPanel::writeFromGui (const juce::Identifier& id, int value)
     }
 }
 
+std::optional<int> ParameterPanel::readModelValue (const juce::Identifier& id) const
+{
+    auto* object = getDataObject();
+    int value = 0;
+    if (object == nullptr || ! id.isValid() || ! object->getValue (id, value))
+        return std::nullopt;
+    return value;
+}
+
 int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const
 {
     int min = 0, max = 0;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     // A user edit of a control: written through the data object, unless the
     // identifier is empty or there is no data object.
     void writeFromGui (const juce::Identifier& id, int value) override;
+
+    // The data object's current value of the identifier; none without a data
+    // object or for an identifier it lacks.
+    std::optional<int> readModelValue (const juce::Identifier& id) const override;
 
     // The value limited to the identifier's range on the data object (as it
     // is without a data object or a range): for values that a drawing can
