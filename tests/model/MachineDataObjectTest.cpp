@@ -558,8 +558,11 @@ TEST_F (DataObjectTest, ReadsReportRangesDefaultsAndNames)
 // the older when its record comes, and never goes out after the newest.
 TEST_F (DataObjectTest, NumbersAreComparedWholeHoweverManyWritesPass)
 {
+    // Passes of exactly k·2^32 writes, and a few short of it, where the low 32 bits
+    // of the held write's number are as new as the newest's, or newer.
     const ValueWord::Number counts[] = { (ValueWord::Number { 1 } << 28) + 44, ValueWord::Number { 1 } << 32,
-                                         (ValueWord::Number { 1 } << 32) + 44, (ValueWord::Number { 1 } << 45) + 7 };
+                                         (ValueWord::Number { 1 } << 32) - 1,   (ValueWord::Number { 1 } << 32) + 44,
+                                         (ValueWord::Number { 2 } << 32) - 3,   (ValueWord::Number { 1 } << 45) + 7 };
     int next = 2000;
     for (const auto count : counts)
     {

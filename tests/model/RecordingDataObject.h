@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,6 +49,11 @@ public:
         {
             return id == other.id && value == other.value && text == other.text
                 && asParameterChange == other.asParameterChange;
+        }
+
+        friend void PrintTo (const Sent& s, std::ostream* out)
+        {
+            *out << s.id.toString() << " = " << (s.asParameterChange ? juce::String (s.value) : "'" + s.text + "'");
         }
     };
 
