@@ -335,7 +335,7 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     value = clampToRange (value, *range);
     const auto fieldValue = FieldValue::of (value);
     if (const auto answer = answerOf (fieldValue, field))
-        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()), nullptr, updateHostParameter);
+        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()));   // the rule says who hears
     else
         carryOut (
             decider.apply (WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load() }, nowMs()),

@@ -224,9 +224,10 @@ public:
     bool setValueFromHost (const juce::Identifier& id, float normalised);
 
     // Worker and job threads: a value from the device, clamped. Inside a read's
-    // answer (ReadAnswer) it is that answer's, placed as the answer is; else it is
-    // a value the device sent of itself (setValueSentOfItself). With
-    // updateHostParameter, a value stored is told to the bound host parameter.
+    // answer (ReadAnswer) it is that answer's, placed as the answer is, and the
+    // bound host parameter hears of it only where it settles a crossing (the
+    // rule's word); else it is a value the device sent of itself
+    // (setValueSentOfItself), told to the host parameter with updateHostParameter.
     // False when the identifier has no range.
     bool setValueFromMachine (const juce::Identifier& id, int value, bool updateHostParameter);
 

@@ -152,6 +152,18 @@ void VantuInterface::sendRateLimitedNow()
         o->sendRateLimitedNow();
 }
 
+void VantuInterface::setClock (const Clock& clock)
+{
+    for (auto* o : editOwners.list())
+        o->setClock (clock);
+}
+
+void VantuInterface::timePassed()
+{
+    for (auto* o : editOwners.list())
+        o->timePassed();
+}
+
 bool VantuInterface::hasQueuedEdits() const
 {
     const auto& objects = editOwners.list();

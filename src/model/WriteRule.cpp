@@ -98,7 +98,7 @@ namespace
                 if (w.number != 0)
                 {
                     f.foreignNewest = std::max (f.foreignNewest, w.number);
-                    show (e.field, f.pending ? f.pending->value : f.shown, std::max (f.newest, w.number), true);
+                    showOver (e.field, w, f.pending ? f.pending->value : f.shown, std::max (f.newest, w.number));
                 }
                 return;
             }
@@ -112,7 +112,7 @@ namespace
             {
                 // Made before a change of the device that reached the program
                 // before it went out: the device's value stands.
-                show (e.field, f.pending ? f.pending->value : unwritten (f), w.number, true);
+                showOver (e.field, w, f.pending ? f.pending->value : unwritten (f), w.number);
                 return;
             }
             if (w.origin == Origin::host && heldNow (s, f, now))
@@ -122,7 +122,7 @@ namespace
                     // A host's echo of what the device sent: it takes the place of
                     // an older held write, and goes nowhere itself.
                     f.pending.reset();
-                    show (e.field, unwritten (f), w.number, true);
+                    showOver (e.field, w, unwritten (f), w.number);
                     return;
                 }
                 f.pending = w;   // shown, and out when the hold ends
@@ -345,6 +345,14 @@ namespace
             out.stores.push_back ({ index, value, guard, tellHost });
         }
 
+        // A write that goes nowhere: the model shows `value` over it, and the
+        // writer hears of it where it differs from what it wrote (a host that
+        // heard its own value again would write it back, again and again).
+        void showOver (int index, const Write& w, const FieldValue& value, Number guard)
+        {
+            show (index, value, guard, value != w.value);
+        }
+
         void askRead (int index)
         {
             auto& f = field (index);
@@ -394,7 +402,9 @@ namespace
         void applyAnswer (int index, const Answer& a)
         {
             auto& f = field (index);
-            f.crossed.reset();
+            // One that settles a crossing shows the device's own change at last: the
+            // host hears of it, as it would have had nothing crossed it.
+            const bool settlesACrossing = std::exchange (f.crossed, std::nullopt).has_value();
             const bool change = f.device.has_value() && *f.device != a.value;
             const auto taken = takenBy (f, a.taken);
             f.device = a.value;
@@ -414,7 +424,8 @@ namespace
             }
             // Over every write made before the device's last change (they stand no
             // more) and every other device's, under a newer one still to be taken up.
-            show (index, a.value, change ? taken : std::max ({ f.newest, f.barrier, f.foreignNewest }), false);
+            show (index, a.value, change ? taken : std::max ({ f.newest, f.barrier, f.foreignNewest }),
+                  settlesACrossing);
         }
 
         // A write of the field went out on the connection at `place`.

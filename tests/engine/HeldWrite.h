@@ -16,7 +16,7 @@ namespace enginetest
 // The step's name, as the tests' case names have it.
 inline const char* stepName (HostWriteSteps::Step step)
 {
-    static const char* const names[] = { "Stamped", "Stored", "Kept", "Queued", "Numbered" };
+    static const char* const names[] = { "Stamped", "Stored", "Queued", "Numbered" };
     return names[static_cast<int> (step)];
 }
 

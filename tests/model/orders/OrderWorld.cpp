@@ -63,6 +63,13 @@ void World::apply (const Event& event)
         if (word.number > store.guard)
             continue;
         word = { store.value.asInt(), store.guard };
+        // A value the host is not told of (a read's answer) leaves its control to
+        // read the model when it looks.
+        auto& shown = control[static_cast<std::size_t> (store.field)];
+        if (store.tellHost)
+            shown = store.value.asInt();
+        else if (shown != store.value.asInt())
+            shown.reset();
     }
     for (const auto& order : actions.orders)
     {
@@ -185,7 +192,10 @@ void World::make (int party, const Action& a, bool echo)
     w.echo = echo;
     // One made for a device whose round another's has taken stores nothing.
     if (model[f].number < w.number && w.round.deviceIndex() == round.deviceIndex())
+    {
         model[f] = { w.value, w.number };
+        control[f] = w.value;
+    }
     writes.push_back (w);
     lastMadeBy[static_cast<std::size_t> (party)] = static_cast<int> (writes.size()) - 1;
 }
@@ -658,9 +668,10 @@ std::string World::wrong() const
     for (int f = 0; f < numFields; ++f)
     {
         const auto i = static_cast<std::size_t> (f);
-        if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i])
+        if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i] || control[i].value_or (held[i]) != held[i])
             return "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i]) + ", the model "
-                + std::to_string (model[i].value) + " (shown " + std::to_string (rule.fields[i].shown.asInt()) + ")";
+                + std::to_string (model[i].value) + " (shown " + std::to_string (rule.fields[i].shown.asInt())
+                + ", the control " + std::to_string (control[i].value_or (held[i])) + ")";
     }
     return {};
 }

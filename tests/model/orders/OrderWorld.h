@@ -230,6 +230,9 @@ private:
     bool readFailsNext = false;
     std::array<std::optional<int>, numFields> heard {};
     std::array<std::optional<int>, numFields> lastAnnounced {};   // stored for the host to hear
+    // What a host's control shows: the last value written there, or the model's
+    // that the host was told of last (none: the model's, read when it looks).
+    std::array<std::optional<int>, numFields> control {};
     Place written = 0;
     std::uint64_t ownValues = 0;
     int readsAsked = 0;
