@@ -11,10 +11,15 @@ class FilterGraphs : public uitest::LookAndFeelTest
 {
 };
 
+// Counts a graph's drag messages and, apart, its let-go messages.
 struct MessageCounter : SafeChangeListener
 {
     int count = 0;
-    void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
+    int letGo = 0;
+    void changeListenerCallback (SafeChangeBroadcaster* source) override
+    {
+        ++(source->lastMessage == FilterGraph::letGoMessage ? letGo : count);
+    }
 };
 
 // Hovers over control point index and drags it to the given position.
@@ -142,7 +147,9 @@ TEST_F (FilterGraphs, LevelDragCoversZeroTo127)
         EXPECT_EQ (shelf.breakpoints[1].level, c.level);
         shelf.mouseUp (at (shelf, { 150.0f, c.y }));
     }
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 5; }, std::chrono::seconds (5)));
+    // Each release tells the owner after the drag's message.
+    EXPECT_TRUE (
+        fhtest::pumpUntil ([&] { return listener.count == 5 && listener.letGo == 5; }, std::chrono::seconds (5)));
     shelf.setBreakpointLevel (0, 10);
     EXPECT_EQ (shelf.breakpoints[1].level, 10);
     shelf.removeChangeListener (&listener);

@@ -31,7 +31,9 @@
 // to showDeviceValue / setDefaultValue, routes right clicks to the value
 // boxes (getHitComponent) and paints what lies behind; the row writes the
 // user's edits through the panel and shows a chosen mode at once, before
-// the device's echo. What differs between the two panels is the Config.
+// the device's echo. A drawing's point drops device values while the user
+// drags it and, let go, shows the model's value (read through the panel) with
+// its box. What differs between the two panels is the Config.
 // Message thread only.
 class AmpEnvelopeRow : public corvanel::Panel,
                        private juce::Slider::Listener,
@@ -131,6 +133,11 @@ private:
     void setGraphs (Field field, int value);
     void holdGraphDragged (Field field);
     void sustainGraphDragged (Field field);
+    // Message thread: the user let go of a point of the attack-hold-decay
+    // drawing; it shows the model's value once the drag's writes are done.
+    void holdGraphLetGo (Field field);
+    // The field's value in the model, shown as a device value (no write).
+    void showModelValue (Field field);
     void showReset (bool on);
 
     const Config config;

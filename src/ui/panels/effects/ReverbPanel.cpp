@@ -186,6 +186,16 @@ void ReverbPanel::writeKnob (UniHighResKnob& knob, const juce::Identifier& id, i
 
 void ReverbPanel::changeListenerCallback (SafeChangeBroadcaster* source)
 {
+    if (source->lastMessage == FilterGraph::letGoMessage)
+    {
+        // After the drag's writes: the graph dropped what the device sent
+        // while a point was held, and the poll reports it no more.
+        const bool shelving = source == &shelvingGraph;
+        for (const auto* id : { shelving ? &frequencyId : &lpId, shelving ? &gainId : &hpId })
+            if (const auto value = readModelValue (*id))
+                valueChanged (getDataObject(), *id, *value);
+        return;
+    }
     if (source == &inputGraph && inputGraph.breakpoints.size() >= 2)
     {
         writeKnob (lpKnob, lpId, juce::jlimit (0, 127, inputGraph.bandwidth) * 256);

@@ -121,7 +121,11 @@ void ParameterPanel::writeFromGui (const juce::Identifier& id, int value)
 
 std::optional<int> ParameterPanel::readModelValue (const juce::Identifier& id) const
 {
-    auto* object = getDataObject();
+    return readValueOf (getDataObject(), id);
+}
+
+std::optional<int> ParameterPanel::readValueOf (const MachineDataObject* object, const juce::Identifier& id)
+{
     int value = 0;
     if (object == nullptr || ! id.isValid() || ! object->getValue (id, value))
         return std::nullopt;

@@ -81,6 +81,9 @@ public:
     // The data object's current value of the identifier; none without a data
     // object or for an identifier it lacks.
     std::optional<int> readModelValue (const juce::Identifier& id) const override;
+    // The object's current value of the identifier; none without an object or
+    // for an identifier it lacks (the model read of any parameter writer).
+    static std::optional<int> readValueOf (const MachineDataObject* object, const juce::Identifier& id);
 
     // The value limited to the identifier's range on the data object (as it
     // is without a data object or a range): for values that a drawing can

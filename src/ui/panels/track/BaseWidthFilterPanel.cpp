@@ -95,7 +95,8 @@ void BaseWidthFilterPanel::sliderValueChanged (juce::Slider* slider)
 
 void BaseWidthFilterPanel::changeListenerCallback (SafeChangeBroadcaster* source)
 {
-    if (source != &drawing || drawing.breakpoints.empty())
+    // The drawing follows device values also while dragged: letting go changes nothing.
+    if (source != &drawing || drawing.breakpoints.empty() || source->lastMessage == FilterGraph::letGoMessage)
         return;
     const int base = drawing.breakpoints[0].x;
     const int width = juce::jlimit (0, 127, drawing.bandwidth);

@@ -3,6 +3,7 @@
 #include "ui/widgets/graphs/GraphColours.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -209,8 +210,14 @@ void FilterGraph::mouseDown (const juce::MouseEvent&)
 
 void FilterGraph::mouseUp (const juce::MouseEvent&)
 {
-    if (isEnabled())
-        isMouseDown = false;
+    if (! std::exchange (isMouseDown, false))
+        return;
+    for (const auto& point : controlPoints)
+        if (point.highlighted && point.visible)
+        {
+            sendChangeMessage (letGoMessage);
+            return;
+        }
 }
 
 void FilterGraph::mouseDrag (const juce::MouseEvent& e)

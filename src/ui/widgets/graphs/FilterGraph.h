@@ -32,7 +32,9 @@ struct FilterBreakpoint
 // fixed width with rounded corners, with handles on the slopes (frequency,
 // dragged sideways) and on levels (gain, dragged up and down). A drag sends
 // one empty change message per dragged handle; the owner then reads the
-// breakpoints. Message thread only; messages arrive later on it.
+// breakpoints. Letting go of a pressed handle sends letGoMessage after them,
+// for the owner to show what its setters dropped meanwhile. Message thread
+// only; messages arrive later on it, in the order sent.
 class FilterGraph : public juce::Component,
                     public SafeChangeBroadcaster,
                     public juce::SettableTooltipClient,
@@ -40,6 +42,9 @@ class FilterGraph : public juce::Component,
 {
 public:
     FilterGraph (std::vector<FilterBreakpointSpec> spec, float cornerRadius);
+
+    // The text of the change message sent when the user lets go of a handle.
+    static constexpr const char* letGoMessage = "letGo";
 
     // Setters of the owner; an index without breakpoint is ignored.
     virtual void setBreakpointLevel (unsigned index, int level);

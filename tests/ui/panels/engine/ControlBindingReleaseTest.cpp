@@ -126,20 +126,10 @@ std::vector<Case> boundControls()
 }
 
 // T9's sound with the fixture's recorder, and the effects block with one of its own.
-class ControlReleaseTest : public PanelTest
+class ControlReleaseTest : public TrackAndEffectsTest<Case>
 {
 protected:
-    ControlReleaseTest() : PanelTest (analogTrack) {}
-
-    MachineDataObject& objectOf (const Case& c) { return c.onEffects ? fx : object; }
-    WriteRecorder& recorderOf (const Case& c) { return c.onEffects ? fxRecorder : recorder; }
-
-    int modelValue (const Case& c)
-    {
-        int v = 0;
-        EXPECT_TRUE (objectOf (c).getValue (c.id, v));
-        return v;
-    }
+    ControlReleaseTest() : TrackAndEffectsTest (analogTrack) {}
 
     // The panel of the case, showing the device's start value.
     std::unique_ptr<ParameterPanel> showStart (const Case& c)
@@ -149,9 +139,6 @@ protected:
         poll();
         return panel;
     }
-
-    MachineDataObject& fx = *ParameterPanel::findTrackObject (context.getKit(), effects);
-    WriteRecorder fxRecorder { fx, fx.getRegistrationOrder() };
 };
 
 // The device changes the parameter while the user holds the control still: the
