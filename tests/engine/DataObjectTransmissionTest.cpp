@@ -4,9 +4,11 @@
 // values stored without being sent back.
 #include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
+#include "HeldWrite.h"
 #include "WorkerLoopback.h"
 
 #include "foundation/ThreadStop.h"
+#include "platform/Clock.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/storage/WireFactories.h"
@@ -65,6 +67,7 @@ protected:
         return n;
     }
 
+    DrivenClock clock;   // for the tests that drive a data object's clock
     WorkerLoopback loop;
     Vantu::Kit kit { &loop.worker.getIoProcessor() };
     Vantu::Settings settings { &loop.worker.getIoProcessor() };
@@ -163,28 +166,33 @@ TEST_F (DataObjectWire, NotificationIsStoredWithoutBeingSentBack)
     loop.worker.removeListener (&router);
 }
 
-// The record goes out at once, and the next no sooner than a second after the
-// first was sent: the first is sent after its edit is made, so the second reaches
-// the device a second or more after that edit, however long the first took to
-// arrive.
+// The record goes out at once, and the next a second after the first was sent,
+// carrying every edit made meanwhile, and no sooner: the model's clock is driven.
 TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
 {
     auto* sound = kit.getSound (5);
+    sound->setClock (clock);
+    const auto advance = [&] (double ms) {
+        clock.advanceMs (ms);
+        sound->timePassed();
+        return fhtest::transmitLoopWentRound (*sound);
+    };
     const juce::Identifier dest ("Sound_VelocityBDestination");
-    const auto firstEditAt = std::chrono::steady_clock::now();
     ASSERT_TRUE (sound->setValueFromGui (juce::Identifier ("Sound_Transpose"), -12));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
 
     for (int v : { 0x0900, 0x1000, 0x1A00 })
     {
         ASSERT_TRUE (sound->setValueFromGui (dest, v));
-        std::this_thread::sleep_for (200ms);
+        ASSERT_TRUE (advance (200));
+        ASSERT_EQ (writes (6).size(), 1u) << "out before its turn";
     }
+    ASSERT_TRUE (advance (Vantu::Sound::setupRecordIntervalMs - 600 - 1));
+    ASSERT_EQ (writes (6).size(), 1u) << "out a millisecond before its turn";
+    ASSERT_TRUE (advance (1));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
-    EXPECT_GE (std::chrono::steady_clock::now() - firstEditAt,
-               std::chrono::milliseconds (Vantu::Sound::setupRecordIntervalMs));
-    std::this_thread::sleep_for (1200ms);
-    ASSERT_EQ (writes (6).size(), 2u);
+    ASSERT_TRUE (advance (2 * Vantu::Sound::setupRecordIntervalMs));
+    ASSERT_EQ (writes (6).size(), 2u) << "a record with nothing new in it";
 
     const auto records = writes (6);
     EXPECT_EQ (records[0].header.channel(), 1);
@@ -206,6 +214,7 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
 TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
 {
     auto* sound = kit.getSound (4);
+    sound->setClock (clock);   // the second record's turn comes when the test says
     const juce::Identifier transpose ("Sound_Transpose");
     const auto depth = Vantu::Sound::velocityDepthId (0);
     const auto readOf = [] (int transposeRead, int depthRead, const char* name) {
@@ -222,7 +231,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
     ASSERT_TRUE (sound->setValueFromGui (depth, 5222));   // the next waits for its turn
     ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "EDITED"));
-    std::this_thread::sleep_for (50ms);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound));
     ASSERT_EQ (writes (6).size(), 1u) << "the second record still waits";
 
     const auto before = readOf (0, 0, "OLD");
@@ -239,6 +248,8 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     ASSERT_TRUE (sound->getStringValue (juce::Identifier ("Sound_Name"), name));
     EXPECT_EQ (name, "EDITED");
 
+    clock.advanceMs (Vantu::Sound::setupRecordIntervalMs);
+    sound->timePassed();
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
     rec::SoundSetup sent;
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
@@ -334,6 +345,66 @@ TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsO
         EXPECT_TRUE (arrived) << c.what << ", round " << i - 1 << ": the device's last record has " << last
                               << (onItsWay() ? ", a record still on its way" : "");
     }
+}
+
+// The same two writers of a record's name, one held at a step of its write
+// while the other's write goes out whole, then let go: whichever was decided
+// last is the name the model ends on, and the device's last record carries it.
+TEST_F (DataObjectWire, ARecordsNameWrittenWhileAnotherWriteOfItIsHeldEndsOnOneName)
+{
+    struct Case
+    {
+        const char* what;
+        MachineDataObject* object;
+        juce::Identifier name;
+        std::uint8_t subType;
+        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
+    };
+    const Case cases[] = {
+        { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
+          [] (const std::vector<std::uint8_t>& payload) {
+              rec::SoundSetup record;
+              return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
+          } },
+        { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
+          [] (const std::vector<std::uint8_t>& payload) {
+              const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
+              return std::string (payload.begin(), end);
+          } },
+    };
+    struct Held
+    {
+        HostWriteSteps::Step step;
+        const char* endsOn;   // the name decided last
+    };
+    for (const auto& c : cases)
+        for (const auto& held : { Held { HostWriteSteps::Step::stamped, "HELD" },
+                                  Held { HostWriteSteps::Step::stored, "OTHER" } })
+        {
+            SCOPED_TRACE (std::string (c.what) + ", held when " + stepName (held.step));
+            c.object->sendRateLimitedNow();   // no record waits for its turn
+            HeldWrite hold (held.step, c.name);
+            c.object->watchHostWrites (&hold);
+            Writer writer { hold, std::thread ([&] { c.object->setValueFromGui2 (c.name, "HELD"); }) };
+            ASSERT_TRUE (hold.waitUntilHeld());
+            ASSERT_TRUE (c.object->setValueFromGui2 (c.name, "OTHER"));
+            ASSERT_TRUE (waitUntil ([&] {
+                const auto records = writes (c.subType);
+                return ! records.empty() && c.nameIn (records.back().payload) == "OTHER";
+            })) << "the other write never went out while the first was held";
+            hold.release();
+            writer.thread.join();
+            c.object->watchHostWrites (nullptr);
+
+            std::string last;
+            juce::String model;
+            EXPECT_TRUE (waitUntil ([&] {
+                const auto records = writes (c.subType);
+                last = records.empty() ? std::string() : c.nameIn (records.back().payload);
+                return c.object->getStringValue (c.name, model) && ! c.object->hasUpdatesQueued()
+                    && last == held.endsOn && model == held.endsOn;
+            })) << "the device's last record has " << last << ", the model " << model;
+        }
 }
 
 TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)

@@ -286,6 +286,58 @@ INSTANTIATE_TEST_SUITE_P (After, SecondReadOfTheSound,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+// A host write held before it took its number while its device closes and
+// another opens; an edit made for the device opened, held after it took its
+// number until the first has taken the next one, stored nothing (it is the other
+// device's) and been named. Run after run, the devices in turn: the edit reaches
+// the device it was made for once that open has read the model, and is shown; the
+// held write reaches no device.
+TEST_F (WritersOfOneParameter, AnEditForTheDeviceOpenedGoesOutThereWhateverNumberAWriteOfTheEndedRoundTakes)
+{
+    fhtest::ScopedLogCapture log;
+    const auto& id = enginetest::writtenLevelId;
+    enginetest::StepsOfEachThread steps;
+    sound().watchHostWrites (&steps);
+    auto* opening = &model.open (deviceA, projectA);
+    ASSERT_TRUE (model.readModel());
+    bool onA = true;
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        const int ended = 100 + run, edit = 3000 + run;
+        HeldWrite heldEnded (Step::stamped, id), heldEdit (Step::stored, id);
+        Writer endedWriter { heldEnded, std::thread ([&] {
+                                enginetest::StepsOfEachThread::mine (&heldEnded);
+                                writeFromHost (id, ended);
+                            }) };
+        ASSERT_TRUE (heldEnded.waitUntilHeld());
+
+        model.close();
+        onA = ! onA;
+        opening = &openNext (onA);
+        Writer editWriter { heldEdit, std::thread ([&] {
+                               enginetest::StepsOfEachThread::mine (&heldEdit);
+                               writeFromHost (id, edit);
+                           }) };
+        ASSERT_TRUE (heldEdit.waitUntilHeld());
+        heldEnded.release();
+        endedWriter.thread.join();
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));   // the ended round's write taken up: named
+        heldEdit.release();
+        editWriter.thread.join();
+
+        ASSERT_TRUE (model.readModel());
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        ASSERT_TRUE (markerReached (*opening, 7000 + run));
+        EXPECT_EQ (received (*opening, id), std::vector<int> { edit })
+            << "what the device opened received of the parameter";
+        EXPECT_EQ (value (id), edit) << "what the control shows";
+        EXPECT_EQ (log.count (dropLine (id, ended)), 1) << fhtest::joined (log.lines());
+    }
+    sound().watchHostWrites (nullptr);
+}
+
+//==============================================================================
 struct OverAnOpenCase
 {
     Who who;
