@@ -7,9 +7,22 @@ namespace WriteRule
 {
 namespace
 {
-    bool contains (const std::vector<FieldValue>& values, const FieldValue& value)
+    // Whether the device sent `value` of itself within the last hold's length.
+    bool isEcho (const Field& f, const FieldValue& value, TimeMs now)
     {
-        return std::find (values.begin(), values.end(), value) != values.end();
+        return std::any_of (f.echoes.begin(), f.echoes.end(),
+                            [&] (const Field::Echo& e) { return e.until > now && e.value == value; });
+    }
+
+    // A value the device sent of itself at `now`: an echo of it is one for a hold's
+    // length. Those older are forgotten, so a knob the device turns for minutes
+    // keeps no more than a second of its values.
+    void noteEcho (Field& f, const FieldValue& value, TimeMs now)
+    {
+        f.echoes.erase (std::remove_if (f.echoes.begin(), f.echoes.end(),
+                                        [&] (const Field::Echo& e) { return e.until <= now || e.value == value; }),
+                        f.echoes.end());
+        f.echoes.push_back ({ value, now + holdMs });
     }
 
     bool heldNow (const State& s, const Field& f, TimeMs now)
@@ -117,7 +130,7 @@ namespace
             }
             if (w.origin == Origin::host && heldNow (s, f, now))
             {
-                if (s.clauses.echoIsNoWrite && contains (f.echoes, w.value))
+                if (s.clauses.echoIsNoWrite && isEcho (f, w.value, now))
                 {
                     // A host's echo of what the device sent: it takes the place of
                     // an older held write, and goes nowhere itself.
@@ -146,8 +159,7 @@ namespace
             {
                 f.holding = true;
                 f.holdEnds = now + holdMs;
-                if (! contains (f.echoes, e.value))
-                    f.echoes.push_back (e.value);
+                noteEcho (f, e.value, now);
             }
             const auto taken = takenBy (f, e.taken);
             if (s.clauses.deviceChangeWins)

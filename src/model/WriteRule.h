@@ -39,6 +39,9 @@
 // - A change of device forgets what the old one held; the writes made for it
 //   that never went out are named. A dropped change takes back its own write
 //   (by its number, never by its value), and the model shows what the device holds.
+// - The host hears of a value the device sent of itself, of a write taken back
+//   that it made, and of an answer that settles a crossing; of no other answer
+//   (its control reads the model), and never of its own value again.
 // - The fields of a record the device takes whole go out together, only while
 //   the record's values are the device's (not while a read of it that the device
 //   asked for, or one that failed, is still to be applied), at most once per the
@@ -119,8 +122,13 @@ struct Field
     Number barrier = 0;     // the writes numbered up to this were made before the device's last change came
     bool holding = false;   // the echo hold, until holdEnds
     TimeMs holdEnds = 0;
-    std::vector<FieldValue> echoes;   // the values the device sent of itself within the hold
-    TimeMs notBefore = 0;             // a write the sink had no room for waits until then
+    struct Echo
+    {
+        FieldValue value;
+        TimeMs until = 0;
+    };
+    std::vector<Echo> echoes;   // the values the device sent of itself within the last hold's length
+    TimeMs notBefore = 0;       // a write the sink had no room for waits until then
 };
 
 enum class RecordState : std::uint8_t
