@@ -1,5 +1,7 @@
 #include "model/WriteDecider.h"
 
+#include "model/ValueWord.h"
+
 #include <utility>
 
 namespace
@@ -106,9 +108,7 @@ WriteRule::Number WriteDecider::numberOfTag (std::uint64_t tag) const
     const auto field = fieldOfTag (tag);
     if (field < 0 || field >= numFields())
         return 0;
-    const auto newestTaken = newest (field);
-    const auto part = tag & numberMask;
-    return newestTaken - ((newestTaken - part) & numberMask);
+    return ValueWord::widen (tag & numberMask, tagShift, newest (field));
 }
 
 void WriteDecider::setClauses (const WriteRule::Clauses& clauses)
