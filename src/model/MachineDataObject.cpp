@@ -787,10 +787,16 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::ve
             }
         }
     };
+    // At most a queue's worth in one call: writers that never pause leave the
+    // rest to the next pass, and the transmit thread still looks up to stop.
     ParameterUpdate update;
-    while (updates.pop (update))
+    for (std::size_t taken = 0; taken < Queue::capacity() && updates.pop (update); ++taken)
+    {
         if (! update.id.isNull())
             takeUp (update, update.value, update.edit);
+        if (how == TakeUp::andSend && transmitThread->threadShouldExit())
+            break;
+    }
     // A write that found the queue full marked its identifier with its number and
     // round: taken up with the model's value while the model holds that write (else
     // a newer write, or a decision, took its place and comes by itself).

@@ -378,8 +378,8 @@ TEST_F (DataObjectWire, ARecordsNameWrittenWhileAnotherWriteOfItIsHeldEndsOnOneN
         const char* endsOn;   // the name decided last
     };
     for (const auto& c : cases)
-        for (const auto& held : { Held { HostWriteSteps::Step::stamped, "HELD" },
-                                  Held { HostWriteSteps::Step::stored, "OTHER" } })
+        for (const auto& held :
+             { Held { HostWriteSteps::Step::stamped, "HELD" }, Held { HostWriteSteps::Step::stored, "OTHER" } })
         {
             SCOPED_TRACE (std::string (c.what) + ", held when " + stepName (held.step));
             c.object->sendRateLimitedNow();   // no record waits for its turn
@@ -401,9 +401,10 @@ TEST_F (DataObjectWire, ARecordsNameWrittenWhileAnotherWriteOfItIsHeldEndsOnOneN
             EXPECT_TRUE (waitUntil ([&] {
                 const auto records = writes (c.subType);
                 last = records.empty() ? std::string() : c.nameIn (records.back().payload);
-                return c.object->getStringValue (c.name, model) && ! c.object->hasUpdatesQueued()
-                    && last == held.endsOn && model == held.endsOn;
-            })) << "the device's last record has " << last << ", the model " << model;
+                return c.object->getStringValue (c.name, model) && ! c.object->hasUpdatesQueued() && last == held.endsOn
+                    && model == held.endsOn;
+            })) << "the device's last record has "
+                << last << ", the model " << model;
         }
 }
 

@@ -130,9 +130,9 @@ protected:
         if (! opening->device.announce (projectA->setSoundParameter (0, objectId(), value)))
             return ::testing::AssertionFailure() << "the device announced nothing of " << value;
         if (! enginetest::waitUntil ([&] { return this->value (knobId) == value && control.shown() == value; }, 10s))
-            return ::testing::AssertionFailure() << "the knob's " << value << " never reached the model and the host "
-                                                 << "(model " << this->value (knobId) << ", host " << control.shown()
-                                                 << ")";
+            return ::testing::AssertionFailure()
+                << "the knob's " << value << " never reached the model and the host "
+                << "(model " << this->value (knobId) << ", host " << control.shown() << ")";
         return ::testing::AssertionSuccess();
     }
 
@@ -185,7 +185,8 @@ struct LaterChangeCase
     double laterMs;
 };
 
-class ALaterChangeOfTheDevice : public DeviceKnobMeetingHostWrites, public ::testing::WithParamInterface<LaterChangeCase>
+class ALaterChangeOfTheDevice : public DeviceKnobMeetingHostWrites,
+                                public ::testing::WithParamInterface<LaterChangeCase>
 {
 };
 
@@ -220,7 +221,8 @@ TEST_P (ALaterChangeOfTheDevice, EndsTheDeviceTheModelAndTheControlOnIt)
         ASSERT_TRUE (turnKnob (change));
         ASSERT_TRUE (settle (7000 + run));
 
-        EXPECT_EQ (writesReceivedSince (writesBefore), writeAfterMs + later > holdMs ? std::vector<int> { written } : std::vector<int> {})
+        EXPECT_EQ (writesReceivedSince (writesBefore),
+                   writeAfterMs + later > holdMs ? std::vector<int> { written } : std::vector<int> {})
             << endState();
         EXPECT_EQ (onDevice(), change) << endState();
         EXPECT_EQ (value (knobId), change) << endState();
@@ -229,7 +231,8 @@ TEST_P (ALaterChangeOfTheDevice, EndsTheDeviceTheModelAndTheControlOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (After, ALaterChangeOfTheDevice,
-                          ::testing::Values (LaterChangeCase { "FiftyMs", 50 }, LaterChangeCase { "ThreeHundredMs", 300 },
+                          ::testing::Values (LaterChangeCase { "FiftyMs", 50 },
+                                             LaterChangeCase { "ThreeHundredMs", 300 },
                                              LaterChangeCase { "SevenHundredMs", 700 },
                                              LaterChangeCase { "FifteenHundredMs", 1500 }),
                           [] (const auto& info) { return std::string (info.param.name); });
@@ -348,7 +351,8 @@ TEST_P (AKnobTurningWhileAHostWrites, TheWritesGiveWayAndTheLastWordIsKept)
         if (std::fmod ((i + 1) * knobEveryMs, hostEveryMs) == hostEveryMs / 2)
         {
             ASSERT_TRUE (control.write (max - 100 - hostWrites++));
-            EXPECT_EQ (value (knobId), max - 100 - (hostWrites - 1)) << "the host's write is shown until the knob's next";
+            EXPECT_EQ (value (knobId), max - 100 - (hostWrites - 1))
+                << "the host's write is shown until the knob's next";
         }
         advanceClock (knobEveryMs / 2);
     }

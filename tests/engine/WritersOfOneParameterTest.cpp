@@ -307,18 +307,18 @@ TEST_F (WritersOfOneParameter, AnEditForTheDeviceOpenedGoesOutThereWhateverNumbe
         const int ended = 100 + run, edit = 3000 + run;
         HeldWrite heldEnded (Step::stamped, id), heldEdit (Step::stored, id);
         Writer endedWriter { heldEnded, std::thread ([&] {
-                                enginetest::StepsOfEachThread::mine (&heldEnded);
-                                writeFromHost (id, ended);
-                            }) };
+                                 enginetest::StepsOfEachThread::mine (&heldEnded);
+                                 writeFromHost (id, ended);
+                             }) };
         ASSERT_TRUE (heldEnded.waitUntilHeld());
 
         model.close();
         onA = ! onA;
         opening = &openNext (onA);
         Writer editWriter { heldEdit, std::thread ([&] {
-                               enginetest::StepsOfEachThread::mine (&heldEdit);
-                               writeFromHost (id, edit);
-                           }) };
+                                enginetest::StepsOfEachThread::mine (&heldEdit);
+                                writeFromHost (id, edit);
+                            }) };
         ASSERT_TRUE (heldEdit.waitUntilHeld());
         heldEnded.release();
         endedWriter.thread.join();

@@ -150,6 +150,30 @@ TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndSentBy
     }
 }
 
+// A host that writes again each time the transmit thread takes a write of its up,
+// without a pause: the queue never empties, and the thread still stops when asked.
+TEST_F (DataObjectTest, TheTransmitThreadStopsWhileAHostWritesWithoutAPause)
+{
+    const auto testThread = std::this_thread::get_id();
+    std::atomic<int> writes { 0 };
+    object.duringEveryChange = [&] {
+        // Not for the change of the host's own write (it tells the model's listeners as well).
+        thread_local bool writing = false;
+        if (std::this_thread::get_id() == testThread || writing)
+            return;
+        writing = true;
+        const int n = ++writes;
+        object.setValueFromHost (levelId, (float) (n % 2) * 0.5f + 0.25f);
+        writing = false;
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromHost (levelId, 0.5f));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return writes.load() > 1000; }, 10s));
+    object.stopTransmitThread (5000);
+    EXPECT_FALSE (object.isTransmitThreadRunning()) << "still taking writes up after " << writes.load();
+    object.duringEveryChange = nullptr;
+}
+
 TEST_F (DataObjectTest, GuiWriteWithHostParameterIsClampedAndGoesThroughTheParameter)
 {
     auto* parameter = new MachineParameter (&object, levelId, 0, {});
@@ -561,8 +585,8 @@ TEST_F (DataObjectTest, NumbersAreComparedWholeHoweverManyWritesPass)
     // Passes of exactly k·2^32 writes, and a few short of it, where the low 32 bits
     // of the held write's number are as new as the newest's, or newer.
     const ValueWord::Number counts[] = { (ValueWord::Number { 1 } << 28) + 44, ValueWord::Number { 1 } << 32,
-                                         (ValueWord::Number { 1 } << 32) - 1,   (ValueWord::Number { 1 } << 32) + 44,
-                                         (ValueWord::Number { 2 } << 32) - 3,   (ValueWord::Number { 1 } << 45) + 7 };
+                                         (ValueWord::Number { 1 } << 32) - 1,  (ValueWord::Number { 1 } << 32) + 44,
+                                         (ValueWord::Number { 2 } << 32) - 3,  (ValueWord::Number { 1 } << 45) + 7 };
     int next = 2000;
     for (const auto count : counts)
     {

@@ -125,8 +125,12 @@ public:
 
     void valueChanged (const juce::Identifier& id, int value) override
     {
-        const std::lock_guard<std::mutex> lock (recordMutex);
-        changes.push_back ({ id, value });
+        {
+            const std::lock_guard<std::mutex> lock (recordMutex);
+            changes.push_back ({ id, value });
+        }
+        if (duringEveryChange)
+            duringEveryChange();
     }
 
     void stringValueChanged (const juce::Identifier& id, const juce::String&) override
@@ -187,12 +191,16 @@ public:
     // Runs once, on the sending thread, when the next send has its value and
     // before it is recorded (set before the transmit thread starts).
     std::function<void()> duringNextSend;
+    // Runs at every change of a value in the model, on the thread that made it
+    // (set before the transmit thread starts).
+    std::function<void()> duringEveryChange;
 
 private:
     bool record (const Sent& s)
     {
         if (auto during = std::exchange (duringNextSend, nullptr))
             during();
+
         if (failSends)
             return false;
         const std::lock_guard<std::mutex> lock (recordMutex);

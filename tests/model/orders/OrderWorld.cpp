@@ -668,7 +668,8 @@ std::string World::wrong() const
     for (int f = 0; f < numFields; ++f)
     {
         const auto i = static_cast<std::size_t> (f);
-        if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i] || control[i].value_or (held[i]) != held[i])
+        if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i]
+            || control[i].value_or (held[i]) != held[i])
             return "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i]) + ", the model "
                 + std::to_string (model[i].value) + " (shown " + std::to_string (rule.fields[i].shown.asInt())
                 + ", the control " + std::to_string (control[i].value_or (held[i])) + ")";
