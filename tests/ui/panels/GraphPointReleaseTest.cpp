@@ -1,21 +1,29 @@
-// What the draggable points of the envelope and shelving graphs show, on the
-// panels that hold them in the program, with the mouse driven through a
-// window's peer: a device value is dropped only while the user holds the
-// point with the button down (never while the mouse merely rests on it), and
-// once the user lets go, the point and the value box or knob beside it show
-// the model's value, the device's when it changed meanwhile, with nothing
-// written back.
+// What the draggable points of the envelope, shelving and band graphs and of
+// the filter response displays show and write, on the panels that hold them
+// in the program, with the mouse driven through a window's peer: a device
+// value is dropped only while the user holds the point with the button down
+// (never while the mouse merely rests on it; a band edge follows it even
+// then), and once the user lets go, the point and the value box or knob
+// beside it show the model's value, the device's when it changed meanwhile,
+// with nothing written back. A drag writes each step as the user made it,
+// and only what it moved: the point's other parameter keeps a value the
+// device sent meanwhile.
 #include "PanelTestSupport.h"
 
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/effects/ReverbPanel.h"
+#include "ui/panels/fxblock/MasterAnalogEnvelopePanel.h"
 #include "ui/panels/fxblock/ProcessingAmpEnvelopePanel.h"
 #include "ui/panels/track/AnalogEnvelopePanel.h"
+#include "ui/panels/track/BaseWidthFilterPanel.h"
+#include "ui/panels/track/DigitalEnvelopePanel.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // A named namespace: the helpers' names recur in other files of the test
@@ -44,6 +52,13 @@ struct PointCase
     std::function<double (juce::Component& panel)> shown;      // the point's value, 0 .. 127
     std::function<double (juce::Component& panel)> boxShows;   // its box's or knob's, 0 .. 127
     int device = 0;                                            // what the device sends meanwhile
+    bool followsDeviceWhileHeld = false;                       // a band edge: the drawing follows the device
+    // The other parameter of the point's graph, which a drag along the case's
+    // axis leaves (none for an envelope point), the value the graph shows of
+    // it, and what the device sends of it meanwhile.
+    juce::Identifier untouched;
+    std::function<double (juce::Component& panel)> untouchedShown;
+    int untouchedDevice = 0;
 };
 
 PointCase named (const char* what, bool onEffects, const juce::Identifier& id)
@@ -217,6 +232,170 @@ PointCase shelvingPoint (const char* what, bool frequency, juce::Point<float> by
         return knob.getValue() / 256.0;
     };
     c.device = device;
+    c.untouched = frequency ? FX_ReverbShelvingGain : FX_ReverbShelvingFrequency;
+    c.untouchedShown = [reverb, frequency] (juce::Component& panel) {
+        const auto& graph = reverb (panel).getShelvingGraph();
+        return (double) (frequency ? graph.breakpoints[1].level : graph.breakpoints[0].x);
+    };
+    c.untouchedDevice = frequency ? 110 : 90;
+    return c;
+}
+
+//==============================================================================
+// A band edge of the reverb's input graph (start: high-pass, end: low-pass) or
+// of the base-width drawing (start: base, end: width). The drawings follow
+// device values also while dragged.
+PointCase bandEdge (const char* what, bool baseWidth, bool end, int device)
+{
+    const auto graphOf = [baseWidth] (juce::Component& panel) -> BPFilter& {
+        if (baseWidth)
+            return dynamic_cast<BaseWidthFilterPanel&> (panel).getDrawing();
+        return dynamic_cast<ReverbPanel&> (panel).getInputGraph();
+    };
+    const auto startId = baseWidth ? Sound_FilterBase : FX_ReverbHpFilter;
+    const auto endId = baseWidth ? Sound_FilterWidth : FX_ReverbLpFilter;
+    auto c = named (what, ! baseWidth, end ? endId : startId);
+    c.makePanel = [baseWidth] (DetachedPanelContext& context, MachineDataObject& object) {
+        std::unique_ptr<juce::Component> panel;
+        if (baseWidth)
+        {
+            auto drawing = std::make_unique<BaseWidthFilterPanel> (context, &object, analogTrack);
+            drawing->setParameterIds (Sound_FilterBase, Sound_FilterWidth);
+            drawing->setBounds (0, 0, 276, 128);
+            panel = std::move (drawing);
+        }
+        else
+        {
+            auto reverb = std::make_unique<ReverbPanel> (context, effects);
+            reverb->setParameterIds (FX_ReverbPreDelay, FX_ReverbDecayTime, FX_ReverbShelvingFrequency,
+                                     FX_ReverbShelvingGain, FX_ReverbLpFilter, FX_ReverbHpFilter, FX_ReverbVolume);
+            reverb->setBounds (0, 0, 700, 240);
+            panel = std::move (reverb);
+        }
+        return panel;
+    };
+    c.start = { { startId, 20 }, { endId, 40 } };
+    c.graph = [graphOf] (juce::Component& panel) -> juce::Component& { return graphOf (panel); };
+    c.point = [graphOf, end] (juce::Component& panel) {
+        auto& graph = graphOf (panel);
+        graph.createResponsePath();
+        const auto& point = graph.controlPoints[end ? 1 : 0];
+        return juce::Point<float> (point.x, point.y);
+    };
+    c.by = { end ? 30.0f : -20.0f, 0.0f };
+    const auto valueOf = [graphOf] (bool ofEnd) {
+        return [graphOf, ofEnd] (juce::Component& panel) {
+            const auto& graph = graphOf (panel);
+            return (double) (ofEnd ? graph.bandwidth : graph.breakpoints[0].x);
+        };
+    };
+    c.shown = valueOf (end);
+    c.boxShows = [baseWidth, end] (juce::Component& panel) {
+        if (baseWidth)
+        {
+            auto& drawing = dynamic_cast<BaseWidthFilterPanel&> (panel);
+            return (end ? drawing.getWidthBox() : drawing.getBaseBox()).getValue();
+        }
+        auto& reverb = dynamic_cast<ReverbPanel&> (panel);
+        return (end ? reverb.getLpKnob() : reverb.getHpKnob()).getValue() / 256.0;
+    };
+    c.device = device;
+    c.followsDeviceWhileHeld = true;
+    c.untouched = end ? startId : endId;
+    c.untouchedShown = valueOf (! end);
+    c.untouchedDevice = end ? 5 : 60;
+    return c;
+}
+
+//==============================================================================
+// The point of a filter response display: T9's analog filter, a T1 to T8
+// digital filter (on T9's sound, which holds its parameters too) and the
+// effects block's filter. Pressed anywhere, it moves the cutoff sideways and
+// the resonance up and down; a case looks at one of them, in whole steps.
+enum class Display
+{
+    analogTrack,
+    digitalTrack,
+    effectsBlock
+};
+
+PointCase displayPoint (const char* what, Display kind, bool frequency, int device)
+{
+    const bool onEffects = kind == Display::effectsBlock;
+    const auto frequencyId = onEffects ? FX_FilterFrequency : Sound_FilterFrequency;
+    const auto resonanceId = onEffects ? FX_FilterResonance : Sound_FilterResonance;
+    auto c = named (what, onEffects, frequency ? frequencyId : resonanceId);
+    c.makePanel = [kind] (DetachedPanelContext& context, MachineDataObject& object) {
+        std::unique_ptr<juce::Component> panel;
+        if (kind == Display::analogTrack)
+        {
+            auto analog = std::make_unique<AnalogEnvelopePanel> (context, &object, analogTrack);
+            analog->setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
+                                       Sound_FilterResonance, Sound_FilterFrequency, Sound_FilterEnvDepth,
+                                       Sound_AnalogFilterType, Sound_FilterEnvDelay, Sound_FilterEnvRestart });
+            analog->setBounds (0, 0, 276, 468);
+            panel = std::move (analog);
+        }
+        else if (kind == Display::digitalTrack)
+        {
+            auto digital = std::make_unique<DigitalEnvelopePanel> (context, &object, 0);
+            digital->setParameterIds ({ Sound_FilterAttack, Sound_FilterDecay, Sound_FilterSustain, Sound_FilterRelease,
+                                        Sound_FilterEnvRestart, Sound_FilterResonance, Sound_FilterFrequency,
+                                        Sound_FilterEnvDepth, Sound_DigitalFilterType, Sound_FilterEnvDelay });
+            digital->setBounds (0, 0, 276, 312);
+            panel = std::move (digital);
+        }
+        else
+        {
+            auto master = std::make_unique<MasterAnalogEnvelopePanel> (context, &object, effects);
+            master->setParameterIds ({ FX_FilterAttack, FX_FilterDecay, FX_FilterSustain, FX_FilterRelease,
+                                       FX_FilterEnvRestart, FX_FilterResonance, FX_FilterFrequency, FX_FilterEnvDepth,
+                                       FX_FilterType, FX_FilterEnvDelay });
+            master->setBounds (0, 0, 276, 468);
+            panel = std::move (master);
+        }
+        return panel;
+    };
+    // Type 0: a low pass on each.
+    const auto typeId = kind == Display::analogTrack ? Sound_AnalogFilterType
+        : kind == Display::digitalTrack              ? Sound_DigitalFilterType
+                                                     : FX_FilterType;
+    c.start = { { typeId, 0 }, { frequencyId, 40 }, { resonanceId, 20 } };
+    const auto displayOf = [kind] (juce::Component& panel) -> corvanel::FilterResponseDisplay& {
+        if (kind == Display::analogTrack)
+            return dynamic_cast<AnalogEnvelopePanel&> (panel).getDisplay();
+        if (kind == Display::digitalTrack)
+            return dynamic_cast<DigitalEnvelopePanel&> (panel).getDisplay();
+        return dynamic_cast<MasterAnalogEnvelopePanel&> (panel).getDisplay();
+    };
+    c.graph = [displayOf] (juce::Component& panel) -> juce::Component& { return displayOf (panel); };
+    c.point = [displayOf] (juce::Component& panel) { return displayOf (panel).getLocalBounds().getCentre().toFloat(); };
+    c.by = frequency ? juce::Point<float> (20.0f, 0.0f) : juce::Point<float> (0.0f, -20.0f);
+    const auto valueOf = [displayOf] (bool ofFrequency) {
+        return [displayOf, ofFrequency] (juce::Component& panel) {
+            const auto& display = displayOf (panel);
+            return std::floor ((double) (ofFrequency ? display.cutoff : display.resonance));
+        };
+    };
+    c.shown = valueOf (frequency);
+    c.boxShows = [kind, frequency] (juce::Component& panel) {
+        juce::Slider* box = nullptr;
+        if (kind == Display::digitalTrack)
+        {
+            auto& digital = dynamic_cast<DigitalEnvelopePanel&> (panel);
+            box = frequency ? &digital.getFrequencyBox() : &digital.getResonanceBox();
+        }
+        else
+        {
+            auto& analog = dynamic_cast<AnalogFilterPanel&> (panel);
+            box = frequency ? &analog.getFrequencyBox() : &analog.getResonanceBox();
+        }
+        return std::floor (box->getValue() / 256.0);
+    };
+    c.device = device;
+    c.untouched = frequency ? resonanceId : frequencyId;
+    c.untouchedShown = valueOf (! frequency);
+    c.untouchedDevice = frequency ? 90 : 100;
     return c;
 }
 
@@ -245,6 +424,16 @@ std::vector<PointCase> graphPoints()
         ampPoint ("effects amp sustain", fxBlock, A::sustain, sustainDrawing, 120),
         shelvingPoint ("shelving point's frequency", true, { 20.0f, 0.0f }, 100),
         shelvingPoint ("shelving point's gain", false, { 0.0f, 10.0f }, 120),
+        bandEdge ("reverb input's high-pass", false, false, 60),
+        bandEdge ("reverb input's low-pass", false, true, 100),
+        bandEdge ("base", true, false, 60),
+        bandEdge ("width", true, true, 100),
+        displayPoint ("analog track filter's frequency", Display::analogTrack, true, 100),
+        displayPoint ("analog track filter's resonance", Display::analogTrack, false, 100),
+        displayPoint ("digital track filter's frequency", Display::digitalTrack, true, 100),
+        displayPoint ("digital track filter's resonance", Display::digitalTrack, false, 100),
+        displayPoint ("effects filter's frequency", Display::effectsBlock, true, 100),
+        displayPoint ("effects filter's resonance", Display::effectsBlock, false, 100),
     };
 }
 
@@ -285,6 +474,13 @@ private:
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
+
+// The last value written to the identifier, or none.
+std::optional<int> lastWritten (const std::vector<Write>& writes, const juce::Identifier& id)
+{
+    const auto last = std::find_if (writes.rbegin(), writes.rend(), [&] (const Write& w) { return w.id == id; });
+    return last == writes.rend() ? std::nullopt : std::optional<int> (last->value);
+}
 
 // T9's sound with the fixture's recorder, and the effects block with one of its own.
 class GraphPointReleaseTest : public TrackAndEffectsTest<PointCase>
@@ -351,7 +547,10 @@ TEST_F (GraphPointReleaseTest, AValueTheDeviceSentDuringADragShowsOnThePointOnce
 
         recorderOf (c).showFromDevice (c.id, c.device << 8);
         poll();
-        EXPECT_EQ (c.shown (*panel), dragged) << "the drag wins while it lasts";
+        if (c.followsDeviceWhileHeld)
+            EXPECT_EQ (c.shown (*panel), c.device) << "the drawing follows the device";
+        else
+            EXPECT_EQ (c.shown (*panel), dragged) << "the drag wins while it lasts";
         EXPECT_EQ (c.boxShows (*panel), c.device) << "the box follows the device";
 
         recorderOf (c).clear();
@@ -385,10 +584,10 @@ TEST_F (GraphPointReleaseTest, ReleasingADragKeepsTheLastValueWrittenAndWritesNo
         mouse.release (c.graph (*panel), to);
         pump();
         const auto writes = recorderOf (c).writes();
-        const auto last = std::find_if (writes.rbegin(), writes.rend(), [&] (const Write& w) { return w.id == c.id; });
-        ASSERT_NE (last, writes.rend());
+        const auto last = lastWritten (writes, c.id);
+        ASSERT_TRUE (last.has_value());
         const int written = modelValue (c);
-        EXPECT_EQ (last->value, written);
+        EXPECT_EQ (*last, written);
         EXPECT_EQ (written >> 8, dragged) << "the last move is written";
         EXPECT_EQ (c.shown (*panel), written >> 8);
         EXPECT_EQ (c.boxShows (*panel), written >> 8);
@@ -416,6 +615,84 @@ TEST_F (GraphPointReleaseTest, APointUnderTheMouseShowsTheDevicesValue)
         EXPECT_EQ (c.shown (*panel), c.device);
         EXPECT_EQ (c.boxShows (*panel), c.device);
         EXPECT_TRUE (recorderOf (c).writes().empty());
+    }
+}
+
+// The device sends a value of the parameter after the drag's last step but
+// before that step is written (the effects block's attack-hold-decay drawing
+// writes through its box one message later): the step is written as the user
+// made it, and the device's value is not written back. Let go, the point
+// shows the model's value.
+TEST_F (GraphPointReleaseTest, AStepIsWrittenAsTheUserMadeItThoughTheDeviceSendsAValueBeforeTheWrite)
+{
+    for (const auto& c : graphPoints())
+    {
+        SCOPED_TRACE (c.what);
+        auto panel = showStart (c);
+
+        const auto to = pressAndDrag (c, *panel, true);
+        const auto step = (int) c.shown (*panel);
+        ASSERT_NE (step, startOf (c)) << "the drag moves the point";
+        recorderOf (c).showFromDevice (c.id, c.device << 8);
+        poll();
+        pump();
+        const auto writes = recorderOf (c).writes();
+        const auto last = lastWritten (writes, c.id);
+        ASSERT_TRUE (last.has_value());
+        EXPECT_EQ (*last >> 8, step) << "the user's step is written";
+        for (const auto& w : writes)
+            EXPECT_NE (w, (Write { c.id, c.device << 8 })) << "the device's value is not written back";
+
+        mouse.release (c.graph (*panel), to);
+        pump();
+        EXPECT_EQ (c.shown (*panel), modelValue (c) >> 8);
+        EXPECT_EQ (c.boxShows (*panel), modelValue (c) >> 8);
+    }
+}
+
+// A drag along one axis of a point that stands for two parameters writes
+// only the one it moves: the other keeps the value the device sends
+// meanwhile, whether the panel has shown it yet or not, and is never written.
+// A press and a move along one axis leave the other where it was (the
+// shelving point is drawn on a rounded corner beside its values).
+TEST_F (GraphPointReleaseTest, ADragWritesOnlyWhatTheUserMoves)
+{
+    for (const auto& c : graphPoints())
+    {
+        if (! c.untouched.isValid())
+            continue;
+        SCOPED_TRACE (c.what);
+        auto panel = showStart (c);
+        const auto untouchedStart = c.untouchedShown (*panel);
+        ASSERT_NE (untouchedStart, c.untouchedDevice);
+
+        auto& graph = c.graph (*panel);
+        const auto from = c.point (*panel);
+        mouse.move (graph, from);
+        mouse.press (graph, from);
+        mouse.drag (graph, from + c.by * 0.5f);
+        EXPECT_EQ (c.untouchedShown (*panel), untouchedStart) << "the drag leaves it";
+        // Stored before the panel's poll reports it: the panel shows the old value.
+        recorderOf (c).showFromDevice (c.untouched, c.untouchedDevice << 8);
+        mouse.drag (graph, from + c.by);
+        poll();
+        mouse.drag (graph, from + c.by * 1.5f);
+        mouse.release (graph, from + c.by * 1.5f);
+        pump();
+        poll();
+        pump();
+
+        bool moved = false;
+        for (const auto& w : recorderOf (c).writes())
+        {
+            EXPECT_NE (w.id, c.untouched) << "written: 0x" << juce::String::toHexString (w.value);
+            moved = moved || w.id == c.id;
+        }
+        EXPECT_TRUE (moved) << "the drag writes what it moves";
+        int untouchedValue = 0;
+        objectOf (c).getValue (c.untouched, untouchedValue);
+        EXPECT_EQ (untouchedValue, c.untouchedDevice << 8) << "the device's value stays";
+        EXPECT_EQ (c.untouchedShown (*panel), c.untouchedDevice);
     }
 }
 }   // namespace graphpointrelease

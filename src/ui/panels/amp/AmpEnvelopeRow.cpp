@@ -248,16 +248,31 @@ void AmpEnvelopeRow::holdGraphDragged (Field field)
     auto& box = boxes[(size_t) field];
     if (config.holdGraphWritesThroughBoxes)
     {
-        // The box's own edit (one message later) writes and moves both drawings.
+        // The box takes the step within its range and, one message later,
+        // writes it and moves both drawings as its own edit does. The step is
+        // taken now: a device value shown on the box meanwhile is not the user's.
+        const auto shown = box.getValue();
+        box.setValue (v, juce::dontSendNotification);
+        const int step = static_cast<int> (box.getValue());
         if (field != attack)
-            getTimeState (field).value = v;
-        box.setValue (v, juce::sendNotificationAsync);
+            getTimeState (field).value = step;
         bars[(size_t) field].setValue (field == attack ? stored : v);
+        if (step != static_cast<int> (shown))
+            juce::MessageManager::callAsync ([row = juce::Component::SafePointer<AmpEnvelopeRow> (this), field, step] {
+                if (row != nullptr)
+                    row->writeBoxStep (field, step);
+            });
         return;
     }
     box.setValue (v, juce::dontSendNotification);
     bars[(size_t) field].setValue (v);
     write (field, v << 8);
+}
+
+void AmpEnvelopeRow::writeBoxStep (Field field, int step)
+{
+    showTime (field, step);
+    write (field, step << 8);
 }
 
 void AmpEnvelopeRow::sustainGraphDragged (Field field)
@@ -279,8 +294,8 @@ void AmpEnvelopeRow::holdGraphLetGo (Field field)
         showModelValue (field);
         return;
     }
-    // The box writes the drag's last value one message later: the model is
-    // read after that write.
+    // The drag's last step is written one message later: the model is read
+    // after that write.
     juce::MessageManager::callAsync ([row = juce::Component::SafePointer<AmpEnvelopeRow> (this), field] {
         if (row != nullptr)
             row->showModelValue (field);

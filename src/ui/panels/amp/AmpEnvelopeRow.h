@@ -62,9 +62,11 @@ public:
         int firstSustainMode = 1;
         // Mode 0 draws the attack-hold-decay envelope upside down.
         bool flipFirstMode = false;
-        // The attack-hold-decay drawing's points set their value box with
-        // notification, so the box's own edit writes (one message later);
-        // otherwise the drawing writes at once and sets the box silently.
+        // The attack-hold-decay drawing's points set their value box, and
+        // each step that changes the box's value is written one message
+        // later as the box's own edit would be (the step taken at the drag,
+        // whatever the box shows by then); otherwise the drawing writes at
+        // once and sets the box silently.
         bool holdGraphWritesThroughBoxes = false;
         // Places the parts for the row's size and the mode shown (the row's
         // bounds are the panel's upper half, from the panel's top-left).
@@ -132,6 +134,10 @@ private:
     void showTime (Field field, int n);
     void setGraphs (Field field, int value);
     void holdGraphDragged (Field field);
+    // Message thread, one message after a drag step of the attack-hold-decay
+    // drawing that writes through its box: shows the step (box, bar, both
+    // drawings) and writes it.
+    void writeBoxStep (Field field, int step);
     void sustainGraphDragged (Field field);
     // Message thread: the user let go of a point of the attack-hold-decay
     // drawing; it shows the model's value once the drag's writes are done.

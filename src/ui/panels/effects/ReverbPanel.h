@@ -13,7 +13,8 @@
 // The "REVERB" section of the effects tab: pre-delay and volume, the decay
 // knob, the feedback shelving (frequency, gain and its graph) and the input
 // filter (high-pass, low-pass and its band graph). Dragging a graph point
-// moves its knobs and writes their values; knob and device values move the
+// moves the knob of each value the drag changed and writes it (a value the
+// drag left as it was is not written); knob and device values move the
 // graphs, but for a shelving point while the user drags it, which shows the
 // model's value once let go. The captions follow bit 7 of the global-mode
 // mask. Message thread only.

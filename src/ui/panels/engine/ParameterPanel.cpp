@@ -132,6 +132,12 @@ std::optional<int> ParameterPanel::readValueOf (const MachineDataObject* object,
     return value;
 }
 
+void ParameterPanel::showModelValue (const juce::Identifier& id)
+{
+    if (const auto value = readModelValue (id))
+        valueChanged (getDataObject(), id, *value);
+}
+
 int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const
 {
     int min = 0, max = 0;
