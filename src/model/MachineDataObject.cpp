@@ -731,7 +731,7 @@ void MachineDataObject::sendRateLimitedNow()
 
 void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
 {
-    throttledCalls.add (key, std::move (call), delayMs);
+    throttledCalls.add (key, std::move (call), delayMs, clock.load()->nowMs());
     throttledCallAdded.store (true);
     wakeTransmitThread();
 }
@@ -904,7 +904,7 @@ void MachineDataObject::runTransmitLoop()
         // Cleared before the calls are looked at: one added from now on is seen
         // by the sleep below, or by the next pass.
         throttledCallAdded.store (false);
-        const auto nextCall = throttledCalls.runDue (rateLimitEnded.load());
+        const auto nextCall = throttledCalls.runDue (clock.load()->nowMs(), rateLimitEnded.load());
         draining.store (false);
         int sleepMs = nextCall ? (int) std::min<std::uint64_t> (*nextCall, 0x7fffffff) : -1;
         const auto later = nowMs();

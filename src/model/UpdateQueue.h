@@ -89,12 +89,8 @@ public:
             const auto w = word.exchange (0);
             if ((w & markedBit) == 0)
                 continue;
-            Marked marked;
-            marked.id = id;
-            marked.sendAsParameterChange = (w & changeBit) != 0;
+            auto marked = unpack (id, w);
             marked.value = static_cast<std::int32_t> (static_cast<std::uint32_t> (w >> 32));
-            marked.roundNumber = static_cast<std::uint16_t> ((w >> 16) & roundMask);
-            marked.deviceIndex = static_cast<std::uint16_t> (w & 0xFFFF);
             each (marked);
         }
         for (auto& [id, word] : marks)
@@ -102,12 +98,8 @@ public:
             const auto w = word.exchange (0);
             if ((w & markedBit) == 0)
                 continue;
-            Marked marked;
-            marked.id = id;
-            marked.sendAsParameterChange = (w & changeBit) != 0;
+            auto marked = unpack (id, w);
             marked.edit = static_cast<std::uint32_t> (w >> 32);
-            marked.roundNumber = static_cast<std::uint16_t> ((w >> 16) & roundMask);
-            marked.deviceIndex = static_cast<std::uint16_t> (w & 0xFFFF);
             each (marked);
         }
     }
@@ -126,6 +118,17 @@ private:
     static constexpr std::uint64_t markedBit = std::uint64_t { 1 } << 31;
     static constexpr std::uint64_t changeBit = std::uint64_t { 1 } << 30;
     static constexpr std::uint64_t roundMask = (std::uint64_t { 1 } << roundBits) - 1;
+
+    // What a mark word holds below its high half.
+    static Marked unpack (const juce::Identifier& id, std::uint64_t w)
+    {
+        Marked marked;
+        marked.id = id;
+        marked.sendAsParameterChange = (w & changeBit) != 0;
+        marked.roundNumber = static_cast<std::uint16_t> ((w >> 16) & roundMask);
+        marked.deviceIndex = static_cast<std::uint16_t> (w & 0xFFFF);
+        return marked;
+    }
 
     static std::uint64_t wordOf (const Update& update, std::uint32_t high)
     {

@@ -67,6 +67,35 @@ protected:
         return n;
     }
 
+    // The records the device takes whole that carry a name: where the name is
+    // written, which record carries it and how to read it back.
+    struct NamedRecord
+    {
+        const char* what;
+        MachineDataObject* object;
+        juce::Identifier name;
+        std::uint8_t subType;
+        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
+        Vantu::Sound* waitsForItsTurn;   // the sound whose record may wait for its turn
+    };
+    std::vector<NamedRecord> namedRecords()
+    {
+        return {
+            { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
+              [] (const std::vector<std::uint8_t>& payload) {
+                  rec::SoundSetup record;
+                  return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
+              },
+              kit.getSound (4) },
+            { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
+              [] (const std::vector<std::uint8_t>& payload) {
+                  const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
+                  return std::string (payload.begin(), end);
+              },
+              nullptr },
+        };
+    }
+
     DrivenClock clock;   // for the tests that drive a data object's clock
     WorkerLoopback loop;
     Vantu::Kit kit { &loop.worker.getIoProcessor() };
@@ -277,30 +306,7 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
 // its way.
 TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsOn)
 {
-    struct Case
-    {
-        const char* what;
-        MachineDataObject* object;
-        juce::Identifier name;
-        std::uint8_t subType;
-        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
-        Vantu::Sound* waitsForItsTurn = nullptr;   // the sound whose record may wait for its turn
-    };
-    const Case cases[] = {
-        { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
-          [] (const std::vector<std::uint8_t>& payload) {
-              rec::SoundSetup record;
-              return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
-          },
-          kit.getSound (4) },
-        { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
-          [] (const std::vector<std::uint8_t>& payload) {
-              const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
-              return std::string (payload.begin(), end);
-          },
-          nullptr },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : namedRecords())
     {
         const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->hasUpdatesQueued(); };
         c.object->sendRateLimitedNow();
@@ -352,32 +358,12 @@ TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsO
 // last is the name the model ends on, and the device's last record carries it.
 TEST_F (DataObjectWire, ARecordsNameWrittenWhileAnotherWriteOfItIsHeldEndsOnOneName)
 {
-    struct Case
-    {
-        const char* what;
-        MachineDataObject* object;
-        juce::Identifier name;
-        std::uint8_t subType;
-        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
-    };
-    const Case cases[] = {
-        { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
-          [] (const std::vector<std::uint8_t>& payload) {
-              rec::SoundSetup record;
-              return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
-          } },
-        { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
-          [] (const std::vector<std::uint8_t>& payload) {
-              const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
-              return std::string (payload.begin(), end);
-          } },
-    };
     struct Held
     {
         HostWriteSteps::Step step;
         const char* endsOn;   // the name decided last
     };
-    for (const auto& c : cases)
+    for (const auto& c : namedRecords())
         for (const auto& held :
              { Held { HostWriteSteps::Step::stamped, "HELD" }, Held { HostWriteSteps::Step::stored, "OTHER" } })
         {

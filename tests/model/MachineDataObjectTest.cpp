@@ -419,14 +419,14 @@ TEST_F (DataObjectTest, DeviceTextIsStoredUpperCasedAndNotSentBack)
     EXPECT_TRUE (sentAfterDrain().empty());
 }
 
+// On the driven clock: the first call runs at once; the two made after it wait
+// for the delay, and only the last of them runs, on the transmit thread.
 TEST_F (DataObjectTest, ThrottledCallRunsFirstAtOnceThenOnlyTheLastAfterTheDelay)
 {
     object.startTransmitThread();
     std::atomic<int> lastRun { 0 };
     std::atomic<int> runs { 0 };
     std::thread::id secondThread;
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point runAt;
 
     object.throttledCall (
         "soundBlob",
@@ -447,20 +447,22 @@ TEST_F (DataObjectTest, ThrottledCallRunsFirstAtOnceThenOnlyTheLastAfterTheDelay
     object.throttledCall (
         "soundBlob",
         [&] {
-            runAt = std::chrono::steady_clock::now();
             secondThread = std::this_thread::get_id();
             lastRun = 3;
             ++runs;
         },
         1000);
-    EXPECT_EQ (lastRun.load(), 1);
+    advance (999);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (runs.load(), 1) << "a millisecond before the delay ends";
 
+    advance (1);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return runs.load() == 2; }, 10s));
     EXPECT_EQ (lastRun.load(), 3);
-    EXPECT_GE (runAt - start, 990ms);
     EXPECT_NE (secondThread, std::this_thread::get_id());
 
-    fhtest::pumpFor (200ms);
+    advance (5000);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
     EXPECT_EQ (runs.load(), 2);
     object.stopTransmitThread();
 }
@@ -478,6 +480,7 @@ TEST_F (DataObjectTest, ThrottledCallMayAddAnotherThrottledCall)
                 "inner", [&] { ++innerRuns; }, 10);
         },
         10);
+    advance (10);   // the outer call's turn: it adds the inner one, which runs at once
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return innerRuns.load() == 1; }, 10s));
     object.stopTransmitThread();
 }

@@ -409,7 +409,7 @@ void World::run (int step)
                     if (auto* w = c.number != 0 ? writeOf (c.field, c.number) : nullptr)
                         w->pushedAt = steps;
                 }
-                wire.push_back (record);
+                wire.emplace_back (std::in_place_type<RecordWrite>, std::move (record));
                 ++written;
                 for (int f = recordFieldsFirst; f < numFields; ++f)
                     lastWent[static_cast<std::size_t> (f)] = written;
@@ -432,14 +432,14 @@ void World::run (int step)
                 newsQueue.push_back ({ false, c, 0 });
                 break;
             }
-            wire.push_back (c);
+            wire.emplace_back (std::in_place_type<ParameterChange>, c);
             newsQueue.push_back ({ true, c, ++written });
             lastWent[static_cast<std::size_t> (c.field)] = written;
             break;
         }
         case workerSends:
         {
-            wire.push_back (requests.front());
+            wire.emplace_back (std::in_place_type<ReadRequest>, requests.front());
             requests.erase (requests.begin());
             break;
         }
