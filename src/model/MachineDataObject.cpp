@@ -495,7 +495,7 @@ void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<Wri
         }
     }
     if (actions.wake)
-        wakeTransmitThread();
+        lookAtTheDecisions();
 }
 
 void MachineDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
@@ -753,9 +753,17 @@ void MachineDataObject::wakeTransmitThread()
     transmitWake.wake();
 }
 
+void MachineDataObject::lookAtTheDecisions()
+{
+    // Set before the wake: a transmit thread about to sleep sees the flag, or the
+    // wake finds it asleep (ConsumerWake).
+    decisionMade.store (true);
+    wakeTransmitThread();
+}
+
 bool MachineDataObject::hasTransmitWork() const
 {
-    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load();
+    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load() || decisionMade.load();
 }
 
 void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named)
@@ -883,6 +891,9 @@ void MachineDataObject::runTransmitLoop()
     while (! transmitThread->threadShouldExit())
     {
         draining.store (true);
+        // Cleared before the decider is looked at: a decision made from now on is
+        // seen by this pass, or keeps the next sleep from beginning.
+        decisionMade.store (false);
         const auto now = nowMs();
         takeUpQueued (now, TakeUp::andSend, nullptr);
         // What waited for time (a hold, a record's turn, room in the sink) and is due.
@@ -915,6 +926,7 @@ void MachineDataObject::runTransmitLoop()
             const auto wait = (int) std::clamp<WriteRule::TimeMs> (*due - later, 1, 0x7fffffff);
             sleepMs = sleepMs < 0 ? wait : std::min (sleepMs, wait);
         }
+        beforeTransmitSleep();
         transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs);
     }
 }

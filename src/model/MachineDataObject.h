@@ -285,7 +285,7 @@ public:
     // clock outlives the object.
     void setClock (const Clock& clock);
     // Tests with a driven clock: time moved on, the transmit thread looks.
-    void timePassed() { wakeTransmitThread(); }
+    void timePassed() { lookAtTheDecisions(); }
 
     // Whether a device value of the identifier holds back host writes just now.
     bool isEchoHeld (const juce::Identifier& id) const;
@@ -379,6 +379,10 @@ protected:
     // warning line each).
     virtual void editsNamed (const std::vector<WriteRule::Named>& named);
 
+    // Transmit thread: a pass has ended and the thread is about to sleep. A seam
+    // for tests, which hold the thread there; by default nothing.
+    virtual void beforeTransmitSleep() {}
+
     // The model's word of a registered identifier (ValueWord). Any thread.
     const ValueWord::Cell& valueWord (const juce::Identifier& id) const { return values.map.find (id)->second; }
 
@@ -387,6 +391,9 @@ protected:
 
 private:
     void runTransmitLoop();
+    // Any thread: the decider made a decision (a write owed, a hold ended) that the
+    // transmit thread is to look at; it is woken, or does not go to sleep.
+    void lookAtTheDecisions();
     // The writes queued (and the identifiers marked) are taken up, one at a time:
     // by the transmit thread, each sent at once when it goes out (andSend); with
     // that thread stopped, before a device event (andTell: nothing is sent, the
@@ -467,6 +474,7 @@ private:
     Queue updates;
     ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
     std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
+    std::atomic<bool> decisionMade { false };         // a decision to look at before the next sleep
     std::atomic<HostWriteSteps*> hostWriteSteps { nullptr };
     std::function<void()> readBack;   // readBackWith; fixed before the threads start
 

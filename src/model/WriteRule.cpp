@@ -461,6 +461,7 @@ namespace
                 answered (index, *std::exchange (f.deferred, std::nullopt));
             if (! f.pending && f.shown != unwritten (f))
                 show (index, unwritten (f), f.newest, true);
+            lookAgainAtPending (f);
         }
 
         // The write on its way never reached the device (dropped, failed).
@@ -473,6 +474,15 @@ namespace
                 answered (index, *std::exchange (f.deferred, std::nullopt));
             if (! f.pending)
                 show (index, unwritten (f), f.newest, true);
+            lookAgainAtPending (f);
+        }
+
+        // A write that waited on the one on its way (of the same value) is due, or
+        // goes nowhere, now that its news came: the transmit thread looks again.
+        void lookAgainAtPending (const Field& f)
+        {
+            if (f.pending)
+                out.wake = true;
         }
 
         // The sink did not take the write: it waits for its device, unless a change

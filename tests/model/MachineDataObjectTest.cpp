@@ -389,6 +389,32 @@ TEST_F (DataObjectTest, TextValuesAreCutUpperCasedAndSentOnceWithTheirRecord)
     EXPECT_EQ (object.stringChanges.load(), 3);
 }
 
+// Decisions that owe the transmit thread a pass (a text edit, a hold that ended)
+// come through no queue: one made after a pass looked and before the thread
+// sleeps keeps the sleep from beginning, and goes out with no other event.
+TEST_F (DataObjectTest, AnEditDecidedAsTheTransmitThreadGoesToSleepGoesOut)
+{
+    std::atomic<bool> hold { false }, held { false }, release { false };
+    object.beforeEverySleep = [&] {
+        if (! hold.exchange (false))
+            return;
+        held = true;
+        while (! release.load())
+            std::this_thread::yield();
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    hold = true;
+    object.timePassed();   // one more pass, held before its sleep
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "late edit"));
+    release = true;
+    ASSERT_TRUE (object.waitForSent (1)) << "the edit waits for another event";
+    EXPECT_EQ (object.sentRecords().back(), sentText (machineNameId, "LATE EDIT"));
+    object.stopTransmitThread();
+}
+
 TEST_F (DataObjectTest, AFailedTextIsNamedAndTheModelShowsTheDevicesText)
 {
     fhtest::ScopedLogCapture log;

@@ -133,6 +133,12 @@ public:
             duringEveryChange();
     }
 
+    void beforeTransmitSleep() override
+    {
+        if (beforeEverySleep)
+            beforeEverySleep();
+    }
+
     void stringValueChanged (const juce::Identifier& id, const juce::String&) override
     {
         ++stringChanges;
@@ -194,6 +200,8 @@ public:
     // Runs at every change of a value in the model, on the thread that made it
     // (set before the transmit thread starts).
     std::function<void()> duringEveryChange;
+    // Called on the transmit thread after each pass, before it sleeps.
+    std::function<void()> beforeEverySleep;
 
 private:
     bool record (const Sent& s)

@@ -57,6 +57,8 @@ WriteStamp World::nextRound (std::uint16_t device, bool isOpen)
 void World::apply (const Event& event)
 {
     const auto actions = WriteRule::apply (rule, event, now);
+    if (actions.wake)
+        woken = true;
     for (const auto& store : actions.stores)
     {
         auto& word = model[static_cast<std::size_t> (store.field)];
@@ -278,10 +280,17 @@ bool World::transmitHasWork() const
         return false;
     if (! updateQueue.empty())
         return true;
-    if (transmitIdle)
-        return false;
     const auto due = WriteRule::nextDue (rule, now);
-    return hasWritesToSend (rule) && due && *due <= now;
+    if (! (hasWritesToSend (rule) && due && *due <= now))
+        return false;
+    return ! transmitAsleep || (sleepUntil && *sleepUntil <= now);
+}
+
+void World::transmitLooks()
+{
+    const auto due = WriteRule::nextDue (rule, now);
+    transmitAsleep = ! (hasWritesToSend (rule) && due && *due <= now);
+    sleepUntil = due;
 }
 
 bool World::isEnabled (int step) const
@@ -327,8 +336,16 @@ std::vector<int> World::enabledSteps() const
 void World::run (int step)
 {
     ++steps;
-    if (step != transmit)
-        transmitIdle = false;
+    woken = false;
+    runStep (step);
+    // A decision that wakes the transmit thread: it looks at once, and sleeps on
+    // unless something is due.
+    if (woken)
+        transmitLooks();
+}
+
+void World::runStep (int step)
+{
     if (step < transmit)
     {
         act (step);
@@ -357,9 +374,19 @@ void World::run (int step)
                     w->takenUpAt = now;
                 apply (Wrote { c.field, write });
             }
-            const auto before = handing.size();
             apply (TakeSends { taking.empty() ? -1 : taking.front().field });
-            transmitIdle = taking.empty() && handing.size() == before;
+            if (! handing.empty())
+                break;   // the pass goes on: the orders are handed on
+            if (taking.empty())
+            {
+                // A pass that took nothing: what is due and did not go out is
+                // looked at again a moment later.
+                const auto due = WriteRule::nextDue (rule, now);
+                transmitAsleep = true;
+                sleepUntil = due ? std::optional<TimeMs> (std::max (*due, now + 1)) : std::nullopt;
+            }
+            else
+                transmitLooks();
             break;
         }
         case handedOn:
@@ -367,6 +394,8 @@ void World::run (int step)
             const auto answer = answers.front();
             answers.erase (answers.begin());
             apply (answer);
+            if (handing.empty() && answers.empty())
+                transmitLooks();   // the pass ends
             break;
         }
         case push:
@@ -595,8 +624,7 @@ std::string World::describe (int step) const
 
 void World::settle()
 {
-    now += 2000;   // every hold has ended
-    transmitIdle = false;
+    now += 2000;   // every hold has ended, and every sleep with an end
     for (std::size_t guard = 0; guard < maxSteps; ++guard)
     {
         const auto steps = enabledSteps();

@@ -191,6 +191,10 @@ private:
     void closeConnection();
     WriteStamp nextRound (std::uint16_t device, bool isOpen);
     bool transmitHasWork() const;
+    // The transmit thread looks at the decider: it runs a pass at once where
+    // something is due, else sleeps until the time that is next due.
+    void transmitLooks();
+    void runStep (int step);
     Write* writeOf (int field, Number number);
     void noteKnown (int field, int value, bool heardChange);
     // An answer tells of a change only when nothing the program heard of since its
@@ -221,7 +225,11 @@ private:
     std::vector<News> newsQueue;
     std::vector<AnswerUp> jobs;
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
-    bool transmitIdle = false;
+    // The transmit thread sleeps once a pass took nothing, until a decision wakes
+    // it, a write is queued, or the time its last pass found next due comes.
+    bool transmitAsleep = false;
+    std::optional<TimeMs> sleepUntil;
+    bool woken = false;   // a decision of the step being run wakes the transmit thread
     bool opening = false;
     int openReads = 0;
     bool ending = false;
