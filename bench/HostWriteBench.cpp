@@ -23,7 +23,10 @@ public:
     {
         return SinkAnswer::sent;
     }
-    bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
+    RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override
+    {
+        return { SinkAnswer::sent, 0 };
+    }
 };
 
 struct WrittenModel

@@ -1,10 +1,15 @@
 // Transactions of the asynchronous-data connection: encoding (with and
-// without compression), decoding through the frame intake, and the round trip
-// of a parameter write through a real socket to the engine emulator and back.
+// without compression), decoding through the frame intake, the round trip
+// of a parameter write through a real socket to the engine emulator and back,
+// and the wait of a controller record behind the changes of a round that ended.
 #include "engine/AsyncIoProcessor.h"
 #include "engine/EngineLimits.h"
 #include "engine/IpcConnectionAsyncData.h"
 #include "engine/IpcSocket.h"
+#include "foundation/ThreadStop.h"
+#include "model/DroppedQueuedChanges.h"
+#include "model/Kit.h"
+#include "model/Settings.h"
 
 #include "AsyncDataServer.h"
 
@@ -108,6 +113,8 @@ BENCHMARK (BM_TransactionDecode)->ArgsProduct ({ { 6, 96, 1000, 6144 }, { 0, 1 }
 struct EmulatorLink
 {
     explicit EmulatorLink (AsyncIoProcessor::Listener& listener) : processor (&connection.getSocket(), &listener) {}
+    // Nobody hears of what arrives.
+    EmulatorLink() : EmulatorLink (noListener) {}
 
     ~EmulatorLink()
     {
@@ -147,10 +154,53 @@ struct EmulatorLink
         AsyncIoProcessor& processor;
     };
 
+    NullListener noListener;
     fhemu::AsyncDataServer server { 0 };
     IpcConnectionAsyncData connection { std::make_unique<IpcSocket>() };
     AsyncIoProcessor processor;
     Forwarder forwarder { processor };
+};
+
+// The times at which the emulator read the transactions of one command from the
+// socket (in its handler).
+class Arrivals
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Arrivals (fhemu::AsyncDataServer& server, std::uint8_t command)
+    {
+        server.setTransactionHandler ([this, command] (const fhemu::RecordedTransaction& t) {
+            if (t.header.command != command)
+                return;
+            {
+                std::lock_guard<std::mutex> l (lock);
+                times.push_back (Clock::now());
+            }
+            arrived.notify_one();
+        });
+    }
+
+    // Until `count` have arrived since the last clear (false after 5 s); their times.
+    bool waitFor (std::size_t count, std::vector<Clock::time_point>& out)
+    {
+        std::unique_lock<std::mutex> l (lock);
+        if (! arrived.wait_for (l, std::chrono::seconds (5), [&] { return times.size() >= count; }))
+            return false;
+        out = times;
+        return true;
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> l (lock);
+        times.clear();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<Clock::time_point> times;
 };
 
 // A parameter change pushed into the processor's queue, sent by its thread as
@@ -230,47 +280,30 @@ BENCHMARK (BM_ParameterRoundTrip)->Arg (0)->Arg (1)->UseRealTime()->Unit (benchm
 // wait after a pass that sent), 20 lets the thread find its queues empty first.
 void BM_ParameterEnqueueToEmulator (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    std::mutex lock;
-    std::condition_variable arrived;
-    long received = 0;
-    Clock::time_point arrivedAt;
-
-    NullListener listener;
-    EmulatorLink link (listener);
-    link.server.setTransactionHandler ([&] (const fhemu::RecordedTransaction& t) {
-        if (t.header.command != 0x10)
-            return;
-        {
-            std::lock_guard<std::mutex> l (lock);
-            ++received;
-            arrivedAt = Clock::now();
-        }
-        arrived.notify_one();
-    });
+    EmulatorLink link;
+    Arrivals writes (link.server, 0x10);
     if (! link.start (state, false))
         return;
 
     const auto quiet = std::chrono::milliseconds (state.range (0));
-    long expected = 0;
+    std::size_t expected = 0;
     std::uint16_t value = 0;
     std::vector<double> latenciesUs;
+    std::vector<Arrivals::Clock::time_point> arrivedAt;
 
     for (auto _ : state)
     {
         if (quiet.count() > 0)
             std::this_thread::sleep_for (quiet);
-        const auto pushedAt = Clock::now();
+        const auto pushedAt = Arrivals::Clock::now();
         link.processor.pushParameterChange (5, 0, { 0, 42, ++value }, link.round, 0);
 
-        std::unique_lock<std::mutex> l (lock);
-        ++expected;
-        if (! arrived.wait_for (l, std::chrono::seconds (5), [&] { return received >= expected; }))
+        if (! writes.waitFor (++expected, arrivedAt))
         {
             state.SkipWithError ("the write did not arrive");
             break;
         }
-        const std::chrono::duration<double> latency = arrivedAt - pushedAt;
+        const std::chrono::duration<double> latency = arrivedAt.back() - pushedAt;
         state.SetIterationTime (latency.count());
         latenciesUs.push_back (latency.count() * 1.0e6);
     }
@@ -288,6 +321,78 @@ BENCHMARK (BM_ParameterEnqueueToEmulator)
     ->Arg (0)
     ->Arg (20)
     ->Iterations (300)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
+
+// How long a controller record waits behind a pass that drops the queued
+// changes of a round that ended (the device closed, its connection standing):
+// with the I/O thread held, range(0) changes of distinct parameters are queued,
+// the round ends and two controller records are queued; the thread sends the
+// first, drops the changes (named by the program's listener, the line built but
+// not logged) and sends the second in its next pass. The iteration time is the
+// time between the two records' arrivals at the emulator: one pass and the wait
+// after it.
+void BM_ControllerWaitBehindDroppedChanges (benchmark::State& state)
+{
+    EmulatorLink link;
+    Arrivals controllers (link.server, 0x32);
+    if (! link.start (state, false))
+        return;
+
+    auto& processor = link.processor;
+    Vantu::Kit kit { &processor };
+    Vantu::Settings settings { &processor };
+    std::size_t named = 0;
+    Vantu::DroppedQueuedChanges naming (
+        kit, settings, processor.writeRound(),
+        [&named] (const Vantu::DroppedEdits& dropped, const std::string&) { named += dropped.describe().size(); });
+    processor.setDroppedChangesListener (&naming);
+
+    const auto changes = static_cast<int> (state.range (0));
+    std::vector<double> gapsUs;
+    std::vector<Arrivals::Clock::time_point> arrivals;
+    for (auto _ : state)
+    {
+        ThreadStop::stop (processor, 5000);
+        const auto round = processor.writeRound().opened (0xbe4c);
+        for (int i = 0; i < changes; ++i)
+            processor.pushParameterChange (5, i % Vantu::Kit::numTracks,
+                                           { 0, static_cast<std::uint16_t> (i / Vantu::Kit::numTracks + 1), 1 }, round,
+                                           0);
+        processor.writeRound().closed();
+        controllers.clear();
+        processor.pushRealtimeController (2, 0x1234, false, false, true, false);
+        processor.pushRealtimeController (3, 0x1234, false, false, true, false);
+        processor.startThread();
+
+        if (! controllers.waitFor (2, arrivals))
+        {
+            state.SkipWithError ("the controller records did not arrive");
+            break;
+        }
+        const std::chrono::duration<double> gap = arrivals[1] - arrivals[0];
+        state.SetIterationTime (gap.count());
+        gapsUs.push_back (gap.count() * 1.0e6);
+        // Every change dropped before the next iteration queues its own.
+        while (processor.hasChangesToSend())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    ThreadStop::stop (processor, 5000);   // before the listener goes
+    processor.setDroppedChangesListener (nullptr);
+
+    if (! gapsUs.empty())
+    {
+        std::sort (gapsUs.begin(), gapsUs.end());
+        state.counters["p50_us"] = gapsUs[gapsUs.size() / 2];
+        state.counters["max_us"] = gapsUs.back();
+    }
+    benchmark::DoNotOptimize (named);
+}
+BENCHMARK (BM_ControllerWaitBehindDroppedChanges)
+    ->Arg (201)
+    ->Arg (2000)
+    ->Arg (8192)
+    ->Iterations (50)
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
 }   // namespace

@@ -3,7 +3,10 @@
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <tuple>
 
 namespace
 {
@@ -49,6 +52,7 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
     framed.reserve (maxEntriesPerPass);
     sent.reserve (maxEntriesPerPass);
     connectionEnded.reserve (maxEntriesPerPass);
+    endedInQueue.reserve (maxEntriesPerPass);
     notSent.reserve (maxEntriesPerPass);
     givenUpAtStop.reserve (maxEntriesPerPass);
     if (transport != nullptr)
@@ -96,10 +100,16 @@ bool AsyncIoProcessor::hasChangesToSend() const
     return isThreadRunning() && (automationQueue.size() > 0 || passWithChanges.load());
 }
 
-bool AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length)
+ParameterSink::RecordWritten AsyncIoProcessor::sendRecordWrite (std::uint8_t dataType, int argument,
+                                                                const std::uint8_t* body, int length, WriteStamp round)
 {
-    return channel1.send (takeSequenceNumber(), AsyncCommand::write, dataType, static_cast<std::uint16_t> (argument),
-                          body, length);
+    if (! round.isOpen() || ! writeRound().isCurrent (round))
+        return { SinkAnswer::roundEnded, 0 };
+    if (! channel1.send (takeSequenceNumber(), AsyncCommand::write, dataType, static_cast<std::uint16_t> (argument),
+                         body, length, AsyncTransactionChannel::InRound { &writeRound(), round }))
+        return { writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded, 0 };
+    // Counted after it went out and before anyone hears of it, as a pass of changes is.
+    return { SinkAnswer::sent, changesWritten.fetch_add (1) + 1 };
 }
 
 void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, bool channelPressure, bool modWheel,
@@ -181,14 +191,15 @@ std::vector<ParameterChangeEntry> AsyncIoProcessor::takeUnsentChanges()
     auto unsent = std::move (givenUpAtStop);
     givenUpAtStop.clear();
     ParameterChangeEntry entry;
-    while (automationQueue.pop (entry))
+    while (takeChange (entry))
         unsent.push_back (entry);
     return unsent;
 }
 
 bool AsyncIoProcessor::hasQueuedWork() const
 {
-    return threadShouldExit() || automationQueue.size() > 0 || realtimeQueue.size() > 0 || noteQueue.size() > 0;
+    return threadShouldExit() || heldOver.has_value() || automationQueue.size() > 0 || realtimeQueue.size() > 0
+        || noteQueue.size() > 0;
 }
 
 AsyncIoProcessor::Written AsyncIoProcessor::writeTransaction (std::uint32_t generation, const WriteStamp* round,
@@ -197,8 +208,7 @@ AsyncIoProcessor::Written AsyncIoProcessor::writeTransaction (std::uint32_t gene
     stream0.beginTransaction();
     noteLostFrame();
     const auto stands = [&] {
-        return round != nullptr ? round->isOnConnection (stream0.getGeneration()) && writeRound().isCurrent (*round)
-                                : stream0.getGeneration() == generation;
+        return round != nullptr ? roundStands (*round, stream0.getGeneration()) : stream0.getGeneration() == generation;
     };
     if (! stands())
         return Written::stale;
@@ -322,23 +332,99 @@ bool AsyncIoProcessor::flushFramedChanges()
     return true;
 }
 
+bool AsyncIoProcessor::isOfAnEndedRound (const ParameterChangeEntry& entry) const
+{
+    return ! roundStands (entry.round, currentGeneration());
+}
+
+bool AsyncIoProcessor::takeChange (ParameterChangeEntry& entry)
+{
+    if (! heldOver.has_value())
+        return automationQueue.pop (entry);
+    entry = *heldOver;
+    heldOver.reset();
+    return true;
+}
+
+void AsyncIoProcessor::takeOutChangesOfEndedRounds (std::size_t& endedTaken)
+{
+    ParameterChangeEntry entry;
+    while (endedTaken < maxEndedPerPass && takeChange (entry))
+    {
+        if (! isOfAnEndedRound (entry))
+        {
+            heldOver = entry;   // the first of the next pass
+            return;
+        }
+        endedInQueue.push_back (entry);
+        ++endedTaken;
+    }
+}
+
+void AsyncIoProcessor::mergeDroppedChanges (std::vector<ParameterChangeEntry>& changes)
+{
+    // As in the queue: a change of one round and parameter merges with a later
+    // one, keeping the first one's place and the later one's value and number.
+    if (changes.size() < 2)
+        return;
+    const auto key = [&changes] (std::uint32_t i) {
+        const auto& c = changes[i];
+        return std::make_tuple (c.round.word, c.dataType, c.argument, c.index, c.objectId, i);
+    };
+    mergeOrder.resize (changes.size());
+    std::iota (mergeOrder.begin(), mergeOrder.end(), 0u);
+    std::sort (mergeOrder.begin(), mergeOrder.end(),
+               [&key] (std::uint32_t a, std::uint32_t b) { return key (a) < key (b); });
+
+    mergedAway.assign (changes.size(), false);
+    for (std::size_t first = 0; first < mergeOrder.size();)
+    {
+        auto last = first;
+        while (last + 1 < mergeOrder.size() && changes[mergeOrder[last + 1]].round == changes[mergeOrder[first]].round
+               && changes[mergeOrder[last + 1]].addressesSameParameter (changes[mergeOrder[first]]))
+        {
+            ++last;
+            mergedAway[mergeOrder[last]] = true;
+        }
+        auto& kept = changes[mergeOrder[first]];
+        kept.value = changes[mergeOrder[last]].value;
+        kept.tag = changes[mergeOrder[last]].tag;
+        first = last + 1;
+    }
+
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (! mergedAway[i])
+            changes[out++] = changes[i];
+    changes.resize (out);
+}
+
 bool AsyncIoProcessor::sendParameterChanges()
 {
     collected.clear();
     int discarded = 0;
+    std::size_t endedTaken = 0;
     ParameterChangeEntry entry;
 
     // Marked before the first pop and cleared at the pass's end (handUpChanges):
     // hasChangesToSend never sees the queue emptied by a change still on its way out.
     passWithChanges.store (true);
-    for (int taken = 0; taken < maxEntriesPerPass && ! threadShouldExit(); ++taken)
+    for (int taken = 0; taken < maxEntriesPerPass && endedTaken < maxEndedPerPass && ! threadShouldExit();)
     {
-        if (! automationQueue.pop (entry))
+        if (! takeChange (entry))
             break;
 
-        // A change merges only with one of its own round. One of a round that has
-        // ended goes nowhere: writeTransaction finds it stale, and it is handed up
-        // as its connection's end drops it.
+        // A change of a round that has ended goes nowhere: it is dropped as its
+        // connection's end drops it, and it takes no room of the changes to write.
+        if (isOfAnEndedRound (entry))
+        {
+            endedInQueue.push_back (entry);
+            ++endedTaken;
+            continue;
+        }
+        ++taken;
+
+        // A change merges only with one of its own round.
         bool merged = false;
         for (auto& existing : collected)
         {
@@ -360,7 +446,7 @@ bool AsyncIoProcessor::sendParameterChanges()
 
     if (collected.empty())
     {
-        const bool tookAny = ! connectionEnded.empty();
+        const bool tookAny = ! endedInQueue.empty();
         handUpChanges();
         return tookAny;
     }
@@ -423,6 +509,11 @@ bool AsyncIoProcessor::sendParameterChanges()
     // These changes are given up: they must not go out later, behind newer ones.
     stream0.clear();
 
+    // A round that ended during the pass took the changes it still has queued
+    // with it: they are dropped with the pass's, so that one end is named once.
+    if (! connectionEnded.empty() || ! endedInQueue.empty())
+        takeOutChangesOfEndedRounds (endedTaken);
+
     handUpChanges();
     return true;
 }
@@ -453,10 +544,14 @@ void AsyncIoProcessor::handUpChanges()
                                                    : "the program ends");
         changes.clear();
     };
+    // Those taken from the queue were taken after those the pass wrote.
+    connectionEnded.insert (connectionEnded.end(), endedInQueue.begin(), endedInQueue.end());
+    endedInQueue.clear();
+    mergeDroppedChanges (connectionEnded);
     // A round ends at the program's end as it ends at a close.
     handUp (connectionEnded, writeRound().hasEnded() ? Reason::programEnds : Reason::connectionEnded);
     handUp (notSent, Reason::notSent);
-    passWithChanges.store (false);
+    passWithChanges.store (heldOver.has_value());
 }
 
 //==============================================================================

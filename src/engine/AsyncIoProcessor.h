@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The hub between the device data model and the asynchronous-data connection.
@@ -30,7 +31,11 @@
 // retry or lay in a frame not yet sent when the round ended. A controller
 // record or a note belongs to the connection the transport carried when it was
 // queued (its generation) in the same way. The dropped-changes listener hears
-// of every parameter change sent, and of every one dropped, to be named.
+// of every parameter change sent, and of every one dropped, to be named. A pass
+// writes at most maxEntriesPerPass changes, but the pass that meets the end of
+// a round (its connection ended, or another round began) takes every change of
+// an ended round out of the queue, so that the changes an end drops are handed
+// up in one call (DroppedChangesListener says what may still come later).
 // Channel 1 and the sequence counter are used directly by other senders.
 // Received frames are cut into transactions, reassembled and decompressed by
 // the channels' receivers and queued for the listener (the data worker).
@@ -51,7 +56,10 @@ public:
     static constexpr std::size_t realtimeQueueSize = 8192;
     static constexpr std::size_t noteQueueSize = 1024;
     static constexpr std::size_t receivedQueueSize = 4096;
+    // The most parameter changes a pass takes to write; besides them it takes out
+    // the changes of rounds that have ended, at most a queue's worth.
     static constexpr int maxEntriesPerPass = 201;
+    static constexpr std::size_t maxEndedPerPass = automationQueueSize;
     static constexpr int maxSendAttempts = 500;
     static constexpr std::uint32_t firstSequenceNumber = 100;
     // The wait after a pass that sent something: what is queued meanwhile merges.
@@ -64,9 +72,9 @@ public:
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
     SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
                                     std::uint64_t tag) override;
-    bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) override;
-    // Counted as the passes that wrote changes are (changesWrittenSoFar).
-    std::uint64_t recordWritten() override { return changesWritten.fetch_add (1) + 1; }
+    // A record written is counted as the passes that wrote changes are (changesWrittenSoFar).
+    RecordWritten sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length,
+                                   WriteStamp round) override;
 
     // Any thread: whether parameter changes are still queued, or in the pass under
     // way, while the thread runs.
@@ -133,6 +141,21 @@ private:
     bool sendChannel16Note();
     bool sendParameterChanges();
     bool hasQueuedWork() const;
+    // The next change: the one held over from the last pass, else the queue's.
+    bool takeChange (ParameterChangeEntry& entry);
+    // Whether a change's round is no longer the current one on the connection
+    // its open stood on (it never is again).
+    bool isOfAnEndedRound (const ParameterChangeEntry& entry) const;
+    bool roundStands (WriteStamp round, std::uint32_t generation) const
+    {
+        return round.isOnConnection (generation) && writeRound().isCurrent (round);
+    }
+    // Takes the changes of ended rounds at the head of the queue into
+    // endedInQueue (counted in `endedTaken`, up to maxEndedPerPass); the first
+    // change of a round that stands is held over for the next pass.
+    void takeOutChangesOfEndedRounds (std::size_t& endedTaken);
+    // Merges the changes of one round and parameter as the queue does.
+    void mergeDroppedChanges (std::vector<ParameterChangeEntry>& changes);
 
     // juce::Thread::Listener, on the thread that asks this one to stop.
     void exitSignalSent() override;
@@ -186,6 +209,10 @@ private:
     std::vector<ParameterChangeEntry> framed;            // written into channel 0's frame, not sent yet
     std::vector<ParameterChangeEntry> sent;              // sent in this pass
     std::vector<ParameterChangeEntry> connectionEnded;   // dropped in this pass: their round ended
-    std::vector<ParameterChangeEntry> notSent;           // given up in this pass
-    std::vector<ParameterChangeEntry> givenUpAtStop;     // cut off as the thread was asked to stop
+    std::vector<ParameterChangeEntry> endedInQueue;      // taken from the queue with their round ended
+    std::optional<ParameterChangeEntry> heldOver;        // taken from the queue, the first of the next pass
+    std::vector<std::uint32_t> mergeOrder;               // mergeDroppedChanges' own
+    std::vector<bool> mergedAway;
+    std::vector<ParameterChangeEntry> notSent;         // given up in this pass
+    std::vector<ParameterChangeEntry> givenUpAtStop;   // cut off as the thread was asked to stop
 };

@@ -10,13 +10,18 @@ AsyncTransactionChannel::AsyncTransactionChannel (int channel, bool shouldCompre
 {
 }
 
-bool AsyncTransactionChannel::writeChunk (const FhAsyncDataHeader& header, const std::uint8_t* chunk)
+bool AsyncTransactionChannel::flush (InRound inRound)
+{
+    return inRound.rounds != nullptr ? stream.flushInRound (*inRound.rounds, inRound.round) : stream.flush();
+}
+
+bool AsyncTransactionChannel::writeChunk (const FhAsyncDataHeader& header, const std::uint8_t* chunk, InRound inRound)
 {
     const auto mark = stream.getNumBuffered();
     std::array<std::uint8_t, FhAsyncDataHeader::size> wire {};
     header.toWire (wire.data());
 
-    if (stream.write (wire.data(), wire.size()) && stream.write (chunk, header.chunkLength) && stream.flush())
+    if (stream.write (wire.data(), wire.size()) && stream.write (chunk, header.chunkLength) && flush (inRound))
         return true;
 
     stream.discardFrom (mark);
@@ -24,7 +29,7 @@ bool AsyncTransactionChannel::writeChunk (const FhAsyncDataHeader& header, const
 }
 
 bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType,
-                                    std::uint16_t argument, const std::uint8_t* payload, int length)
+                                    std::uint16_t argument, const std::uint8_t* payload, int length, InRound inRound)
 {
     if (length < 0 || (payload == nullptr && length > 0))
     {
@@ -69,7 +74,7 @@ bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t c
 
     for (std::size_t offset = 0; offset < size;)
     {
-        if (stream.getFreeSpace() <= FhAsyncDataHeader::size && ! stream.flush())
+        if (stream.getFreeSpace() <= FhAsyncDataHeader::size && ! flush (inRound))
         {
             ok = false;
             break;
@@ -79,7 +84,7 @@ bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t c
         header.chunkOffset = static_cast<std::uint32_t> (offset);
         header.chunkLength = static_cast<std::uint16_t> (chunk);
 
-        if (! writeChunk (header, data + offset))
+        if (! writeChunk (header, data + offset, inRound))
         {
             ok = false;
             break;

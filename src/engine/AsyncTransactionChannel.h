@@ -9,6 +9,15 @@
 #include <mutex>
 #include <vector>
 
+// A send that goes out only while `round` is the current round of `rounds`: each
+// frame of it is tested and sent in one step (IpcAsyncOutputStream::flushInRound).
+// No rounds: it goes out whatever the round.
+struct TransactionRound
+{
+    const WriteRound* rounds = nullptr;
+    WriteStamp round;
+};
+
 // One transaction channel of the asynchronous-data connection: sends
 // transactions (compressed above the threshold when the channel compresses,
 // cut into chunks that each fit one frame) and owns the receiver of the
@@ -24,8 +33,10 @@ public:
 
     AsyncTransactionChannel (int channelNumber, bool compress, IpcAsyncOutputStream& stream);
 
+    using InRound = TransactionRound;
+
     bool send (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType, std::uint16_t argument,
-               const std::uint8_t* payload, int length);
+               const std::uint8_t* payload, int length, InRound inRound = {});
 
     // An 8-byte payload of the two words, big-endian, first word first.
     bool sendU32Pair (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType, std::uint16_t argument,
@@ -41,7 +52,8 @@ public:
 private:
     // Writes header + chunk and flushes; on failure removes this chunk's bytes from
     // the stream so that nothing partial goes out later.
-    bool writeChunk (const FhAsyncDataHeader& header, const std::uint8_t* chunk);
+    bool writeChunk (const FhAsyncDataHeader& header, const std::uint8_t* chunk, InRound inRound = {});
+    bool flush (InRound inRound);
 
     const int channelNumber;
     const bool compress;

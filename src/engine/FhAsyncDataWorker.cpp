@@ -252,6 +252,8 @@ void FhAsyncDataWorker::handleReadData (const ReceivedTransaction& transaction)
         return;
     }
 
+    if (request->ownValuesBefore != nullptr)
+        request->ownValuesBefore->store (ownValues.load());
     if (! request->handleResponse (transaction.payload.data(), static_cast<int> (transaction.payload.size())))
     {
         FH_LOG (spdlog::level::err, "Could not handle response data!");
@@ -271,6 +273,7 @@ void FhAsyncDataWorker::handleParameterNotification (const ReceivedTransaction& 
     }
 
     auto data = std::make_shared<FhAsyncParamData> (FhAsyncParamData::fromWire (transaction.payload.data()));
+    ownValues.fetch_add (1);
     for (int i = listeners.size(); --i >= 0;)
         listeners.getUnchecked (i)->asyncNotificationReceived (transaction.header.subType, transaction.header.argument,
                                                                data);

@@ -79,6 +79,9 @@ public:
         const ReadArgument argument;
         std::uint32_t sequenceNumber = neverSent;
         std::int64_t deadline = 0;   // monotonic milliseconds; 0: due at once
+        // Where the answer came among the device's own values (ownValuesReceived,
+        // as it arrived): set before the future is fulfilled. Null: nobody asks.
+        std::shared_ptr<std::atomic<std::uint64_t>> ownValuesBefore;
         int tries = 0;
         int maxTries = 4;
     };
@@ -132,14 +135,23 @@ public:
 
     // Any thread. Queues a read of T (index: the track for sounds and sound
     // setups, the bank for library listings, else 0) and returns its future.
+    // ownValuesBefore, when given, is told how many values the device had sent of
+    // itself before the answer came (ownValuesReceived), before the future is fulfilled.
     template <typename T>
-    std::future<AsyncReadResult<T>> read (ReadArgument argument = {}, int index = 0)
+    std::future<AsyncReadResult<T>> read (ReadArgument argument = {}, int index = 0,
+                                          std::shared_ptr<std::atomic<std::uint64_t>> ownValuesBefore = {})
     {
         auto request = std::make_shared<ReadRequest<T>> (index, argument);
+        request->ownValuesBefore = std::move (ownValuesBefore);
         auto future = request->getFuture();
         enqueue (std::move (request));
         return future;
     }
+
+    // How many parameter notifications (the device's own values) the worker has
+    // handed on so far: during a listener's call, that notification's place among
+    // them. Any thread.
+    std::uint64_t ownValuesReceived() const { return ownValues.load(); }
 
     // Reads in flight (sent or waiting to be sent), republished after each change.
     int pendingRequestCount() const { return pendingCount.load(); }
@@ -212,6 +224,7 @@ private:
     std::vector<std::shared_ptr<AbstractReadRequest>> inFlight;   // worker thread only
 
     std::atomic<int> pendingCount { 0 };
+    std::atomic<std::uint64_t> ownValues { 0 };   // ownValuesReceived
     std::atomic<bool> engineReady { false };
     std::atomic<std::uint32_t> readyGeneration { 0 };   // the transport's generation when the engine said ready
     IpcAsyncOutputStream::AsyncInterface* const transport;

@@ -33,15 +33,21 @@ public:
                                             WriteStamp round, std::uint64_t tag)
         = 0;
 
-    // Sends a whole record at once on channel 1 (a write, command 0x10). False
-    // when it could not be written. Any thread.
-    virtual bool sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length) = 0;
+    // What became of a record handed to the sink, and where it was written among
+    // the changes a read's request is placed against (ReadAnswer; 0 where reads
+    // are not placed).
+    struct RecordWritten
+    {
+        SinkAnswer answer = SinkAnswer::failed;
+        std::uint64_t place = 0;
+    };
 
-    // A record sendRecordWrite has written is counted among the writes a read's
-    // request is placed against (ReadAnswer): its count, as a pass that wrote
-    // parameter changes has one; 0 where reads are not placed. The writing thread,
-    // right after the write.
-    virtual std::uint64_t recordWritten() { return 0; }
+    // Sends a whole record at once on channel 1 (a write, command 0x10), while
+    // `round` is the current open round (roundEnded, with nothing sent, else):
+    // the test and the send are one step. Any thread.
+    virtual RecordWritten sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length,
+                                           WriteStamp round)
+        = 0;
 
     // The round of every write the data objects make towards this sink.
     WriteRound& writeRound() { return rounds; }

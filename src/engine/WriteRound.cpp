@@ -7,16 +7,19 @@ namespace
 {
 // The word: the device index in bits 0..15, the open flag in bit 16, the
 // connection in bits 17..32 and the round's number above.
-constexpr int roundShift = 33;
+constexpr int roundShift = WriteStamp::numberShift;
 }   // namespace
 
-WriteStamp WriteRound::begin (std::uint16_t deviceIndex, bool open)
+WriteStamp WriteRound::next (std::uint16_t deviceIndex, bool open)
 {
     const auto connection = open && connectionSource ? static_cast<std::uint64_t> (connectionSource() & 0xFFFF) : 0;
     const auto number = (word.load() >> roundShift) + 1;
-    const WriteStamp stamp { number << roundShift | connection << 17 | (open ? 1ull << 16 : 0) | deviceIndex };
+    return WriteStamp { number << roundShift | connection << 17 | (open ? 1ull << 16 : 0) | deviceIndex };
+}
+
+void WriteRound::enter (WriteStamp stamp)
+{
     word.store (stamp.word, std::memory_order_release);
-    return stamp;
 }
 
 std::uint16_t WriteRound::indexOf (std::uint64_t device)
@@ -32,30 +35,58 @@ std::uint16_t WriteRound::indexOf (std::uint64_t device)
     return static_cast<std::uint16_t> (devices.size() - 1);
 }
 
-WriteStamp WriteRound::opened (std::uint64_t device)
+WriteStamp WriteRound::nextOpened (std::uint64_t device)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    return begin (indexOf (device), ! ending.load());
+    return next (indexOf (device), ! ending.load());
+}
+
+WriteStamp WriteRound::nextClosed()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return next (current().deviceIndex(), false);
+}
+
+WriteStamp WriteRound::nextGivenUp (std::uint64_t device)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto index = current().deviceIndex();
+    return next (device != 0 && index == indexOf (device) ? 0 : index, false);
+}
+
+WriteStamp WriteRound::nextEnded()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    ending.store (true);
+    return next (current().deviceIndex(), false);
+}
+
+WriteStamp WriteRound::opened (std::uint64_t device)
+{
+    const auto stamp = nextOpened (device);
+    enter (stamp);
+    return stamp;
 }
 
 WriteStamp WriteRound::closed()
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return begin (current().deviceIndex(), false);
+    const auto stamp = nextClosed();
+    enter (stamp);
+    return stamp;
 }
 
 WriteStamp WriteRound::givenUp (std::uint64_t device)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    const auto index = current().deviceIndex();
-    return begin (device != 0 && index == indexOf (device) ? 0 : index, false);
+    const auto stamp = nextGivenUp (device);
+    enter (stamp);
+    return stamp;
 }
 
 WriteStamp WriteRound::ended()
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    ending.store (true);
-    return begin (current().deviceIndex(), false);
+    const auto stamp = nextEnded();
+    enter (stamp);
+    return stamp;
 }
 
 std::uint64_t WriteRound::deviceOfIndex (std::uint16_t index) const

@@ -10,7 +10,10 @@
 namespace
 {
 constexpr auto npos = std::string_view::npos;
-constexpr std::string_view whiteSpace = " \t\r\n";
+// White space as the framework's reader skips it, before the outer element, between
+// elements and inside a tag: XML's four and a vertical tab and a form feed (its
+// CharacterFunctions::isWhitespace, in the C locale the program runs in).
+constexpr std::string_view whiteSpace = " \t\n\v\f\r";
 
 using Part = PropertiesEntrySplit::Part;
 using Kind = PropertiesEntrySplit::Kind;
@@ -27,8 +30,8 @@ struct ByteSet
     }
 };
 
-constexpr ByteSet spaces (" \t\r\n"), nameEnds (" \t\r\n/<>=\"'"), runEnds (" \t\r\n/<>\"'"),
-    attributeNameEnds (" \t\r\n=\"'<>/");
+constexpr ByteSet spaces (whiteSpace), nameEnds (" \t\n\v\f\r/<>=\"'"), runEnds (" \t\n\v\f\r/<>\"'"),
+    attributeNameEnds (" \t\n\v\f\r=\"'<>/");
 
 // The first byte from `from` in `set` (npos: none).
 std::size_t firstOf (std::string_view text, std::size_t from, const ByteSet& set) noexcept
@@ -782,6 +785,11 @@ bool PropertiesEntrySplit::namesAlike (std::string_view a, std::string_view b) n
         && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return upperAscii (x) == upperAscii (y); });
 }
 
+bool PropertiesEntrySplit::isWhiteSpace (char c) noexcept
+{
+    return spaces.holds[(unsigned char) c];
+}
+
 std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::size_t at, bool* endTag)
 {
     const auto slash = std::min (pastWhiteSpace (text, at + 1), text.size());
@@ -791,7 +799,8 @@ std::string_view PropertiesEntrySplit::tagNameAt (std::string_view text, std::si
     {
         // An end tag's name runs on over '/', '=' and quotes.
         const auto nameStart = std::min (pastWhiteSpace (text, slash + 1), text.size());
-        return text.substr (nameStart, std::min (text.find_first_of (" \t\r\n<>", nameStart), text.size()) - nameStart);
+        return text.substr (nameStart,
+                            std::min (text.find_first_of (" \t\n\v\f\r<>", nameStart), text.size()) - nameStart);
     }
     return startTagNameAt (text, at);
 }

@@ -74,6 +74,11 @@ struct PropertiesEntrySplit
     // Whether two tag names are the same to the framework's reader: but for the case of ASCII letters.
     static bool namesAlike (std::string_view a, std::string_view b) noexcept;
 
+    // Whether the framework's reader skips the byte as white space wherever it skips
+    // white space (before the outer element, between elements, inside a tag): XML's
+    // four, a vertical tab and a form feed; XML itself holds neither of the last two.
+    static bool isWhiteSpace (char c) noexcept;
+
     // The one reader of markup: what begins at a '<' and where it ends, as the split
     // reads it, and of a start tag, when asked, where its quoted values and the
     // comments and instructions inside it stand (`marks`, in the order of the text).

@@ -209,6 +209,10 @@ struct Rewriting
 //  - between the elements, a comment is left out (it may hold "--"), an instruction
 //    becomes one the parser takes (its name may be "xml"), a declaration is left out;
 //  - white space between a '<' and the name after it is left out;
+//  - a vertical tab or a form feed, white space to the framework's reader but no
+//    character XML holds, becomes a space in a tag (outside its quoted values) and in
+//    a run of text that is white space alone (which that reader drops: a run goes on
+//    over comments); in other text it stays, and the strict reader refuses it;
 //  - an end tag ends the innermost element open, as the split reads it, unless it
 //    names another one open (or the outer element): written otherwise ("</ value>",
 //    "</VALEU>"), it is written as that element's end tag.
@@ -238,13 +242,23 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
     // it as it stands.
     PropertiesEntrySplit::TagScanner tags (entry);
     auto& marks = rewriting.marks;
+    // Each vertical tab and form feed from `from` to `to` becomes a space.
+    const auto spacesIn = [&] (std::size_t from, std::size_t to) {
+        for (auto i = from; i < to; ++i)
+            if (entry[i] == '\v' || entry[i] == '\f')
+                replace (i, i + 1, " ");
+    };
     const auto startTag = [&] (std::size_t at) {
         const auto tag = tags.startTag (at, &marks);
-        if (const auto nameStart = (std::size_t) (tag.name.data() - entry.data()); nameStart != at + 1
-            && nameStart < entry.size() && std::string_view ("/!?<>").find (entry[nameStart]) == none)
+        const auto nameStart = (std::size_t) (tag.name.data() - entry.data());
+        if (nameStart != at + 1 && nameStart < entry.size()
+            && std::string_view ("/!?<>").find (entry[nameStart]) == none)
             replace (at + 1, nameStart, {});
+        auto between = std::min (nameStart + tag.name.size(), entry.size());   // past the name or the last mark
         for (const auto& mark : marks)
         {
+            spacesIn (between, mark.start);
+            between = mark.end;
             if (! mark.quoted)
             {
                 replace (mark.start, mark.end, std::string (mark.end - mark.start, ' '));
@@ -262,9 +276,10 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
                     return none;
                 replace (i, i + 1, c == '<' ? "&lt;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
             }
-            if (mark.end < entry.size() && std::string_view (" \t\r\n/>").find (entry[mark.end]) == none)
+            if (mark.end < entry.size() && std::string_view (" \t\n\v\f\r/>").find (entry[mark.end]) == none)
                 replace (mark.end, mark.end, " ");
         }
+        spacesIn (between, std::min (tag.end, entry.size()));
         // A broken one is refused with its values as the reader reads them.
         if (tag.kind == TagKind::broken || tag.kind == TagKind::cut)
             return none;
@@ -278,9 +293,42 @@ std::string_view asTheFrameworkReadsIt (std::string_view entry, Rewriting& rewri
         return tag.end;
     };
 
-    for (std::size_t i = 0; (i = entry.find ('<', i)) != none;)
+    // Whether the run of text from `from` is white space alone, up to an element's tag,
+    // an instruction, a CDATA section or a declaration, or the end: each run is looked at once.
+    CharacterReferenceRepair::Looks runLooks;
+    std::pair<std::size_t, bool> runLooked { none, false };
+    const auto whiteRun = [&] (std::size_t from) {
+        if (runLooked.first == from)
+            return runLooked.second;
+        bool white = true;
+        for (auto j = from; j < entry.size(); ++j)
+        {
+            if (PropertiesEntrySplit::isWhiteSpace (entry[j]))
+                continue;
+            if (entry[j] != '<')
+                white = false;
+            else if (const auto part = CharacterReferenceRepair::unparsedPartAt (entry, j, &runLooks);
+                     part && part->closed && part->kind == CharacterReferenceRepair::UnparsedKind::comment)
+            {
+                j = part->end - 1;
+                continue;
+            }
+            break;
+        }
+        runLooked = { from, white };
+        return white;
+    };
+    const bool mendWhiteText = entry.find_first_of ("\v\f") != none;
+    bool runGoesOn = false;    // over the comment just passed
+    std::size_t runFrom = 0;   // where the run of text before the next markup begins
+    for (std::size_t i = 0, textFrom = 0; (i = entry.find ('<', i)) != none; textFrom = i)
     {
+        if (! runGoesOn)
+            runFrom = textFrom;
+        if (mendWhiteText && entry.substr (textFrom, i - textFrom).find_first_of ("\v\f") != none && whiteRun (runFrom))
+            spacesIn (textFrom, i);
         auto markup = tags.markupAt (i);
+        runGoesOn = markup.kind == TagKind::comment;
         if (markup.kind == TagKind::startTag)
         {
             if ((i = startTag (i)) == none)
@@ -617,15 +665,24 @@ PropertiesXml::Read PropertiesXml::read (const char* data, std::size_t size, con
                                 + ">, not <PROPERTIES>");
         case PropertiesEntrySplit::Outcome::noOuterElement:
         {
-            // Said as the strict reader finds it, where it does.
+            // Said as the strict reader finds it, where it does: with a vertical tab or a
+            // form feed read as the white space the split read it as, so that it names
+            // what stands in the way, not them.
             struct Nothing : StrictXmlReader::Events
             {
                 bool startElement (std::string_view, const char* const*) override { return true; }
                 bool endElement (std::string_view) override { return true; }
                 bool text (std::string_view) override { return true; }
             } nothing;
-            const auto repair = CharacterReferenceRepair::of (xml);
-            const auto text = repair.repaired() ? std::string_view (repair.text) : xml;
+            auto repair = CharacterReferenceRepair::of (xml);
+            if (xml.find_first_of ("\v\f") != std::string_view::npos)
+            {
+                if (! repair.repaired())
+                    repair.text.assign (xml);
+                std::replace_if (
+                    repair.text.begin(), repair.text.end(), [] (char c) { return c == '\v' || c == '\f'; }, ' ');
+            }
+            const auto text = repair.text.empty() ? xml : std::string_view (repair.text);
             const auto read = StrictXmlReader::read (text.data(), text.size(), nothing);
             return notRead (Outcome::notSettings,
                             read.malformation.isNotEmpty() ? read.problem

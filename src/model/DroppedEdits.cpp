@@ -6,17 +6,6 @@
 
 namespace Vantu
 {
-void DroppedEdits::add (const RecordReadGate::Edits& edits, const std::string& where)
-{
-    if (edits.empty())
-        return;
-    auto& named = byDevice[edits.device];
-    for (const auto& [id, value] : edits.values)
-        named.push_back (where + id.toString().toStdString() + " = " + std::to_string (value));
-    for (const auto& [id, text] : edits.texts)
-        named.push_back (where + id.toString().toStdString() + " = '" + text.toStdString() + "'");
-}
-
 void DroppedEdits::addNamed (std::uint64_t device, std::string named)
 {
     byDevice[device].push_back (std::move (named));

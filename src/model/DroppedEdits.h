@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/RecordReadGate.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,9 +14,6 @@ namespace Vantu
 class DroppedEdits
 {
 public:
-    // The edits of one record; where they were made: "T3 " for a track's sound,
-    // empty for the kit.
-    void add (const RecordReadGate::Edits& edits, const std::string& where);
     // One edit named already ("T1 Sound_Level = 5"), of `device`.
     void addNamed (std::uint64_t device, std::string named);
     bool empty() const { return byDevice.empty(); }

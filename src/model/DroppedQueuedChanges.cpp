@@ -33,9 +33,10 @@ DroppedEdits DroppedQueuedChanges::name (const std::vector<ParameterChangeEntry>
 
 DroppedEdits DroppedQueuedChanges::giveUp (const std::vector<ParameterChangeEntry>& changes) const
 {
+    // Each is found again by its tag, the field and the number of its write.
     for (const auto& change : changes)
-        if (const auto found = find (change); found.object != nullptr)
-            found.object->changeGivenUp (found.id, found.value, rounds.deviceOf (change.round), change.tag);
+        if (auto* object = objectOf (change))
+            object->changeGivenUp (change.tag, valueOf (change), change.round);
     return name (changes);
 }
 
@@ -56,9 +57,32 @@ void DroppedQueuedChanges::queuedChangesDropped (const std::vector<ParameterChan
 void DroppedQueuedChanges::queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written)
 {
     for (const auto& change : changes)
-        if (const auto found = find (change); found.object != nullptr)
-            found.object->changeReachedDevice (found.id, found.value, rounds.deviceOf (change.round), change.tag,
-                                               written);
+        if (auto* object = objectOf (change))
+            object->changeReachedDevice (change.tag, valueOf (change), change.round, written);
+}
+
+MachineDataObject* DroppedQueuedChanges::objectOf (const ParameterChangeEntry& change) const
+{
+    switch (change.dataType)
+    {
+        case AsyncDataType::soundParameter:
+            return change.argument >= 0 && change.argument < Kit::numTracks ? kit.getSound (change.argument) : nullptr;
+        case AsyncDataType::fxParameter: return &kit.getFx();
+        case AsyncDataType::kitParameter:
+        case AsyncDataType::kitPatternMute: return &kit;
+        case AsyncDataType::settingsParameter: return &settings;
+        default: break;
+    }
+    return nullptr;
+}
+
+int DroppedQueuedChanges::valueOf (const ParameterChangeEntry& change)
+{
+    // The value as the model held it: a parameter whose range goes below zero
+    // was written as its 16-bit two's complement.
+    const int row = change.objectId < ParameterTable::objectIdCount ? getLogicalParamIdFromObId (change.objectId) : 0;
+    return getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
+                                             : static_cast<int> (change.value);
 }
 
 DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEntry& change) const
@@ -100,10 +124,7 @@ DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEnt
     if (found.id.isNull())
         found = Found { nullptr, {}, found.where, 0 };
 
-    // The value as the model held it: a parameter whose range goes below zero
-    // was written as its 16-bit two's complement.
-    found.value = getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
-                                                    : static_cast<int> (change.value);
+    found.value = valueOf (change);
     return found;
 }
 }   // namespace Vantu

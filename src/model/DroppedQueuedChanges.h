@@ -15,13 +15,14 @@ namespace Vantu
 class Kit;
 class Settings;
 
-// What became of the parameter changes the I/O processor took: each is found
-// again as the parameter of the kit, a sound, the effects block or the settings
-// that queued it. One that went out makes its value the one the device is known
-// to hold. One that was dropped (its round ended before it went out, or it was
-// never sent, or the program ends) is given up as every change the program gives
-// up is (MachineDataObject::changeGivenUp) and named in the warning line of
-// dropped edits, with the value it would have written, after the device of its round.
+// What became of the parameter changes the I/O processor took: each goes back
+// to the data object that queued it (the kit, a sound, the effects block or the
+// settings), which finds its write by the change's tag. One that went out is
+// news that the device holds it (MachineDataObject::changeReachedDevice). One
+// that was dropped (its round ended before it went out, or it was never sent, or
+// the program ends) takes its write back (MachineDataObject::changeGivenUp) and
+// is named in the warning line of dropped edits, with the value it would have
+// written, after the device of its round.
 class DroppedQueuedChanges : public DroppedChangesListener
 {
 public:
@@ -55,6 +56,9 @@ private:
         int value = 0;
     };
     Found find (const ParameterChangeEntry& change) const;
+    // The data object that queued a change (it finds the write by the change's tag).
+    MachineDataObject* objectOf (const ParameterChangeEntry& change) const;
+    static int valueOf (const ParameterChangeEntry& change);
 
     Kit& kit;
     Settings& settings;

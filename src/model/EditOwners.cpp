@@ -2,21 +2,10 @@
 
 #include "model/VantuDataObject.h"
 
+#include <utility>
+
 namespace Vantu
 {
-namespace
-{
-    // The event on every object, the edits it drops gathered.
-    template <typename Event>
-    DroppedEdits gatherDropped (const std::vector<VantuDataObject*>& objects, Event&& event)
-    {
-        DroppedEdits dropped;
-        for (auto* object : objects)
-            event (*object, dropped);
-        return dropped;
-    }
-}   // namespace
-
 EditOwners::EditOwners (std::vector<VantuDataObject*> objectsToWalk) : objects (std::move (objectsToWalk))
 {
 }
@@ -26,38 +15,59 @@ WriteRound* EditOwners::rounds() const
     return objects.empty() ? nullptr : &objects.front()->writeRound();
 }
 
+template <typename Event>
+DroppedEdits EditOwners::begin (WriteStamp stamp, Event&& event) const
+{
+    std::vector<std::vector<WriteRule::Named>> named;
+    named.reserve (objects.size());
+    for (auto* object : objects)
+        named.push_back (event (*object, stamp));
+    rounds()->enter (stamp);
+    // Named once the round stands: naming asks the rounds for the devices.
+    DroppedEdits dropped;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->addNamed (dropped, named[i]);
+    return dropped;
+}
+
 DroppedEdits EditOwners::awaitOpen (std::uint64_t device) const
 {
     if (objects.empty())
         return {};
-    const auto round = rounds()->opened (device);
-    return gatherDropped (objects, [round] (VantuDataObject& o, DroppedEdits& d) { o.editsAwaitOpen (round, d); });
+    return begin (rounds()->nextOpened (device), [] (VantuDataObject& o, WriteStamp s) { return o.opened (s); });
 }
 
 DroppedEdits EditOwners::awaitReopen() const
 {
     if (objects.empty())
         return {};
-    const auto round = rounds()->closed();
-    return gatherDropped (objects, [round] (VantuDataObject& o, DroppedEdits& d) { o.editsAwaitReopen (round, d); });
+    return begin (rounds()->nextClosed(), [] (VantuDataObject& o, WriteStamp s) { return o.closed (s); });
 }
 
-DroppedEdits EditOwners::read() const
+void EditOwners::read() const
 {
-    return gatherDropped (objects, [] (VantuDataObject& o, DroppedEdits& d) { o.editsRead (d); });
+    for (auto* object : objects)
+        object->modelRead();
 }
 
 DroppedEdits EditOwners::giveUp (std::uint64_t device) const
 {
     if (objects.empty())
         return {};
-    const auto round = rounds()->givenUp (device);
-    return gatherDropped (objects,
-                          [device, round] (VantuDataObject& o, DroppedEdits& d) { o.editsGivenUp (device, round, d); });
+    return begin (rounds()->nextGivenUp (device), [] (VantuDataObject& o, WriteStamp s) { return o.givenUp (s); });
+}
+
+void EditOwners::programEnds() const
+{
+    if (! objects.empty())
+        begin (rounds()->nextEnded(), [] (VantuDataObject& o, WriteStamp s) { return o.closed (s); });
 }
 
 DroppedEdits EditOwners::dropAll() const
 {
-    return gatherDropped (objects, [] (VantuDataObject& o, DroppedEdits& d) { o.dropUnsentEdits (d); });
+    DroppedEdits dropped;
+    for (auto* object : objects)
+        object->addNamed (dropped, object->dropAll());
+    return dropped;
 }
 }   // namespace Vantu

@@ -94,8 +94,4 @@ Fx::~Fx()
     stopTransmitThread();
 }
 
-bool Fx::transmitParameter (const juce::Identifier& id)
-{
-    return isTableParameter (id) && sendCurrentValue (id);   // only table parameters are registered here
-}
 }   // namespace Vantu

@@ -16,8 +16,5 @@ public:
 
     explicit Fx (ParameterSink* sink);
     ~Fx() override;
-
-    // Transmit thread.
-    bool transmitParameter (const juce::Identifier& id) override;
 };
 }   // namespace Vantu

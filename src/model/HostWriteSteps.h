@@ -13,8 +13,7 @@ public:
     enum class Step
     {
         stamped,   // the write has taken its round
-        stored,    // the value is in the model
-        kept,      // the edit is kept for its device (editStored)
+        stored,    // the value is in the model (a text: decided)
         queued,    // the record is in the update queue, or its identifier marked
         numbered   // between stamped and stored: the write has taken its number and read the word it
                    // would replace, and stores next

@@ -65,6 +65,10 @@ Kit::Kit (ParameterSink* sink) : VantuDataObject (sink, { AsyncDataType::kitPara
         addTableParameterByIndex (trackPatternMuteId (t), patternMuteRow, true, t, 0);
         useDataType (trackPatternMuteId (t), AsyncDataType::kitPatternMute);
     }
+    // The name (and the masks, which the record does not carry) wait for the kit's read.
+    nameRecord = addRecord (0);
+    for (const auto& id : { idName, idMainMask, idFxMask, idRetrigMask })
+        putInRecord (id, nameRecord);
 }
 
 Kit::~Kit()
@@ -94,58 +98,23 @@ juce::String Kit::getTrackDisplayName (int track) const
     return name;
 }
 
-bool Kit::transmitParameter (const juce::Identifier& id)
-{
-    if (isTableParameter (id))
-        return sendCurrentValue (id);
-    const auto ticket = holdEditUnlessRead (nameGate, id);
-    if (! ticket)
-    {
-        FH_LOG (spdlog::level::debug, "The kit is not read from the device: the edit of {} is held",
-                id.toString().toStdString());
-        return true;
-    }
-    // A round that ended meanwhile keeps the edit for its device's next read.
-    return sendKit (*ticket) != SinkAnswer::failed;
-}
-
-void Kit::editsRead (DroppedEdits& dropped)
-{
-    sendHeldEdits (nameGate.openRead());
-    parametersRead (dropped);
-}
-
 void Kit::kitNotRead()
 {
-    nameGate.awaitRead();
+    recordNotRead (nameRecord);
     for (auto& sound : sounds)
         sound->setupNotRead();
 }
 
-void Kit::sendHeldEdits (const RecordReadGate::Release& release)
+MachineDataObject::RecordAnswer Kit::sendRecordOrder (const WriteRule::Order& order)
 {
-    if (release.edits.empty())
-        return;
-    putBackHeldEdits (release.edits);
-    FH_LOG (spdlog::level::info, "The kit is read: the {} edit(s) held meanwhile go out with it",
-            release.edits.values.size() + release.edits.texts.size());
-    switch (sendKit (release.ticket))
-    {
-        case SinkAnswer::sent: break;
-        case SinkAnswer::roundEnded:
-            FH_LOG (spdlog::level::info, "The kit's round ended as it was read: its held edits wait for the next read");
-            break;
-        case SinkAnswer::noRoom:
-        case SinkAnswer::failed: FH_LOG (spdlog::level::err, "transmitToMachine failed! the kit's name"); break;
-    }
-}
-
-SinkAnswer Kit::sendKit (const RecordReadGate::Ticket& ticket)
-{
-    return nameGate.sendInRound (ticket, [this] {
-        const std::lock_guard<std::mutex> order (nameRecordOrder);
-        return transmitKit();
-    });
+    for (const auto& c : order.carried)
+        if (idOfField (c.field) == idName && c.value.isText())
+        {
+            char bytes[16];
+            writeDeviceName (c.value.asText(), bytes);
+            return sendRecord (AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16), order.round);
+        }
+    return {};
 }
 
 bool Kit::transmitKit()
@@ -155,7 +124,9 @@ bool Kit::transmitKit()
         return false;
     char bytes[16];
     writeDeviceName (name, bytes);
-    return sendRecord (AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16));
+    return sendRecord (AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16), writeRound().current())
+               .answer
+        == SinkAnswer::sent;
 }
 
 bool Kit::applyStorage (const kitData_t& kit)
@@ -181,7 +152,7 @@ bool Kit::applyStorage (const kitData_t& kit)
                 fx.setValueFromMachine (id, kit.fxParams[slot], false);
                 break;
             }
-    sendHeldEdits (nameGate.recordRead());
+    recordRead (nameRecord);
     return true;
 }
 }   // namespace Vantu

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,8 @@ namespace Vantu
 // pattern mutes, mute masks), the twelve track sounds and the effects block.
 // Level changes go out as parameter writes of data type 14, pattern mutes as
 // 36; the kit name as its 16-byte record (data type 15), sent at once while the
-// kit's values are the device's (an edit of the name or of a mask is held until
-// then, as a sound's setup edits are: RecordReadGate).
+// kit's values are the device's (an edit of the name or of a mask waits until
+// then, as a sound's setup edits do).
 class Kit : public VantuDataObject
 {
 public:
@@ -53,42 +52,20 @@ public:
     // sound's record values are not the device's until a read of the kit, or of
     // the sound, succeeds. Any thread.
     void kitNotRead();
-    bool isNameRead() const { return nameGate.isRead(); }
+    bool isNameRead() const { return isRecordRead (nameRecord); }
     // The kit, its effects and its sounds, as the owners of their edits walk them
     // for each event of the device (the device interface, with the settings).
     const EditOwners& editOwners() const { return owners; }
 
-    bool transmitParameter (const juce::Identifier& id) override;
-    // The editing thread: an edit of a mask is held while the kit is not read.
-    void editStored (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number edit) override
-    {
-        holdEdit (nameGate, id, value, round, edit);
-    }
-    // The message thread: a text edit (the kit's name) goes out with the name
-    // record, or is held until the kit is read.
-    TextEdit transmitTextEdit (const juce::Identifier& id, const juce::String& text, WriteStamp round) override
-    {
-        return transmitRecordText (nameGate, id, text, round, [this] (const auto& ticket) { return sendKit (ticket); });
-    }
-    // The name record's held edits, then the kit's parameter edits, go out.
-    void editsRead (DroppedEdits& dropped) override;
+    // Transmit thread: the name record of the name the order carries.
+    RecordAnswer sendRecordOrder (const WriteRule::Order& order) override;
 
-    // Sends the kit name record now; false without a name or when the send fails.
+    // Sends the kit name record of the model's name now, in the round current
+    // now; false without a name or when it was not sent.
     bool transmitKit();
 
 private:
-    // The edits held while the kit was not read go out over the values read.
-    void sendHeldEdits (const RecordReadGate::Release& release);
-    // The name record, when the round of the ticket goes on.
-    SinkAnswer sendKit (const RecordReadGate::Ticket& ticket);
-
-    RecordReadGate* recordGate() override { return &nameGate; }
-
-    RecordReadGate nameGate;
-    // Held while a name record is filled and written: the editing thread and the
-    // job thread (the edits held while the kit was unread) send it, and the one
-    // that writes last fills it last, with the name the model ends on.
-    std::mutex nameRecordOrder;
+    int nameRecord = -1;
     Fx fx;
     std::vector<std::unique_ptr<Sound>> sounds;
     EditOwners owners;

@@ -4,14 +4,16 @@
 #include "foundation/InternalThread.h"
 #include "foundation/Logger.h"
 #include "foundation/ThreadStop.h"
-#include "model/HostParameter.h"
-#include "platform/ThreadPriority.h"
 #include "model/DeviceText.h"
+#include "model/HostParameter.h"
 #include "model/NoSinkRound.h"
 #include "model/ReadAnswer.h"
+#include "platform/Clock.h"
+#include "platform/ThreadPriority.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -29,6 +31,18 @@ int clampToRange (int value, const MachineDataObject::Range& range)
         return range.min;
     return value;
 }
+
+WriteRule::Outcome outcomeOf (SinkAnswer answer, bool record)
+{
+    switch (answer)
+    {
+        case SinkAnswer::sent: return record ? WriteRule::Outcome::written : WriteRule::Outcome::queued;
+        case SinkAnswer::roundEnded: return WriteRule::Outcome::roundEnded;
+        case SinkAnswer::noRoom: return WriteRule::Outcome::noRoom;
+        case SinkAnswer::failed: break;
+    }
+    return WriteRule::Outcome::failed;
+}
 }   // namespace
 
 MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAddress {})
@@ -39,21 +53,21 @@ MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress
     : sink (sinkToUse),
       address (addressToUse),
       rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
+      decider ([this] (const WriteRule::Store& store) { return storeDecided (store); }),
+      clock (&Clock::system()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); }))
 {
-    gestures.onHoldEnded = [this] (const juce::Identifier& id) { echoHoldEnded (id); };
 }
 
 MachineDataObject::~MachineDataObject()
 {
-    gestures.stopTimer();   // its hold ends call into this object
     // Derived classes stop the thread first; this only covers a thread that
     // never ran a send operation of a destroyed derived part.
     stopTransmitThread();
 }
 
 SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
-                                                   ValueWord::Number edit)
+                                                   std::uint64_t tag)
 {
     if (id.isNull() || sink == nullptr)
         return SinkAnswer::failed;
@@ -64,7 +78,12 @@ SinkAnswer MachineDataObject::sendParameterChange (const juce::Identifier& id, i
                                   static_cast<std::uint16_t> (info != nullptr ? info->objectId : 0),
                                   static_cast<std::uint16_t> (value) };
     return sink->pushParameterChange (dataType != dataTypes.end() ? dataType->second : address.dataType,
-                                      address.argument, data, round, edit);
+                                      address.argument, data, round, tag);
+}
+
+MachineDataObject::RecordAnswer MachineDataObject::sendRecordOrder (const WriteRule::Order&)
+{
+    return {};
 }
 
 void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t dataType)
@@ -72,18 +91,19 @@ void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t da
     dataTypes[id] = dataType;
 }
 
-bool MachineDataObject::sendRecord (std::uint8_t dataType, int argument, const std::vector<std::uint8_t>& body)
+MachineDataObject::RecordAnswer MachineDataObject::sendRecord (std::uint8_t dataType, int argument,
+                                                               const std::vector<std::uint8_t>& body, WriteStamp round)
 {
-    return sink != nullptr && sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()));
+    if (sink == nullptr)
+        return {};
+    const auto written = sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()), round);
+    return { written.answer, written.place };
 }
 
 void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce::String&)
 {
 }
 void MachineDataObject::valueChanged (const juce::Identifier&, int)
-{
-}
-void MachineDataObject::editStored (const juce::Identifier&, int, WriteStamp, ValueWord::Number)
 {
 }
 
@@ -105,16 +125,32 @@ void MachineDataObject::appendToRegistrationOrder (const juce::Identifier& id)
         registrationOrder.push_back (id);
 }
 
+int MachineDataObject::addField (const juce::Identifier& id, const FieldValue& initial)
+{
+    if (const auto known = fields.find (id); known != fields.end())
+        return known->second;
+    const auto field = decider.addField (-1, initial);
+    fields.emplace (id, field);
+    fieldIds.push_back (id);
+    return field;
+}
+
+int MachineDataObject::fieldOf (const juce::Identifier& id) const
+{
+    const auto it = fields.find (id);
+    return it != fields.end() ? it->second : -1;
+}
+
 void MachineDataObject::addParameter (const juce::Identifier& id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     values.map.try_emplace (id).first->second.word.store (ValueWord::make (0, 0));
-    sentValues.add (id);
     ParameterInfo info;
     info.id = id;
     parameterInfos.map.try_emplace (id, info);
     appendToRegistrationOrder (id);
     updates.addIdentifier (id);
+    addField (id, FieldValue::of (0));
 }
 
 void MachineDataObject::addStringParameter (const juce::Identifier& id, const std::string& initial)
@@ -125,6 +161,7 @@ void MachineDataObject::addStringParameter (const juce::Identifier& id, const st
     info.id = id;
     parameterInfos.map.try_emplace (id, info);
     appendToRegistrationOrder (id);
+    addField (id, FieldValue::of (juce::String (initial)));
 }
 
 void MachineDataObject::addHostParameter (const juce::Identifier& id, HostParameter* parameter)
@@ -137,14 +174,34 @@ void MachineDataObject::registerValue (const ParameterInfo& info, int defaultVal
 {
     const std::lock_guard<std::mutex> lock (mutex);
     values.map.try_emplace (info.id).first->second.word.store (ValueWord::make (defaultValue, 0));
-    sentValues.add (info.id);
     parameterInfos.map.insert_or_assign (info.id, info);
     defaults[info.id] = defaultValue;
     ranges.map[info.id] = range;
     tableIndexToId.try_emplace (info.tableIndex, info.id);
     appendToRegistrationOrder (info.id);
     updates.addIdentifier (info.id);
-    gestures.addParameter (info.id);
+    addField (info.id, FieldValue::of (defaultValue));
+}
+
+int MachineDataObject::addRecord (std::uint64_t intervalMs)
+{
+    return decider.addRecord (static_cast<WriteRule::TimeMs> (intervalMs));
+}
+
+void MachineDataObject::putInRecord (const juce::Identifier& id, int record)
+{
+    if (const auto field = fieldOf (id); field >= 0)
+        decider.putInRecord (field, record);
+}
+
+void MachineDataObject::setClock (const Clock& newClock)
+{
+    clock.store (&newClock);
+}
+
+WriteRule::TimeMs MachineDataObject::nowMs() const
+{
+    return static_cast<WriteRule::TimeMs> (std::floor (clock.load()->nowMs()));
 }
 
 //==============================================================================
@@ -191,9 +248,6 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         const auto edit = storeWrite (values.map.find (id)->second, value, round, steps, id);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
-        editStored (id, value, round, edit);
-        if (steps != nullptr)
-            steps->reached (HostWriteSteps::Step::kept, id);
         pushUpdate ({ id, value, false, round, edit });
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::queued, id);
@@ -218,30 +272,16 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     const int value = range->min + (int) std::lround ((float) (range->max - range->min) * normalised);
 
     auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
-    // The write belongs to the round current as it is made: one lock-free load.
-    // Its thread may be held up at any step below while that round ends: the
-    // transmit thread settles what it left (writeOfEndedRound).
+    // The write belongs to the round current as it is made (one lock-free load):
+    // its device. The decider takes it up in its number's order, whatever this
+    // thread is held up by after it stored.
     const auto round = rounds.current();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    // Stored before it is queued: the drain that takes the record then ends on the
-    // model's newest value (drainUpdates). The keys are fixed, so the atomic store
-    // needs no object mutex.
     const auto edit = storeWrite (valueIt->second, value, round, steps, id);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
-    editStored (id, value, round, edit);
-    if (steps != nullptr)
-        steps->reached (HostWriteSteps::Step::kept, id);
-    bool result = true;
-    // The echo hold keeps back a write of the round whose device sent the value
-    // just read; a write of a round that has ended since (its thread was held up
-    // over a close) is no echo of it, and is queued for the transmit thread to
-    // settle (writeOfEndedRound).
-    if (! gestures.isHeld (id) || ! rounds.isCurrent (round))
-        result = pushUpdate ({ id, value, true, round, edit });
-    else if (sentValues.isLastSent (id, value))
-        settle (id, edit);   // the host's echo of the device's value: nothing is owed
+    const bool result = pushUpdate ({ id, value, true, round, edit });
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::queued, id);
     wakeTransmitThread();
@@ -252,116 +292,69 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
 ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round,
                                                  HostWriteSteps* steps, const juce::Identifier& id)
 {
-    // The number first: the writes of the parameter are ordered by it. The round
-    // is read after the word it would replace: a value stored in a round that
-    // began after this write's round is seen, and then the exchange fails on any
-    // word stored since the first read. Every store carries a new number, so an
-    // equal value stored since fails it too.
+    // The number first: the writes of the parameter are ordered by it. A write
+    // with a later number that stored already, or a decision placed after this
+    // number was taken (a change of the device), keeps this one out of the model:
+    // the decider takes it up as the older. One made for a device whose round
+    // another device's has taken since stores nothing: the model is that
+    // device's (the decider names it).
     const auto edit = cell.taken.fetch_add (1) + 1;
     auto before = cell.word.load();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::numbered, id);
     for (;;)
     {
-        const auto now = rounds.current();
-        if (now != round && now.deviceIndex() != round.deviceIndex())
-            return 0;   // made for a device that is gone: the model is the next device's
-        // A write that took a later number has stored already: this one came
-        // before it, and its value never goes over that one's.
-        if (cell.numberOf (before) > edit)
+        if (cell.numberOf (before) >= edit || isForeign (round))
             return edit;
         if (cell.word.compare_exchange_weak (before, ValueWord::make (value, edit)))
             return edit;
     }
 }
 
+std::optional<WriteRule::Answer> MachineDataObject::answerOf (const FieldValue& value, int field) const
+{
+    const auto placed = ReadAnswer::placement();
+    if (! placed.has_value())
+        return std::nullopt;
+    WriteRule::Answer answer;
+    answer.value = value;
+    answer.place = placed->writtenBefore;
+    answer.ownBefore = placed->ownValuesBefore;
+    if (! value.isText())
+        answer.taken = valueWord (idOfField (field)).taken.load();
+    return answer;
+}
+
 bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int value, bool updateHostParameter)
 {
     const auto* range = ranges.find (id);
-    if (range == nullptr || ! values.contains (id))
+    const auto field = fieldOf (id);
+    if (range == nullptr || field < 0 || ! values.contains (id))
         return false;
 
     value = clampToRange (value, *range);
-    // Stored at once, so that a host record still queued finds the device's value
-    // in the model, equal to the last value sent; unless it answers a read whose
-    // request a write of it may have followed to the device: the device holds
-    // that write, which the model shows.
-    if (! storeFromDevice (id, value))
-        return true;
-    gestures.hold (id);
-
-    // Also a host parameter with an empty range: nothing normalised can be handed
-    // to it, the value is only stored.
-    if (auto* parameter = updateHostParameter ? findHostParameter (id) : nullptr;
-        parameter != nullptr && range->max > range->min)
-    {
-        // The host hears of the model's value on the message thread, without it being
-        // stored again: a device value that comes meanwhile (a record read) is never
-        // put back by this older one. The echo hold keeps the host's echo from being sent.
-        parameter->notifyHostOfCurrentValue();
-    }
-
-    valueChanged (id, value);
+    const auto fieldValue = FieldValue::of (value);
+    if (const auto answer = answerOf (fieldValue, field))
+        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()));   // the rule says who hears
+    else
+        carryOut (
+            decider.apply (WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load() }, nowMs()),
+            nullptr, updateHostParameter);
     return true;
 }
 
-void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int value)
-{
-    setValueFromMachine (id, value, true);
-    // Asked after the store: the news of a write that reached the device comes on
-    // another thread, and either finds this value in the model, and shows the
-    // write again over it, or is seen here. Asked before, news that came between
-    // the two would leave this value in the model with no read to correct it.
-    if (sentValues.sentOfItselfMayHaveCrossedAWrite (id) && readBack)
-        readBack();
-}
-
-bool MachineDataObject::storeFromDevice (const juce::Identifier& id, int value)
-{
-    const auto answered = ReadAnswer::writtenBeforeRequest();
-    // An answer is placed against the writes that reached the device under the
-    // lock their news takes (changeReachedDevice): one of them is either counted
-    // before this looks, or finds this answer stored and shows its own value again.
-    std::unique_lock<std::mutex> placed (answerOrder, std::defer_lock);
-    if (answered.has_value())
-    {
-        placed.lock();
-        if (sentValues.answerPredatesWrite (id, *answered))
-            return false;
-    }
-    // Known, and counted as sent, before it is in the model: the transmit thread,
-    // which reads the model before what was sent, never finds the device's value
-    // unsent; and a write the device is owed goes out unless it is this value.
-    sentValues.receivedFromDevice (id, value, answered);
-    // The newest write wins over a device value that did not see it: while the
-    // device is owed the model's write and the transmit thread runs to send it,
-    // that write goes out and the model keeps showing it. With the thread stopped
-    // (no device open) nothing is on its way: an open's read stores what the
-    // device holds, and the edits kept for that device go out over it after the
-    // read (VantuDataObject::parametersRead).
-    auto& cell = values.map.find (id)->second;
-    const bool sending = isTransmitThreadRunning();
-    if (sending && isOnItsWay (id))
-        return false;
-    return storeKeepingEdit (
-        cell, value, [&] (ValueWord::Word word) { return ! sending || ! sentValues.owes (id, cell.numberOf (word)); });
-}
-
-bool MachineDataObject::isOnItsWay (const juce::Identifier&) const
-{
-    return false;
-}
-
-void MachineDataObject::putBackHeldEdit (const juce::Identifier& id, int value)
+void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int value, std::uint64_t sequence,
+                                              bool tellHost)
 {
     const auto* range = ranges.find (id);
-    const auto cell = values.map.find (id);
-    if (range == nullptr || cell == values.map.end())
+    const auto field = fieldOf (id);
+    if (range == nullptr || field < 0 || ! values.contains (id))
         return;
     value = clampToRange (value, *range);
-    sentValues.receivedFromDevice (id, value);
-    storeKeepingEdit (cell->second, value, [] (ValueWord::Word) { return true; });
-    valueChanged (id, value);
+    carryOut (
+        decider.apply (WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() },
+                       nowMs()),
+        nullptr, tellHost);
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -369,7 +362,8 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
     FH_LOG (spdlog::level::debug, "MachineDataObject::setValueFromGui2: ID={}, stringValue={}", textOf (id),
             text.toStdString());
 
-    if (! stringValues.contains (id))
+    const auto field = fieldOf (id);
+    if (! stringValues.contains (id) || field < 0)
     {
         FH_LOG (spdlog::level::debug, "MachineDataObject::setValueFromGui2: unknown id {} ignored.", textOf (id));
         return false;
@@ -379,241 +373,223 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
     value = value.toUpperCase();
 
     auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
-    // The edit is its round's device's from here, whatever this thread waits for.
+    // The edit is its round's device's, whatever this thread waits for.
     const auto round = rounds.current();
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    juce::String lastSent;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        stringValues.map.find (id)->second = value;
-        if (auto it = lastTransmittedStrings.find (id); it != lastTransmittedStrings.end())
-            lastSent = it->second;
-    }
+    // Taken up at once: numbered as the decider takes it up.
+    WriteRule::Write write;
+    write.value = FieldValue::of (value);
+    write.round = round;
+    carryOut (decider.apply (WriteRule::Wrote { field, write }, nowMs()));
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
-
-    if (value != lastSent)
-    {
-        const auto outcome = transmitTextEdit (id, value, round);
-        if (outcome == TextEdit::sent)
-        {
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                lastTransmittedStrings[id] = value;
-            }
-            stringValueChanged (id, value);
-        }
-        else if (outcome == TextEdit::givenUp)
-        {
-            textGivenUp (id);
-        }
-        else
-        {
-            FH_LOG (spdlog::level::err, "transmitToMachine failed!");
-        }
-    }
-
     return true;
-}
-
-MachineDataObject::TextEdit MachineDataObject::transmitTextEdit (const juce::Identifier& id, const juce::String&,
-                                                                 WriteStamp)
-{
-    return transmitParameter (id) ? TextEdit::sent : TextEdit::failed;
-}
-
-void MachineDataObject::textGivenUp (const juce::Identifier& id)
-{
-    juce::String shown;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        auto& stored = stringValues.map.find (id)->second;
-        // The device's last known text; with none known, what a read stored since stays.
-        if (const auto known = lastTransmittedStrings.find (id); known != lastTransmittedStrings.end())
-            stored = known->second;
-        else
-            return;
-        shown = stored;
-    }
-    stringValueChanged (id, shown);
 }
 
 bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, const std::string& deviceBytes)
 {
-    if (! stringValues.contains (id))
+    const auto field = fieldOf (id);
+    if (! stringValues.contains (id) || field < 0)
     {
         FH_LOG (spdlog::level::debug, "MachineDataObject::setStringValueFromMachine: unknown id {} ignored.",
                 textOf (id));
         return false;
     }
 
-    // A record on its way carries the text the device will hold.
-    if (isTransmitThreadRunning() && isOnItsWay (id))
-        return true;
-    return storeTextAsSent (id, decodeDeviceText (deviceBytes).toUpperCase());
-}
-
-bool MachineDataObject::isLastSent (const juce::Identifier& id, int value) const
-{
-    return sentValues.isLastSent (id, value);
-}
-
-void MachineDataObject::forgetValuesSent()
-{
-    sentValues.forgetAll();
-    // The writes made so far were another device's: none of them is owed to the
-    // next one (each goes out there only as an edit its gate keeps and sends, or
-    // is given up and named).
-    for (auto& [id, cell] : values.map)
-        sentValues.settle (id, cell.taken.load());
-    const std::lock_guard<std::mutex> lock (mutex);
-    lastTransmittedStrings.clear();
-}
-
-void MachineDataObject::changeReachedDevice (const juce::Identifier& id, int value, std::uint64_t device,
-                                             ValueWord::Number edit, std::uint64_t written)
-{
-    // Told late, after another device's open has forgotten this one's values: not its value.
-    if (device != rounds.currentDevice())
-        return;
-    const auto slot = values.map.find (id);
-    bool shown = false, readAgain = false;
-    {
-        const std::lock_guard<std::mutex> placed (answerOrder);
-        // A device value stored while this write was on its way left the device
-        // before the write came to it: while the model still holds this write, it
-        // shows it again.
-        if (sentValues.reachedDevice (id, value, written) && slot != values.map.end())
-        {
-            shown = storeKeepingEdit (slot->second, value, [edit, value] (ValueWord::Word word) {
-                return ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value;
-            });
-            // A write made since over the value the device sent of itself (a host's
-            // echo of it) keeps the model off this write: only a read asked for now,
-            // placed after this write, tells what the device holds.
-            const auto word = slot->second.word.load();
-            readAgain = ! shown && ! ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value
-                && sentValues.lastReceivedWasSentOfItself (id);
-        }
-    }
-    if (shown)
-        valueChanged (id, value);
-    if (readAgain && readBack)
-        readBack();
-}
-
-void MachineDataObject::changeGivenUp (const juce::Identifier& id, int value, std::uint64_t device,
-                                       ValueWord::Number edit)
-{
-    // Still being handed on by the transmit thread, it is never counted as sent;
-    // counted as sent when it was handed on (nothing handed on since), and still
-    // for the current device, that device has what it was last known to hold.
-    const bool forTheDeviceNow = device == rounds.currentDevice();
-    sentValues.givenUp (id, value, forTheDeviceNow);
-    settle (id, edit);
-    putBack (id, value, edit);
-    if (forTheDeviceNow)
-        sendAgainIfNotOnTheDevice (id, edit);
-}
-
-void MachineDataObject::editGivenUp (const juce::Identifier& id, int value, ValueWord::Number edit,
-                                     std::uint64_t device)
-{
-    if (edit != 0)
-        changeGivenUp (id, value, device, edit);
+    const auto text = FieldValue::of (decodeDeviceText (deviceBytes).toUpperCase());
+    if (const auto answer = answerOf (text, field))
+        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()), nullptr, false);
     else
-        sentValues.givenUp (id, value, device == rounds.currentDevice());
+        carryOut (decider.apply (WriteRule::SentOfItself { field, text, 0, 0 }, nowMs()), nullptr, false);
+    return true;
 }
 
-void MachineDataObject::sendAgainIfNotOnTheDevice (const juce::Identifier& id, ValueWord::Number givenUp)
+bool MachineDataObject::isEchoHeld (const juce::Identifier& id) const
 {
-    const auto found = values.map.find (id);
-    if (found == values.map.end())
-        return;
-    const auto word = found->second.word.load();
-    const auto edit = found->second.numberOf (word);
-    const int value = ValueWord::valueOf (word);
-    // Only a newer write than the one given up, settled as the device's value
-    // already while the given-up write was counted as sent, and no longer the
-    // device's known value; one still owed goes out in its own turn.
-    if (edit == 0 || edit <= givenUp || sentValues.owes (id, edit) || isLastSent (id, value))
-        return;
-    const auto round = rounds.current();
-    editStored (id, value, round, edit);
-    // As a write of it is queued: a row of the device's parameter table, or one a
-    // host writes, as a parameter change; a record's field with its record.
-    const auto* info = parameterInfos.find (id);
-    const bool asChange = findHostParameter (id) != nullptr || (info != nullptr && info->tableIndex >= 0);
-    pushUpdate ({ id, value, asChange, round, edit });
-    wakeTransmitThread();
+    const auto field = fieldOf (id);
+    return field >= 0 && decider.isHeld (field, nowMs());
 }
 
-void MachineDataObject::putBack (const juce::Identifier& id, int dropped, ValueWord::Number edit)
+//==============================================================================
+bool MachineDataObject::storeDecided (const WriteRule::Store& store)
 {
-    auto value = values.map.find (id);
-    if (value == values.map.end())
-        return;
-    int earlier = 0;
-    if (const auto known = sentValues.deviceValue (id))
-        earlier = *known;
-    else if (const auto fallback = defaults.find (id); fallback != defaults.end())
-        earlier = fallback->second;
-    else
-        return;
-    // Written again since (it no longer holds the edit given up): the later write stands.
-    if (! storeKeepingEdit (value->second, earlier, [dropped, edit] (ValueWord::Word word) {
-            return edit != 0 ? ValueWord::isStoredBy (word, edit) : ValueWord::valueOf (word) == dropped;
-        }))
-        return;
-    valueChanged (id, earlier);
-}
-
-void MachineDataObject::resendEdit (const juce::Identifier& id, int value, ValueWord::Number edit)
-{
-    auto it = values.map.find (id);
-    if (it == values.map.end())
-        return;
-    // A newer edit stored since goes out in its own turn.
-    if (! storeKeepingEdit (it->second, value,
-                            [edit] (ValueWord::Word word) { return edit == 0 || ValueWord::isStoredBy (word, edit); }))
-        return;
-    // Out in the round of the open that has read the model.
-    pushUpdate ({ id, value, true, rounds.current(), edit });
-    wakeTransmitThread();
-    valueChanged (id, value);
-}
-
-void MachineDataObject::showResentEdit (const juce::Identifier& id, int value, ValueWord::Number edit)
-{
-    auto it = values.map.find (id);
-    if (it == values.map.end())
-        return;
-    if (! storeKeepingEdit (it->second, value, [edit, value] (ValueWord::Word word) {
-            return ValueWord::isStoredBy (word, edit) && ValueWord::valueOf (word) != value;
-        }))
-        return;
-    valueChanged (id, value);
-}
-
-void MachineDataObject::storeTextEdit (const juce::Identifier& id, const juce::String& text)
-{
-    const std::lock_guard<std::mutex> lock (mutex);
-    if (auto it = stringValues.map.find (id); it != stringValues.map.end())
-        it->second = text;
-}
-
-bool MachineDataObject::storeTextAsSent (const juce::Identifier& id, const juce::String& text)
-{
-    if (! stringValues.contains (id))
-        return false;
+    const auto& id = idOfField (store.field);
+    if (store.value.isText())
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        stringValues.map.find (id)->second = text;
-        lastTransmittedStrings[id] = text;
+        const auto it = stringValues.map.find (id);
+        if (it == stringValues.map.end() || it->second == store.value.asText())
+            return false;   // nothing changes: nobody is told
+        it->second = store.value.asText();
+        return true;
     }
-    stringValueChanged (id, text);
-    return true;
+    const auto found = values.map.find (id);
+    if (found == values.map.end())
+        return false;
+    auto& cell = found->second;
+    // A write numbered after the decision's guard is in the model: the decider
+    // takes it up in its turn, and decides it then.
+    for (auto word = cell.word.load();;)
+    {
+        if (cell.numberOf (word) > store.guard)
+            return false;
+        if (cell.word.compare_exchange_weak (word, ValueWord::make (store.value.asInt(), store.guard)))
+            return true;
+    }
+}
+
+void MachineDataObject::decide (const WriteRule::Event& event)
+{
+    carryOut (decider.apply (event, nowMs()));
+}
+
+void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named, bool hostMayHear)
+{
+    auto& actions = decided.actions;
+    for (std::size_t i = 0; i < actions.stores.size(); ++i)
+    {
+        if (! decided.stored[i])
+            continue;
+        const auto& store = actions.stores[i];
+        const auto& id = idOfField (store.field);
+        if (store.value.isText())
+        {
+            stringValueChanged (id, store.value.asText());
+            continue;
+        }
+        if (store.tellHost && hostMayHear)
+            if (auto* parameter = findHostParameter (id))
+                if (const auto* range = ranges.find (id); range != nullptr && range->max > range->min)
+                    parameter->notifyHostOfCurrentValue();
+        valueChanged (id, store.value.asInt());
+    }
+    if (! actions.reads.empty() && readBack)
+        readBack();
+    if (! actions.named.empty())
+    {
+        std::vector<WriteRule::Named> others;
+        for (auto& n : actions.named)
+        {
+            if (n.why != WriteRule::Why::failed)
+            {
+                others.push_back (std::move (n));
+                continue;
+            }
+            // Named once per identifier and pass of the transmit thread: a host
+            // writing faster than the sink takes its writes fails many in a row.
+            const auto& id = idOfField (n.field);
+            auto failed = std::find_if (failedSends.begin(), failedSends.end(),
+                                        [&] (const auto& f) { return f.first == id; });
+            if (failed == failedSends.end())
+                failedSends.emplace_back (id, 1);
+            else
+                ++failed->second;
+        }
+        if (! others.empty())
+        {
+            if (named != nullptr)
+                named->insert (named->end(), others.begin(), others.end());
+            else
+                editsNamed (others);
+        }
+    }
+    if (actions.wake)
+        lookAtTheDecisions();
+}
+
+void MachineDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
+{
+    for (const auto& n : named)
+        FH_LOG (spdlog::level::warn, "MachineDataObject: the edit {} = {} never reaches its device",
+                textOf (idOfField (n.field)), n.value.describe());
+}
+
+//==============================================================================
+void MachineDataObject::changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place)
+{
+    const auto field = WriteDecider::fieldOfTag (tag);
+    if (field < 0 || field >= decider.numFields())
+        return;
+    decide (WriteRule::Reached { field, decider.numberOfTag (tag), FieldValue::of (value), round, place });
+}
+
+void MachineDataObject::changeGivenUp (std::uint64_t tag, int value, WriteStamp round)
+{
+    const auto field = WriteDecider::fieldOfTag (tag);
+    if (field < 0 || field >= decider.numFields())
+        return;
+    decide (WriteRule::Dropped { field, decider.numberOfTag (tag), FieldValue::of (value), round });
+}
+
+std::vector<WriteRule::Named> MachineDataObject::opened (WriteStamp round)
+{
+    std::vector<WriteRule::Named> named;
+    takeUpBeforeAnEvent (named);
+    carryOut (decider.apply (WriteRule::Opened { round, numbersTaken() }, nowMs()), &named);
+    return named;
+}
+
+std::vector<WriteRule::Named> MachineDataObject::closed (WriteStamp round)
+{
+    std::vector<WriteRule::Named> named;
+    takeUpBeforeAnEvent (named);
+    carryOut (decider.apply (WriteRule::Closed { round }, nowMs()), &named);
+    return named;
+}
+
+std::vector<WriteRule::Named> MachineDataObject::givenUp (WriteStamp round)
+{
+    std::vector<WriteRule::Named> named;
+    takeUpBeforeAnEvent (named);
+    carryOut (decider.apply (WriteRule::GivenUp { round, numbersTaken() }, nowMs()), &named);
+    return named;
+}
+
+void MachineDataObject::takeUpBeforeAnEvent (std::vector<WriteRule::Named>& named)
+{
+    // With the transmit thread stopped (the device closed), the writes queued
+    // meanwhile are taken up here, before the event: they belong to the rounds
+    // before it, and what it names of them is named with the rest.
+    if (! isTransmitThreadRunning())
+        takeUpQueued (nowMs(), TakeUp::andTell, &named);
+}
+
+std::vector<WriteRule::Number> MachineDataObject::numbersTaken() const
+{
+    std::vector<WriteRule::Number> taken (fieldIds.size(), 0);
+    for (std::size_t i = 0; i < fieldIds.size(); ++i)
+        if (const auto cell = values.map.find (fieldIds[i]); cell != values.map.end())
+            taken[i] = cell->second.taken.load();
+    return taken;
+}
+
+void MachineDataObject::modelRead()
+{
+    decide (WriteRule::ModelRead {});
+}
+
+void MachineDataObject::recordRead (int record)
+{
+    decide (WriteRule::RecordRead { record });
+}
+
+void MachineDataObject::recordNotRead (int record)
+{
+    decide (WriteRule::RecordNotRead { record });
+}
+
+std::vector<WriteRule::Named> MachineDataObject::dropAll()
+{
+    // The queue has one consumer: the transmit thread, which has stopped by now.
+    jassert (! isTransmitThreadRunning());
+    // At the end nobody is told: the host parameters and the hooks' owners may be gone.
+    const auto now = nowMs();
+    std::vector<WriteRule::Named> named;
+    takeUpQueued (now, TakeUp::quietly, &named);
+    const auto decided = decider.apply (WriteRule::DropAll {}, now);
+    named.insert (named.end(), decided.actions.named.begin(), decided.actions.named.end());
+    return named;
 }
 
 //==============================================================================
@@ -742,13 +718,12 @@ bool MachineDataObject::isTransmitThreadRunning() const
 bool MachineDataObject::hasUpdatesQueued() const
 {
     return isTransmitThreadRunning()
-        && (draining.load() || updates.hasWork() || roomAwaited.load() || throttledCalls.hasPending());
+        && (draining.load() || updates.hasWork() || decider.hasWritesToSend() || throttledCalls.hasPending());
 }
 
 void MachineDataObject::sendRateLimitedNow()
 {
-    // A host write the echo hold keeps back goes out with the rest.
-    gestures.endAll();
+    decide (WriteRule::Ending {});
     rateLimitEnded.store (true);
     throttledCallAdded.store (true);
     wakeTransmitThread();
@@ -756,41 +731,21 @@ void MachineDataObject::sendRateLimitedNow()
 
 void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
 {
-    throttledCalls.add (key, std::move (call), delayMs);
+    throttledCalls.add (key, std::move (call), delayMs, clock.load()->nowMs());
     throttledCallAdded.store (true);
     wakeTransmitThread();
 }
 
 bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
 {
-    // A host's audio thread may be the caller: a full queue is reported by the
-    // transmit thread (drainUpdates), which sends the model's value instead.
-    return updates.push (update);
+    // A host's audio thread may be the caller: a full queue marks the identifier,
+    // and the transmit thread takes up the model's value instead (takeUpQueued).
+    return updates.push (update, isForeign (update.round));
 }
 
-void MachineDataObject::echoHoldEnded (const juce::Identifier& id)
+bool MachineDataObject::isForeign (WriteStamp round) const
 {
-    // A host write during the hold was stored only: the model's value goes out now
-    // when it is not the one last sent (the device's own value stays unsent).
-    const auto found = values.map.find (id);
-    if (found == values.map.end())
-        return;
-    const auto word = found->second.word.load();
-    const int value = ValueWord::valueOf (word);
-    const auto edit = found->second.numberOf (word);
-    const bool sentAlready = sentValues.isLastSent (id, value);
-    // The write the hold kept back goes out in the round current now: its edit,
-    // kept for its device, goes out only while that device's round stands.
-    const auto round = rounds.current();
-    if (sentAlready)
-    {
-        // The write the hold kept back (the host's echo) is the device's value.
-        settle (id, edit);
-        editAlreadySent (id, value, round, edit);
-        return;
-    }
-    pushUpdate ({ id, value, true, round, edit });
-    wakeTransmitThread();
+    return rounds.current().deviceIndex() != round.deviceIndex();
 }
 
 void MachineDataObject::wakeTransmitThread()
@@ -798,219 +753,159 @@ void MachineDataObject::wakeTransmitThread()
     transmitWake.wake();
 }
 
-bool MachineDataObject::hasTransmitWork() const
+void MachineDataObject::lookAtTheDecisions()
 {
-    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load();
+    // Set before the wake: a transmit thread about to sleep sees the flag, or the
+    // wake finds it asleep (ConsumerWake).
+    decisionMade.store (true);
+    wakeTransmitThread();
 }
 
-void MachineDataObject::drainUpdates()
+bool MachineDataObject::hasTransmitWork() const
 {
-    // Each record sends its own value, so the device follows every step of a burst;
-    // then every identifier met is sent once more when the model holds another value
-    // than the last one sent. Writers store before they queue, so the drain that takes
-    // the last record of an identifier ends on the model's newest value, whatever the
-    // order in which concurrent writers' records arrived.
-    // A write of another round than the current one is settled by
-    // writeOfEndedRound: sent in the open of its own device after all, or left to
-    // its edit, which waits in the object's gate for its device or was given up
-    // there when the device changed.
-    std::vector<ParameterUpdate> met;
-    ParameterUpdate update;
-    while (! transmitThread->threadShouldExit() && updates.pop (update))
-    {
-        if (update.id.isNull())
-            continue;
-        if (rounds.isCurrent (update.round))
-        {
-            // A later step of an older write: a newer one has gone out already.
-            if (sentValues.isOlderThanSent (update.id, update.edit))
-                continue;
-        }
-        else if (! writeOfEndedRound (update))
-            continue;
-        auto seen = std::find_if (met.begin(), met.end(), [&] (const auto& m) { return m.id == update.id; });
-        if (seen == met.end())
-            met.push_back (update);
-        else
-        {
-            seen->sendAsParameterChange = update.sendAsParameterChange;
-            seen->round = update.round;
-            seen->edit = update.edit;
-        }
-        transmitUpdate (update);
-    }
+    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load() || decisionMade.load();
+}
 
-    // A record that found the queue full left its identifier marked, with the
-    // round of its write: the model's value goes out in that round as it does for
-    // every identifier met, and only while the object's gate keeps an edit of it
-    // for that round's device (VantuDataObject).
-    updates.takeMarked ([this, &met] (ParameterUpdate marked) {
-        if (std::any_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == marked.id; }))
+void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named)
+{
+    // One write at a time, in the order queued, and what of it goes out sent at
+    // once: the device follows every step of a burst.
+    const auto takeUp = [&] (const ParameterUpdate& update, int value, ValueWord::Number number) {
+        const auto field = fieldOf (update.id);
+        if (field < 0)
             return;
-        if (rounds.isCurrent (marked.round) || writeOfEndedRound (marked))
-            met.push_back (marked);
-    });
-    // A write the sink's queue had no room for is tried again in its round, as a
-    // mark is: its edit is still kept, and nothing else would send it until the
-    // parameter is written again.
-    triedAgain.swap (waitingForRoom);
-    waitingForRoom.clear();
-    for (auto waiting : triedAgain)
+        WriteRule::Write write;
+        write.value = FieldValue::of (value);
+        write.number = number;
+        write.round = update.round;
+        write.origin = update.sendAsParameterChange ? WriteRule::Origin::host : WriteRule::Origin::gui;
+        std::vector<WriteRule::Event> events { WriteRule::Wrote { field, std::move (write) } };
+        switch (how)
+        {
+            case TakeUp::andSend:
+                events.push_back (WriteRule::TakeSends { field });
+                sendDecided (decider.apply (events, now));
+                break;
+            case TakeUp::andTell: carryOut (decider.apply (events, now), named); break;
+            case TakeUp::quietly:
+            {
+                const auto decided = decider.apply (events, now);
+                named->insert (named->end(), decided.actions.named.begin(), decided.actions.named.end());
+                break;
+            }
+        }
+    };
+    // At most a queue's worth in one call: writers that never pause leave the
+    // rest to the next pass, and the transmit thread still looks up to stop.
+    ParameterUpdate update;
+    for (std::size_t taken = 0; taken < Queue::capacity() && updates.pop (update); ++taken)
     {
-        if (std::any_of (met.begin(), met.end(), [&] (const auto& m) { return m.id == waiting.id; }))
-            continue;
-        if (rounds.isCurrent (waiting.round) || writeOfEndedRound (waiting))
-            met.push_back (waiting);
+        if (! update.id.isNull())
+            takeUp (update, update.value, update.edit);
+        if (how == TakeUp::andSend && transmitThread->threadShouldExit())
+            break;
     }
-    editsGivenUpAsKept();
+    // A write that found the queue full marked its identifier with its number and
+    // round: taken up with the model's value while the model holds that write (else
+    // a newer write, or a decision, took its place and comes by itself).
+    updates.takeMarked ([&] (const Queue::Marked& marked) {
+        if (! values.contains (marked.id))
+            return;
+        const auto now = rounds.current();
+        constexpr auto roundMask = (std::uint64_t { 1 } << Queue::roundBits) - 1;
+        const auto roundNumber = now.number() - ((now.number() - marked.roundNumber) & roundMask);
+        ParameterUpdate update;
+        update.id = marked.id;
+        update.sendAsParameterChange = marked.sendAsParameterChange;
+        update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
+        const auto& cell = valueWord (marked.id);
+        if (marked.value)
+        {
+            // A foreign write: the decider names it; it never stored in the model (number 0).
+            takeUp (update, *marked.value, 0);
+            return;
+        }
+        const auto word = cell.word.load();
+        const auto number = cell.numberOf (word);
+        if (static_cast<std::uint32_t> (number) == marked.edit)
+            takeUp (update, ValueWord::valueOf (word), number);
+    });
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
                 "MachineDataObject: {} updates found the queue full; the latest value of each parameter they "
-                "wrote is sent instead",
+                "wrote is taken instead",
                 refused);
+}
 
-    for (auto m = met.begin(); m != met.end(); ++m)
+void MachineDataObject::sendDecided (WriteDecider::Decided decided)
+{
+    const auto orders = std::move (decided.actions.orders);
+    decided.actions.orders.clear();
+    carryOut (std::move (decided));
+    for (const auto& order : orders)
     {
-        if (transmitThread->threadShouldExit())
+        if (transmitThread->threadShouldExit() || ! isTransmitThreadRunning())
         {
-            // What is left is sent after the next start, as records still queued are.
-            std::for_each (m, met.end(), [this] (const auto& left) { updates.markAgain (left); });
-            break;
-        }
-        // The model first: a device value stored meanwhile is counted as sent before
-        // it is in the model (storeFromDevice), so it is never sent back.
-        const auto found = values.map.find (m->id);
-        if (found == values.map.end())
-            continue;
-        const auto word = found->second.word.load();
-        const auto edit = found->second.numberOf (word);
-        if (sentValues.isLastSent (m->id, ValueWord::valueOf (word)))
-        {
-            // The device holds it, unless a record on its way carries it: that
-            // record settles it when it goes out.
-            if (! isOnItsWay (m->id))
-                settle (m->id, edit);
+            // Not sent: it waits for the next start, as a write still queued does.
+            carryOut (decider.apply (WriteRule::HandedOn { order, WriteRule::Outcome::roundEnded, 0 }, nowMs()));
             continue;
         }
-        m->value = ValueWord::valueOf (word);
-        m->edit = edit;
-        transmitUpdate (*m);
+        send (order);
     }
-    roomAwaited.store (! waitingForRoom.empty());
-    triedAgain.clear();
-
-    for (const auto& [id, count] : failedSends)
-        FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
-    failedSends.clear();
-    if (const auto waiting = std::exchange (startedWaitingForRoom, 0); waiting > 0)
-        FH_LOG (spdlog::level::warn,
-                "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and "
-                "are tried again",
-                waiting);
-    if (const auto ended = std::exchange (writesOfEndedRounds, 0); ended > 0)
-        FH_LOG (spdlog::level::warn,
-                "MachineDataObject: {} writes were made as their round ended (a close, a give-up or the end of "
-                "their device) and are not sent",
-                ended);
 }
 
-void MachineDataObject::transmitUpdate (const ParameterUpdate& update)
+void MachineDataObject::send (const WriteRule::Order& order)
 {
-    if (! rounds.isCurrent (update.round))
-        return;
-    // An identifier with no value sent or received yet is always sent.
-    if (isLastSent (update.id, update.value))
+    WriteRule::HandedOn handedOn;
+    handedOn.order = order;
+    if (order.record >= 0)
     {
-        settle (update.id, update.edit);
-        editAlreadySent (update.id, update.value, update.round, update.edit);
-        return;
+        const auto answer = sendRecordOrder (order);
+        handedOn.outcome = outcomeOf (answer.answer, true);
+        handedOn.place = answer.place;
     }
-
-    sentValues.handingOn (update.id, update.value);
-    const auto outcome = transmitEdit (update);
-    // Given up on its way out before this thread got here (changeGivenUp): not
-    // counted as sent, so that writing the same value again sends it.
-    sentValues.handedOn (update.id, update.value,
-                         outcome == EditTransmission::sent || outcome == EditTransmission::handedOn);
-    switch (outcome)
+    else
     {
-        case EditTransmission::sent: sentValues.editWentOut (update.id, update.edit); break;
-        case EditTransmission::failed:
+        const auto answer = sendParameterChange (idOfField (order.field), order.write.value.asInt(), order.round,
+                                                 WriteDecider::tagOf (order.field, order.write.number));
+        handedOn.outcome = outcomeOf (answer, false);
+    }
+    // Named when a field begins to wait for room, not at each try.
+    const auto waiting = order.record >= 0 ? -1 - order.record : order.field;
+    if (handedOn.outcome == WriteRule::Outcome::noRoom)
+    {
+        if (std::find (waitingForRoom.begin(), waitingForRoom.end(), waiting) == waitingForRoom.end())
         {
-            // Named once per identifier at the drain's end: a host writing faster
-            // than the sink takes its writes fails many in a row. Named, it is
-            // settled: the device is owed nothing more of it.
-            settle (update.id, update.edit);
-            auto failed = std::find_if (failedSends.begin(), failedSends.end(),
-                                        [&] (const auto& f) { return f.first == update.id; });
-            if (failed == failedSends.end())
-                failedSends.emplace_back (update.id, 1);
-            else
-                ++failed->second;
-            break;
-        }
-        case EditTransmission::notSent:
-        case EditTransmission::handedOn: break;
-        case EditTransmission::noRoom:
-        {
-            const auto sameId = [&] (const auto& w) { return w.id == update.id; };
-            auto waiting = std::find_if (waitingForRoom.begin(), waitingForRoom.end(), sameId);
-            if (waiting != waitingForRoom.end())
-            {
-                *waiting = update;
-                break;
-            }
-            waitingForRoom.push_back (update);
-            // Named when it begins to wait, not at each try.
-            if (std::none_of (triedAgain.begin(), triedAgain.end(), sameId))
-                ++startedWaitingForRoom;
-            break;
+            waitingForRoom.push_back (waiting);
+            ++startedWaitingForRoom;
         }
     }
-}
-
-MachineDataObject::EditTransmission MachineDataObject::transmitEdit (const ParameterUpdate& update)
-{
-    if (update.sendAsParameterChange)
-    {
-        switch (sendParameterChange (update.id, update.value, update.round, update.edit))
-        {
-            case SinkAnswer::sent: return EditTransmission::sent;
-            case SinkAnswer::roundEnded:
-                // Its round is no open one (a close, a give-up or the end began
-                // before the write was taken) or has ended meanwhile: by design, it
-                // goes nowhere. Counted, and named once by the drain.
-                ++writesOfEndedRounds;
-                return EditTransmission::notSent;
-            case SinkAnswer::noRoom: return EditTransmission::noRoom;   // tried again in its round
-            case SinkAnswer::failed: return EditTransmission::failed;
-        }
-        return EditTransmission::failed;
-    }
-    return transmitParameter (update.id) ? EditTransmission::sent : EditTransmission::failed;
-}
-
-void MachineDataObject::editAlreadySent (const juce::Identifier&, int, WriteStamp, ValueWord::Number)
-{
-}
-
-bool MachineDataObject::writeOfEndedRound (ParameterUpdate&)
-{
-    return false;
-}
-
-void MachineDataObject::editsGivenUpAsKept()
-{
+    else
+        waitingForRoom.erase (std::remove (waitingForRoom.begin(), waitingForRoom.end(), waiting),
+                              waitingForRoom.end());
+    carryOut (decider.apply (handedOn, nowMs()));
 }
 
 void MachineDataObject::runTransmitLoop()
 {
     while (! transmitThread->threadShouldExit())
     {
-        // Draining while the rate-limited calls run too: a call taken from the
-        // table has not reached the I/O processor yet.
         draining.store (true);
-        drainUpdates();
+        // Cleared before the decider is looked at: a decision made from now on is
+        // seen by this pass, or keeps the next sleep from beginning.
+        decisionMade.store (false);
+        const auto now = nowMs();
+        takeUpQueued (now, TakeUp::andSend, nullptr);
+        // What waited for time (a hold, a record's turn, room in the sink) and is due.
+        sendDecided (decider.apply (WriteRule::TakeSends {}, now));
+        for (const auto& [id, count] : failedSends)
+            FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
+        failedSends.clear();
+        if (const auto started = std::exchange (startedWaitingForRoom, 0); started > 0)
+            FH_LOG (spdlog::level::warn,
+                    "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and "
+                    "are tried again",
+                    started);
         if (transmitThread->threadShouldExit())
         {
             draining.store (false);
@@ -1020,12 +915,18 @@ void MachineDataObject::runTransmitLoop()
         // Cleared before the calls are looked at: one added from now on is seen
         // by the sleep below, or by the next pass.
         throttledCallAdded.store (false);
-        const auto nextDueMs = throttledCalls.runDue (rateLimitEnded.load());
+        const auto nextCall = throttledCalls.runDue (clock.load()->nowMs(), rateLimitEnded.load());
         draining.store (false);
-        // While writes wait for room in the sink's queue, the thread wakes to try them again.
-        int sleepMs = nextDueMs ? (int) std::min<std::uint64_t> (*nextDueMs, 0x7fffffff) : -1;
-        if (! waitingForRoom.empty())
-            sleepMs = sleepMs < 0 ? roomRetryMs : std::min (sleepMs, roomRetryMs);
+        int sleepMs = nextCall ? (int) std::min<std::uint64_t> (*nextCall, 0x7fffffff) : -1;
+        const auto later = nowMs();
+        if (const auto due = decider.nextDue (later))
+        {
+            // At least a millisecond: something due now that did not go out waits
+            // for an event rather than spin.
+            const auto wait = (int) std::clamp<WriteRule::TimeMs> (*due - later, 1, 0x7fffffff);
+            sleepMs = sleepMs < 0 ? wait : std::min (sleepMs, wait);
+        }
+        beforeTransmitSleep();
         transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs);
     }
 }

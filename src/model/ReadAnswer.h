@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
-// The read whose answer the calling thread applies, placed among the parameter
-// changes written on the data connection: the count of passes that had written
-// changes before its request went out (AsyncIoProcessor::changesWrittenSoFar,
-// taken before the request). The device answers a request with what it held
-// when the request reached it, so a value of the answer is older than a write
-// of that parameter counted later (SentValues::answerPredatesWrite).
+// The read whose answer the calling thread applies, placed among what else
+// reaches the device and comes from it: the count of passes that had written
+// changes on the data connection before its request went out
+// (AsyncIoProcessor::changesWrittenSoFar, taken before the request), and how
+// many values the device had sent of itself before the answer came on the
+// connection (FhAsyncDataWorker's count, taken as the answer arrived). The
+// device answers a request with what it held when the request reached it, so a
+// value of the answer is older than a write of that parameter counted later, and
+// than a value the device sent of itself that came after the answer.
 //
 // Set for the span of one read's job on that job's thread (an update job that
 // reads a record and applies its answer, an open's reads among them); a device
@@ -17,21 +21,28 @@
 class ReadAnswer
 {
 public:
+    struct Placement
+    {
+        std::uint64_t writtenBefore = 0;
+        // Unknown: no value the device sent of itself is taken to have come after it.
+        std::uint64_t ownValuesBefore = std::numeric_limits<std::uint64_t>::max();
+    };
+
     class Applying
     {
     public:
-        explicit Applying (std::uint64_t writtenBeforeRequest) : before (placed) { placed = writtenBeforeRequest; }
+        explicit Applying (Placement placement) : before (placed) { placed = placement; }
         ~Applying() { placed = before; }
         Applying (const Applying&) = delete;
         Applying& operator= (const Applying&) = delete;
 
     private:
-        std::optional<std::uint64_t> before;
+        std::optional<Placement> before;
     };
 
     // The answer this thread applies now, if it applies one.
-    static std::optional<std::uint64_t> writtenBeforeRequest() { return placed; }
+    static std::optional<Placement> placement() { return placed; }
 
 private:
-    static inline thread_local std::optional<std::uint64_t> placed;
+    static inline thread_local std::optional<Placement> placed;
 };

@@ -58,13 +58,8 @@ Settings::~Settings()
 {
     stopTransmitThread();
     DroppedEdits dropped;
-    dropUnsentEdits (dropped);
+    addNamed (dropped, dropAll());
     dropped.log (DroppedEdits::becauseTheProgramEnds());
-}
-
-bool Settings::transmitParameter (const juce::Identifier& id)
-{
-    return ! id.isNull() && getParameterInfos().find (id) != nullptr && sendCurrentValue (id);
 }
 
 bool Settings::applyStorage (const projectSettingsData_t& s)

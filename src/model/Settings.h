@@ -11,8 +11,7 @@ namespace Vantu
 // The device's project-wide settings that the editor shows: the active edit
 // track, every track's mute, solo and mixer level, the external input mode and
 // the global mix mode. Each change travels as a parameter write of data type
-// 25, once an open of the device it was made on has read the model
-// (VantuDataObject::parametersAwaitOpen). Change listeners are told (on the
+// 25, once an open of the device it was made on has read the model. Change listeners are told (on the
 // message thread) after each settings record applied from the device.
 class Settings : public VantuDataObject, public SafeChangeBroadcaster
 {
@@ -28,7 +27,5 @@ public:
 
     // A settings record read from the device, stored without echo; always true. Job thread.
     bool applyStorage (const projectSettingsData_t& settings);
-
-    bool transmitParameter (const juce::Identifier& id) override;
 };
 }   // namespace Vantu

@@ -10,7 +10,8 @@
 #include "model/tables/ParameterTable.h"
 
 #include <cstring>
-#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace Vantu
 {
@@ -518,9 +519,11 @@ Sound::Sound (ParameterSink* sink, int t)
         addTable (p);
     addTable ({ "None", 19, noHost });
 
+    // Everything but the table's rows goes out in the setup record.
+    setupRecord = addRecord (setupRecordIntervalMs);
     for (const auto& id : getRegistrationOrder())
         if (! isTableParameter (id))
-            recordFields.push_back (id);
+            putInRecord (id, setupRecord);
 }
 
 // Its held edits are dropped and named by the kit's end, which it never outlives.
@@ -529,147 +532,62 @@ Sound::~Sound()
     stopTransmitThread();
 }
 
-bool Sound::transmitParameter (const juce::Identifier& id)
+MachineDataObject::RecordAnswer Sound::sendRecordOrder (const WriteRule::Order& order)
 {
-    if (isTableParameter (id))
-        return sendCurrentValue (id);
-
-    const auto ticket = holdEditUnlessRead (setupGate, id);
-    if (! ticket)
-    {
-        FH_LOG (spdlog::level::debug, "The sound setup of T{} is not read from the device: the edit of {} is held",
-                track + 1, id.toString().toStdString());
-        return true;
-    }
-    sendSetupRecord (*ticket);
-    return true;
-}
-
-MachineDataObject::EditTransmission Sound::transmitEdit (const ParameterUpdate& update)
-{
-    if (isTableParameter (update.id) || update.sendAsParameterChange)
-        return VantuDataObject::transmitEdit (update);
-    // The record that carries it may wait for its turn, or for the setup's read.
-    return transmitParameter (update.id) ? EditTransmission::handedOn : EditTransmission::failed;
-}
-
-bool Sound::isOnItsWay (const juce::Identifier& id) const
-{
-    return recordsDone.load() != recordsMade.load() && ! isTableParameter (id);
-}
-
-void Sound::sendSetupRecord (const RecordReadGate::Ticket& ticket)
-{
-    // On its way from now until a record filled after this goes out. Every
-    // throttled call is the same one, and fills its record when its turn comes:
-    // edits made on two threads at once replace each other's call in either
-    // order, and whichever runs sends the newest ticket's record of the values
-    // current then, which carry every edit counted before it.
-    {
-        const std::lock_guard<std::mutex> lock (setupWaiting);
-        if (! waitingTicket
-            || std::tie (ticket.round, ticket.edit) > std::tie (waitingTicket->round, waitingTicket->edit))
-            waitingTicket = ticket;
-        recordsMade.fetch_add (1);
-    }
-    throttledCall (
-        "soundBlob", [this] { sendWaitingSetupRecord(); }, setupRecordIntervalMs);
-}
-
-void Sound::sendWaitingSetupRecord()
-{
-    // One turn at a time (the first runs on its caller's thread, the others on
-    // the transmit thread): the one that writes last fills its record last.
-    const std::lock_guard<std::mutex> oneTurn (setupSending);
-    RecordReadGate::Ticket ticket;
-    std::uint64_t made = 0;
-    {
-        const std::lock_guard<std::mutex> lock (setupWaiting);
-        if (! waitingTicket)
-            return;   // an earlier turn sent it
-        ticket = *waitingTicket;
-        waitingTicket.reset();
-        made = recordsMade.load();
-    }
-    // The numbers of the writes the record carries, taken before its values: each
-    // is settled when the record goes out (a newer one stored meanwhile goes out
-    // with its own record).
-    struct Carried
-    {
-        juce::Identifier id;
-        int value = 0;
-        ValueWord::Number edit = 0;
-    };
-    std::vector<Carried> carried;
-    carried.reserve (recordFields.size());
-    for (const auto& id : recordFields)
-        if (getValues().contains (id))
-        {
-            const auto& cell = valueWord (id);
-            const auto word = cell.word.load();
-            carried.push_back ({ id, ValueWord::valueOf (word), cell.numberOf (word) });
-        }
+    std::vector<std::pair<juce::Identifier, FieldValue>> carried;
+    carried.reserve (order.carried.size());
+    for (const auto& c : order.carried)
+        carried.emplace_back (idOfField (c.field), c.value);
     FhAsyncSoundSetupData record;
-    const bool filled = fillSoundSetup (record);
-    // A record of an ended round goes nowhere: its edits are held again.
-    const auto answer = filled ? setupGate.sendInRound (ticket, [this, &record] { return sendSoundSetup (record); })
-                               : SinkAnswer::failed;
-    if (answer == SinkAnswer::failed)
-        FH_LOG (spdlog::level::err, "transmitToMachine failed! the sound setup of T{}", track + 1);
-    // Sent, or failed and named: the device is owed nothing more of it.
-    if (answer != SinkAnswer::roundEnded)
-        for (const auto& c : carried)
-            settle (c.id, c.edit);
-    // Sent, it reached the device as a parameter write does: a read's answer
-    // whose request may have gone out before it holds older values, and one
-    // stored meanwhile gives way to the record's.
-    if (answer == SinkAnswer::sent)
-        if (const auto written = recordWritten(); written != 0)
-            for (const auto& c : carried)
-                changeReachedDevice (c.id, c.value, writeRound().currentDevice(), c.edit, written);
-    for (auto done = recordsDone.load(); done < made && ! recordsDone.compare_exchange_weak (done, made);)
-    {
-    }
-}
-
-void Sound::editsRead (DroppedEdits& dropped)
-{
-    sendHeldEdits (setupGate.openRead());
-    parametersRead (dropped);
-}
-
-void Sound::sendHeldEdits (const RecordReadGate::Release& release)
-{
-    if (release.edits.empty())
-        return;
-    putBackHeldEdits (release.edits);
-    FH_LOG (spdlog::level::info, "The sound setup of T{} is read: the {} edit(s) held meanwhile go out with it",
-            track + 1, release.edits.values.size() + release.edits.texts.size());
-    sendSetupRecord (release.ticket);
+    // The record's own fields as the order carries them; the rest it shows (the
+    // filter envelope's restart, a parameter of its own) as the model has it.
+    const bool filled = fillSoundSetup (record, [&] (const juce::Identifier& id) -> std::optional<FieldValue> {
+        for (const auto& [carriedId, value] : carried)
+            if (carriedId == id)
+                return value;
+        int value = 0;
+        if (getValue (id, value))
+            return FieldValue::of (value);
+        return std::nullopt;
+    });
+    if (! filled)
+        return {};
+    return sendRecord (AsyncDataType::soundSetup, track, writeSoundSetup (record), order.round);
 }
 
 bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const
 {
+    return fillSoundSetup (out, [this] (const juce::Identifier& id) -> std::optional<FieldValue> {
+        int value = 0;
+        if (getValue (id, value))
+            return FieldValue::of (value);
+        juce::String text;
+        if (getStringValue (id, text))
+            return FieldValue::of (text);
+        return std::nullopt;
+    });
+}
+
+bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out,
+                            const std::function<std::optional<FieldValue> (const juce::Identifier&)>& valueOf) const
+{
     std::memset (&out, 0, sizeof (out));
-    auto read = [this] (const juce::Identifier& id, int& value) {
-        const std::lock_guard<std::mutex> sl (getMutex());
-        return getValues().get (id, value);
+    auto read = [&valueOf] (const juce::Identifier& id, int& value) {
+        const auto found = valueOf (id);
+        if (! found || found->isText())
+            return false;
+        value = found->asInt();
+        return true;
     };
 
     int tags = 0, machineType = 0, velocityVolMode = 0;
     juce::String name;
     {
-        bool haveName = false;
-        {
-            const std::lock_guard<std::mutex> sl (getMutex());
-            if (const auto* text = getStringValues().find (idSoundName))
-            {
-                name = *text;
-                haveName = true;
-            }
-        }
-        if (! haveName || ! read (idTags, tags) || ! read (idMachineType, machineType)
-            || ! read (idVelocityVolMode, velocityVolMode))
+        const auto text = valueOf (idSoundName);
+        if (! text || ! text->isText())
+            return false;
+        name = text->asText();
+        if (! read (idTags, tags) || ! read (idMachineType, machineType) || ! read (idVelocityVolMode, velocityVolMode))
             return false;
     }
 
@@ -711,11 +629,6 @@ bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const
     return true;
 }
 
-bool Sound::sendSoundSetup (const FhAsyncSoundSetupData& record)
-{
-    return sendRecord (AsyncDataType::soundSetup, track, writeSoundSetup (record));
-}
-
 bool Sound::applyStorage (const soundData_t& s)
 {
     setValueFromMachine (idMachineType, s.machineType, false);
@@ -749,7 +662,7 @@ bool Sound::applyStorage (const soundData_t& s)
     setValueFromMachine (idMonoNotePriority, s.monoNotePriority, false);
     setValueFromMachine (idFilterKeyTracking, s.filterKeyTracking, false);
     lastTransposable.store (s.transposable);
-    sendHeldEdits (setupGate.recordRead());
+    recordRead (setupRecord);
     return true;
 }
 
@@ -757,7 +670,7 @@ bool Sound::applySoundSetup (const FhAsyncSoundSetupData& setup)
 {
     Vantu::applySoundSetup (*this, setup);
     lastTransposable.store (setup.transposable);
-    sendHeldEdits (setupGate.recordRead());
+    recordRead (setupRecord);
     return true;
 }
 }   // namespace Vantu

@@ -1,8 +1,9 @@
 #include "model/ThrottledCallTable.h"
 
+#include <algorithm>
 #include <vector>
 
-bool ThrottledCallTable::add (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
+bool ThrottledCallTable::add (const std::string& key, std::function<void()> call, std::uint64_t delayMs, double nowMs)
 {
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -17,7 +18,7 @@ bool ThrottledCallTable::add (const std::string& key, std::function<void()> call
 
         // The entry is made before the call runs, so that a second first call
         // from another thread waits its turn instead of running as well.
-        calls.emplace (key, Entry { {}, delayMs, Clock::now(), true });
+        calls.emplace (key, Entry { {}, delayMs, nowMs, true });
     }
 
     if (call)
@@ -34,26 +35,25 @@ bool ThrottledCallTable::hasPending() const
     return false;
 }
 
-std::optional<std::uint64_t> ThrottledCallTable::runDue (bool evenIfEarly)
+std::optional<std::uint64_t> ThrottledCallTable::runDue (double nowMs, bool evenIfEarly)
 {
     std::vector<std::function<void()>> due;
     std::optional<std::uint64_t> nextDueMs;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        const auto now = Clock::now();
         for (auto& [key, entry] : calls)
         {
             if (entry.done)
                 continue;
 
-            const auto elapsed
-                = (std::uint64_t) std::chrono::duration_cast<std::chrono::milliseconds> (now - entry.lastRun).count();
+            // A clock that went back counts as no time passed.
+            const auto elapsed = static_cast<std::uint64_t> (std::max (0.0, nowMs - entry.lastRunMs));
             if (evenIfEarly || elapsed >= entry.delayMs)
             {
                 due.push_back (std::move (entry.call));
                 entry.call = nullptr;
-                entry.lastRun = now;
+                entry.lastRunMs = nowMs;
                 entry.done = true;
             }
             else

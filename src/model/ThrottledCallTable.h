@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -12,7 +11,8 @@
 // once on the caller's thread; later ones wait until at least delayMs has passed
 // since the previous run and are run by runDue() (the transmit thread). A pending
 // call that has not run yet is replaced by a newer one, so a burst collapses into
-// one run of its last call.
+// one run of its last call. The time is handed in (the data object's clock, in
+// milliseconds); the table reads no clock.
 //
 // The table is used by the caller's thread and the transmit thread at once: it
 // has its own mutex, which is never held while a call runs (a call may itself
@@ -20,15 +20,13 @@
 class ThrottledCallTable
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // Returns true when the call ran at once (the key was new).
-    bool add (const std::string& key, std::function<void()> call, std::uint64_t delayMs);
+    bool add (const std::string& key, std::function<void()> call, std::uint64_t delayMs, double nowMs);
 
-    // Runs every pending call whose delay has passed (every pending call, when
-    // evenIfEarly: the program ends). Returns the time in milliseconds until the
-    // next pending call is due, or nothing when no call is pending.
-    std::optional<std::uint64_t> runDue (bool evenIfEarly = false);
+    // Runs every pending call whose delay has passed at nowMs (every pending call,
+    // when evenIfEarly: the program ends). Returns the time in milliseconds until
+    // the next pending call is due, or nothing when no call is pending.
+    std::optional<std::uint64_t> runDue (double nowMs, bool evenIfEarly = false);
 
     // Any thread: whether a call waits for its turn.
     bool hasPending() const;
@@ -38,7 +36,7 @@ private:
     {
         std::function<void()> call;
         std::uint64_t delayMs = 0;
-        Clock::time_point lastRun;
+        double lastRunMs = 0.0;
         bool done = true;
     };
 

@@ -8,6 +8,9 @@
 #include "model/storage/Serializer.h"
 #include "model/storage/StorageUpgrade.h"
 
+#include <atomic>
+#include <memory>
+
 namespace Vantu
 {
 namespace
@@ -49,9 +52,10 @@ namespace
 
     // Posts a job that reads one record of type T and passes it (when there is one)
     // to `apply`; reads of one index go one after the other (SerialReads). The
-    // answer is placed after the parameter changes written before its request
-    // (ReadAnswer): a value of it that a later write of its parameter has made
-    // old is not stored.
+    // answer is placed after the parameter changes written before its request,
+    // and among the values the device sent of itself (ReadAnswer): a value of it
+    // that a later write of its parameter, or a later value of the device's own,
+    // has made old is not stored.
     template <typename T, typename Apply>
     void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
                          const char* name, Argument argument, int index, Apply apply)
@@ -60,11 +64,16 @@ namespace
             return;
         postSerialJob (serial, executor, name, index,
                        [worker, argument, index, apply = std::move (apply)] (juce::ThreadPoolJob* job) {
-                           const ReadAnswer::Applying answer (worker->getIoProcessor().changesWrittenSoFar());
-                           runUpdateJob (job, worker->read<T> (argument, index), [&] (std::shared_ptr<T>& record) {
-                               if (record != nullptr)
-                                   apply (*record);
-                           });
+                           ReadAnswer::Placement placement;
+                           placement.writtenBefore = worker->getIoProcessor().changesWrittenSoFar();
+                           auto ownBefore = std::make_shared<std::atomic<std::uint64_t>> (placement.ownValuesBefore);
+                           runUpdateJob (job, worker->read<T> (argument, index, ownBefore),
+                                         [&] (std::shared_ptr<T>& record) {
+                                             placement.ownValuesBefore = ownBefore->load();
+                                             const ReadAnswer::Applying answer (placement);
+                                             if (record != nullptr)
+                                                 apply (*record);
+                                         });
                        });
     }
 }   // namespace

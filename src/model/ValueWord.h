@@ -17,18 +17,14 @@
 // A number is 64 bits and counts every write of the parameter in the session:
 // it never turns (at a billion writes a second, in some five hundred years), so
 // numbers are compared as plain integers wherever they are kept whole. The
-// model's word carries its low 32 bits beside the value, and an edit gate keeps
-// its low editBits bits beside its value and device; such a part is made whole
-// again against the parameter's newest number (widen), which it is never more
-// than a few writes behind (a writer keeps its edit right after its store).
+// model's word carries its low 32 bits beside the value, and a change on the
+// connection its low 48 bits beside its field (WriteDecider::tagOf); such a part
+// is made whole again against the parameter's newest number (widen), which it is
+// never anywhere near 2^32 writes behind.
 namespace ValueWord
 {
 using Word = std::uint64_t;
 using Number = std::uint64_t;   // 0: no edit
-
-// The bits of a number an edit gate keeps beside its value and device.
-constexpr int editBits = 29;
-constexpr std::uint32_t editMask = (std::uint32_t { 1 } << editBits) - 1;
 
 constexpr Word make (int value, Number edit)
 {
@@ -43,12 +39,6 @@ constexpr std::uint32_t editOf (Word word)
 {
     return static_cast<std::uint32_t> (word >> 32);
 }
-// Whether the word was stored by the edit numbered `edit`.
-constexpr bool isStoredBy (Word word, Number edit)
-{
-    return edit != 0 && editOf (word) == static_cast<std::uint32_t> (edit);
-}
-
 // The whole number whose low `bits` bits are `part`, of a number taken at or
 // before `newest` and fewer than 2^bits numbers before it. 0 stays 0 (no edit).
 constexpr Number widen (std::uint64_t part, int bits, Number newest)

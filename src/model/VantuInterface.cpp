@@ -43,8 +43,8 @@ VantuInterface::VantuInterface (FhAsyncDataWorker& workerToUse, JobExecutor& exe
     for (auto* object : editOwners.list())
         object->nameDropsWith (
             [this] (const DroppedEdits& dropped, const std::string& why) { editsDropped (dropped, why); });
-    // Where a value the device sent of itself may have crossed a write, the
-    // record that holds it is read again.
+    // Where a value the device sent of itself crossed a write, the record that
+    // holds it is read again once the write reached the device.
     for (int track = 0; track < Kit::numTracks; ++track)
         kit->getSound (track)->readBackWith ([this, track] { updateSound (track); });
     kit->readBackWith ([this] { updateKit(); });
@@ -126,7 +126,7 @@ void VantuInterface::awaitReopen()
 
 void VantuInterface::modelRead()
 {
-    editsDropped (editOwners.read(), DroppedEdits::becauseOpened (rounds().currentDevice()));
+    editOwners.read();
 }
 
 void VantuInterface::giveUpDevice (std::uint64_t device)
@@ -136,7 +136,7 @@ void VantuInterface::giveUpDevice (std::uint64_t device)
 
 void VantuInterface::programEnds()
 {
-    rounds().ended();
+    editOwners.programEnds();
 }
 
 void VantuInterface::dropUnsentEdits (const std::vector<ParameterChangeEntry>& unsent)
@@ -150,6 +150,18 @@ void VantuInterface::sendRateLimitedNow()
 {
     for (auto* o : editOwners.list())
         o->sendRateLimitedNow();
+}
+
+void VantuInterface::setClock (const Clock& clock)
+{
+    for (auto* o : editOwners.list())
+        o->setClock (clock);
+}
+
+void VantuInterface::timePassed()
+{
+    for (auto* o : editOwners.list())
+        o->timePassed();
 }
 
 bool VantuInterface::hasQueuedEdits() const
@@ -241,9 +253,20 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
             FH_LOG (spdlog::level::warn, "Ignored a machine notification of type {} for track index {} outside the kit",
                     (int) dataType, action.track);
             break;
-        case Kind::updateSound: updateSound (action.track); break;
-        case Kind::updateSoundSetup: updateSoundSetup (action.track); break;
-        case Kind::updateKit: updateKit(); break;
+        // The device changed a record it takes whole: until it is read, its values
+        // are not the device's, and no record of them goes out over the device's.
+        case Kind::updateSound:
+            kit->getSound (action.track)->setupNotRead();
+            updateSound (action.track);
+            break;
+        case Kind::updateSoundSetup:
+            kit->getSound (action.track)->setupNotRead();
+            updateSoundSetup (action.track);
+            break;
+        case Kind::updateKit:
+            kit->kitNotRead();
+            updateKit();
+            break;
         case Kind::updateSettings: updateSettings(); break;
         case Kind::updateSoundPool: updateSoundPool(); break;
         case Kind::updateSoundLibrary: updateSoundLibrary (action.bank); break;
@@ -251,7 +274,9 @@ void VantuInterface::asyncNotificationReceived (std::uint8_t dataType, std::uint
         case Kind::updateTotalRecallSessionId: updateTotalRecallSessionId(); break;
         case Kind::setTotalRecallState: totalRecallState->setState ((std::uint8_t) action.value); break;
         case Kind::setPatternMute:
-            kit->setValueFromMachine (Kit::trackPatternMuteId (action.track), action.value, false);
+            // The pattern's mutes stay off the host.
+            kit->setValueSentOfItself (Kit::trackPatternMuteId (action.track), action.value, worker.ownValuesReceived(),
+                                       false);
             break;
         case Kind::soundParameter: applyParameter (*kit->getSound (action.track), false, *data); break;
         case Kind::fxParameter: applyParameter (kit->getFx(), false, *data); break;
@@ -265,7 +290,7 @@ void VantuInterface::applyParameter (VantuDataObject& object, bool byTrack, cons
     const int row = getLogicalParamIdFromObId (record.objectId);
     const auto id = byTrack ? object.findIdByTableIndex (row, record.index) : object.getIdForTableIndex (row);
     if (! id.isNull())
-        object.setValueSentOfItself (id, record.value);
+        object.setValueSentOfItself (id, record.value, worker.ownValuesReceived());
 }
 
 //==============================================================================

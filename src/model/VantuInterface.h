@@ -112,6 +112,12 @@ public:
     void startDataObjectThreads();
     void stopDataObjectThreads();
 
+    // The clock of every data object's decisions (MachineDataObject::setClock):
+    // set before the threads start; the clock outlives the interface. Tests with
+    // a driven clock tell the objects when time moved on (timePassed).
+    void setClock (const Clock& clock);
+    void timePassed();
+
     void sendTotalRecallCommand (const TotalRecallCommand& command) { commands.sendTotalRecallCommand (command); }
     // Any thread: resets a track's sound (0..11) to its machine's defaults; true
     // when the command was written (the device then announces the new sound).
@@ -161,8 +167,8 @@ private:
         VantuInterface& owner;
     };
 
-    // A parameter the device sent of itself (read back when it may have crossed a
-    // write: MachineDataObject::setValueSentOfItself).
+    // A parameter the device sent of itself, placed among its own values
+    // (MachineDataObject::setValueSentOfItself).
     void applyParameter (VantuDataObject& object, bool byTrack, const FhAsyncParamData& record);
     void recordApplied (std::uint8_t dataType, int index) const;
     // Every drop of edits while the program runs: one line naming them, and the listener.

@@ -9,6 +9,8 @@
 #include "support/TestEnvironment.h"
 #include "support/ThreadWakeUps.h"
 
+#include <functional>
+#include <numeric>
 #include <thread>
 
 using namespace enginetest;
@@ -344,6 +346,7 @@ public:
         std::lock_guard<std::mutex> l (lock);
         for (const auto& c : changes)
             drops.emplace_back (c, why);
+        calls.push_back (changes.size());
     }
 
     // The processor's thread.
@@ -366,9 +369,17 @@ public:
         return sends;
     }
 
+    // How many changes each call handed up as dropped.
+    std::vector<std::size_t> dropCalls() const
+    {
+        std::lock_guard<std::mutex> l (lock);
+        return calls;
+    }
+
 private:
     mutable std::mutex lock;
     std::vector<std::pair<ParameterChangeEntry, Reason>> drops;
+    std::vector<std::size_t> calls;
     std::vector<std::pair<ParameterChangeEntry, std::uint64_t>> sends;
 };
 
@@ -526,3 +537,171 @@ INSTANTIATE_TEST_SUITE_P (
         EndedConnectionCase { "QueuedAfterTheFailureNextOpenAfter", EndedConnectionCase::afterTheFailure, 2000ms },
         EndedConnectionCase { "QueuedOnceTheNextConnectionStands", EndedConnectionCase::afterTheNextConnection, 0ms }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+// How the changes queued for device A's round meet their loss.
+struct LossCase
+{
+    const char* name;
+    std::function<void (AsyncIoProcessor&, FakeTransport&)> loss;   // before the I/O thread takes the changes
+    DroppedChangesListener::Reason why;
+    std::size_t framesSentFirst;   // frames of the first pass that went out before the loss
+};
+
+void PrintTo (const LossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A processor on a fake transport whose thread is held, so that what is queued
+// waits until the test lets it go.
+class ABurstMeetsALoss : public ::testing::TestWithParam<LossCase>
+{
+protected:
+    ABurstMeetsALoss() { processor.setDroppedChangesListener (&drops); }
+    ~ABurstMeetsALoss() override { ThreadStop::stop (processor, 5000); }   // before the listener goes
+
+    // `count` changes of distinct parameters (object ids from `firstId`), in the current round.
+    void queueBurst (std::uint16_t firstId, std::uint16_t count)
+    {
+        for (std::uint16_t id = firstId; id < firstId + count; ++id)
+            ASSERT_TRUE (queueChange (processor, 5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) }));
+    }
+
+    // The `count` changes handed up from the `from`th on name each object id from
+    // `firstId` on once, with its value.
+    void expectEachNamedOnce (std::size_t from, std::uint16_t firstId, std::size_t count)
+    {
+        const auto taken = drops.taken();
+        ASSERT_GE (taken.size(), from + count);
+        std::vector<int> named (count, 0);
+        for (auto i = from; i < from + count; ++i)
+        {
+            const auto& change = taken[i].first;
+            ASSERT_GE (change.objectId, firstId);
+            ASSERT_LT (change.objectId - firstId, static_cast<int> (count));
+            EXPECT_EQ (change.value, change.objectId + 1);
+            ++named[static_cast<std::size_t> (change.objectId - firstId)];
+        }
+        for (std::size_t id = 0; id < count; ++id)
+            EXPECT_EQ (named[id], 1) << "object id " << firstId + id;
+    }
+
+    FakeTransport transport;
+    CountingArrivalListener arrivals;
+    RecordingDropListener drops;
+    AsyncIoProcessor processor { &transport, &arrivals };
+};
+}   // namespace
+
+// 2000 changes, ten passes' worth, queued for device A when their round meets
+// its loss: all that did not go out are handed up in one call, each once (the
+// last ten parameters were written twice: their later writes), so that the loss
+// is named in one line.
+TEST_P (ABurstMeetsALoss, WhatDidNotGoOutIsHandedUpInOneCall)
+{
+    const auto& c = GetParam();
+    constexpr std::uint16_t burst = 2000, writtenTwice = 10;
+    static_assert (burst > 2 * AsyncIoProcessor::maxEntriesPerPass);
+    processor.writeRound().opened (0xa);
+    queueBurst (0, burst);
+    for (std::uint16_t id = burst - writtenTwice; id < burst; ++id)
+        ASSERT_EQ (processor.pushParameterChange (5, 0, { 0, id, static_cast<std::uint16_t> (id + 1) },
+                                                  processor.writeRound().current(), 2),
+                   SinkAnswer::sent);
+    c.loss (processor, transport);
+    processor.startThread();
+
+    const std::size_t sent = c.framesSentFirst * 30;   // 30 changes fill a frame
+    ASSERT_TRUE (waitUntil ([&] { return drops.taken().size() + drops.sent().size() >= burst; }, 20000ms))
+        << drops.taken().size() << " dropped and " << drops.sent().size() << " sent of " << burst;
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.hasChangesToSend(); }));
+    EXPECT_EQ (drops.sent().size(), sent);
+    EXPECT_EQ (transport.sent().size(), c.framesSentFirst);
+    EXPECT_EQ (drops.dropCalls(), std::vector<std::size_t> { burst - sent });
+    for (const auto& [change, why] : drops.taken())
+    {
+        ASSERT_EQ (why, c.why);
+        EXPECT_EQ (change.tag, change.objectId >= burst - writtenTwice ? 2u : 0u) << change.objectId;
+    }
+    // The changes that went out are the first ones; the others are named.
+    expectEachNamedOnce (0, static_cast<std::uint16_t> (sent), burst - sent);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HowTheRoundEnds, ABurstMeetsALoss,
+    ::testing::Values (LossCase { "TheConnectionEnded", [] (AsyncIoProcessor&, FakeTransport& t) { ++t.generation; },
+                                  DroppedChangesListener::Reason::connectionEnded, 0 },
+                       LossCase { "TheDeviceClosed",
+                                  [] (AsyncIoProcessor& p, FakeTransport&) { p.writeRound().closed(); },
+                                  DroppedChangesListener::Reason::connectionEnded, 0 },
+                       LossCase { "TheConnectionEndedUnderTheThirdFrame",
+                                  [] (AsyncIoProcessor&, FakeTransport& t) { t.endConnectionAfter (2); },
+                                  DroppedChangesListener::Reason::connectionEnded, 2 },
+                       LossCase { "TheProgramEnds",
+                                  [] (AsyncIoProcessor& p, FakeTransport&) { p.writeRound().ended(); },
+                                  DroppedChangesListener::Reason::programEnds, 0 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// After the first loss has been handed up, device B's round on the next
+// connection meets a loss of its own: handed up in a call of its own, with only
+// B's changes.
+TEST_F (ABurstMeetsALoss, ALaterLossIsHandedUpInACallOfItsOwn)
+{
+    constexpr std::uint16_t firstBurst = 600, secondBurst = 700;
+    constexpr std::uint64_t deviceA = 0xa, deviceB = 0xb;
+    processor.writeRound().opened (deviceA);
+    queueBurst (0, firstBurst);
+    ++transport.generation;
+    processor.startThread();
+    ASSERT_TRUE (waitUntil ([&] { return drops.taken().size() >= firstBurst; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.hasChangesToSend(); }));
+
+    ThreadStop::stop (processor, 5000);
+    processor.writeRound().opened (deviceB);
+    queueBurst (firstBurst, secondBurst);
+    ++transport.generation;
+    processor.startThread();
+    ASSERT_TRUE (waitUntil ([&] { return drops.taken().size() >= firstBurst + secondBurst; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.hasChangesToSend(); }));
+
+    EXPECT_EQ (drops.dropCalls(), (std::vector<std::size_t> { firstBurst, secondBurst }));
+    expectEachNamedOnce (0, 0, firstBurst);
+    expectEachNamedOnce (firstBurst, firstBurst, secondBurst);
+    const auto taken = drops.taken();
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ (processor.writeRound().deviceOf (taken[i].first.round), i < firstBurst ? deviceA : deviceB);
+    EXPECT_TRUE (transport.sent().empty());
+}
+
+// Device B opens on the next connection while the pass that meets A's end is
+// under way, and its changes are queued behind A's: taking A's out takes B's
+// first change too, which goes out with B's others, in their order.
+TEST_F (ABurstMeetsALoss, AChangeOfTheNextRoundTakenWithTheEndedOnesGoesOutInItsPlace)
+{
+    constexpr std::uint16_t ofA = 1000, ofB = 50;
+    processor.writeRound().opened (0xa);
+    queueBurst (0, ofA);
+    transport.endConnectionAfter (2, [&] {
+        processor.writeRound().opened (0xb);
+        queueBurst (ofA, ofB);
+    });
+    processor.startThread();
+
+    ASSERT_TRUE (waitUntil ([&] { return drops.sent().size() >= 60 + ofB; }))
+        << drops.sent().size() << " of " << 60 + ofB << " sent";
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.hasChangesToSend(); }));
+    EXPECT_EQ (drops.dropCalls(), std::vector<std::size_t> { ofA - 60 });
+    expectEachNamedOnce (0, 60, ofA - 60);
+
+    std::vector<int> written;
+    for (const auto& frame : transport.sent())
+        for (std::size_t pos = 0; pos < frame.size(); pos += 34)
+            written.push_back (FhAsyncParamData::fromWire (frame.data() + pos + 28).objectId);
+    std::vector<int> expected (60 + ofB);
+    std::iota (expected.begin(), expected.begin() + 60, 0);
+    std::iota (expected.begin() + 60, expected.end(), static_cast<int> (ofA));
+    EXPECT_EQ (written, expected);
+    EXPECT_EQ (drops.sent().size(), 60u + ofB);
+}

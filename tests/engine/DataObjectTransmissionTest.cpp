@@ -4,9 +4,11 @@
 // values stored without being sent back.
 #include "support/DeviceEvents.h"
 #include "support/TransmitLoop.h"
+#include "HeldWrite.h"
 #include "WorkerLoopback.h"
 
 #include "foundation/ThreadStop.h"
+#include "platform/Clock.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/storage/WireFactories.h"
@@ -65,6 +67,36 @@ protected:
         return n;
     }
 
+    // The records the device takes whole that carry a name: where the name is
+    // written, which record carries it and how to read it back.
+    struct NamedRecord
+    {
+        const char* what;
+        MachineDataObject* object;
+        juce::Identifier name;
+        std::uint8_t subType;
+        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
+        Vantu::Sound* waitsForItsTurn;   // the sound whose record may wait for its turn
+    };
+    std::vector<NamedRecord> namedRecords()
+    {
+        return {
+            { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
+              [] (const std::vector<std::uint8_t>& payload) {
+                  rec::SoundSetup record;
+                  return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
+              },
+              kit.getSound (4) },
+            { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
+              [] (const std::vector<std::uint8_t>& payload) {
+                  const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
+                  return std::string (payload.begin(), end);
+              },
+              nullptr },
+        };
+    }
+
+    DrivenClock clock;   // for the tests that drive a data object's clock
     WorkerLoopback loop;
     Vantu::Kit kit { &loop.worker.getIoProcessor() };
     Vantu::Settings settings { &loop.worker.getIoProcessor() };
@@ -163,28 +195,33 @@ TEST_F (DataObjectWire, NotificationIsStoredWithoutBeingSentBack)
     loop.worker.removeListener (&router);
 }
 
-// The record goes out at once, and the next no sooner than a second after the
-// first was sent: the first is sent after its edit is made, so the second reaches
-// the device a second or more after that edit, however long the first took to
-// arrive.
+// The record goes out at once, and the next a second after the first was sent,
+// carrying every edit made meanwhile, and no sooner: the model's clock is driven.
 TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
 {
     auto* sound = kit.getSound (5);
+    sound->setClock (clock);
+    const auto advance = [&] (double ms) {
+        clock.advanceMs (ms);
+        sound->timePassed();
+        return fhtest::transmitLoopWentRound (*sound);
+    };
     const juce::Identifier dest ("Sound_VelocityBDestination");
-    const auto firstEditAt = std::chrono::steady_clock::now();
     ASSERT_TRUE (sound->setValueFromGui (juce::Identifier ("Sound_Transpose"), -12));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
 
     for (int v : { 0x0900, 0x1000, 0x1A00 })
     {
         ASSERT_TRUE (sound->setValueFromGui (dest, v));
-        std::this_thread::sleep_for (200ms);
+        ASSERT_TRUE (advance (200));
+        ASSERT_EQ (writes (6).size(), 1u) << "out before its turn";
     }
+    ASSERT_TRUE (advance (Vantu::Sound::setupRecordIntervalMs - 600 - 1));
+    ASSERT_EQ (writes (6).size(), 1u) << "out a millisecond before its turn";
+    ASSERT_TRUE (advance (1));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
-    EXPECT_GE (std::chrono::steady_clock::now() - firstEditAt,
-               std::chrono::milliseconds (Vantu::Sound::setupRecordIntervalMs));
-    std::this_thread::sleep_for (1200ms);
-    ASSERT_EQ (writes (6).size(), 2u);
+    ASSERT_TRUE (advance (2 * Vantu::Sound::setupRecordIntervalMs));
+    ASSERT_EQ (writes (6).size(), 2u) << "a record with nothing new in it";
 
     const auto records = writes (6);
     EXPECT_EQ (records[0].header.channel(), 1);
@@ -206,6 +243,7 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
 TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
 {
     auto* sound = kit.getSound (4);
+    sound->setClock (clock);   // the second record's turn comes when the test says
     const juce::Identifier transpose ("Sound_Transpose");
     const auto depth = Vantu::Sound::velocityDepthId (0);
     const auto readOf = [] (int transposeRead, int depthRead, const char* name) {
@@ -217,15 +255,19 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
         const auto bytes = rec::encodeSoundSetup (device);
         return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     };
-    ASSERT_TRUE (sound->setValueFromGui (transpose, -12));   // the first record goes out at once
+    const auto askedBeforeTheRecords = loop.placementNow();   // a read the device answers before it has them
+    ASSERT_TRUE (sound->setValueFromGui (transpose, -12));    // the first record goes out at once
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
     ASSERT_TRUE (sound->setValueFromGui (depth, 5222));   // the next waits for its turn
     ASSERT_TRUE (sound->setValueFromGui2 (juce::Identifier ("Sound_Name"), "EDITED"));
-    std::this_thread::sleep_for (50ms);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound));
     ASSERT_EQ (writes (6).size(), 1u) << "the second record still waits";
 
     const auto before = readOf (0, 0, "OLD");
-    ASSERT_TRUE (sound->applySoundSetup (*before));
+    {
+        const auto answer = loop.answerPlaced (askedBeforeTheRecords);
+        ASSERT_TRUE (sound->applySoundSetup (*before));
+    }
     int v = 0;
     ASSERT_TRUE (sound->getValue (depth, v));
     EXPECT_EQ (v, 5222) << "the read did not see the record on its way";
@@ -235,6 +277,8 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     ASSERT_TRUE (sound->getStringValue (juce::Identifier ("Sound_Name"), name));
     EXPECT_EQ (name, "EDITED");
 
+    clock.advanceMs (Vantu::Sound::setupRecordIntervalMs);
+    sound->timePassed();
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }));
     rec::SoundSetup sent;
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
@@ -243,8 +287,10 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     EXPECT_EQ (sent.name, "EDITED");
 
     const auto after = readOf (3, 100, "DEVICE");   // the device's own change, after the record
-    ASSERT_TRUE (waitUntil ([&] { return ! sound->isOnItsWay (depth); }));
-    ASSERT_TRUE (sound->applySoundSetup (*after));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*after));
+    }
     ASSERT_TRUE (sound->getValue (depth, v));
     EXPECT_EQ (v, 100);
     ASSERT_TRUE (sound->getValue (transpose, v));
@@ -260,32 +306,9 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
 // its way.
 TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsOn)
 {
-    struct Case
+    for (const auto& c : namedRecords())
     {
-        const char* what;
-        MachineDataObject* object;
-        juce::Identifier name;
-        std::uint8_t subType;
-        std::function<std::string (const std::vector<std::uint8_t>&)> nameIn;
-        Vantu::Sound* waitsForItsTurn = nullptr;   // the sound whose record may wait for its turn
-    };
-    const Case cases[] = {
-        { "a sound's setup", kit.getSound (4), "Sound_Name", AsyncDataType::soundSetup,
-          [] (const std::vector<std::uint8_t>& payload) {
-              rec::SoundSetup record;
-              return rec::decodeSoundSetup (payload, record) ? record.name : std::string ("(no record)");
-          },
-          kit.getSound (4) },
-        { "the kit's name", &kit, "Kit_Name", AsyncDataType::kitName,
-          [] (const std::vector<std::uint8_t>& payload) {
-              const auto end = std::find (payload.begin(), payload.end(), std::uint8_t (0));
-              return std::string (payload.begin(), end);
-          },
-          nullptr },
-    };
-    for (const auto& c : cases)
-    {
-        const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->isOnItsWay (c.name); };
+        const auto onItsWay = [&] { return c.waitsForItsTurn != nullptr && c.waitsForItsTurn->hasUpdatesQueued(); };
         c.object->sendRateLimitedNow();
         std::atomic<int> round { 0 }, ready { 0 };
         std::atomic<bool> stop { false };
@@ -330,6 +353,47 @@ TEST_F (DataObjectWire, ARecordMadeOnTwoThreadsAtOnceCarriesTheNameTheModelEndsO
     }
 }
 
+// The same two writers of a record's name, one held at a step of its write
+// while the other's write goes out whole, then let go: whichever was decided
+// last is the name the model ends on, and the device's last record carries it.
+TEST_F (DataObjectWire, ARecordsNameWrittenWhileAnotherWriteOfItIsHeldEndsOnOneName)
+{
+    struct Held
+    {
+        HostWriteSteps::Step step;
+        const char* endsOn;   // the name decided last
+    };
+    for (const auto& c : namedRecords())
+        for (const auto& held :
+             { Held { HostWriteSteps::Step::stamped, "HELD" }, Held { HostWriteSteps::Step::stored, "OTHER" } })
+        {
+            SCOPED_TRACE (std::string (c.what) + ", held when " + stepName (held.step));
+            c.object->sendRateLimitedNow();   // no record waits for its turn
+            HeldWrite hold (held.step, c.name);
+            c.object->watchHostWrites (&hold);
+            Writer writer { hold, std::thread ([&] { c.object->setValueFromGui2 (c.name, "HELD"); }) };
+            ASSERT_TRUE (hold.waitUntilHeld());
+            ASSERT_TRUE (c.object->setValueFromGui2 (c.name, "OTHER"));
+            ASSERT_TRUE (waitUntil ([&] {
+                const auto records = writes (c.subType);
+                return ! records.empty() && c.nameIn (records.back().payload) == "OTHER";
+            })) << "the other write never went out while the first was held";
+            hold.release();
+            writer.thread.join();
+            c.object->watchHostWrites (nullptr);
+
+            std::string last;
+            juce::String model;
+            EXPECT_TRUE (waitUntil ([&] {
+                const auto records = writes (c.subType);
+                last = records.empty() ? std::string() : c.nameIn (records.back().payload);
+                return c.object->getStringValue (c.name, model) && ! c.object->hasUpdatesQueued() && last == held.endsOn
+                    && model == held.endsOn;
+            })) << "the device's last record has "
+                << last << ", the model " << model;
+        }
+}
+
 TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)
 {
     rec::SoundSetup device;
@@ -358,7 +422,10 @@ TEST_F (DataObjectWire, SetupRecordRoundTripsWithTheDevicesRecord)
     auto* sound = kit.getSound (7);
     auto record = Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     ASSERT_NE (record, nullptr);
-    ASSERT_TRUE (sound->applySoundSetup (*record));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*record));
+    }
 
     int v = 0;
     ASSERT_TRUE (sound->getValue (juce::Identifier ("Sound_FilterEnvRestart"), v));
@@ -430,7 +497,10 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     // The open's read of the setup does not count alone: the open has not read the model yet.
     auto read = deviceSetup (0, "ON THE DEVICE");
     ASSERT_NE (read, nullptr);
-    ASSERT_TRUE (sound->applySoundSetup (*read));
+    {
+        const auto answer = loop.answerPlacedNow();
+        ASSERT_TRUE (sound->applySoundSetup (*read));
+    }
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (numWrites(), 0u) << "nothing built from values not read goes out";
 
@@ -448,19 +518,40 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     ASSERT_TRUE (sound->getValue (depth, shown));
     EXPECT_EQ (shown, 1234);
 
-    // A read of the setup after the open failed: edits wait for the next read of it.
+    // A read of the setup after the open failed: edits wait for the next read of
+    // it, and go out over its values; an edit of a field the device changed
+    // meanwhile gives way to the device's change.
+    const auto setupRead = [&] (const char* name, int depthRead) {
+        rec::SoundSetup device;
+        device.track = 0;
+        device.name = name;
+        device.machineType = 12;
+        device.velocityVolMode = 1;
+        device.playMode = 3;
+        device.modulation[0][0] = { static_cast<std::int16_t> (depthRead), 2 };
+        const auto bytes = rec::encodeSoundSetup (device);
+        const auto answer = loop.answerPlacedNow();
+        return sound->applySoundSetup (*Vantu::makeSharedSoundSetup (bytes.data(), bytes.size()));
+    };
     sound->setupNotRead();
     ASSERT_TRUE (sound->setValueFromGui (depth, -50));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (writes (6).size(), 1u);
-    auto later = deviceSetup (0, "CHANGED THERE");
-    ASSERT_TRUE (sound->applySoundSetup (*later));
+    ASSERT_TRUE (setupRead ("CHANGED THERE", 1234));   // the device renamed it, left the depth
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }, 3s));
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
     EXPECT_EQ (sent.name, "CHANGED THERE");
     EXPECT_EQ (sent.modulation[0][0].depth, -50);
     EXPECT_TRUE (sound->isSetupRead());
     EXPECT_EQ (writes (15).size(), 1u) << "the kit's name was read all along";
+
+    sound->setupNotRead();
+    ASSERT_TRUE (sound->setValueFromGui (depth, -60));
+    ASSERT_TRUE (setupRead ("CHANGED THERE", 999));   // the device changed the depth itself
+    std::this_thread::sleep_for (1300ms);
+    EXPECT_EQ (writes (6).size(), 2u) << "the edit gave way";
+    ASSERT_TRUE (sound->getValue (depth, shown));
+    EXPECT_EQ (shown, 999);
 }
 
 // A setup record still waiting for its turn when the device closes, and an edit
@@ -491,7 +582,10 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         auto transmitted = [&] { ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound)); };
 
         events.opened (first);
-        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
+        {
+            const auto answer = loop.answerPlacedNow();
+            ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "ON THE DEVICE")));
+        }
         events.read();
         ASSERT_TRUE (sound->setValueFromGui2 (name, "first"));   // the first record goes at once
         ASSERT_TRUE (waitUntil ([&] { return setupWrites().size() == 1; }));
@@ -508,7 +602,11 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
         sound->startTransmitThread();
         transmitted();
         EXPECT_EQ (setupWrites().size(), 1u) << "no record of before the close";
-        ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, "READ AGAIN", 2)));
+        {
+            // The device holds the name it was sent, and a play mode of its own.
+            const auto answer = loop.answerPlacedNow();
+            ASSERT_TRUE (sound->applySoundSetup (*deviceSetup (c.track, c.next == first ? "FIRST" : "READ AGAIN", 2)));
+        }
         events.read();
 
         if (c.next == first)
@@ -528,7 +626,8 @@ TEST_F (DataObjectWire, ASetupRecordWaitingAtACloseReachesOnlyItsOwnDevice)
             EXPECT_EQ (setupWrites().size(), 1u);
             EXPECT_TRUE (log.contains ("Edits never sent are dropped (device b is opened in its place): device a: T"
                                        + std::to_string (c.track + 1) + " Sound_Name = 'SECOND', T"
-                                       + std::to_string (c.track + 1) + " Sound_VelocityADepth = 77"));
+                                       + std::to_string (c.track + 1) + " Sound_VelocityADepth = 77"))
+                << fhtest::joined (log.lines());
         }
     }
 }

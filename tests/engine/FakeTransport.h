@@ -5,19 +5,34 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace enginetest
 {
-// A transport that keeps every frame in memory and fails on request.
+// A transport that keeps every frame in memory, fails on request and ends its
+// connection on request.
 class FakeTransport : public IpcAsyncOutputStream::AsyncInterface
 {
 public:
     bool sendAsyncData (const std::uint8_t* data, unsigned length) override
     {
-        std::lock_guard<std::mutex> l (lock);
+        std::unique_lock<std::mutex> l (lock);
         ++attempts;
+        if (framesBeforeTheEnd == 0)
+        {
+            // The connection ends under this frame: it is not sent.
+            framesBeforeTheEnd = -1;
+            ++generation;
+            const auto then = std::move (atTheEnd);
+            l.unlock();
+            if (then)
+                then();
+            return false;
+        }
+        if (framesBeforeTheEnd > 0)
+            --framesBeforeTheEnd;
         if (successesBeforeFailing > 0)
         {
             --successesBeforeFailing;
@@ -41,6 +56,16 @@ public:
         successesBeforeFailing = passing;
     }
 
+    // The connection ends (a new generation) as the frame after the next `frames`
+    // is sent, and that frame fails; `then` runs on the sending thread, once the
+    // connection has ended.
+    void endConnectionAfter (int frames, std::function<void()> then = {})
+    {
+        std::lock_guard<std::mutex> l (lock);
+        framesBeforeTheEnd = frames;
+        atTheEnd = std::move (then);
+    }
+
     std::vector<std::vector<std::uint8_t>> sent() const
     {
         std::lock_guard<std::mutex> l (lock);
@@ -54,6 +79,8 @@ private:
     mutable std::mutex lock;
     int failures = 0;
     int successesBeforeFailing = 0;
+    int framesBeforeTheEnd = -1;
+    std::function<void()> atTheEnd;
     std::vector<std::vector<std::uint8_t>> frames;
 };
 

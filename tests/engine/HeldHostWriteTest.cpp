@@ -1,5 +1,5 @@
 // A host write whose thread is held up at one step of its way (its round taken,
-// its value stored in the model, its edit kept, its record queued) while its
+// its value stored in the model, its record queued) while its
 // device closes and the next device opens and has its model read, with the data
 // object's update queue full when the write is queued or not. A write made for
 // one device never reaches another device's open, and no control keeps showing
@@ -143,7 +143,7 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> out;
     for (const bool queueFull : { false, true })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
         {
             out.push_back ({ step, queueFull, false, false });
             out.push_back ({ step, queueFull, false, true });

@@ -16,7 +16,7 @@ namespace enginetest
 // The step's name, as the tests' case names have it.
 inline const char* stepName (HostWriteSteps::Step step)
 {
-    static const char* const names[] = { "Stamped", "Stored", "Kept", "Queued", "Numbered" };
+    static const char* const names[] = { "Stamped", "Stored", "Queued", "Numbered" };
     return names[static_cast<int> (step)];
 }
 
@@ -58,6 +58,29 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     bool held = false, released = false;
+};
+
+// Tells each writing thread's own steps (the thread sets them, before it writes)
+// of the steps of its writes: so that two writers of one identifier are each held
+// at a step of their own.
+class StepsOfEachThread : public HostWriteSteps
+{
+public:
+    // The calling thread's writes are told to `steps` (null: to none).
+    static void mine (HostWriteSteps* steps) { own() = steps; }
+
+    void reached (HostWriteSteps::Step step, const juce::Identifier& id) override
+    {
+        if (auto* steps = own())
+            steps->reached (step, id);
+    }
+
+private:
+    static HostWriteSteps*& own()
+    {
+        thread_local HostWriteSteps* steps = nullptr;
+        return steps;
+    }
 };
 
 // The writing thread, let go and joined however the test leaves.

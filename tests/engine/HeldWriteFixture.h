@@ -6,6 +6,7 @@
 // and whose writes they read back from what an open of a device received.
 #include "ModelOnADevice.h"
 
+#include "platform/Clock.h"
 #include "support/TestEnvironment.h"
 #include "support/TransmitLoop.h"
 
@@ -89,6 +90,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The clock of the model's decisions (the echo hold, the records' turns), for
+    // the tests that drive it: before the first open. Moved on, it tells the model.
+    void driveTheClock() { model.device.setClock (clock); }
+    void advanceClock (double ms)
+    {
+        clock.advanceMs (ms);
+        model.device.timePassed();
+    }
+
+    DrivenClock clock;   // before the model, which may read it until it stops
     std::shared_ptr<fhemu::VirtualProject> projectA = std::make_shared<fhemu::VirtualProject>();
     std::shared_ptr<fhemu::VirtualProject> projectB = std::make_shared<fhemu::VirtualProject>();
     ModelOnADevice model;

@@ -165,27 +165,27 @@ TEST_P (HostWritesAcrossDevices, NoWriteReachesAnotherDeviceOrAnotherOpen)
         writers.open = open;   // no device is open
         const bool a = open % 2 == 0;
         auto& opening = model.open (a ? deviceA : deviceB, a ? projectA : projectB);
-        // Starved before the model is read: the open's reads store the device's
-        // values with no lock a transmit thread takes, so they go on while those
-        // threads are parked.
+        ASSERT_TRUE (model.readModel());
+        // The writes of this open go out to it meanwhile; the open ends when some
+        // have. Starved, the transmit threads are starved only once one has: the
+        // open's reads and its first write are decided under the data objects'
+        // locks, which a starved transmit thread may hold for as long as it is
+        // parked. Then much piles up in the queues until the device closes.
+        const long made = writers.writes.load();
+        const auto ownWrites = [&] {
+            int own = 0;
+            for (const auto& w : opening.writes())
+                own += bands.openOf (FhAsyncParamData::fromWire (w.payload.data()).value) == open ? 1 : 0;
+            return own;
+        };
+        EXPECT_TRUE (fhtest::pumpUntil (
+            [&] { return ownWrites() >= (starved ? 1 : 100) && writers.writes.load() > made + 10000; }, 10s));
         if (starver != nullptr)
         {
             EXPECT_EQ (starver->starve ("MachineDataObject", 15), 15u);
-        }
-        ASSERT_TRUE (model.readModel());
-        // The writes of this open go out to it meanwhile; the open ends when some
-        // have, or after a while when the transmit threads are starved.
-        const long made = writers.writes.load();
-        fhtest::pumpUntil (
-            [&] {
-                int own = 0;
-                for (const auto& w : opening.writes())
-                    own += bands.openOf (FhAsyncParamData::fromWire (w.payload.data()).value) == open ? 1 : 0;
-                return own >= (starved ? 20 : 100) && writers.writes.load() > made + 10000;
-            },
-            starved ? 300ms : 2s);
-        if (starver != nullptr)
+            fhtest::pumpFor (300ms);
             starver->release();   // they see at once that they are to stop
+        }
         model.close();
     }
     writers.stop();

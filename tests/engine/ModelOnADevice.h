@@ -54,7 +54,11 @@ public:
         link.worker.getIoProcessor().setDroppedChangesListener (&device.getQueuedChangesListener());
     }
 
-    ~ModelOnADevice()
+    ~ModelOnADevice() { stop(); }
+
+    // Every thread that calls into the model stopped (again: it does no harm), for
+    // a test whose own parts the model calls to go before the model does.
+    void stop()
     {
         pool.shutdown (5000);
         link.connection.stop();

@@ -6,6 +6,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/FhAsyncDataWorker.h"
+#include "model/ReadAnswer.h"
 
 #include "EmulatorReadResponder.h"
 
@@ -27,6 +28,22 @@ public:
             if (t.header.command == 0x20)
                 out.push_back (t);
         return out;
+    }
+
+    // Where a read asked for now is placed: after every change written so far.
+    ReadAnswer::Placement placementNow()
+    {
+        ReadAnswer::Placement placement;
+        placement.writtenBefore = worker.getIoProcessor().changesWrittenSoFar();
+        return placement;
+    }
+
+    // As the job applying a read's answer: the values applied on this thread while
+    // it lives answer a read asked for now (or placed where `placement` says).
+    std::unique_ptr<ReadAnswer::Applying> answerPlacedNow() { return answerPlaced (placementNow()); }
+    static std::unique_ptr<ReadAnswer::Applying> answerPlaced (ReadAnswer::Placement placement)
+    {
+        return std::make_unique<ReadAnswer::Applying> (placement);
     }
 
     fhemu::AsyncDataServer server;

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace writeroundstages
@@ -143,6 +144,42 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
         ASSERT_TRUE (waitUntil ([&] { return ! loop.processor.hasChangesToSend(); }));
         EXPECT_EQ (objectIdsWritten (loop.server),
                    roundEnd.anotherOpens ? std::vector<int> { marker } : std::vector<int> {});
+        loop.connection.stop();
+    }
+}
+
+// A record written whole (a sound's setup, the kit's name) of A's round, sent
+// once the round has ended: refused, and nothing reaches the device; the next
+// round's record goes out, placed among the changes written.
+TEST (WriteRoundStages, ARecordOfARoundThatHasEndedIsNeverSent)
+{
+    const std::vector<std::uint8_t> body (16, 'A');
+    for (const auto& roundEnd : roundEnds)
+    {
+        SCOPED_TRACE (roundEnd.what);
+        Loopback loop;
+        ASSERT_TRUE (loop.connect());
+        loop.startProcessor();
+        auto& rounds = loop.processor.writeRound();
+        const auto ofA = rounds.opened (deviceA);
+
+        roundEnd.end (rounds);
+        const auto refused = loop.processor.sendRecordWrite (15, 0, body.data(), (int) body.size(), ofA);
+        EXPECT_EQ (refused.answer, SinkAnswer::roundEnded);
+        EXPECT_EQ (refused.place, 0u);
+        const auto next = loop.processor.sendRecordWrite (15, 0, body.data(), (int) body.size(), rounds.current());
+        EXPECT_EQ (next.answer, roundEnd.anotherOpens ? SinkAnswer::sent : SinkAnswer::roundEnded);
+        if (roundEnd.anotherOpens)
+        {
+            EXPECT_EQ (next.place, loop.processor.changesWrittenSoFar()) << "placed among the changes written";
+            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
+        }
+        else
+            std::this_thread::sleep_for (100ms);
+        std::size_t records = 0;
+        for (const auto& t : loop.server.received().transactions())
+            records += t.header.command == 0x10 ? 1 : 0;
+        EXPECT_EQ (records, roundEnd.anotherOpens ? 1u : 0u);
         loop.connection.stop();
     }
 }

@@ -2,8 +2,8 @@
 // emulator, against what the device received.
 //
 // Two writers (a host and the GUI, or two hosts): one is held at a step of its
-// write (its round taken, its value stored in the model, its edit kept, its
-// record queued) while the other's write goes out; whatever the held write does
+// write (its round taken, its value stored in the model, its record
+// queued) while the other's write goes out; whatever the held write does
 // then, the device ends on the newest write (the later store in the model) and
 // the control shows it.
 //
@@ -152,7 +152,7 @@ std::vector<TwoWritersCase> everyTwoWritersCase()
     std::vector<TwoWritersCase> out;
     for (const auto& [held, other] :
          { std::pair { Who::host, Who::gui }, std::pair { Who::gui, Who::host }, std::pair { Who::host, Who::host } })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             for (const bool read : { false, true })
                 out.push_back ({ held, other, step, read });
     return out;
@@ -233,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P (ReadOrNot, WritingWithNoPause,
                                              NoPauseCase { "WhileTheSoundIsRead", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// A host write made while a read of its sound holds the parameter back (the
-// echo hold), with a second read of the sound before the hold ends: the newest
-// write wins over a read that did not see it. It reaches the device once the
-// hold ends, and the control shows it, run after run.
+// A host write made right after a read of its sound, with a second read of the
+// sound after it: a read's answer holds nothing back, so the write goes out at
+// once, the second read shows it, and the device and the control end on it, run
+// after run.
 struct SecondReadCase
 {
     const char* name;
@@ -247,7 +247,7 @@ class SecondReadOfTheSound : public WritersOfOneParameter, public ::testing::Wit
 {
 };
 
-TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsReachesTheDeviceAndIsShown)
+TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsGoesOutAtOnceAndIsShown)
 {
     const auto c = GetParam();
     auto& opening = model.open (deviceA, projectA);
@@ -265,15 +265,12 @@ TEST_P (SecondReadOfTheSound, AHostWriteBetweenTwoReadsReachesTheDeviceAndIsShow
         pickValues (readParameterId, written, unused);
         model.device.updateSound (0);
         ASSERT_TRUE (readEnded());
-        ASSERT_TRUE (sound().isEchoHeld (readParameterId));
+        ASSERT_FALSE (sound().isEchoHeld (readParameterId)) << "a read's answer holds nothing";
         ASSERT_TRUE (writeFromHost (readParameterId, written));
         fhtest::pumpFor (std::chrono::milliseconds (c.afterMs));
-        ASSERT_TRUE (sound().isEchoHeld (readParameterId)) << "the second read comes while the write is held";
         model.device.updateSound (0);
         ASSERT_TRUE (readEnded());
-        EXPECT_EQ (value (readParameterId), written) << "the read did not see the write";
-        ASSERT_TRUE (
-            fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (readParameterId); }, std::chrono::seconds (10)));
+        EXPECT_EQ (value (readParameterId), written) << "what the second read shows";
         ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
         ASSERT_TRUE (markerReached (opening, 6000 + run));
         const auto got = received (opening, readParameterId);
@@ -287,6 +284,58 @@ INSTANTIATE_TEST_SUITE_P (After, SecondReadOfTheSound,
                           ::testing::Values (SecondReadCase { "FiftyMs", 50 }, SecondReadCase { "FourHundredMs", 400 },
                                              SecondReadCase { "EightHundredMs", 800 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A host write held before it took its number while its device closes and
+// another opens; an edit made for the device opened, held after it took its
+// number until the first has taken the next one, stored nothing (it is the other
+// device's) and been named. Run after run, the devices in turn: the edit reaches
+// the device it was made for once that open has read the model, and is shown; the
+// held write reaches no device.
+TEST_F (WritersOfOneParameter, AnEditForTheDeviceOpenedGoesOutThereWhateverNumberAWriteOfTheEndedRoundTakes)
+{
+    fhtest::ScopedLogCapture log;
+    const auto& id = enginetest::writtenLevelId;
+    enginetest::StepsOfEachThread steps;
+    sound().watchHostWrites (&steps);
+    auto* opening = &model.open (deviceA, projectA);
+    ASSERT_TRUE (model.readModel());
+    bool onA = true;
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        const int ended = 100 + run, edit = 3000 + run;
+        HeldWrite heldEnded (Step::stamped, id), heldEdit (Step::stored, id);
+        Writer endedWriter { heldEnded, std::thread ([&] {
+                                 enginetest::StepsOfEachThread::mine (&heldEnded);
+                                 writeFromHost (id, ended);
+                             }) };
+        ASSERT_TRUE (heldEnded.waitUntilHeld());
+
+        model.close();
+        onA = ! onA;
+        opening = &openNext (onA);
+        Writer editWriter { heldEdit, std::thread ([&] {
+                                enginetest::StepsOfEachThread::mine (&heldEdit);
+                                writeFromHost (id, edit);
+                            }) };
+        ASSERT_TRUE (heldEdit.waitUntilHeld());
+        heldEnded.release();
+        endedWriter.thread.join();
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));   // the ended round's write taken up: named
+        heldEdit.release();
+        editWriter.thread.join();
+
+        ASSERT_TRUE (model.readModel());
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (sound()));
+        ASSERT_TRUE (markerReached (*opening, 7000 + run));
+        EXPECT_EQ (received (*opening, id), std::vector<int> { edit })
+            << "what the device opened received of the parameter";
+        EXPECT_EQ (value (id), edit) << "what the control shows";
+        EXPECT_EQ (log.count (dropLine (id, ended)), 1) << fhtest::joined (log.lines());
+    }
+    sound().watchHostWrites (nullptr);
+}
 
 //==============================================================================
 struct OverAnOpenCase
@@ -379,7 +428,7 @@ std::vector<OverAnOpenCase> everyOverAnOpenCase()
 {
     std::vector<OverAnOpenCase> out;
     for (const auto who : { Who::host, Who::gui })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             for (const bool sameDevice : { true, false })
                 for (const bool queueFull : { false, true })
                     out.push_back ({ who, step, sameDevice, queueFull });

@@ -1,6 +1,6 @@
 // A GUI edit of a field of a record the device takes whole (a sound's setup),
 // its thread held up at one step of its way (its round taken, its value stored
-// in the model, its edit kept, its record queued) while its device closes and
+// in the model, its record queued) while its device closes and
 // the next device opens and has its model read. Device events come on the
 // device client's job threads and GUI edits on the message thread, so nothing
 // keeps them apart. An edit made for one device never goes out with another
@@ -30,7 +30,7 @@ constexpr std::uint8_t soundSetupType = 6;
 
 // A field of the sound setup record the GUI edits, its values as text: a number
 // field is edited with setValueFromGui, a text field with setValueFromGui2,
-// which hands the text on as it is stored.
+// which decides the text as it is made.
 struct Field
 {
     juce::Identifier id;
@@ -175,13 +175,13 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> out;
     for (const bool sameDevice : { false, true })
-        for (const auto step : { Step::stamped, Step::stored, Step::kept, Step::queued })
+        for (const auto step : { Step::stamped, Step::stored, Step::queued })
             out.push_back ({ step, sameDevice });
     return out;
 }
 
-// The same for a text edit (the sound's name), which is handed on as it is
-// stored: held after taking its round, or after storing its text.
+// The same for a text edit (the sound's name), which is decided as it is made:
+// held after taking its round, before its decision.
 class HeldGuiRecordTextEdit : public HeldGuiRecordEdit
 {
 };
@@ -195,7 +195,7 @@ TEST_P (HeldGuiRecordTextEdit, AnEditGoesOutOnlyWithItsOwnDevicesRecordAndNoCont
 // Each step, before another device and before the same one.
 std::vector<Case> everyTextCase()
 {
-    return { { Step::stamped, false }, { Step::stored, false }, { Step::stamped, true }, { Step::stored, true } };
+    return { { Step::stamped, false }, { Step::stamped, true } };
 }
 
 INSTANTIATE_TEST_SUITE_P (EachStep, HeldGuiRecordTextEdit, ::testing::ValuesIn (everyTextCase()),

@@ -245,6 +245,14 @@ const XmlCase xmlCases[] = {
       { { "a", "1" }, { "b", "2" } },
       { "an end tag </VALUE> (line 5: it closes no element)" } },
     { "a document type before the declaration", "<!DOCTYPE PROPERTIES>\n" + document (a), { { "a", "1" } } },
+    // White space to the framework's reader, which XML holds nowhere: read as white
+    // space in tags and in text of white space alone, refused in other text.
+    { "a vertical tab and a form feed in text beside other characters and in a quoted value",
+      document (a + "  <VALUE name=\"t\">x\v<!-- c -->\fy</VALUE>\n  <VALUE name=\"v\" val=\"1\v2\"/>\n"
+                + "  <VALUE\fname=\"w\">\v<!-- c -->\f<x\vy=\"\f\"/>\v</VALUE\f>\n" + b),
+      { { "a", "1" }, { "b", "2" } },
+      { "\"t\" (line 5: not well-formed (invalid token))", "\"v\" (line 6: not well-formed (invalid token))",
+        "\"w\" (line 7: not well-formed (invalid token))" } },
     { "markup read past in an entry's value: a comment holding \"--\", an instruction named xml, a declaration, "
       "an end tag with white space",
       document (a + "  <VALUE name=\"m\"><x y=\"1\"><!-- a -- b --><?xml z?><!ENTITY e \"v\"></ x ></VALUE>\n" + b),
@@ -458,6 +466,25 @@ TEST (PropertiesXml, AFileWithoutPropertiesToReadIsRefusedWhole)
         EXPECT_EQ (read.outcome, c.outcome);
         EXPECT_TRUE (read.problem.startsWith (c.problem)) << read.problem;
         EXPECT_TRUE (read.entries.entries().empty());
+    }
+}
+
+// A vertical tab or a form feed before the outer element is white space, as the
+// framework's reader reads it: a file refused for what follows it is refused as it is
+// with spaces in their place, for the same reason, never for them.
+TEST (PropertiesXml, ARefusalNamesWhatFollowsAVerticalTabOrAFormFeed)
+{
+    for (const auto& rest : { std::string ("settings\n") + document (a), std::string ("<!-- ") + document (a),
+                              document (a).substr (0, 46), std::string ("</PROPERTIES>") })
+    {
+        const auto spaces = "  \n  " + rest;
+        const auto withOthers = "\v\f\n\f\v" + rest;
+        SCOPED_TRACE (spaces);
+        const auto expected = PropertiesXml::read (spaces.data(), spaces.size(), {});
+        const auto read = PropertiesXml::read (withOthers.data(), withOthers.size(), {});
+        EXPECT_EQ (expected.outcome, PropertiesXml::Outcome::notSettings);
+        EXPECT_EQ (read.outcome, expected.outcome);
+        EXPECT_EQ (read.problem, expected.problem);
     }
 }
 

@@ -4,6 +4,7 @@
 // load reads is refused whole; a file cut short keeps every whole entry before the
 // cut; and a broken entry (an element left open, a forgotten '/', a mismatched,
 // malformed or stray tag, a quote never closed, an entity) costs that entry alone.
+#include "foundation/SettingsEntries.h"
 #include "foundation/SettingsFileContents.h"
 #include "support/TestEnvironment.h"
 
@@ -479,6 +480,89 @@ TEST_F (SettingsFilesOfOtherTools, ASlipCostsOnlyItsOwnEntryAndIsNamed)
                     << contents.dropped[(int) i] << " is not named " << slip.named[i];
             EXPECT_TRUE (contents.keepBeforeSaving());
         }
+}
+
+// White space as the framework's reader skips it: XML's four and a vertical tab and a
+// form feed (its white space in the C locale the program runs in), wherever that
+// reader skips white space: before the declaration (first in the file, or after a
+// byte-order mark), between it and <PROPERTIES>, around comments, instructions and
+// a document type there, inside the outer element's tag, between the entries, after
+// the end, in an entry's tag and in an element value's white space. Each file is
+// read by both readers to the same entries, nothing left out, and a save of them
+// reads back alike.
+TEST_F (SettingsFilesOfOtherTools, WhiteSpaceTheFrameworkSkipsIsSkipped)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string entries = logLevel + scale + "</PROPERTIES>\n";
+    for (const std::string w : { "\v", "\f", " ", "\t", "\n", "\r" })
+    {
+        const FileOfAnotherTool cases[] = {
+            { "as the first byte", w + declaration + "\n<PROPERTIES>\n" + entries, both },
+            { "as the first byte, no declaration", w + "<PROPERTIES>\n" + entries, both },
+            { "after a byte-order mark", "\xef\xbb\xbf" + w + declaration + "<PROPERTIES>" + entries, both },
+            { "between the declaration and <PROPERTIES>", declaration + w + "<PROPERTIES>" + entries, both },
+            { "mixed with ordinary white space and a comment",
+              " " + w + "\n" + declaration + "\n" + w + "\t<!-- by hand" + w + " -->" + w + "\r\n" + w
+                  + "<PROPERTIES>\n" + entries,
+              both },
+            { "around an instruction and a document type",
+              w + declaration + w + "<?tool x?>" + w + "<!DOCTYPE PROPERTIES>" + w + "<!-- c -->" + w + "<PROPERTIES>"
+                  + entries,
+              both },
+            { "inside the outer element's tag, between the entries and after the end",
+              declaration + "<" + w + "PROPERTIES" + w + "version=" + w + "\"1\"" + w + ">" + w + logLevel + w + scale
+                  + w + "</PROPERTIES" + w + ">" + w,
+              both },
+            { "in an entry's tag and in an element value's white space",
+              declaration + "<PROPERTIES>\n  <" + w + "VALUE" + w + "name" + w + "=" + w + "\"LogLevel\"" + w
+                  + "val=\"warn\"" + w + "/>\n  <VALUE name=\"UiScaleFactor\" val=\"125\">" + w + "<!-- c -->" + w
+                  + "</VALUE" + w + ">\n  <VALUE name=\"Window\">" + w + "<RECT" + w + "x=\"1\"" + w + "/>" + w
+                  + "</VALUE>\n</PROPERTIES>\n",
+              { { "LogLevel", "warn" }, { "UiScaleFactor", "125" }, { "Window", "<RECT x=\"1\"/>" } } },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String::toHexString ((int) (unsigned char) w[0]).toStdString());
+            expectRead (c);
+        }
+    }
+}
+
+// What the framework's reader does not skip before the outer element, it refuses,
+// and so does the program: every other ASCII byte, and characters some count as
+// white space (U+0085, U+00A0, U+2000, U+3000, a byte-order mark twice). The one
+// outcome is the framework's, whichever that is; the white space it skips is the
+// six bytes above.
+TEST_F (SettingsFilesOfOtherTools, WhatTheFrameworkDoesNotSkipBeforeTheOuterElementIsRefused)
+{
+    std::vector<std::string> leading;
+    for (int c = 1; c < 0x80; ++c)
+        if (c != '<')
+            leading.push_back (std::string (1, (char) c));
+    for (const std::string other :
+         { "\xc2\x85", "\xc2\xa0", "\xe2\x80\x80", "\xe3\x80\x80", "\xef\xbb\xbf\xef\xbb\xbf" })
+        leading.push_back (other);
+    std::string skipped;
+    for (const auto& lead : leading)
+        for (const bool afterTheDeclaration : { false, true })
+        {
+            const auto bytes = afterTheDeclaration
+                ? "<?xml version=\"1.0\"?>" + lead + "<PROPERTIES>" + logLevel + "</PROPERTIES>"
+                : lead + "<PROPERTIES>" + logLevel + "</PROPERTIES>";
+            SCOPED_TRACE (SettingsEntries::shown (bytes).toStdString());
+            bool frameworkRead = false;
+            const auto framework = frameworkLoad (bytes, frameworkRead);
+            const auto contents = SettingsFileContents::parse (bytes.data(), bytes.size());
+            EXPECT_EQ (contents.readable, frameworkRead && framework.size() > 0) << contents.problem;
+            if (contents.readable)
+            {
+                EXPECT_EQ (contents.values, framework);
+                EXPECT_TRUE (contents.dropped.isEmpty()) << contents.dropped.joinIntoString ("; ");
+                if (! afterTheDeclaration)
+                    skipped += lead;
+            }
+        }
+    EXPECT_EQ (skipped, "\t\n\v\f\r ");
 }
 
 // A file within the limits, of half as many entries as a file may hold, with more

@@ -3,6 +3,7 @@
 
 #include "foundation/Logger.h"
 #include "model/MachineDataObject.h"
+#include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -141,11 +142,15 @@ TEST_F (DataListenerTest, TextListenerComparesByContentAndHandsEditsToTheOwner)
     tick();
     EXPECT_TRUE (listener.take().empty());
 
+    fhtest::DeviceEvents events ({ &object });
+    events.openedAndRead (0xbeef);
+    object.startTransmitThread();
     listener.setValue (nameId, "snare");
     tick();
     const auto reported = listener.take();
     ASSERT_EQ (reported.size(), 1u);
     EXPECT_EQ (reported[0].value, "SNARE");
+    ASSERT_TRUE (object.waitForSent (1));
     EXPECT_EQ (object.sentRecords().back().text, "SNARE");
 }
 

@@ -29,12 +29,6 @@ public:
     LevelObject()
     {
         object.addTableParameterByIndex (levelId, levelRow, false, 0);
-        // The round of objects without a sink is one for the whole process: a test
-        // run earlier in it may have left a device open there. Taken as it is, and
-        // its device given up, each object starts with no device, as in a process
-        // of its own.
-        if (const auto left = object.writeRound().currentDevice(); left != 0)
-            events.givenUp (left);
         object.startTransmitThread();
     }
 
@@ -97,14 +91,6 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
         { "made while A was closed, then B opened", aReadThenClosed, openB, fromA },
         { "made while A was closed, then A given up", aReadThenClosed,
           [] (LevelObject& t) { return t.events.givenUp (deviceA); }, fromA },
-        { "made while A was read, its write failing, then B opened",
-          [] (LevelObject& t) {
-              t.open (deviceA);
-              t.events.read();
-              t.object.setValueFromMachine (levelId, fromA, false);
-              t.object.failSends = true;
-          },
-          openB, fromA },
     };
     for (const auto& c : cases)
     {
@@ -124,7 +110,6 @@ TEST_F (DroppedEditPutBack, TheValueShownBeforeTheEditComesBackAndNothingIsSent)
         EXPECT_EQ (changes.back().id, levelId);
         EXPECT_EQ (changes.back().value, c.shown) << "the hook is told";
 
-        object.failSends = false;
         t.events.read();   // the next device's model is read
         ASSERT_TRUE (t.transmitted());
         EXPECT_EQ (object.sentCount(), 0u);

@@ -7,6 +7,7 @@
 #include "engine/ParameterSink.h"
 #include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
+#include "support/TransmitLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,10 @@ public:
         const std::lock_guard<std::mutex> sl (lock);
         duringNextPush = std::move (hook);
     }
-    bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
+    RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override
+    {
+        return { SinkAnswer::sent, 0 };
+    }
 
     // Until a change of `value` has been queued after the first `after` changes (a
     // transmit thread queues); the change.
@@ -225,6 +229,43 @@ TEST_F (DroppedQueuedChangesTest, AChangeDroppedOnItsWayOutIsGivenUpAndWrittenAg
         const auto beforeAgain = sink.numChanges();
         ASSERT_TRUE (object.setValueFromGui (level, edit));
         EXPECT_TRUE (sink.waitForChange (edit, beforeAgain)) << "written again, it is queued";
+        object.stopTransmitThread();
+    }
+}
+
+// A write of the value already on its way waits for that one's news: when it
+// comes, the transmit thread looks again without another event. Dropped, the
+// write that waited goes out; written, it is not sent twice.
+TEST_F (DroppedQueuedChangesTest, AWriteWaitingOnTheSameValueOnItsWayIsTakenUpWhenTheNewsComes)
+{
+    const auto& level = Vantu::Settings::trackLevelId (0);
+    constexpr std::uint16_t edit = 16256;
+    for (const bool dropped : { true, false })
+    {
+        SCOPED_TRACE (dropped ? "the first dropped" : "the first written");
+        fhtest::ScopedLogCapture log;
+        Vantu::Settings object (&sink);
+        Vantu::DroppedQueuedChanges changes (kit, object, sink.writeRound());
+        fhtest::DeviceEvents events { kit, { &object } };
+        events.openedAndRead (0xc0ffee);
+        object.startTransmitThread();
+
+        const auto before = sink.numChanges();
+        ASSERT_TRUE (object.setValueFromGui (level, edit));
+        const auto first = sink.waitForChange (edit, before);
+        ASSERT_TRUE (first);
+        ASSERT_TRUE (object.setValueFromGui (level, edit));   // the same value, while the first is on its way
+        ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+        ASSERT_TRUE (object.hasUpdatesQueued()) << "the second write waits for the first one's news";
+        EXPECT_EQ (sink.numChanges(), before + 1);
+
+        if (dropped)
+            changes.queuedChangesDropped ({ *first }, DroppedChangesListener::Reason::connectionEnded);
+        else
+            changes.queuedChangesSent ({ *first }, 1);
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! object.hasUpdatesQueued(); }, std::chrono::seconds (10)))
+            << "the transmit thread never looked again";
+        EXPECT_EQ (sink.numChanges(), before + (dropped ? 2 : 1));
         object.stopTransmitThread();
     }
 }

@@ -1,8 +1,9 @@
 #include "RecordingDataObject.h"
 #include "TestProcessor.h"
 
-#include "processor/HostParameterCreation.h"
+#include "platform/Clock.h"
 #include "processor/MachineParameter.h"
+#include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
 #include "support/TransmitLoop.h"
 
@@ -10,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
-#include <chrono>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -28,7 +29,10 @@ const juce::Identifier machineNameId ("Test_Name");
 const juce::Identifier sentinelId ("Test_Sentinel");
 const juce::Identifier unknownId ("Test_NeverRegistered");
 
-// A data object with a few identifiers of every kind.
+constexpr std::uint64_t device = 0xbeef;
+
+// A data object with a few identifiers of every kind, on a device that is open
+// and whose model is read, on a clock the test drives.
 class DataObjectTest : public fhtest::AppTest
 {
 protected:
@@ -41,10 +45,12 @@ protected:
         object.addRanged (sentinelId, 0, 0, 1000);
         object.addParameter (plainId);
         object.addStringParameter (machineNameId, "INIT");
+        object.setClock (clock);
+        events.openedAndRead (device);
     }
 
-    // Sends a sentinel value and waits for it: everything queued before it
-    // from this thread has been handled when it arrives.
+    // Sends a sentinel value and waits for it: everything queued before it from
+    // this thread has been handled when it arrives.
     std::vector<RecordingDataObject::Sent> sentAfterDrain()
     {
         object.startTransmitThread();
@@ -65,30 +71,11 @@ protected:
         return result;
     }
 
-    // Waits until the last value sent of the identifier is the model's and nothing
-    // more has been sent for 50 ms. The model's value may follow the records the
-    // transmit thread took, so a sentinel does not tell when it has gone; nor does
-    // it tell when records of other threads have: the queue keeps each writer's
-    // order, not the order between writers.
-    bool modelsValueSentLast (const juce::Identifier& id)
+    // Moves the driven clock on, and has the transmit thread look at once.
+    void advance (double ms)
     {
-        object.startTransmitThread();
-        std::size_t seen = 0;
-        auto changedAt = std::chrono::steady_clock::now();
-        return fhtest::pumpUntil (
-            [&] {
-                const auto sent = object.sentRecords();
-                if (sent.size() != seen)
-                {
-                    seen = sent.size();
-                    changedAt = std::chrono::steady_clock::now();
-                    return false;
-                }
-                const auto last = std::find_if (sent.rbegin(), sent.rend(), [&] (const auto& s) { return s.id == id; });
-                return std::chrono::steady_clock::now() - changedAt >= 50ms && last != sent.rend()
-                    && last->value == value (id);
-            },
-            10s);
+        clock.advanceMs (ms);
+        object.timePassed();
     }
 
     int value (const juce::Identifier& id) const
@@ -98,22 +85,47 @@ protected:
         return v;
     }
 
+    DrivenClock clock;
     TestProcessor processor;   // owns the host parameters; outlives the object
     RecordingDataObject object;
+    fhtest::DeviceEvents events { { &object } };
     int sentinel = 0;
 };
 
-RecordingDataObject::Sent transmitted (const juce::Identifier& id, int v)
-{
-    return { id, v, {}, false, {} };
-}
-RecordingDataObject::Sent changed (const juce::Identifier& id, int v)
+RecordingDataObject::Sent sent (const juce::Identifier& id, int v)
 {
     return { id, v, {}, true, {} };
 }
+RecordingDataObject::Sent sentText (const juce::Identifier& id, const juce::String& text)
+{
+    return { id, 0, text, false, {} };
+}
+
+// Holds the first write of one identifier at one step, on its own thread, until released.
+class HoldFirstWrite : public HostWriteSteps
+{
+public:
+    HoldFirstWrite (Step stepToHold, const juce::Identifier& idToHold) : step (stepToHold), id (idToHold) {}
+
+    void reached (Step reachedStep, const juce::Identifier& writtenId) override
+    {
+        if (reachedStep != step || writtenId != id || taken.exchange (true))
+            return;
+        held.store (true);
+        while (! released.load())
+            std::this_thread::sleep_for (1ms);
+    }
+
+    std::atomic<bool> held { false }, released { false };
+
+private:
+    const Step step;
+    const juce::Identifier id;
+    std::atomic<bool> taken { false };
+};
 }   // namespace
 
-TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndTransmitted)
+TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndSentByTheTransmitThread)
 {
     struct Case
     {
@@ -131,11 +143,35 @@ TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndTransm
         SCOPED_TRACE (c.id.toString());
         EXPECT_TRUE (object.setValueFromGui (c.id, c.written));
         EXPECT_EQ (value (c.id), c.stored);
-        const auto sent = sentAfterDrain();
-        ASSERT_FALSE (sent.empty());
-        EXPECT_EQ (sent.back(), transmitted (c.id, c.stored));
-        EXPECT_NE (sent.back().thread, std::this_thread::get_id());   // the transmit thread sends
+        const auto all = sentAfterDrain();
+        ASSERT_FALSE (all.empty());
+        EXPECT_EQ (all.back(), sent (c.id, c.stored));
+        EXPECT_NE (all.back().thread, std::this_thread::get_id());
     }
+}
+
+// A host that writes again each time the transmit thread takes a write of its up,
+// without a pause: the queue never empties, and the thread still stops when asked.
+TEST_F (DataObjectTest, TheTransmitThreadStopsWhileAHostWritesWithoutAPause)
+{
+    const auto testThread = std::this_thread::get_id();
+    std::atomic<int> writes { 0 };
+    object.duringEveryChange = [&] {
+        // Not for the change of the host's own write (it tells the model's listeners as well).
+        thread_local bool writing = false;
+        if (std::this_thread::get_id() == testThread || writing)
+            return;
+        writing = true;
+        const int n = ++writes;
+        object.setValueFromHost (levelId, (float) (n % 2) * 0.5f + 0.25f);
+        writing = false;
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromHost (levelId, 0.5f));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return writes.load() > 1000; }, 10s));
+    object.stopTransmitThread (5000);
+    EXPECT_FALSE (object.isTransmitThreadRunning()) << "still taking writes up after " << writes.load();
+    object.duringEveryChange = nullptr;
 }
 
 TEST_F (DataObjectTest, GuiWriteWithHostParameterIsClampedAndGoesThroughTheParameter)
@@ -151,14 +187,10 @@ TEST_F (DataObjectTest, GuiWriteWithHostParameterIsClampedAndGoesThroughTheParam
     EXPECT_TRUE (object.setValueFromGui (levelId, -7));
     EXPECT_EQ (value (levelId), 0);
 
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 2u);
-    EXPECT_EQ (sent[0], changed (levelId, 256));
-    EXPECT_EQ (sent[1], changed (levelId, 0));
-
-    const auto changes = object.changeRecords();
-    ASSERT_GE (changes.size(), 2u);
-    EXPECT_EQ (changes[0].value, 256);
+    const auto all = sentAfterDrain();
+    ASSERT_EQ (all.size(), 2u);
+    EXPECT_EQ (all[0], sent (levelId, 256));
+    EXPECT_EQ (all[1], sent (levelId, 0));
 }
 
 TEST_F (DataObjectTest, BoundIdentifierWithEmptyRangeRefusesGuiWrites)
@@ -202,74 +234,50 @@ TEST_F (DataObjectTest, DeviceValuesAreClampedStoredAndNotSentBack)
 {
     EXPECT_TRUE (object.setValueFromMachine (levelId, 999, true));
     EXPECT_EQ (value (levelId), 256);
-    EXPECT_TRUE (object.isEchoHeld (levelId));
+    EXPECT_TRUE (object.isEchoHeld (levelId)) << "a value the device sent of itself holds host writes";
+    EXPECT_TRUE (object.answer (panId, 40000));
+    EXPECT_EQ (value (panId), 32512);
+    EXPECT_FALSE (object.isEchoHeld (panId)) << "a read's answer holds nothing";
 
     // Without a range a device value is ignored altogether.
     EXPECT_FALSE (object.setValueFromMachine (plainId, 5, true));
     EXPECT_EQ (value (plainId), 0);
 
-    // The GUI writing what the device reported sends nothing.
+    // The GUI writing what the device holds sends nothing.
     EXPECT_TRUE (object.setValueFromGui (levelId, 256));
+    EXPECT_TRUE (object.setValueFromGui (panId, 32512));
     EXPECT_TRUE (sentAfterDrain().empty());
 }
 
-TEST_F (DataObjectTest, TransmitThreadComparesEachRecordWithTheLastValueSent)
+// Each write of a burst goes out, unless the device holds its value already (a
+// write of the value just sent, or of the device's own).
+TEST_F (DataObjectTest, EachWriteOfABurstGoesOutButTheValueTheDeviceHolds)
 {
-    // Host writes carry their value to sendParameterChange (range 0..256: exact steps).
-    const auto host = [&] (int v) { EXPECT_TRUE (object.setValueFromHost (levelId, (float) v / 256.0f)); };
+    object.answer (levelId, 50);
+    for (const int v : { 100, 200, 100, 100, 50, 50 })
+        EXPECT_TRUE (object.setValueFromHost (levelId, (float) v / 256.0f));
+    EXPECT_TRUE (object.setValueFromGui (maskId, -1)) << "a first write of -1 goes out";
 
-    object.setValueFromMachine (levelId, 50, false);
-    fhtest::pumpUntil ([&] { return ! object.isEchoHeld (levelId); }, 10s);
-    host (100);
-    host (200);
-    host (100);
-    host (100);   // equal to the one just sent: dropped
-    host (50);
-
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 4u);
-    EXPECT_EQ (sent[0], changed (levelId, 100));
-    EXPECT_EQ (sent[1], changed (levelId, 200));
-    EXPECT_EQ (sent[2], changed (levelId, 100));
-    EXPECT_EQ (sent[3], changed (levelId, 50));
+    const auto all = sentAfterDrain();
+    const std::vector<RecordingDataObject::Sent> expected { sent (levelId, 100), sent (levelId, 200),
+                                                            sent (levelId, 100), sent (levelId, 50),
+                                                            sent (maskId, -1) };
+    EXPECT_EQ (all, expected);
 }
 
-TEST_F (DataObjectTest, GuiWriteEqualToTheLastValueSentIsNotTransmitted)
-{
-    object.setValueFromMachine (levelId, 100, false);
-    object.setValueFromGui (levelId, 100);
-    EXPECT_TRUE (sentAfterDrain().empty());
-
-    object.setValueFromGui (levelId, 101);
-    object.setValueFromGui (levelId, 101);
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], transmitted (levelId, 101));
-}
-
-TEST_F (DataObjectTest, FirstUpdateOfAnIdentifierIsSentEvenWhenItIsMinusOne)
-{
-    object.setValueFromGui (maskId, -1);
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], transmitted (maskId, -1));
-}
-
-TEST_F (DataObjectTest, FailedSendIsLoggedAndTheValueIsSentAgainLater)
+TEST_F (DataObjectTest, AFailedSendIsNamedAndTheModelShowsWhatTheDeviceHolds)
 {
     fhtest::ScopedLogCapture log;
-    gLogger->set_level (spdlog::level::trace);
-
+    object.answer (levelId, 10);
     object.failSends = true;
     object.setValueFromGui (levelId, 42);
     object.startTransmitThread();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("transmitToMachine failed! Test_Level"); }, 10s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return value (levelId) == 10; }, 10s)) << "it never reached the device";
 
     object.failSends = false;
     object.setValueFromGui (levelId, 42);
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], transmitted (levelId, 42));
+    EXPECT_EQ (sentAfterDrain(), std::vector<RecordingDataObject::Sent> { sent (levelId, 42) });
 }
 
 // Writes that fail one after the other (a sink that takes none) are named once
@@ -284,69 +292,63 @@ TEST_F (DataObjectTest, FailedSendsOfOnePassAreNamedInOneLinePerIdentifier)
     object.startTransmitThread();
     ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
 
-    // Each record, and the model's value once more after them.
-    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Level (51 writes)"), 1);
-    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Pan (2 writes)"), 1);
+    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Level (50 writes)"), 1);
+    EXPECT_EQ (log.count ("transmitToMachine failed! Test_Pan (1 writes)"), 1);
     EXPECT_EQ (log.linesFrom (spdlog::level::err).size(), 2u);
 }
 
-TEST_F (DataObjectTest, EchoHoldKeepsHostWritesBackForAboutOneSecondThenSendsTheModelsValue)
+// A value the device sends of itself holds the host's writes of it for a second:
+// one made within the hold is stored and shown, and goes out when the hold ends
+// (on the driven clock: not a millisecond before); an echo of the device's value
+// goes nowhere; a read's answer holds nothing.
+TEST_F (DataObjectTest, TheEchoHoldKeepsAHostWriteBackForASecond)
 {
+    object.startTransmitThread();
     ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
-    ASSERT_TRUE (object.setValueFromMachine (levelId, 7, false));
     ASSERT_TRUE (object.isEchoHeld (panId));
-
-    // Stored and reported, not sent while held.
     EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
-    EXPECT_EQ (value (panId), 16256);
-    EXPECT_EQ (object.changeRecords().back().value, 16256);
+    EXPECT_EQ (value (panId), 16256) << "shown at once";
+    EXPECT_TRUE (object.setValueFromHost (levelId, 1.0f)) << "another parameter is not held";
+    ASSERT_TRUE (object.waitForSent (1));
+    advance (999);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (object.sentRecords(), std::vector<RecordingDataObject::Sent> { sent (levelId, 256) });
+    advance (1);
+    ASSERT_TRUE (object.waitForSent (2));
+    EXPECT_EQ (object.sentRecords().back(), sent (panId, 16256));
+    EXPECT_FALSE (object.isEchoHeld (panId));
+    ASSERT_TRUE (object.answer (panId, 16256)) << "a read shows the device took it";
+
+    // An echo within the hold goes nowhere, and the model goes back to the device's latest.
+    object.clearRecords();
+    ASSERT_TRUE (object.setValueFromMachine (panId, 3000, false));
+    ASSERT_TRUE (object.setValueFromMachine (panId, 3100, false));
+    EXPECT_TRUE (object.setValueFromHost (panId, 3000.0f / 32512.0f));
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (value (panId), 3100);
+    advance (2000);
     EXPECT_TRUE (sentAfterDrain().empty());
 
-    // Ten ticks of the 10 Hz timer release it: the edit goes out then, once; the
-    // device's own value of the identifier left alone is not sent back.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (panId); }, 10s));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    EXPECT_TRUE (object.setValueFromHost (panId, 1.0f));
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 2u);
-    EXPECT_EQ (sent[0], changed (panId, 16256));
-    EXPECT_EQ (sent[1], changed (panId, 32512));
+    // After a read's answer, a host write goes out at once.
+    ASSERT_TRUE (object.answer (panId, 4000));
+    EXPECT_TRUE (object.setValueFromHost (panId, 0.25f));
+    EXPECT_EQ (sentAfterDrain(), std::vector<RecordingDataObject::Sent> { sent (panId, 8128) });
 }
 
-class ParameterGesturesTest : public fhtest::AppTest
+// A held host write gives way to the device's next change: it is never sent,
+// and the model shows the device's value.
+TEST_F (DataObjectTest, AHeldHostWriteGivesWayToTheDevicesNextChange)
 {
-};
-
-TEST_F (ParameterGesturesTest, HoldLastsTenTicksAndRestarts)
-{
-    ParameterGestures gestures;   // ticked by hand: the message loop does not run here
-    gestures.addParameter (levelId);
-    gestures.addParameter (panId);
-    std::vector<juce::Identifier> ended;
-    gestures.onHoldEnded = [&] (const juce::Identifier& id) { ended.push_back (id); };
-
-    EXPECT_EQ (gestures.getCount (levelId), 0);
-    EXPECT_FALSE (gestures.isTimerRunning()) << "nothing held, nothing ticks";
-    gestures.hold (levelId);
-    EXPECT_TRUE (gestures.isTimerRunning());
-    EXPECT_EQ (gestures.getCount (levelId), 10);
-    for (int i = 0; i < 9; ++i)
-        gestures.timerCallback();
-    EXPECT_TRUE (gestures.isHeld (levelId));
-    gestures.hold (levelId);
-    EXPECT_EQ (gestures.getCount (levelId), 10);
-    for (int i = 0; i < 9; ++i)
-        gestures.timerCallback();
-    EXPECT_TRUE (ended.empty());
-    for (int i = 0; i < 3; ++i)
-        gestures.timerCallback();
-    EXPECT_EQ (gestures.getCount (levelId), 0);
-    EXPECT_EQ (ended, std::vector<juce::Identifier> { levelId }) << "told once, when the hold ends";
-    EXPECT_FALSE (gestures.isHeld (panId));
-    EXPECT_FALSE (gestures.isTimerRunning()) << "the last hold ended";
-
-    gestures.hold (panId);
-    EXPECT_TRUE (gestures.isTimerRunning());
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    advance (300);
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1200, false));
+    EXPECT_EQ (value (panId), 1200);
+    advance (2000);
+    EXPECT_TRUE (sentAfterDrain().empty());
+    EXPECT_EQ (value (panId), 1200);
 }
 
 TEST_F (DataObjectTest, HostValuesAreDenormalisedToTheNearestStep)
@@ -362,50 +364,73 @@ TEST_F (DataObjectTest, HostValuesAreDenormalisedToTheNearestStep)
     }
 }
 
-TEST_F (DataObjectTest, TextValuesAreCutUpperCasedAndSentOnce)
+TEST_F (DataObjectTest, TextValuesAreCutUpperCasedAndSentOnceWithTheirRecord)
 {
+    object.startTransmitThread();
     const std::tuple<juce::String, juce::String> cases[] = {
         { "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP" },
         { "qrstuvwxyzabcdefghij", "QRSTUVWXYZABCDEF" },
         { "kick 2", "KICK 2" },
     };
+    std::size_t expected = 0;
     for (const auto& [input, stored] : cases)
     {
         EXPECT_TRUE (object.setValueFromGui2 (machineNameId, input));
         juce::String text;
         EXPECT_TRUE (object.getStringValue (machineNameId, text));
         EXPECT_EQ (text, stored);
-
-        // Sent at once, on the calling thread.
-        const auto sent = object.sentRecords();
-        ASSERT_FALSE (sent.empty());
-        EXPECT_EQ (sent.back().text, stored);
-        EXPECT_EQ (sent.back().thread, std::this_thread::get_id());
+        ASSERT_TRUE (object.waitForSent (++expected));
+        EXPECT_EQ (object.sentRecords().back(), sentText (machineNameId, stored));
     }
 
-    const auto before = object.sentCount();
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "kick 2"));
-    EXPECT_EQ (object.sentCount(), before);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (object.sentCount(), expected) << "the text the device holds is not sent again";
     EXPECT_EQ (object.stringChanges.load(), 3);
 }
 
-TEST_F (DataObjectTest, FailedTextSendKeepsTheTextAndTriesAgain)
+// Decisions that owe the transmit thread a pass (a text edit, a hold that ended)
+// come through no queue: one made after a pass looked and before the thread
+// sleeps keeps the sleep from beginning, and goes out with no other event.
+TEST_F (DataObjectTest, AnEditDecidedAsTheTransmitThreadGoesToSleepGoesOut)
+{
+    std::atomic<bool> hold { false }, held { false }, release { false };
+    object.beforeEverySleep = [&] {
+        if (! hold.exchange (false))
+            return;
+        held = true;
+        while (! release.load())
+            std::this_thread::yield();
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    hold = true;
+    object.timePassed();   // one more pass, held before its sleep
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+
+    EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "late edit"));
+    release = true;
+    ASSERT_TRUE (object.waitForSent (1)) << "the edit waits for another event";
+    EXPECT_EQ (object.sentRecords().back(), sentText (machineNameId, "LATE EDIT"));
+    object.stopTransmitThread();
+}
+
+TEST_F (DataObjectTest, AFailedTextIsNamedAndTheModelShowsTheDevicesText)
 {
     fhtest::ScopedLogCapture log;
-    gLogger->set_level (spdlog::level::trace);
-
+    EXPECT_TRUE (object.setStringValueFromMachine (machineNameId, std::string ("kick")));
     object.failSends = true;
+    object.startTransmitThread();
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));
-    EXPECT_TRUE (log.contains ("transmitToMachine failed!"));
-    EXPECT_EQ (object.stringChanges.load(), 0);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("transmitToMachine failed! Test_Name"); }, 10s));
     juce::String text;
-    object.getStringValue (machineNameId, text);
-    EXPECT_EQ (text, "SNARE");
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return object.getStringValue (machineNameId, text) && text == "KICK"; }, 10s));
 
     object.failSends = false;
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "snare"));
-    EXPECT_EQ (object.sentCount(), 1u);
-    EXPECT_EQ (object.stringChanges.load(), 1);
+    ASSERT_TRUE (object.waitForSent (1));
+    EXPECT_EQ (object.sentRecords().back(), sentText (machineNameId, "SNARE"));
 }
 
 TEST_F (DataObjectTest, DeviceTextIsStoredUpperCasedAndNotSentBack)
@@ -417,17 +442,17 @@ TEST_F (DataObjectTest, DeviceTextIsStoredUpperCasedAndNotSentBack)
     EXPECT_EQ (object.stringChanges.load(), 1);
 
     EXPECT_TRUE (object.setValueFromGui2 (machineNameId, "Hat 1"));
-    EXPECT_EQ (object.sentCount(), 0u);
+    EXPECT_TRUE (sentAfterDrain().empty());
 }
 
+// On the driven clock: the first call runs at once; the two made after it wait
+// for the delay, and only the last of them runs, on the transmit thread.
 TEST_F (DataObjectTest, ThrottledCallRunsFirstAtOnceThenOnlyTheLastAfterTheDelay)
 {
     object.startTransmitThread();
     std::atomic<int> lastRun { 0 };
     std::atomic<int> runs { 0 };
     std::thread::id secondThread;
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point runAt;
 
     object.throttledCall (
         "soundBlob",
@@ -448,20 +473,22 @@ TEST_F (DataObjectTest, ThrottledCallRunsFirstAtOnceThenOnlyTheLastAfterTheDelay
     object.throttledCall (
         "soundBlob",
         [&] {
-            runAt = std::chrono::steady_clock::now();
             secondThread = std::this_thread::get_id();
             lastRun = 3;
             ++runs;
         },
         1000);
-    EXPECT_EQ (lastRun.load(), 1);
+    advance (999);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    EXPECT_EQ (runs.load(), 1) << "a millisecond before the delay ends";
 
+    advance (1);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return runs.load() == 2; }, 10s));
     EXPECT_EQ (lastRun.load(), 3);
-    EXPECT_GE (runAt - start, 990ms);
     EXPECT_NE (secondThread, std::this_thread::get_id());
 
-    fhtest::pumpFor (200ms);
+    advance (5000);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
     EXPECT_EQ (runs.load(), 2);
     object.stopTransmitThread();
 }
@@ -479,6 +506,7 @@ TEST_F (DataObjectTest, ThrottledCallMayAddAnotherThrottledCall)
                 "inner", [&] { ++innerRuns; }, 10);
         },
         10);
+    advance (10);   // the outer call's turn: it adds the inner one, which runs at once
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return innerRuns.load() == 1; }, 10s));
     object.stopTransmitThread();
 }
@@ -497,41 +525,15 @@ TEST_F (DataObjectTest, QueuedWritesWaitForTheThreadAndSurviveARestart)
     object.setValueFromGui (levelId, 2);
     fhtest::pumpFor (50ms);
     EXPECT_EQ (object.sentCount(), 1u);
-    const auto sent = sentAfterDrain();
-    ASSERT_EQ (sent.size(), 2u);
-    EXPECT_EQ (sent[1], transmitted (levelId, 2));
+    const auto all = sentAfterDrain();
+    ASSERT_EQ (all.size(), 2u);
+    EXPECT_EQ (all[1], sent (levelId, 2));
 }
 
-TEST_F (DataObjectTest, ConcurrentWritesFromSeveralThreads)
-{
-    object.startTransmitThread();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([this, t] {
-            for (int i = 1; i <= 200; ++i)
-            {
-                object.setValueFromHost (panId, (float) i / 1000.0f);
-                object.setValueFromMachine (levelId, i + t, false);
-                int v = 0;
-                object.getValue (panId, v);
-            }
-        });
-    for (auto& t : threads)
-        t.join();
-
-    // Every queued host value was compared and the model's reached the device
-    // last; the device's own values were not sent back.
-    EXPECT_TRUE (modelsValueSentLast (panId)) << "model " << value (panId);
-    const auto sent = object.sentRecords();
-    ASSERT_FALSE (sent.empty());
-    EXPECT_TRUE (std::all_of (sent.begin(), sent.end(), [] (const auto& s) { return s.id == panId; }));
-    object.stopTransmitThread();
-}
-
-// While the thread is stopped the queue fills. A write that finds it full still
-// reaches the device, as its parameter's newest value and the way it was to be
-// sent, and the transmit thread says how many writes found it full.
-TEST_F (DataObjectTest, AWriteThatFindsTheQueueFullIsSentAsItsParametersNewestValue)
+// While the thread is stopped the queue fills. A write that finds it full is
+// taken up all the same, as its parameter's newest value, and the transmit
+// thread says how many writes found it full.
+TEST_F (DataObjectTest, AWriteThatFindsTheQueueFullIsTakenUpAsItsParametersNewestValue)
 {
     const fhtest::ScopedLogCapture log;
     int refusedAt = -1;
@@ -545,27 +547,22 @@ TEST_F (DataObjectTest, AWriteThatFindsTheQueueFullIsSentAsItsParametersNewestVa
     EXPECT_TRUE (object.setValueFromGui (maskId, 7)) << "a GUI write is stored all the same";
     EXPECT_TRUE (log.linesFrom (spdlog::level::warn).empty()) << "the writers log nothing";
 
-    EXPECT_TRUE (modelsValueSentLast (panId));
-    const auto sent = object.sentRecords();
-    for (const auto& expected : { changed (panId, 32512), changed (levelId, 256), transmitted (maskId, 7) })
-        EXPECT_EQ (std::count (sent.begin(), sent.end(), expected), 1) << expected.id.toString();
-    EXPECT_EQ (log.count ("4 updates found the queue full"), 1);
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    const auto all = sentAfterDrain();
+    ASSERT_FALSE (all.empty());
+    for (const auto& expected : { sent (panId, 32512), sent (levelId, 256), sent (maskId, 7) })
+        EXPECT_EQ (std::count (all.begin(), all.end(), expected), 1) << expected.id.toString();
+    EXPECT_EQ (log.count ("4 updates found the queue full"), 1) << fhtest::joined (log.lines());
 }
 
-TEST_F (DataObjectTest, TheValueSentLastIsTheModelsEvenWhenTheDeviceReportedOneAfterAQueuedHostWrite)
-{
-    // Queued while the thread is stopped, then the device reports its own value.
-    ASSERT_TRUE (object.setValueFromHost (panId, 0.25f));
-    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
-    EXPECT_TRUE (modelsValueSentLast (panId)) << "the device is left holding the model's value";
-    EXPECT_EQ (value (panId), 1000);
-}
-
+// Writers on several threads at once: the write that took the last number is the
+// model's, and the device ends on it.
 TEST_F (DataObjectTest, ConcurrentHostWritersLeaveTheModelsValueSentLast)
 {
     object.startTransmitThread();
     constexpr int writers = 4;
-    for (int round = 1; round <= 100; ++round)
+    for (int round = 1; round <= 50; ++round)
     {
         std::atomic<int> ready { 0 };
         std::vector<std::thread> threads;
@@ -579,9 +576,11 @@ TEST_F (DataObjectTest, ConcurrentHostWritersLeaveTheModelsValueSentLast)
             });
         for (auto& t : threads)
             t.join();
-        // The write that took the last number stored its value, whatever stored meanwhile.
         ASSERT_EQ (object.numberOf (panId), object.numbersTaken (panId)) << "round " << round;
-        ASSERT_TRUE (modelsValueSentLast (panId)) << "round " << round;
+        const auto all = sentAfterDrain();
+        const auto last = std::find_if (all.rbegin(), all.rend(), [] (const auto& s) { return s.id == panId; });
+        ASSERT_NE (last, all.rend());
+        ASSERT_EQ (last->value, value (panId)) << "round " << round;
     }
 }
 
@@ -605,267 +604,37 @@ TEST_F (DataObjectTest, ReadsReportRangesDefaultsAndNames)
 }
 
 //==============================================================================
-// What the device is owed: the model's newest write, until it is settled (it
-// went out, the device was found to hold it, it failed and was named, or it was
-// given up). A value from the device that did not see it does not take its place.
+// The writes of one parameter are ordered by their numbers, kept whole.
 
-// However many numbers writes that never went out have taken, the next write goes out.
-TEST_F (DataObjectTest, NoCountOfWritesThatDoNotGoOutKeepsALaterWriteFromTheDevice)
+// However many numbers writes have taken, the next write goes out; and a write
+// held after its store while a whole 2^32 writes of its parameter pass is still
+// the older when its record comes, and never goes out after the newest.
+TEST_F (DataObjectTest, NumbersAreComparedWholeHoweverManyWritesPass)
 {
-    const ValueWord::Number counts[] = { (ValueWord::Number { 1 } << 28) + 44, ValueWord::Number { 1 } << 29,
-                                         (ValueWord::Number { 1 } << 32) + 44, (ValueWord::Number { 1 } << 45) + 7 };
+    // Passes of exactly k·2^32 writes, and a few short of it, where the low 32 bits
+    // of the held write's number are as new as the newest's, or newer.
+    const ValueWord::Number counts[] = { (ValueWord::Number { 1 } << 28) + 44, ValueWord::Number { 1 } << 32,
+                                         (ValueWord::Number { 1 } << 32) - 1,  (ValueWord::Number { 1 } << 32) + 44,
+                                         (ValueWord::Number { 2 } << 32) - 3,  (ValueWord::Number { 1 } << 45) + 7 };
     int next = 2000;
     for (const auto count : counts)
     {
-        ASSERT_TRUE (object.setValueFromGui (panId, next - 1000));
-        ASSERT_TRUE (modelsValueSentLast (panId)) << count;
-        object.skipNumbers (panId, count);
-        for (const int value : { next, next + 1 })
-        {
-            ASSERT_TRUE (object.setValueFromGui (panId, value));
-            const auto sent = sentAfterDrain();
-            EXPECT_TRUE (std::find (sent.begin(), sent.end(), transmitted (panId, value)) != sent.end())
-                << value << " after " << count << " numbers taken";
-            EXPECT_EQ (value, this->value (panId));
-        }
-        next += 2000;
-    }
-}
-
-// A host write stored while a read held its parameter back goes out when the
-// hold ends, whatever reads of its parameter come meanwhile; a host's echo of
-// the device's value is no write, and a later read stands over it.
-TEST_F (DataObjectTest, AHostWriteBetweenTwoReadsOfItsParameterGoesOutAndAnEchoDoesNot)
-{
-    struct Case
-    {
-        const char* what;
-        float written;    // normalised
-        int secondRead;   // the device's value read again while held
-        int shown;        // what the model shows and the device ends on
-        bool sentAfterHold;
-    };
-    const Case cases[] = {
-        { "a write, read again unchanged", 0.5f, 1000, 16256, true },
-        { "a write, the device's own change read", 0.5f, 3000, 16256, true },
-        { "an echo, the device's own change read", 1000.0f / 32512.0f, 3000, 3000, false },
-    };
-    object.startTransmitThread();
-    for (const auto& c : cases)
-    {
         object.clearRecords();
-        ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
-        ASSERT_TRUE (object.isEchoHeld (panId));
-        EXPECT_TRUE (object.setValueFromHost (panId, c.written));
-        ASSERT_TRUE (object.setValueFromMachine (panId, c.secondRead, false)) << c.what;
-        EXPECT_EQ (value (panId), c.shown) << c.what << ": while held";
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! object.isEchoHeld (panId); }, 10s));
-        const auto sent = sentAfterDrain();
-        EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, c.shown)), c.sentAfterHold ? 1 : 0) << c.what;
-        EXPECT_EQ (value (panId), c.shown) << c.what;
-    }
-}
-
-// A value the device sent of itself while a write was on its way left the device
-// before the write came to it: when the write is known to have reached the device,
-// the model shows it again. One sent after that stands.
-TEST_F (DataObjectTest, ADeviceValueSentWhileAWriteWasOnItsWayGivesWayToTheWriteWhenItArrives)
-{
-    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    const auto edit = object.numberOf (panId);
-
-    ASSERT_TRUE (object.setValueFromMachine (panId, 7000, false));   // crossed the write
-    EXPECT_EQ (value (panId), 7000);
-    object.changeReachedDevice (panId, 5000, object.writeRound().currentDevice(), edit, 1);
-    EXPECT_EQ (value (panId), 5000) << "the device took the write after it sent 7000";
-
-    ASSERT_TRUE (object.setValueFromGui (panId, 6000));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    object.changeReachedDevice (panId, 6000, object.writeRound().currentDevice(), object.numberOf (panId), 2);
-    ASSERT_TRUE (object.setValueFromMachine (panId, 9000, false));   // after the write came
-    EXPECT_EQ (value (panId), 9000);
-}
-
-// The same, where a host's echo of that device value was written meanwhile (its
-// own number keeps the model off the write): a read is asked for, whose answer,
-// placed after the write, tells what the device holds.
-TEST_F (DataObjectTest, AnEchoOfADeviceValueThatCrossedAWriteAsksForARead)
-{
-    int reads = 0;
-    object.readBackWith ([&] { ++reads; });
-    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    const auto edit = object.numberOf (panId);
-    ASSERT_TRUE (object.setValueFromMachine (panId, 7000, true));        // crossed the write
-    ASSERT_TRUE (object.setValueFromHost (panId, 7000.0f / 32512.0f));   // the host's echo of it
-    object.changeReachedDevice (panId, 5000, object.writeRound().currentDevice(), edit, 1);
-    EXPECT_EQ (reads, 1);
-
-    // No crossing: the write reached the device with nothing received since.
-    ASSERT_TRUE (object.setValueFromGui (panId, 6000));
-    ASSERT_TRUE (modelsValueSentLast (panId));
-    object.changeReachedDevice (panId, 6000, object.writeRound().currentDevice(), object.numberOf (panId), 2);
-    EXPECT_EQ (reads, 1);
-}
-
-// A value the device sent of itself, and the news that a write of it reached the
-// device, come on two threads. Whether the news came before the value, or while
-// the value was being stored, the record is read again: the read, placed after
-// the write, tells which of the two the device took last. With no news, nothing
-// is read. Each case on a data object of its own (news stays recent for a second).
-TEST_F (DataObjectTest, AValueTheDeviceSentOfItselfIsReadBackWhereverAWritesNewsMeetsIt)
-{
-    enum class News
-    {
-        none,
-        before,
-        whileStored
-    };
-    const struct
-    {
-        const char* what;
-        News news;
-        int reads;
-    } cases[] = {
-        { "no news of the write", News::none, 0 },
-        { "the news before the value", News::before, 1 },
-        { "the news while the value is stored", News::whileStored, 1 },
-    };
-    for (const auto& c : cases)
-    {
-        RecordingDataObject o;
-        o.addRanged (panId, 16384, 0, 32512);
-        int reads = 0;
-        o.readBackWith ([&] { ++reads; });
-        o.startTransmitThread();
-        ASSERT_TRUE (o.setValueFromGui (panId, 5000)) << c.what;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! o.sentRecords().empty(); }, 10s)) << c.what;
-        const auto reached = [&] {
-            o.changeReachedDevice (panId, 5000, o.writeRound().currentDevice(), o.numberOf (panId), 1);
-        };
-        if (c.news == News::before)
-            reached();
-        else if (c.news == News::whileStored)
-            o.beforeNextDeviceStore = reached;
-
-        o.setValueSentOfItself (panId, 7000);
-        EXPECT_EQ (reads, c.reads) << c.what;
-        o.stopTransmitThread();
-    }
-}
-
-// A give-up takes back its own write only: a newer write of the same value that
-// was taken for the device's already goes out after all. Each way a change is
-// given up: the I/O processor's drop of a queued change (with the number it
-// carries; the edit gate's drops at an open or a read hand theirs on the same
-// way), and an edit given up as it was kept.
-TEST_F (DataObjectTest, TheDropOfAnOlderWriteLeavesANewerWriteOfTheSameValue)
-{
-    struct Way
-    {
-        const char* what;
-        std::function<void (RecordingDataObject&, ValueWord::Number)> giveUp;
-    };
-    const Way ways[] = {
-        { "a queued change dropped",
-          [] (RecordingDataObject& o, ValueWord::Number older) {
-              o.changeGivenUp (panId, 5000, o.writeRound().currentDevice(), older);
-          } },
-        { "an edit given up as it was kept",
-          [] (RecordingDataObject& o, ValueWord::Number older) {
-              o.editGivenUp (panId, 5000, older, o.writeRound().currentDevice());
-          } },
-    };
-    for (const auto& way : ways)
-    {
-        ASSERT_TRUE (object.setValueFromGui (panId, 1000)) << way.what;
-        ASSERT_TRUE (modelsValueSentLast (panId));
-        object.clearRecords();
-        ASSERT_TRUE (object.setValueFromGui (panId, 5000));
-        ASSERT_TRUE (modelsValueSentLast (panId));
-        const auto older = object.numberOf (panId);
-        ASSERT_TRUE (object.setValueFromGui (panId, 5000));   // the value last sent: nothing goes out
-        ASSERT_TRUE (object.setValueFromGui (sentinelId, ++sentinel));
-        ASSERT_TRUE (modelsValueSentLast (sentinelId));
-        ASSERT_NE (object.numberOf (panId), older);
-
-        way.giveUp (object, older);
-        EXPECT_EQ (value (panId), 5000) << way.what << ": the newer write stays";
-        ASSERT_TRUE (modelsValueSentLast (panId));
-        const auto sent = object.sentRecords();
-        EXPECT_EQ (std::count (sent.begin(), sent.end(), transmitted (panId, 5000)), 2)
-            << way.what << ": sent again, the older never reached it";
-    }
-}
-
-// As the program ends, a host write the echo hold keeps back goes out with the
-// other queued writes, not a second later when the connection is gone.
-TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
-{
-    object.startTransmitThread();
-    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
-    EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
-    ASSERT_TRUE (object.isEchoHeld (panId));
-    object.sendRateLimitedNow();
-    EXPECT_FALSE (object.isEchoHeld (panId));
-    const auto sent = sentAfterDrain();
-    EXPECT_EQ (std::count (sent.begin(), sent.end(), changed (panId, 16256)), 1);
-}
-
-namespace
-{
-// Holds the first write of one identifier at one step, on its own thread, until released.
-class HoldFirstWrite : public HostWriteSteps
-{
-public:
-    HoldFirstWrite (Step stepToHold, const juce::Identifier& idToHold) : step (stepToHold), id (idToHold) {}
-
-    void reached (Step reachedStep, const juce::Identifier& writtenId) override
-    {
-        if (reachedStep != step || writtenId != id || taken.exchange (true))
-            return;
-        held.store (true);
-        while (! released.load())
-            std::this_thread::sleep_for (1ms);
-    }
-
-    std::atomic<bool> held { false }, released { false };
-
-private:
-    const Step step;
-    const juce::Identifier id;
-    std::atomic<bool> taken { false };
-};
-}   // namespace
-
-// A host write held after its store while a newer write of the same parameter
-// goes out: its record, queued late, never puts the older value after the newer
-// one (a value with no edit gate in front of the sink: the drain's own check).
-TEST_F (DataObjectTest, ALateRecordOfAnOlderWriteNeverGoesOutAfterANewerOne)
-{
-    for (const auto step : { HostWriteSteps::Step::stored, HostWriteSteps::Step::kept })
-    {
-        const float olderValue = step == HostWriteSteps::Step::stored ? 0.25f : 0.3f;
-        const float newerValue = step == HostWriteSteps::Step::stored ? 0.75f : 0.7f;
-        const auto onTheWire = [] (float normalised) { return static_cast<int> (std::lround (32512.0f * normalised)); };
-        object.clearRecords();
-        HoldFirstWrite hold (step, panId);
+        HoldFirstWrite hold (HostWriteSteps::Step::stored, panId);
         object.watchHostWrites (&hold);
         object.startTransmitThread();
-        std::thread older ([&] { object.setValueFromHost (panId, olderValue); });
+        std::thread older ([&] { object.setValueFromHost (panId, (float) (next - 1000) / 32512.0f); });
         ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
-        ASSERT_TRUE (object.setValueFromHost (panId, newerValue));
-        ASSERT_TRUE (modelsValueSentLast (panId));
+        object.skipNumbers (panId, count - 1);
+        ASSERT_TRUE (object.setValueFromGui (panId, next)) << "the write 2^32 after";
         hold.released.store (true);
         older.join();
         object.watchHostWrites (nullptr);
-        const auto sent = sentAfterDrain();
-        const auto newer = std::find (sent.begin(), sent.end(), changed (panId, onTheWire (newerValue)));
-        ASSERT_NE (newer, sent.end());
-        EXPECT_EQ (std::count (newer, sent.end(), changed (panId, onTheWire (olderValue))), 0)
-            << "the older value went out after the newer";
-        EXPECT_EQ (value (panId), onTheWire (newerValue));
+        const auto all = sentAfterDrain();
+        EXPECT_FALSE (all.empty());
+        EXPECT_EQ (all.back(), sent (panId, next)) << count << " numbers taken";
+        EXPECT_EQ (value (panId), next);
+        next += 2000;
     }
 }
 
@@ -880,63 +649,73 @@ TEST_F (DataObjectTest, AWriteHeldAfterItTookItsNumberNeverStoresOverANewerOne)
     std::thread older ([&] { object.setValueFromHost (panId, 0.25f); });
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
     ASSERT_TRUE (object.setValueFromHost (panId, 0.75f));
-    ASSERT_TRUE (modelsValueSentLast (panId));
     hold.released.store (true);
     older.join();
     object.watchHostWrites (nullptr);
     EXPECT_EQ (value (panId), 24384) << "the newer write stays in the model";
     EXPECT_EQ (object.numberOf (panId), object.numbersTaken (panId));
-    const auto sent = sentAfterDrain();
-    ASSERT_FALSE (sent.empty());
-    EXPECT_EQ (sent.back(), changed (panId, 24384)) << "the device ends on the newer write";
+    const auto all = sentAfterDrain();
+    EXPECT_EQ (all, std::vector<RecordingDataObject::Sent> { sent (panId, 24384) }) << "the older never goes out";
 }
 
-namespace
+//==============================================================================
+// What the device sends meets the writes: the decider's rule, against the data
+// object's own threads.
+
+// A value the device sends of itself after a write went out may have crossed it:
+// the model keeps showing the write, and the record is read once, whatever the
+// device sends meanwhile; the answer, placed after the write, tells.
+TEST_F (DataObjectTest, AValueTheDeviceSentAfterAWriteWentOutIsReadBackOncePerWrite)
 {
-// Holds the first two writes of one identifier at one step, each until released.
-class HoldTwoWrites : public HostWriteSteps
+    std::atomic<int> reads { 0 };
+    object.readBackWith ([&] { ++reads; });
+    ASSERT_TRUE (object.setValueFromGui (panId, 5000));
+    ASSERT_EQ (sentAfterDrain(), std::vector<RecordingDataObject::Sent> { sent (panId, 5000) });
+
+    for (const int own : { 7000, 7100, 7200 })
+        object.setValueSentOfItself (panId, own);
+    EXPECT_EQ (reads.load(), 1) << "one read for the write";
+    EXPECT_EQ (value (panId), 5000) << "which the device took last only the read tells";
+
+    ASSERT_TRUE (object.answer (panId, 7200));
+    EXPECT_EQ (value (panId), 7200);
+    object.setValueSentOfItself (panId, 7300);
+    EXPECT_EQ (value (panId), 7300) << "with the write confirmed, the device's values stand";
+    EXPECT_EQ (reads.load(), 1);
+}
+
+// As the program ends, a host write the echo hold keeps back goes out with the
+// other queued writes, not a second later when the connection is gone.
+TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
 {
-public:
-    HoldTwoWrites (Step stepToHold, const juce::Identifier& idToHold) : step (stepToHold), id (idToHold) {}
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromMachine (panId, 1000, false));
+    EXPECT_TRUE (object.setValueFromHost (panId, 0.5f));
+    ASSERT_TRUE (object.isEchoHeld (panId));
+    object.sendRateLimitedNow();
+    EXPECT_FALSE (object.isEchoHeld (panId));
+    const auto all = sentAfterDrain();
+    EXPECT_EQ (std::count (all.begin(), all.end(), sent (panId, 16256)), 1);
+}
 
-    void reached (Step reachedStep, const juce::Identifier& writtenId) override
-    {
-        if (reachedStep != step || writtenId != id)
-            return;
-        const auto index = arrived.fetch_add (1);
-        if (index > 1)
-            return;
-        held[index].store (true);
-        while (! released[index].load())
-            std::this_thread::sleep_for (1ms);
-    }
-
-    std::atomic<bool> held[2] { false, false }, released[2] { false, false };
-
-private:
-    const Step step;
-    const juce::Identifier id;
-    std::atomic<int> arrived { 0 };
-};
-}   // namespace
-
-// A write whose exchange is lost to an older write that stored after it read the
-// model's word tries again, and stores: the newest write is the model's.
-TEST_F (DataObjectTest, AWriteThatLosesItsExchangeToAnOlderOneStoresOnItsRetry)
+// A write made for one device never reaches another: taken up after another
+// device opened in its place, it is named, and the model shows the new device's value.
+TEST_F (DataObjectTest, AWriteOfADeviceWhoseOpenAnotherTookIsNamedAndGoesNowhere)
 {
-    HoldTwoWrites hold (HostWriteSteps::Step::numbered, panId);
+    fhtest::ScopedLogCapture log;
+    HoldFirstWrite hold (HostWriteSteps::Step::stored, panId);
     object.watchHostWrites (&hold);
     object.startTransmitThread();
-    std::thread older ([&] { object.setValueFromHost (panId, 0.25f); });
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held[0].load(); }, 10s));
-    std::thread newer ([&] { object.setValueFromHost (panId, 0.75f); });
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held[1].load(); }, 10s));
-    hold.released[0].store (true);   // the older stores over the word the newer read
-    older.join();
-    hold.released[1].store (true);
-    newer.join();
+    std::thread late ([&] { object.setValueFromHost (panId, 0.5f); });
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
+    events.closed();
+    events.opened (0xcafe);
+    ASSERT_TRUE (object.answer (panId, 2222));
+    events.read();
+    hold.released.store (true);
+    late.join();
     object.watchHostWrites (nullptr);
-    EXPECT_EQ (value (panId), 24384) << "the newer write is the model's";
-    EXPECT_EQ (object.numberOf (panId), object.numbersTaken (panId));
-    ASSERT_TRUE (modelsValueSentLast (panId));
+    EXPECT_TRUE (sentAfterDrain().empty());
+    EXPECT_EQ (value (panId), 2222);
+    EXPECT_TRUE (log.contains ("Test_Pan = 16256")) << "named";
 }

@@ -1,28 +1,47 @@
 #pragma once
 
 #include "foundation/Logger.h"
+#include "model/ReadAnswer.h"
 #include "model/VantuDataObject.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <thread>
 #include <utility>
 #include <vector>
 
+// The rounds of one recording data object's writes, its own: nothing another
+// test's objects did is seen here.
+struct OwnRounds
+{
+    struct Sink : ParameterSink
+    {
+        SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData&, WriteStamp, std::uint64_t) override
+        {
+            return SinkAnswer::failed;
+        }
+        RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override { return {}; }
+    } ownSink;
+};
+
 // A data object that records what it would send to the device instead of
-// sending it. Each send can be made to fail.
-class RecordingDataObject : public Vantu::VantuDataObject
+// sending it. Each parameter write that goes out reaches the device at once (its
+// news comes back before the sink's answer does, as the I/O thread's may), and
+// each send can be made to fail. Its texts go out in a record of their own.
+class RecordingDataObject : private OwnRounds, public Vantu::VantuDataObject
 {
 public:
     struct Sent
     {
         juce::Identifier id;
         int value = 0;       // the value sent (for a text: 0)
-        juce::String text;   // the text sent (transmitParameter of a text)
+        juce::String text;   // the text sent (a text's record)
         bool asParameterChange = false;
         std::thread::id thread;
 
@@ -30,6 +49,11 @@ public:
         {
             return id == other.id && value == other.value && text == other.text
                 && asParameterChange == other.asParameterChange;
+        }
+
+        friend void PrintTo (const Sent& s, std::ostream* out)
+        {
+            *out << s.id.toString() << " = " << (s.asParameterChange ? juce::String (s.value) : "'" + s.text + "'");
         }
     };
 
@@ -39,12 +63,20 @@ public:
         int value = 0;
     };
 
+    RecordingDataObject() : VantuDataObject (&ownSink, {}) { textRecord = addRecord (0); }
     ~RecordingDataObject() override { stopTransmitThread(); }
 
     // A ranged value (as the device objects register their own).
     void addRanged (const juce::Identifier& id, int defaultValue, int min, int max)
     {
         addParameter (id, defaultValue, { min, max }, -1, -1, 0);
+    }
+
+    // A text, which goes out in the object's text record.
+    void addStringParameter (const juce::Identifier& id, const std::string& initial)
+    {
+        VantuDataObject::addStringParameter (id, initial);
+        putInRecord (id, textRecord);
     }
 
     // A ranged value with a host parameter (as a table parameter is, without a row).
@@ -62,25 +94,49 @@ public:
 
     // As the device's sink answers: a write of a round that is not the current
     // open one is refused for that, before anything else is looked at.
-    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, ValueWord::Number) override
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round, std::uint64_t tag) override
     {
+        if (! round.isOpen() || ! writeRound().isCurrent (round))
+            return SinkAnswer::roundEnded;
         if (! record ({ id, value, {}, true, std::this_thread::get_id() }))
             return round.isOpen() && writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded;
+        if (newsAtOnce)
+            changeReachedDevice (tag, value, round, ++written);
         return SinkAnswer::sent;
     }
 
-    bool transmitParameter (const juce::Identifier& id) override
+    RecordAnswer sendRecordOrder (const WriteRule::Order& order) override
     {
-        Sent sent { id, 0, {}, false, std::this_thread::get_id() };
-        if (! getValue (id, sent.value))
-            getStringValue (id, sent.text);
-        return record (sent);
+        if (! order.round.isOpen() || ! writeRound().isCurrent (order.round))
+            return { SinkAnswer::roundEnded, 0 };
+        for (const auto& c : order.carried)
+            if (! record ({ idOfField (c.field), 0, c.value.asText(), false, std::this_thread::get_id() }))
+                return { SinkAnswer::failed, 0 };
+        return { SinkAnswer::sent, ++written };
+    }
+
+    // The device's value of id as a read's answer (no hold), placed after every
+    // write that went out and every value the device sent of itself.
+    bool answer (const juce::Identifier& id, int value)
+    {
+        const ReadAnswer::Applying placed ({ std::numeric_limits<std::uint64_t>::max() / 2 });
+        return setValueFromMachine (id, value, false);
     }
 
     void valueChanged (const juce::Identifier& id, int value) override
     {
-        const std::lock_guard<std::mutex> lock (recordMutex);
-        changes.push_back ({ id, value });
+        {
+            const std::lock_guard<std::mutex> lock (recordMutex);
+            changes.push_back ({ id, value });
+        }
+        if (duringEveryChange)
+            duringEveryChange();
+    }
+
+    void beforeTransmitSleep() override
+    {
+        if (beforeEverySleep)
+            beforeEverySleep();
     }
 
     void stringValueChanged (const juce::Identifier& id, const juce::String&) override
@@ -120,9 +176,8 @@ public:
     // How many numbers the writes of id have taken (the newest).
     ValueWord::Number numbersTaken (const juce::Identifier& id) const { return valueWord (id).taken.load(); }
 
-    // As if `count` more writes of id had taken their numbers and none of them
-    // had gone out, nor stored anything (each is older than the model's write).
-    // The model's write keeps its value and takes the newest of those numbers.
+    // As if `count` more writes of id had taken their numbers, each a write of
+    // the model's value that went out (the decider took each up, in order).
     void skipNumbers (const juce::Identifier& id, ValueWord::Number count)
     {
         auto& cell = const_cast<ValueWord::Cell&> (valueWord (id));   // the object's own, not const
@@ -137,27 +192,23 @@ public:
     }
 
     std::atomic<bool> failSends { false };
+    std::atomic<bool> newsAtOnce { true };
     std::atomic<int> stringChanges { 0 };
     // Runs once, on the sending thread, when the next send has its value and
     // before it is recorded (set before the transmit thread starts).
     std::function<void()> duringNextSend;
-    // Runs once, on the thread storing a device value, at the last step before
-    // the store: where it asks whether a record on its way carries the value's
-    // parameter (only while the transmit thread runs).
-    mutable std::function<void()> beforeNextDeviceStore;
-
-    bool isOnItsWay (const juce::Identifier& id) const override
-    {
-        if (auto before = std::exchange (beforeNextDeviceStore, nullptr))
-            before();
-        return VantuDataObject::isOnItsWay (id);
-    }
+    // Runs at every change of a value in the model, on the thread that made it
+    // (set before the transmit thread starts).
+    std::function<void()> duringEveryChange;
+    // Called on the transmit thread after each pass, before it sleeps.
+    std::function<void()> beforeEverySleep;
 
 private:
     bool record (const Sent& s)
     {
         if (auto during = std::exchange (duringNextSend, nullptr))
             during();
+
         if (failSends)
             return false;
         const std::lock_guard<std::mutex> lock (recordMutex);
@@ -165,6 +216,8 @@ private:
         return true;
     }
 
+    int textRecord = -1;
+    std::atomic<std::uint64_t> written { 0 };
     mutable std::mutex recordMutex;
     std::vector<Sent> sent;
     std::vector<Change> changes;

@@ -1,7 +1,7 @@
 // The update queue of a data object: a write that finds it full costs the
-// writer nothing and is not lost: its identifier is marked, with the round the
-// write was made in, and the consumer takes the mark to send the identifier's
-// newest value in that round.
+// writer nothing and is not lost: its identifier is marked with the newest
+// write that found it full (by number), the round that write was made in and
+// how it was to be sent, and the consumer takes the mark.
 #include "model/UpdateQueue.h"
 
 #include "support/AudioThreadChecks.h"
@@ -22,6 +22,7 @@ struct Record
     int value = 0;
     bool sendAsParameterChange = false;
     WriteStamp round;
+    std::uint64_t edit = 0;
 };
 
 // What a mark gives back of a record.
@@ -29,34 +30,62 @@ struct Marked
 {
     juce::Identifier id;
     bool sendAsParameterChange = false;
-    WriteStamp round;
+    std::uint64_t round = 0;   // its number
+    std::uint16_t device = 0;
+    std::uint32_t edit = 0;
 
     bool operator== (const Marked& other) const
     {
-        return id == other.id && sendAsParameterChange == other.sendAsParameterChange && round == other.round;
+        return id == other.id && sendAsParameterChange == other.sendAsParameterChange && round == other.round
+            && device == other.device && edit == other.edit;
     }
 };
 
 void PrintTo (const Marked& m, std::ostream* out)
 {
-    *out << m.id.toString() << (m.sendAsParameterChange ? " as a change" : " as a record") << " of round "
-         << m.round.word;
+    *out << m.id.toString() << (m.sendAsParameterChange ? " as a change" : " as a record") << " of round " << m.round
+         << " of device " << m.device << ", write " << m.edit;
 }
 
-// A round of its own for each write: its number in the round's bits.
+// A round of its own for each write, on device 1.
 WriteStamp roundOf (int write)
 {
-    return WriteStamp { static_cast<std::uint64_t> (write) << 40 | 1 };
+    return WriteStamp { static_cast<std::uint64_t> (write) << WriteStamp::numberShift | 1 };
+}
+
+// A write numbered n, in round n.
+Record writeOf (const juce::Identifier& id, int n, bool asChange = true)
+{
+    return { id, n, asChange, roundOf (n), static_cast<std::uint64_t> (n) };
+}
+
+Marked markOf (const juce::Identifier& id, int n, bool asChange = true)
+{
+    return { id, asChange, static_cast<std::uint64_t> (n), 1, static_cast<std::uint32_t> (n) };
+}
+
+using Queue4 = UpdateQueue<Record, 4>;
+
+template <typename Queue>
+std::vector<Marked> takeMarks (Queue& queue)
+{
+    std::vector<Marked> marked;
+    queue.takeMarked ([&] (const typename Queue::Marked& m) {
+        marked.push_back ({ m.id, m.sendAsParameterChange, m.roundNumber, m.deviceIndex, m.edit });
+    });
+    std::sort (marked.begin(), marked.end(),
+               [] (const auto& a, const auto& b) { return a.id.toString() < b.id.toString(); });
+    return marked;
 }
 
 const juce::Identifier level ("Queue_Level");
 const juce::Identifier pan ("Queue_Pan");
 const juce::Identifier unregistered ("Queue_Unregistered");
 
-TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWasToBeSentAndItsRound)
+TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithItsNumberWayAndRound)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
-    UpdateQueue<Record, 4> queue;
+    Queue4 queue;
     queue.addIdentifier (level);
     queue.addIdentifier (pan);
     EXPECT_FALSE (queue.hasWork());
@@ -65,11 +94,11 @@ TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWas
     pushed.reserve (8);
     const auto calls = fhtest::callsOnAudioThread ([&] {
         for (int v = 1; v <= 4; ++v)
-            pushed.push_back (queue.push ({ level, v, true, roundOf (v) }));
-        pushed.push_back (queue.push ({ level, 5, true, roundOf (5) }));
-        pushed.push_back (queue.push ({ pan, 6, true, roundOf (6) }));
-        pushed.push_back (queue.push ({ pan, 7, false, roundOf (7) }));   // the latest write counts
-        pushed.push_back (queue.push ({ unregistered, 8, true, roundOf (8) }));
+            pushed.push_back (queue.push (writeOf (level, v)));
+        pushed.push_back (queue.push (writeOf (level, 5)));
+        pushed.push_back (queue.push (writeOf (pan, 6)));
+        pushed.push_back (queue.push (writeOf (pan, 7, false)));   // the newest write counts
+        pushed.push_back (queue.push (writeOf (unregistered, 8)));
     });
     EXPECT_EQ (calls, fhtest::AudioThreadCalls {}) << "a push, to a full ring too: " << calls;
     EXPECT_EQ (pushed, (std::vector<bool> { true, true, true, true, false, false, false, false }));
@@ -84,38 +113,24 @@ TEST (UpdateQueueTest, ARecordThatFindsTheRingFullMarksItsIdentifierWithHowItWas
     EXPECT_FALSE (queue.pop (record));
     EXPECT_TRUE (queue.hasWork()) << "the marks wait";
 
-    std::vector<Marked> marked;
-    const auto take = [&] {
-        marked.clear();
-        queue.takeMarked ([&] (const Record& r) { marked.push_back ({ r.id, r.sendAsParameterChange, r.round }); });
-        std::sort (marked.begin(), marked.end(),
-                   [] (const auto& a, const auto& b) { return a.id.toString() < b.id.toString(); });
-    };
-    take();
-    EXPECT_EQ (marked, (std::vector<Marked> { { level, true, roundOf (5) }, { pan, false, roundOf (7) } }));
+    EXPECT_EQ (takeMarks (queue), (std::vector<Marked> { markOf (level, 5), markOf (pan, 7, false) }));
     EXPECT_EQ (queue.takeRefusedCount(), 4u) << "the unregistered one is counted, with nothing to mark";
     EXPECT_EQ (queue.takeRefusedCount(), 0u);
     EXPECT_FALSE (queue.hasWork());
-    take();
-    EXPECT_TRUE (marked.empty()) << "a mark is taken once";
-
-    // A mark taken and not sent is set again, with the round it was taken with.
-    queue.markAgain ({ pan, 0, true, roundOf (9) });
-    EXPECT_TRUE (queue.hasWork());
-    take();
-    EXPECT_EQ (marked, (std::vector<Marked> { { pan, true, roundOf (9) } }));
-    EXPECT_EQ (queue.takeRefusedCount(), 0u) << "no record was refused again";
+    EXPECT_TRUE (takeMarks (queue).empty()) << "a mark is taken once";
 }
 
-// A writer held up since an older round marks after a newer round's writer:
-// the mark keeps the newer round, whichever way each was to be sent. Once taken,
-// a mark of the older round alone is its own.
-TEST (UpdateQueueTest, AMarkKeepsTheNewestRoundThatSetIt)
+// A writer held up since an older round, its write numbered before a newer
+// round's, marks after it: the mark keeps the newer write. A writer held up
+// after it took its number (the newest), marking after a newer round's write
+// (an older number), keeps its own round: the mark is the newest write's, with
+// the round that write was made in, whichever way each was to be sent.
+TEST (UpdateQueueTest, AMarkKeepsTheNewestWriteWithItsOwnRound)
 {
     UpdateQueue<Record, 2> queue;
     queue.addIdentifier (level);
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE (queue.push ({ pan, i, true, roundOf (1) }));   // the ring is full from here
+        ASSERT_TRUE (queue.push (writeOf (pan, i)));   // the ring is full from here
 
     struct Case
     {
@@ -123,30 +138,23 @@ TEST (UpdateQueueTest, AMarkKeepsTheNewestRoundThatSetIt)
         std::vector<Record> writes;   // in the order they mark
         Marked taken;
     };
+    const auto held = [] (int n, int round, bool asChange = true) {
+        return Record { level, n, asChange, roundOf (round), static_cast<std::uint64_t> (n) };
+    };
     const Case cases[] = {
-        { "older after newer",
-          { { level, 1, true, roundOf (3) }, { level, 2, true, roundOf (1) } },
-          { level, true, roundOf (3) } },
-        { "older record after newer change",
-          { { level, 1, true, roundOf (3) }, { level, 2, false, roundOf (1) } },
-          { level, true, roundOf (3) } },
-        { "older change after newer record",
-          { { level, 1, false, roundOf (3) }, { level, 2, true, roundOf (1) } },
-          { level, false, roundOf (3) } },
-        { "newer after older",
-          { { level, 1, false, roundOf (1) }, { level, 2, true, roundOf (4) } },
-          { level, true, roundOf (4) } },
-        { "older alone, after a newer one was taken",
-          { { level, 1, true, roundOf (2) } },
-          { level, true, roundOf (2) } },
+        { "older after newer", { writeOf (level, 3), writeOf (level, 1) }, markOf (level, 3) },
+        { "older record after newer change", { writeOf (level, 3), writeOf (level, 1, false) }, markOf (level, 3) },
+        { "newer after older", { writeOf (level, 1, false), writeOf (level, 4) }, markOf (level, 4) },
+        { "the newest, of an older round, after a newer round's",
+          { held (6, 9), held (7, 5, false) },
+          { level, false, 5, 1, 7 } },
+        { "older alone, after a newer one was taken", { writeOf (level, 2) }, markOf (level, 2) },
     };
     for (const auto& c : cases)
     {
         for (const auto& w : c.writes)
             EXPECT_FALSE (queue.push (w)) << c.what;
-        std::vector<Marked> marked;
-        queue.takeMarked ([&] (const Record& r) { marked.push_back ({ r.id, r.sendAsParameterChange, r.round }); });
-        EXPECT_EQ (marked, std::vector<Marked> { c.taken }) << c.what;
+        EXPECT_EQ (takeMarks (queue), std::vector<Marked> { c.taken }) << c.what;
     }
 }
 
@@ -177,7 +185,7 @@ TEST (UpdateQueueTest, WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRi
             for (int v = 1; v <= writesEach; ++v)
             {
                 model[w].store (v);
-                queue.push ({ ids[w], v, true, {} });
+                queue.push ({ ids[w], v, true, {}, static_cast<std::uint64_t> (v) });
             }
             done.fetch_add (1);
         });
@@ -195,7 +203,7 @@ TEST (UpdateQueueTest, WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRi
             lastPopped[w] = record.value;
             seen[w] = true;
         }
-        queue.takeMarked ([&] (const Record& r) { seen[indexOf (r.id)] = true; });
+        queue.takeMarked ([&] (const auto& m) { seen[indexOf (m.id)] = true; });
         for (std::size_t w = 0; w < seen.size(); ++w)
             if (seen[w])
                 met[w] = model[w].load();

@@ -39,7 +39,10 @@ public:
         taken.push_back (data.value);
         return SinkAnswer::sent;
     }
-    bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
+    RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override
+    {
+        return { SinkAnswer::sent, 0 };
+    }
 
     std::vector<int> valuesTaken() const
     {

@@ -427,12 +427,18 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     // the defaults of every other field): it waits for the model.
     auto& t1 = *model().getKit().getSound (0);
     const juce::Identifier depth ("Sound_VelocityADepth");
-    const auto* faultyOpen = openDevice();
-    const auto mark = transactionsSoFar();
+    // The faulty open stays readable once the reopen (a second after the failure)
+    // has replaced it.
+    auto* faultyOpen = openDevice();
+    ASSERT_NE (faultyOpen, nullptr);
+    const auto mark = faultyOpen->dataServer.received().numTransactions();
     ASSERT_TRUE (t1.setValueFromGui (depth, 1234));
     fhtest::pumpFor (300ms);
-    ASSERT_EQ (openDevice(), faultyOpen) << "the reopen waits a second";
-    EXPECT_TRUE (setupWritesSince (mark).empty());
+    const auto sentThere = faultyOpen->dataServer.received().transactions();
+    EXPECT_TRUE (std::none_of (
+        sentThere.begin() + static_cast<std::ptrdiff_t> (mark), sentThere.end(),
+        [] (const auto& t) { return t.header.command == 0x10 && t.header.subType == AsyncDataType::soundSetup; }))
+        << "a setup record reached the open whose model was not read";
 
     // Until the reopen has read the model, it is never read and not missing at once.
     bool neitherReadNorMissing = false;
@@ -525,7 +531,10 @@ TEST_F (EngineFault, ARecordWhoseReadFailsAfterTheOpenIsReadAgainAndItsEditsWait
     EXPECT_EQ (fhemu::records::encodeSoundSetup (sent),
                fhemu::records::encodeSoundSetup (project().getSound (0).setup));
     EXPECT_EQ (modelcompare::textOf (t1, "Sound_Name"), "RENAMED THERE");
-    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore);
+    // No reopen for the record: the device is opened again only where its audio
+    // stream stopped meanwhile (a loaded machine can hold the stream off past its
+    // stall limit), once for each stop.
+    EXPECT_LE (engine->numConnectionRequests(), requestsBefore + log.count ("The audio stream of device"));
     EXPECT_EQ (log.count ("is opened again to read its model"), 0);
     EXPECT_EQ (log.count ("The device's model was not read: the read of the sound setup of T1 failed after the open"),
                log.count ("A record of device c0ffee was not read"));

@@ -2,6 +2,7 @@
 #include "model/TestProcessor.h"
 #include "processor/HostParameterCreation.h"
 #include "processor/MachineParameter.h"
+#include "support/DeviceEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ protected:
         parameters = createHostParameters (processor, object, 0, 3, "T4 ");
         for (auto* p : parameters)
             p->addListener (&host);
+        events.openedAndRead (0xbeef);   // its writes go out
     }
 
     ~HostParameterTest() override
@@ -67,6 +69,7 @@ protected:
 
     TestProcessor processor;
     RecordingDataObject object;
+    fhtest::DeviceEvents events { { &object } };
     std::vector<MachineParameter*> parameters;
     HostRecorder host;
 };

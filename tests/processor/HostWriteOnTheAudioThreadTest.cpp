@@ -31,7 +31,10 @@ public:
         ++writes;
         return SinkAnswer::sent;
     }
-    bool sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int) override { return true; }
+    RecordWritten sendRecordWrite (std::uint8_t, int, const std::uint8_t*, int, WriteStamp) override
+    {
+        return { SinkAnswer::sent, 0 };
+    }
 
     std::atomic<int> writes { 0 };
 };

@@ -394,10 +394,15 @@ TEST_F (VirtualDeviceEndToEnd, WhatTheDeviceCannotServeOrUseIsRefusedOrLoggedAnd
     const std::vector<std::uint8_t> shortSetup { 0, 2, 0, 0, 0, 0, 'X' };
     const std::vector<std::uint8_t> shortName { 'A', 'B' };
     auto& sink = worker().getIoProcessor();
-    EXPECT_TRUE (
-        sink.sendRecordWrite (VirtualProject::soundSetup, 2, shortSetup.data(), static_cast<int> (shortSetup.size())));
-    EXPECT_TRUE (
-        sink.sendRecordWrite (VirtualProject::kitName, 0, shortName.data(), static_cast<int> (shortName.size())));
+    const auto round = sink.writeRound().current();
+    EXPECT_EQ (sink.sendRecordWrite (VirtualProject::soundSetup, 2, shortSetup.data(),
+                                     static_cast<int> (shortSetup.size()), round)
+                   .answer,
+               SinkAnswer::sent);
+    EXPECT_EQ (
+        sink.sendRecordWrite (VirtualProject::kitName, 0, shortName.data(), static_cast<int> (shortName.size()), round)
+            .answer,
+        SinkAnswer::sent);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return emulatorWarnings() == 3; }, 5s));
     EXPECT_EQ (project->readRecord (VirtualProject::kit, 0), kitBefore);
     EXPECT_EQ (project->readRecord (VirtualProject::soundSetup, 2), setupBefore);

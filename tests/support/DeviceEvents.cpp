@@ -40,9 +40,9 @@ Vantu::DroppedEdits DeviceEvents::closed()
     return named (owners.awaitReopen(), Vantu::DroppedEdits::becauseOpened (currentDevice()));
 }
 
-Vantu::DroppedEdits DeviceEvents::read()
+void DeviceEvents::read()
 {
-    return named (owners.read(), Vantu::DroppedEdits::becauseOpened (currentDevice()));
+    owners.read();
 }
 
 Vantu::DroppedEdits DeviceEvents::givenUp (std::uint64_t device)

@@ -34,7 +34,7 @@ public:
     // The device closed: its edits are kept for its next open.
     Vantu::DroppedEdits closed();
     // The open has read the model: the edits kept go out over the values read.
-    Vantu::DroppedEdits read();
+    void read();
     // The user gave `device` up: its edits are dropped.
     Vantu::DroppedEdits givenUp (std::uint64_t device);
 

@@ -132,7 +132,7 @@ EditorHarness::EditorHarness (Options optionsToUse) : options (std::move (option
     {
         if (! emulator->start())
             throw std::runtime_error ("the engine emulator did not start");
-        if (options.listDevice)
+        if (options.listDevice && ! options.drivenModelClock)
             emulator->addDevice (fhemu::EmulatorSession::virtualKolvane (kDeviceUid), false);
         engineStarted = true;
     }
@@ -171,6 +171,15 @@ void EditorHarness::buildProcessor()
     vantu = dynamic_cast<VantuAudioProcessor*> (owner.get());
     if (vantu == nullptr)
         throw std::runtime_error ("the plug-in factory made no VantuAudioProcessor");
+
+    if (engineStarted && options.listDevice && options.drivenModelClock)
+    {
+        // No device has opened yet, so no data object's thread runs: the clock is
+        // theirs from their first decision on.
+        modelClock = std::make_unique<DrivenClock> (Clock::system().nowMs());
+        vantu->getDeviceInterface().setClock (*modelClock);
+        emulator->addDevice (fhemu::EmulatorSession::virtualKolvane (kDeviceUid), true);
+    }
 
     if (engineStarted && ! options.listDevice)
     {
@@ -279,6 +288,15 @@ bool EditorHarness::pumpUntil (const std::function<bool()>& condition, std::chro
 void EditorHarness::pumpFor (std::chrono::milliseconds duration)
 {
     fhtest::pumpFor (duration);
+}
+
+void EditorHarness::advanceModelClock (double ms)
+{
+    if (modelClock == nullptr)
+        throw std::runtime_error ("the harness has no driven model clock");
+    modelClock->advanceMs (ms);
+    if (vantu != nullptr)
+        vantu->getDeviceInterface().timePassed();
 }
 
 bool EditorHarness::announce (const std::vector<fhemu::DeviceNotification>& notifications)

@@ -29,7 +29,9 @@
 //      processor and the editor see the same wrapper; it is reset afterwards.
 //   4. The processor comes from createPluginProcessor; with the engine, the
 //      harness waits until the device is open and its whole model is read
-//      (with no device listed: until the engine has shaken hands).
+//      (with no device listed: until the engine has shaken hands). With
+//      options.drivenModelClock the Kolvane is listed only once the processor
+//      is made and its device model's clock is set to the harness's own.
 //   5. options.pluginState may change the plug-in state ("UIScale",
 //      "OpenedKeyboard", ...), then the editor is made through the
 //      processor's editor hook, put on the desktop (options.onDesktop) and
@@ -41,6 +43,7 @@
 // Message thread only. Built with JUCE_MODAL_LOOPS_PERMITTED=1: code that
 // shows a menu synchronously runs a modal loop in which the harness's
 // pop-up watcher still works.
+#include "platform/Clock.h"
 #include "support/HeldPort.h"
 #include "support/TestEnvironment.h"
 
@@ -86,6 +89,11 @@ public:
         // harness waits for its handshake, and a test lists the Kolvane later
         // (engine().addDevice (EmulatorSession::virtualKolvane (kDeviceUid))).
         bool listDevice = true;
+        // With startEngine and listDevice: the device model's decisions (the echo
+        // holds, the records' turns) are made on a clock that moves only when the
+        // test moves it (advanceModelClock), set before the device is listed and
+        // so before the data objects' threads start.
+        bool drivenModelClock = false;
     };
 
     EditorHarness();   // the default options
@@ -123,6 +131,10 @@ public:
     bool pumpUntil (const std::function<bool()>& condition,
                     std::chrono::milliseconds timeout = std::chrono::seconds (5));
     void pumpFor (std::chrono::milliseconds duration);
+
+    // With options.drivenModelClock: the device model's clock moves on by `ms`,
+    // and the data objects look at what fell due.
+    void advanceModelClock (double ms);
 
     // --- Device values ----------------------------------------------------
     // The real road: the virtual Kolvane changes its project and announces it,
@@ -218,6 +230,7 @@ private:
     std::unique_ptr<HeldPort> noEngine;   // where the processor finds no engine, held while it lives
     std::unique_ptr<fhemu::EmulatorSession> emulator;
     bool engineStarted = false;
+    std::unique_ptr<DrivenClock> modelClock;   // outlives the processor, which reads it until it ends
     std::unique_ptr<juce::AudioProcessor> owner;
     VantuAudioProcessor* vantu = nullptr;
     std::unique_ptr<PluginAudioProcessorEditor> editorComponent;

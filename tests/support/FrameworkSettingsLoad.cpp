@@ -88,7 +88,7 @@ bool textAfterAnInstruction (std::string_view text)
         auto at = end + 2;
         for (;;)
         {
-            at = text.find_first_not_of (" \t\r\n", at);
+            at = text.find_first_not_of (" \t\n\v\f\r", at);
             if (at == std::string_view::npos)
                 return false;
             const auto rest = text.substr (at);
@@ -147,10 +147,10 @@ bool nameWithAReferenceOfOtherBytes (std::string_view text)
     constexpr std::size_t mostDigits = 12;   // the reader's: more is a problem it reports
     for (auto at = text.find ("name"); at != none; at = text.find ("name", at + 4))
     {
-        auto i = text.find_first_not_of (" \t\r\n", at + 4);
+        auto i = text.find_first_not_of (" \t\n\v\f\r", at + 4);
         if (i == none || text[i] != '=')
             continue;
-        i = text.find_first_not_of (" \t\r\n", i + 1);
+        i = text.find_first_not_of (" \t\n\v\f\r", i + 1);
         if (i == none || (text[i] != '"' && text[i] != '\''))
             continue;
         const auto close = std::min (text.find (text[i], i + 1), text.size());

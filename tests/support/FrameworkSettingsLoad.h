@@ -40,10 +40,10 @@ constexpr std::uint64_t maxReferenceCopies = std::uint64_t (1) << 25;
 // well-formed UTF-16 after its byte-order mark (the reader decodes malformed bytes
 // into characters that take the bytes after them along); more than maxLessThans
 // '<'; more '&' times bytes than maxReferenceCopies; a "?>" followed, past white
-// space, comments and processing instructions, by anything but '<'; or a document
-// type, where the
-// reader looks for one (after white space, comments and processing instructions
-// only), that holds '&' or '%'.
+// space (the reader's: a vertical tab and a form feed too), comments and processing
+// instructions, by anything but '<'; or a document type, where the reader looks
+// for one (after white space, comments and processing instructions only), that
+// holds '&' or '%'.
 juce::String whyNotGiven (const std::uint8_t* data, std::size_t size);
 
 // The same for a file the program wrote (well-formed UTF-8, no document type, each

@@ -4,7 +4,9 @@
 // allows: stray and overlong UTF-8 bytes alone and as nesting, deep nesting open
 // and closed, an attribute of references, a document type with entities (never
 // expanded), UTF-16, a byte-order mark, a file cut mid-tag, many sibling elements,
-// elements that are no entries beside them up to the size limit. Each begins with the
+// elements that are no entries beside them up to the size limit, vertical tabs and
+// form feeds (white space to the framework's reader, no character XML holds) up to it,
+// before the declaration and between comments in a value. Each begins with the
 // entry LogLevel = info, so a file that is read shows it, and puts what breaks a
 // reader in the value of the entry "x" where it can, so that only x is lost.
 
@@ -152,6 +154,18 @@ inline const HostileSettings hostileSettings[] = {
           return HostileSettings::Made { hostile::head + hostile::times ("<a/>", hostile::toTheSizeLimit (limits, 4))
                                              + hostile::tail,
                                          HostileSettings::Outcome::readButX };
+      } },
+    { "VerticalTabsAndFormFeedsFirstToTheSizeLimit",
+      [] (const SettingsFileLimits& limits) {
+          return HostileSettings::Made { hostile::times ("\v\f", hostile::toTheSizeLimit (limits, 2)) + hostile::head
+                                             + hostile::tail,
+                                         HostileSettings::Outcome::read };
+      } },
+    { "VerticalTabsBetweenCommentsToTheSizeLimit",
+      [] (const SettingsFileLimits& limits) {
+          return HostileSettings::Made { hostile::withValue (
+                                             hostile::times ("\v<!---->", hostile::toTheSizeLimit (limits, 8))),
+                                         HostileSettings::Outcome::read };
       } },
     { "HundredThousandSiblings",
       [] (const SettingsFileLimits& limits) {

@@ -83,6 +83,15 @@ private:
     std::shared_ptr<spdlog::logger> previous;
 };
 
+// Lines, one after the other, for a failure's message.
+inline std::string joined (const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\n";
+    return out;
+}
+
 // The program's own logger (CorvanelLogger::initialise, with its flood summary and
 // its file) in place of the test program's for the object's lifetime, at the given
 // level, writing into the program's folder of the current home (make the object

@@ -109,9 +109,25 @@ TEST_F (EnvelopeGraphs, AmpDragsStopShortOfAutoHoldAndInfiniteDecay)
     EXPECT_NEAR (graph.attack, 42.333f, 1e-3f);
     EXPECT_EQ (attackCalls, 1);
     EXPECT_FLOAT_EQ (seenAttack, graph.attack);
-    // Resting on the attack handle drops device values.
+    // Held down, the attack handle drops device values; let go, the owner is
+    // told and the setter applies again.
+    std::vector<int> letGo;
+    graph.letGoCallback = [&] (int handle) { letGo.push_back (handle); };
     graph.setAttack (5.0f);
     EXPECT_NEAR (graph.attack, 42.333f, 1e-3f);
+    graph.setDecay (61.0f);   // not the handle held
+    EXPECT_FLOAT_EQ (graph.decay, 61.0f);
+    graph.mouseUp (at (graph, { 43.0f, 10.0f }));
+    EXPECT_EQ (letGo, (std::vector<int> { graph.attackIndex }));
+    graph.setAttack (42.0f);
+    EXPECT_FLOAT_EQ (graph.attack, 42.0f);
+    // Resting on it, the button up, drops nothing.
+    graph.buildAmpPath (graph.attack / 127.0f, graph.hold / 127.0f, graph.decay / 127.0f);
+    graph.mouseMove (at (graph, centreOf (graph.handles[0])));
+    EXPECT_TRUE (graph.handles[0].highlighted);
+    graph.setAttack (5.0f);
+    EXPECT_FLOAT_EQ (graph.attack, 5.0f);
+    graph.setAttack (42.0f);
 
     graph.setHold (100.0f);
     graph.buildAmpPath (graph.attack / 127.0f, graph.hold / 127.0f, graph.decay / 127.0f);
@@ -130,10 +146,11 @@ TEST_F (EnvelopeGraphs, AmpDragsStopShortOfAutoHoldAndInfiniteDecay)
     dragGraph (graph, centreOf (graph.handles[1]), { -300.0f, 0.0f });
     EXPECT_FLOAT_EQ (graph.hold, 1.0f);
 
-    // Away from the handles the setters apply again.
-    graph.mouseExit (at (graph, { 0.0f, 0.0f }));
-    graph.setAttack (5.0f);
-    EXPECT_FLOAT_EQ (graph.attack, 5.0f);
+    // Let go of the hold, the setters apply again.
+    graph.mouseUp (at (graph, { 0.0f, 0.0f }));
+    EXPECT_EQ (letGo.back(), graph.holdIndex);
+    graph.setHold (5.0f);
+    EXPECT_FLOAT_EQ (graph.hold, 5.0f);
 }
 
 namespace
@@ -187,11 +204,13 @@ TEST_F (EnvelopeGraphs, PanelGraphHandlesInPixels)
     EXPECT_FALSE (handles[4].visible);
 }
 
-TEST_F (EnvelopeGraphs, PanelGraphSettersRespectTheHandleUnderTheMouse)
+TEST_F (EnvelopeGraphs, PanelGraphSettersDropOnlyTheHandleHeldDown)
 {
     PanelGraph graph;
     prepare (graph);
     const auto& handles = graph.shape.handles;
+    std::vector<int> letGo;
+    graph.letGoCallback = [&] (int handle) { letGo.push_back (handle); };
 
     graph.mouseMove (at (graph, centreOf (handles[1])));
     EXPECT_TRUE (graph.isHandleHighlighted (1));
@@ -199,19 +218,34 @@ TEST_F (EnvelopeGraphs, PanelGraphSettersRespectTheHandleUnderTheMouse)
     EXPECT_EQ (graph.data.attack, 30);
 
     graph.mouseMove (at (graph, centreOf (handles[2])));
-    graph.setDecay (10);   // resting nearest the decay: dropped
-    EXPECT_EQ (graph.data.decay, 64);
-    graph.setSustain (5);   // its handle is not the highlighted one
+    EXPECT_TRUE (graph.isHandleHighlighted (2));
+    graph.setDecay (10);   // resting nearest the decay: applied too
+    EXPECT_EQ (graph.data.decay, 10);
+    graph.setSustain (5);
     EXPECT_EQ (graph.data.sustain, 5);
 
-    // While the attack is dragged its updates are dropped.
+    // While the attack is held down its updates are dropped, and only its.
     graph.mouseMove (at (graph, centreOf (handles[1])));
     graph.mouseDown (at (graph, centreOf (handles[1])));
+    EXPECT_TRUE (graph.isHandleDragged (1));
     graph.setAttack (90);
     EXPECT_EQ (graph.data.attack, 30);
+    graph.setDecay (20);
+    EXPECT_EQ (graph.data.decay, 20);
+    EXPECT_TRUE (letGo.empty());
+    // Let go, the owner is told which handle, once, and the setter applies again.
     graph.mouseUp (at (graph, centreOf (handles[1])));
+    EXPECT_EQ (letGo, (std::vector<int> { 1 }));
     graph.setAttack (90);
     EXPECT_EQ (graph.data.attack, 90);
+    graph.mouseUp (at (graph, centreOf (handles[1])));
+    EXPECT_EQ (letGo.size(), 1u);
+
+    // A press that takes no handle (the hidden delay's) tells nothing.
+    graph.mouseMove (at (graph, centreOf (handles[0])));
+    graph.mouseDown (at (graph, centreOf (handles[0])));
+    graph.mouseUp (at (graph, centreOf (handles[0])));
+    EXPECT_EQ (letGo.size(), 1u);
 }
 
 TEST_F (EnvelopeGraphs, PanelGraphDragSteps)

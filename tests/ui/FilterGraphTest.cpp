@@ -11,10 +11,23 @@ class FilterGraphs : public uitest::LookAndFeelTest
 {
 };
 
+// Counts a graph's drag messages, with the control points they name, and
+// apart its let-go messages.
 struct MessageCounter : SafeChangeListener
 {
     int count = 0;
-    void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
+    int letGo = 0;
+    std::vector<int> moved;
+    void changeListenerCallback (SafeChangeBroadcaster* source) override
+    {
+        if (source->lastMessage == FilterGraph::letGoMessage)
+        {
+            ++letGo;
+            return;
+        }
+        ++count;
+        moved.push_back (FilterGraph::movedPointOf (source->lastMessage));
+    }
 };
 
 // Hovers over control point index and drags it to the given position.
@@ -116,7 +129,10 @@ TEST_F (FilterGraphs, MinimumSeparationsFollowTheSlopeTypes)
     EXPECT_EQ (reversed.minimumSeparation (0, 1), 50);
 }
 
-TEST_F (FilterGraphs, LevelDragCoversZeroTo127)
+// A level moves from where it was at the press by the mouse's movement through
+// the drawing's scale (137 pixels high: one step a pixel), within 0 .. 127; a
+// step that leaves it sends nothing.
+TEST_F (FilterGraphs, LevelDragMovesByTheDrawingsScaleWithin0To127)
 {
     ShelvingFilter shelf;
     shelf.setSize (254, 137);
@@ -129,22 +145,68 @@ TEST_F (FilterGraphs, LevelDragCoversZeroTo127)
     shelf.addChangeListener (&listener);
     const struct
     {
-        float y;
+        int from;
+        juce::Point<float> by;
         int level;
-    } cases[] = { { 0.0f, 127 }, { -40.0f, 127 }, { 137.0f, 0 }, { 300.0f, 0 }, { 68.5f, 63 } };
+    } cases[] = { { 64, { 0.0f, -20.0f }, 84 }, { 64, { 0.0f, 30.4f }, 34 }, { 64, { 0.0f, -200.0f }, 127 },
+                  { 64, { 0.0f, 300.0f }, 0 },  { 10, { 0.0f, -0.4f }, 10 }, { 64, { 60.0f, 0.0f }, 64 },
+                  { 127, { 0.0f, -5.0f }, 127 } };
     for (const auto& c : cases)
     {
-        dragOnly (shelf, 1, { 150.0f, c.y });
-        EXPECT_EQ (shelf.breakpoints[1].level, c.level) << c.y;
+        shelf.setBreakpointLevel (0, c.from);
+        listener.count = 0;
+        listener.letGo = 0;
+        shelf.createResponsePath();
+        const juce::Point<float> from { shelf.controlPoints[1].x, shelf.controlPoints[1].y };
+        dragOnly (shelf, 1, from + c.by);
+        EXPECT_EQ (shelf.breakpoints[1].level, c.level) << c.from << " by " << c.by.y;
+        EXPECT_EQ (listener.count, c.level == c.from ? 0 : 1) << "a message only for a change, at once";
         // The owner's level updates are dropped while the user drags the level handle.
         EXPECT_TRUE (shelf.isControlPointDragged (1));
         shelf.setBreakpointLevel (0, 10);
         EXPECT_EQ (shelf.breakpoints[1].level, c.level);
-        shelf.mouseUp (at (shelf, { 150.0f, c.y }));
+        shelf.mouseUp (at (shelf, from + c.by));
+        EXPECT_EQ (listener.letGo, 1) << "the release tells the owner after the drag's message";
     }
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 5; }, std::chrono::seconds (5)));
     shelf.setBreakpointLevel (0, 10);
     EXPECT_EQ (shelf.breakpoints[1].level, 10);
+    shelf.removeChangeListener (&listener);
+}
+
+// The shelving point's two handles lie on one spot, drawn on the rounded
+// corner beside the values: pressed there, a sideways move changes only the
+// frequency, an upward one only the level, each by the mouse's movement.
+TEST_F (FilterGraphs, AShelvingPointPressedWhereItIsDrawnMovesOnlyAlongTheMouse)
+{
+    ShelvingFilter shelf;
+    shelf.setSize (254, 137);   // two pixels a frequency step, one a level step
+    MessageCounter listener;
+    shelf.addChangeListener (&listener);
+    const struct
+    {
+        juce::Point<float> by;
+        int x, level;
+        std::vector<int> moved;
+    } cases[] = { { { 30.0f, 0.0f }, 55, 64, { 0 } },
+                  { { 0.0f, -20.0f }, 40, 84, { 1 } },
+                  { { -20.0f, 10.0f }, 30, 54, { 0, 1 } },
+                  { { 0.0f, 0.0f }, 40, 64, {} } };
+    for (const auto& c : cases)
+    {
+        shelf.setBreakpointX (0, 40);
+        shelf.setBreakpointLevel (1, 64);
+        listener.moved.clear();
+        shelf.createResponsePath();
+        const juce::Point<float> from { shelf.controlPoints[0].x, shelf.controlPoints[0].y };
+        shelf.mouseMove (at (shelf, from));
+        shelf.mouseDown (at (shelf, from));
+        ASSERT_TRUE (shelf.controlPoints[0].highlighted && shelf.controlPoints[1].highlighted);
+        shelf.mouseDrag (at (shelf, from + c.by, from));
+        EXPECT_EQ (shelf.breakpoints[0].x, c.x) << c.by.x << ", " << c.by.y;
+        EXPECT_EQ (shelf.breakpoints[1].level, c.level) << c.by.x << ", " << c.by.y;
+        EXPECT_EQ (listener.moved, c.moved) << c.by.x << ", " << c.by.y;
+        shelf.mouseUp (at (shelf, from + c.by));
+    }
     shelf.removeChangeListener (&listener);
 }
 
@@ -234,10 +296,11 @@ TEST_F (FilterGraphs, HandlesOnOneSpotMoveTogether)
     dragHandle (graph, 0, { 120.0f, 60.0f });
     EXPECT_TRUE (graph.controlPoints[0].highlighted);
     EXPECT_TRUE (graph.controlPoints[1].highlighted);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 2; }, std::chrono::seconds (5)));
-    // The first is kept 25 before the second; the second 25 after the moved first.
+    // The first is kept 25 before the second; the second 25 after the moved
+    // first, where it was, so only the first is named.
     EXPECT_EQ (graph.breakpoints[0].x, 35);
     EXPECT_EQ (graph.breakpoints[1].x, 60);
+    EXPECT_EQ (listener.moved, std::vector<int> { 0 });
 
     graph.mouseExit (at (graph, { 0.0f, 0.0f }));
     EXPECT_FALSE (graph.controlPoints[0].highlighted || graph.controlPoints[1].highlighted);

@@ -19,7 +19,12 @@ class FilterResponseDisplays : public uitest::LookAndFeelTest
 struct DisplayMessageCounter : SafeChangeListener
 {
     int count = 0;
-    void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
+    juce::StringArray messages;
+    void changeListenerCallback (SafeChangeBroadcaster* source) override
+    {
+        ++count;
+        messages.add (source->lastMessage);
+    }
 };
 
 // Presses on the display after a move inside and drags by (dx, dy) pixels
@@ -184,6 +189,7 @@ TEST_F (FilterResponseDisplays, DragReachesTheListenerWithCutoffAndResonance)
     display.setCutoff (100.0f * 256.0f);
     display.setResonance (90.0f);
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
+    EXPECT_EQ (listener.messages.joinIntoString (","), "cutoff,level");
     EXPECT_FLOAT_EQ (display.cutoff, 74.0f);
     EXPECT_FLOAT_EQ (display.resonance, 20.0f);
     EXPECT_FLOAT_EQ (display.q, MultimodeFilterComponent::resonanceToQ (20.0f));
@@ -192,11 +198,13 @@ TEST_F (FilterResponseDisplays, DragReachesTheListenerWithCutoffAndResonance)
     display.setCutoff (100.0f * 256.0f);
     EXPECT_FLOAT_EQ (display.cutoff, 100.0f);
 
-    // A message that arrives after the releaseControlPoint is ignored.
+    // Each move and the let-go reach the listener at once, before any message runs.
+    listener.messages.clear();
     dragControlPoint (display, -30.0f, 0.0f);
+    EXPECT_FLOAT_EQ (display.cutoff, 70.0f);
+    EXPECT_EQ (listener.messages.joinIntoString (","), "cutoff") << "a sideways move names only the cutoff";
     releaseControlPoint (display);
-    fhtest::pumpFor (std::chrono::milliseconds (50));
-    EXPECT_FLOAT_EQ (display.cutoff, 100.0f);
+    EXPECT_EQ (listener.messages.joinIntoString (","), "cutoff,letGo");
     display.removeChangeListener (&listener);
 }
 
@@ -212,7 +220,9 @@ TEST_F (FilterResponseDisplays, EqualiserDragChangesTheGain)
     display.addChangeListener (&listener);
 
     dragControlPoint (display, 0.0f, -10.0f);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 1; }, std::chrono::seconds (5)));
+    EXPECT_EQ (display.lastMessage, juce::String (MultimodeFilterComponent::levelMovedMessage))
+        << "an upward move names only the gain";
     EXPECT_FLOAT_EQ (display.gain, 10.0f);
     EXPECT_FLOAT_EQ (display.resonance, 2.0f);
     EXPECT_FLOAT_EQ (display.q, 2.3f);

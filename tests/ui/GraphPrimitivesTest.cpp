@@ -93,28 +93,53 @@ TEST_F (GraphPrimitives, ControlPointComponentDragsInValueUnits)
     EXPECT_FLOAT_EQ (point.y, 127.0f);
 }
 
-TEST_F (GraphPrimitives, ControlPointSendsOneMessagePerAxis)
+// Each axis a move changed is named in a message of its own (one that the
+// move left sends nothing), in mode 2 both, and the button coming up after a
+// press sends the let-go message after them.
+TEST_F (GraphPrimitives, ControlPointNamesEachAxisAMoveChanged)
 {
     juce::Component owner;
     owner.setSize (100, 100);
     ControlPointComponent point;
     point.setBounds (owner.getLocalBounds());
 
-    struct Counter : SafeChangeListener
+    struct Recorder : SafeChangeListener
     {
-        int count = 0;
-        void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
-    } counter;
-    point.addChangeListener (&counter);
+        juce::StringArray messages;
+        void changeListenerCallback (SafeChangeBroadcaster* source) override { messages.add (source->lastMessage); }
+    } recorder;
+    point.addChangeListener (&recorder);
 
-    point.mouseMove (at (owner, { 10, 10 }));
-    point.mouseDown (at (owner, { 10, 10 }));
-    point.mouseDrag (at (owner, { 20, 10 }, { 10, 10 }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return counter.count == 2; }, std::chrono::seconds (5)));
-    point.mode = ControlPointComponent::horizontalOnly;
-    point.mouseDrag (at (owner, { 30, 10 }, { 10, 10 }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return counter.count == 3; }, std::chrono::seconds (5)));
-    point.removeChangeListener (&counter);
+    const juce::Point<float> press { 10, 60 };   // one value step a pixel, up raising y
+    point.mouseMove (at (owner, press));
+    point.mouseDown (at (owner, press));
+    const struct
+    {
+        int mode;
+        juce::Point<float> to;
+        const char* sent;
+    } moves[] = {
+        { ControlPointComponent::bothAxes, { 20, 60 }, "x" },
+        { ControlPointComponent::bothAxes, { 20, 40 }, "y" },
+        { ControlPointComponent::bothAxes, { 30, 30 }, "x,y" },
+        { ControlPointComponent::bothAxes, { 30, 30 }, "" },
+        { ControlPointComponent::horizontalOnly, { 40, 10 }, "x" },
+        { ControlPointComponent::verticalOnly, { 50, 0 }, "y" },
+    };
+    for (const auto& move : moves)
+    {
+        point.mode = move.mode;
+        point.mouseDrag (at (owner, move.to, press));
+        fhtest::pumpFor (std::chrono::milliseconds (20));
+        EXPECT_EQ (recorder.messages.joinIntoString (","), move.sent) << move.to.x << ", " << move.to.y;
+        recorder.messages.clear();
+    }
+    EXPECT_FLOAT_EQ (point.x, 30.0f);
+    EXPECT_FLOAT_EQ (point.y, 60.0f);
+    point.mouseUp (at (owner, { 50, 0 }));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return recorder.messages.size() == 1; }, std::chrono::seconds (5)));
+    EXPECT_EQ (recorder.messages.joinIntoString (","), ControlPointComponent::letGoMessage);
+    point.removeChangeListener (&recorder);
 }
 
 namespace

@@ -25,6 +25,9 @@ TEST (FrameworkSettingsLoad, TextAfterAnInstructionIsNeverGivenToTheReader)
         { "text after an instruction", R"(<PROPERTIES><VALUE name="b"><?p?>t</VALUE></PROPERTIES>)", false },
         { "text after an instruction past a comment", R"(<PROPERTIES><?p?><!-- c -->t</PROPERTIES>)", false },
         { "a comment never closed after an instruction, nothing after it", "<PROPERTIES><?p?><!-- c", true },
+        // The reader's white space holds a vertical tab and a form feed, as XML's does not.
+        { "a vertical tab and a form feed after instructions",
+          "<?xml version=\"1.0\"?>\v<PROPERTIES><?p?>\f</PROPERTIES>", true },
         // The comment stands in a quoted value, where the reader reads none: the
         // instruction after it is followed by text all the same.
         { "text after an instruction behind a comment never closed in a value",

@@ -2,6 +2,7 @@
 
 #include "../UiTestSupport.h"
 
+#include "model/Kit.h"
 #include "processor/MachineParameter.h"
 #include "ui/panels/engine/DetachedPanelContext.h"
 #include "ui/panels/engine/ParameterPanel.h"
@@ -121,6 +122,29 @@ protected:
     DetachedPanelContext context;
     MachineDataObject& object;
     WriteRecorder recorder;
+};
+
+// A PanelTest on one track's sound with, beside it, the effects block's data
+// object and a write recorder of its own. A Case names its parameter (id) and
+// whether it lies on the effects block (onEffects).
+template <typename Case>
+class TrackAndEffectsTest : public PanelTest
+{
+protected:
+    explicit TrackAndEffectsTest (int track) : PanelTest (track) {}
+
+    MachineDataObject& objectOf (const Case& c) { return c.onEffects ? fx : object; }
+    WriteRecorder& recorderOf (const Case& c) { return c.onEffects ? fxRecorder : recorder; }
+
+    int modelValue (const Case& c)
+    {
+        int v = 0;
+        EXPECT_TRUE (objectOf (c).getValue (c.id, v)) << c.id.toString();
+        return v;
+    }
+
+    MachineDataObject& fx = *ParameterPanel::findTrackObject (context.getKit(), Vantu::Kit::numTracks);
+    WriteRecorder fxRecorder { fx, fx.getRegistrationOrder() };
 };
 
 // A control's double-click: it shows the parameter's default and writes it.

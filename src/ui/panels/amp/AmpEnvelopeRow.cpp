@@ -43,6 +43,9 @@ AmpEnvelopeRow::AmpEnvelopeRow (Config configToUse, std::unique_ptr<AmpModeButto
     holdGraph.attackCallback = [this] { holdGraphDragged (attack); };
     holdGraph.holdCallback = [this] { holdGraphDragged (hold); };
     holdGraph.decayCallback = [this] { holdGraphDragged (decay); };
+    holdGraph.letGoCallback = [this] (int handle) {
+        holdGraphLetGo (handle == holdGraph.attackIndex ? attack : handle == holdGraph.holdIndex ? hold : decay);
+    };
     addAndMakeVisible (holdGraph);
 
     sustainGraph.setTooltip (juce::translate (graphHelp));
@@ -50,6 +53,12 @@ AmpEnvelopeRow::AmpEnvelopeRow (Config configToUse, std::unique_ptr<AmpModeButto
     sustainGraph.decayCallback = [this] { sustainGraphDragged (decay); };
     sustainGraph.sustainCallback = [this] { sustainGraphDragged (sustain); };
     sustainGraph.releaseCallback = [this] { sustainGraphDragged (release); };
+    sustainGraph.letGoCallback = [this] (int handle) {
+        // Its hidden delay handle takes no press.
+        const Field fields[] = { attack, decay, sustain, release };   // attackHandle .. releaseHandle
+        if (handle >= EnvelopePath::attackHandle && handle <= EnvelopePath::releaseHandle)
+            showModelValue (fields[handle - EnvelopePath::attackHandle]);
+    };
     addAndMakeVisible (sustainGraph);
 
     for (int i = 0; i < numTimes; ++i)
@@ -239,16 +248,31 @@ void AmpEnvelopeRow::holdGraphDragged (Field field)
     auto& box = boxes[(size_t) field];
     if (config.holdGraphWritesThroughBoxes)
     {
-        // The box's own edit (one message later) writes and moves both drawings.
+        // The box takes the step within its range and, one message later,
+        // writes it and moves both drawings as its own edit does. The step is
+        // taken now: a device value shown on the box meanwhile is not the user's.
+        const auto shown = box.getValue();
+        box.setValue (v, juce::dontSendNotification);
+        const int step = static_cast<int> (box.getValue());
         if (field != attack)
-            getTimeState (field).value = v;
-        box.setValue (v, juce::sendNotificationAsync);
+            getTimeState (field).value = step;
         bars[(size_t) field].setValue (field == attack ? stored : v);
+        if (step != static_cast<int> (shown))
+            juce::MessageManager::callAsync ([row = juce::Component::SafePointer<AmpEnvelopeRow> (this), field, step] {
+                if (row != nullptr)
+                    row->writeBoxStep (field, step);
+            });
         return;
     }
     box.setValue (v, juce::dontSendNotification);
     bars[(size_t) field].setValue (v);
     write (field, v << 8);
+}
+
+void AmpEnvelopeRow::writeBoxStep (Field field, int step)
+{
+    showTime (field, step);
+    write (field, step << 8);
 }
 
 void AmpEnvelopeRow::sustainGraphDragged (Field field)
@@ -261,6 +285,29 @@ void AmpEnvelopeRow::sustainGraphDragged (Field field)
     boxes[(size_t) field].setValue (v, juce::dontSendNotification);
     bars[(size_t) field].setValue (v);
     write (field, v << 8);
+}
+
+void AmpEnvelopeRow::holdGraphLetGo (Field field)
+{
+    if (! config.holdGraphWritesThroughBoxes)
+    {
+        showModelValue (field);
+        return;
+    }
+    // The drag's last step is written one message later: the model is read
+    // after that write.
+    juce::MessageManager::callAsync ([row = juce::Component::SafePointer<AmpEnvelopeRow> (this), field] {
+        if (row != nullptr)
+            row->showModelValue (field);
+    });
+}
+
+void AmpEnvelopeRow::showModelValue (Field field)
+{
+    // The drawing dropped what the device sent while the point was held, and
+    // the poll reports it no more.
+    if (const auto value = writer.readModelValue (ids[(size_t) field]))
+        showDeviceValue (field, *value);
 }
 
 void AmpEnvelopeRow::buttonClicked (juce::Button* button)

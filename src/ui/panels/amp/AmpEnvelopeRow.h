@@ -31,7 +31,9 @@
 // to showDeviceValue / setDefaultValue, routes right clicks to the value
 // boxes (getHitComponent) and paints what lies behind; the row writes the
 // user's edits through the panel and shows a chosen mode at once, before
-// the device's echo. What differs between the two panels is the Config.
+// the device's echo. A drawing's point drops device values while the user
+// drags it and, let go, shows the model's value (read through the panel) with
+// its box. What differs between the two panels is the Config.
 // Message thread only.
 class AmpEnvelopeRow : public corvanel::Panel,
                        private juce::Slider::Listener,
@@ -60,9 +62,11 @@ public:
         int firstSustainMode = 1;
         // Mode 0 draws the attack-hold-decay envelope upside down.
         bool flipFirstMode = false;
-        // The attack-hold-decay drawing's points set their value box with
-        // notification, so the box's own edit writes (one message later);
-        // otherwise the drawing writes at once and sets the box silently.
+        // The attack-hold-decay drawing's points set their value box, and
+        // each step that changes the box's value is written one message
+        // later as the box's own edit would be (the step taken at the drag,
+        // whatever the box shows by then); otherwise the drawing writes at
+        // once and sets the box silently.
         bool holdGraphWritesThroughBoxes = false;
         // Places the parts for the row's size and the mode shown (the row's
         // bounds are the panel's upper half, from the panel's top-left).
@@ -130,7 +134,16 @@ private:
     void showTime (Field field, int n);
     void setGraphs (Field field, int value);
     void holdGraphDragged (Field field);
+    // Message thread, one message after a drag step of the attack-hold-decay
+    // drawing that writes through its box: shows the step (box, bar, both
+    // drawings) and writes it.
+    void writeBoxStep (Field field, int step);
     void sustainGraphDragged (Field field);
+    // Message thread: the user let go of a point of the attack-hold-decay
+    // drawing; it shows the model's value once the drag's writes are done.
+    void holdGraphLetGo (Field field);
+    // The field's value in the model, shown as a device value (no write).
+    void showModelValue (Field field);
     void showReset (bool on);
 
     const Config config;

@@ -186,15 +186,31 @@ void ReverbPanel::writeKnob (UniHighResKnob& knob, const juce::Identifier& id, i
 
 void ReverbPanel::changeListenerCallback (SafeChangeBroadcaster* source)
 {
+    if (source->lastMessage == FilterGraph::letGoMessage)
+    {
+        // After the drag's writes: the graph dropped what the device sent
+        // while a point was held, and the poll reports it no more.
+        const bool shelving = source == &shelvingGraph;
+        showModelValue (shelving ? frequencyId : lpId);
+        showModelValue (shelving ? gainId : hpId);
+        return;
+    }
+    // Only the handle the step moved is written: the other parameter may hold
+    // a newer value from the device.
+    const int moved = FilterGraph::movedPointOf (source->lastMessage);
     if (source == &inputGraph && inputGraph.breakpoints.size() >= 2)
     {
-        writeKnob (lpKnob, lpId, juce::jlimit (0, 127, inputGraph.bandwidth) * 256);
-        writeKnob (hpKnob, hpId, inputGraph.breakpoints[0].x * 256);
+        if (moved == 1)
+            writeKnob (lpKnob, lpId, juce::jlimit (0, 127, inputGraph.bandwidth) * 256);
+        else if (moved == 0)
+            writeKnob (hpKnob, hpId, inputGraph.breakpoints[0].x * 256);
     }
     else if (source == &shelvingGraph && shelvingGraph.breakpoints.size() >= 2)
     {
-        writeKnob (frequencyKnob, frequencyId, shelvingGraph.breakpoints[0].x * 256);
-        writeKnob (gainKnob, gainId, shelvingGraph.breakpoints[1].level * 256);
+        if (moved == 0)
+            writeKnob (frequencyKnob, frequencyId, shelvingGraph.breakpoints[0].x * 256);
+        else if (moved == 1)
+            writeKnob (gainKnob, gainId, shelvingGraph.breakpoints[1].level * 256);
     }
 }
 

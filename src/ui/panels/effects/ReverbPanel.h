@@ -13,8 +13,11 @@
 // The "REVERB" section of the effects tab: pre-delay and volume, the decay
 // knob, the feedback shelving (frequency, gain and its graph) and the input
 // filter (high-pass, low-pass and its band graph). Dragging a graph point
-// moves its knobs and writes their values; knob and device values move the
-// graphs. The captions follow bit 7 of the global-mode mask. Message thread only.
+// moves the knob of each value the drag changed and writes it (a value the
+// drag left as it was is not written); knob and device values move the
+// graphs, but for a shelving point while the user drags it, which shows the
+// model's value once let go. The captions follow bit 7 of the global-mode
+// mask. Message thread only.
 class ReverbPanel : public ParameterPanel, private SafeChangeListener
 {
 public:
@@ -63,7 +66,8 @@ public:
     void valueChanged (MachineDataObject* object, const juce::Identifier& id, int value) override;
     // A user edit of a knob: the graphs follow at once, then the value is written.
     void writeFromGui (const juce::Identifier& id, int value) override;
-    // Message thread: the user dragged a point of a graph.
+    // Message thread: the user dragged a point of a graph, or let go of it
+    // (the graph and its knobs then show the model's values, without a write).
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
     void paint (juce::Graphics& g) override;

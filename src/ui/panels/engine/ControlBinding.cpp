@@ -1,5 +1,7 @@
 #include "ui/panels/engine/ControlBinding.h"
 
+#include <utility>
+
 namespace
 {
 void fadeKnob (BaseKnob& knob, float step)
@@ -22,15 +24,56 @@ void setReturnValue (juce::Slider& slider, double value)
 }
 }   // namespace
 
+SliderRelease::SliderRelease (juce::Slider& sliderToUse, std::function<void()> onReleaseToUse)
+    : slider (sliderToUse), onRelease (std::move (onReleaseToUse))
+{
+    slider.addListener (this);
+}
+
+SliderRelease::~SliderRelease()
+{
+    slider.removeListener (this);
+}
+
+void SliderRelease::sliderDragStarted (juce::Slider*)
+{
+    // A mouse press takes a thumb before the slider reports the drag's start;
+    // the other edits take none.
+    held = slider.getThumbBeingDragged() >= 0;
+}
+
+void SliderRelease::sliderDragEnded (juce::Slider*)
+{
+    if (! std::exchange (held, false))
+        return;
+    if (onRelease)
+        onRelease();
+}
+
+//==============================================================================
 ControlBinding::ControlBinding (const juce::Identifier& idToUse, ControlKind kindToUse, ParameterWriter& writerToUse)
     : id (idToUse), kind (kindToUse), writer (writerToUse)
 {
 }
 
+void ControlBinding::showModelValueOnRelease (int written, float& highlightLevel)
+{
+    // The poll reported the model's value while the drag dropped it, and reports
+    // it no more: without this the control would keep the user's value, or the
+    // drag's fractional position, however long the model holds another.
+    const auto value = writer.readModelValue (id);
+    if (! value.has_value())
+        return;
+    const float level = highlightLevel;
+    showDeviceValue (*value);
+    if (*value == written)
+        highlightLevel = level;
+}
+
 //==============================================================================
 KnobBinding::KnobBinding (BaseKnob& knobToUse, const juce::Identifier& idToUse, ControlKind kindToUse,
                           ParameterWriter& writerToUse)
-    : ControlBinding (idToUse, kindToUse, writerToUse), knob (knobToUse)
+    : ControlBinding (idToUse, kindToUse, writerToUse), knob (knobToUse), release (knob, [this] { released(); })
 {
     knob.addListener (this);
 }
@@ -45,6 +88,11 @@ void KnobBinding::knobValueChanged (BaseKnob*, double value)
     if (lightsOnEdit())
         lightKnob (knob);
     write (ValueMapping::toDevice (kind, value));
+}
+
+void KnobBinding::released()
+{
+    showModelValueOnRelease (ValueMapping::toDevice (kind, knob.getValue()), knob.highlightLevel);
 }
 
 void KnobBinding::showDeviceValue (int value)
@@ -68,7 +116,8 @@ UniFineKnobBinding::UniFineKnobBinding (UniHighResKnob& knobToUse, const juce::I
     : ControlBinding (idToUse, kindToUse, writerToUse),
       knob (knobToUse),
       offset (offsetToUse),
-      truncateSum (truncateSumToUse)
+      truncateSum (truncateSumToUse),
+      release (knob, [this] { released(); })
 {
     knob.onValueChange = [this] {
         if (lightsOnEdit())
@@ -85,6 +134,11 @@ int UniFineKnobBinding::toDevice (double c) const
 UniFineKnobBinding::~UniFineKnobBinding()
 {
     knob.onValueChange = nullptr;
+}
+
+void UniFineKnobBinding::released()
+{
+    showModelValueOnRelease (toDevice (knob.getValue()), knob.highlightLevel);
 }
 
 void UniFineKnobBinding::showDeviceValue (int value)
@@ -115,7 +169,7 @@ TuneKnobBinding::TuneKnobBinding (UniHighResKnob& knobToUse, const juce::Identif
 
 //==============================================================================
 FineKnobBinding::FineKnobBinding (HighResKnob& knobToUse, const juce::Identifier& idToUse, ParameterWriter& writerToUse)
-    : ControlBinding (idToUse, ControlKind::fine, writerToUse), knob (knobToUse)
+    : ControlBinding (idToUse, ControlKind::fine, writerToUse), knob (knobToUse), release (knob, [this] { released(); })
 {
     knob.addListener (this);
 }
@@ -130,6 +184,11 @@ void FineKnobBinding::knobValueChanged (BaseKnob*, double value)
     if (lightsOnEdit())
         lightKnob (knob);
     write (ValueMapping::toDevice (kind, value));
+}
+
+void FineKnobBinding::released()
+{
+    showModelValueOnRelease (ValueMapping::toDevice (kind, knob.getValue()), knob.highlightLevel);
 }
 
 void FineKnobBinding::showDeviceValue (int value)
@@ -152,7 +211,10 @@ void FineKnobBinding::fadeHighlight (float step)
 //==============================================================================
 DialBinding::DialBinding (DialSlider& sliderToUse, const juce::Identifier& idToUse, ControlKind kindToUse,
                           bool lightOnEditToUse, ParameterWriter& writerToUse)
-    : ControlBinding (idToUse, kindToUse, writerToUse), slider (sliderToUse), lightOnEdit (lightOnEditToUse)
+    : ControlBinding (idToUse, kindToUse, writerToUse),
+      slider (sliderToUse),
+      lightOnEdit (lightOnEditToUse),
+      release (slider, [this] { released(); })
 {
     slider.addListener (this);
 }
@@ -167,6 +229,11 @@ void DialBinding::sliderValueChanged (juce::Slider*)
     if (lightOnEdit)
         slider.fadeHighlight (-1.0f);
     write (ValueMapping::toDevice (kind, slider.getValue()));
+}
+
+void DialBinding::released()
+{
+    showModelValueOnRelease (ValueMapping::toDevice (kind, slider.getValue()), slider.highlightLevel);
 }
 
 void DialBinding::showDeviceValue (int value)
@@ -196,7 +263,9 @@ OverdriveBinding::OverdriveBinding (OverdriveSlider& sliderToUse, const juce::Id
 //==============================================================================
 ReverbDecayBinding::ReverbDecayBinding (ReverbDecayKnob& knobToUse, const juce::Identifier& idToUse,
                                         ParameterWriter& writerToUse)
-    : ControlBinding (idToUse, ControlKind::custom, writerToUse), knob (knobToUse)
+    : ControlBinding (idToUse, ControlKind::custom, writerToUse),
+      knob (knobToUse),
+      release (knob, [this] { released(); })
 {
     knob.addListener (this);
 }
@@ -210,6 +279,11 @@ void ReverbDecayBinding::sliderValueChanged (juce::Slider*)
 {
     knob.fadeHighlight (-1.0f);
     write (toDevice (knob.getValue()));
+}
+
+void ReverbDecayBinding::released()
+{
+    showModelValueOnRelease (toDevice (knob.getValue()), knob.highlightLevel);
 }
 
 void ReverbDecayBinding::showDeviceValue (int value)

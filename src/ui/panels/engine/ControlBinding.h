@@ -10,15 +10,45 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
-// Where a binding hands a user edit: the owning panel, which writes through
-// its data object. Message thread.
+// Where a binding hands a user edit, and where it reads the model's value
+// again once the user lets go of the control: the owning panel, which writes
+// through its data object. Message thread.
 class ParameterWriter
 {
 public:
     virtual ~ParameterWriter() = default;
     virtual void writeFromGui (const juce::Identifier& id, int value) = 0;
+
+    // The model's current value of the identifier, as the data-update poll reads
+    // it; none where the writer reads no model (the control then shows the next
+    // value the poll reports).
+    virtual std::optional<int> readModelValue (const juce::Identifier&) const { return std::nullopt; }
+};
+
+// Calls a function each time the user lets go of a slider held with the
+// mouse (the end of a press or a drag), the only edit during which a binding
+// drops device values. A wheel step, a typed value and a double-click, which
+// the slider reports as drags too, call nothing. The slider is not owned and
+// must outlive it. Message thread only.
+class SliderRelease : private juce::Slider::Listener
+{
+public:
+    SliderRelease (juce::Slider& slider, std::function<void()> onRelease);
+    ~SliderRelease() override;
+
+private:
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
+    juce::Slider& slider;
+    const std::function<void()> onRelease;
+    bool held = false;   // the drag that runs is the mouse's
+
+    JUCE_DECLARE_NON_COPYABLE (SliderRelease)
 };
 
 // One parameter control of a panel, adapted to one behaviour whatever the
@@ -26,7 +56,10 @@ public:
 // - a user edit (drag, wheel, typed value, double-click or Alt-click, click)
 //   is written once, through exactly one of the widget's notification paths;
 // - a device value is shown without notification, so it is never echoed, and
-//   is dropped while the user drags the control;
+//   is dropped while the user drags the control; once the user lets go, the
+//   control shows the model's value (the device's, when it changed meanwhile;
+//   else the user's edit as written, not the drag's fractional position),
+//   and nothing is written;
 // - a knob lights its highlight on every change, and the panel's timer fades it.
 // The widget is not owned and must outlive the binding. Message thread only.
 class ControlBinding
@@ -61,6 +94,12 @@ public:
 protected:
     void write (int value) { writer.writeFromGui (id, value); }
 
+    // The user let go of the control: it shows the model's value as a device
+    // value is shown, without writing. written: the device value the control's
+    // own position writes; a model that holds it holds the user's edit, and the
+    // highlight stays as the edit left it (no device change to light).
+    void showModelValueOnRelease (int written, float& highlightLevel);
+
     const juce::Identifier id;
     const ControlKind kind;
 
@@ -87,8 +126,11 @@ public:
 private:
     // Message thread, from the knob on a user edit.
     void knobValueChanged (BaseKnob* changed, double value) override;
+    // Message thread: the user let go of the knob.
+    void released();
 
     BaseKnob& knob;
+    SliderRelease release;
 };
 
 // A unipolar fine knob (UniHighResKnob) whose control value is the device
@@ -113,9 +155,13 @@ public:
     int toDevice (double c) const;
 
 private:
+    // Message thread: the user let go of the knob.
+    void released();
+
     UniHighResKnob& knob;
     const int offset;
     const bool truncateSum;
+    SliderRelease release;
 };
 
 // A fine tune knob: the device value is the control value plus the centre 0x4000.
@@ -142,8 +188,11 @@ public:
 private:
     // Message thread, from the knob on a user edit.
     void knobValueChanged (BaseKnob* changed, double value) override;
+    // Message thread: the user let go of the knob.
+    void released();
 
     HighResKnob& knob;
+    SliderRelease release;
 };
 
 // A picture dial (circle, cube or overdrive slider): user edits arrive as
@@ -165,9 +214,12 @@ public:
 private:
     // Message thread, from the slider on a user edit.
     void sliderValueChanged (juce::Slider* changed) override;
+    // Message thread: the user let go of the dial.
+    void released();
 
     DialSlider& slider;
     const bool lightOnEdit;
+    SliderRelease release;
 };
 
 // The overdrive slider: 0 .. 127 shifted by 8; a user edit lights no highlight.
@@ -197,8 +249,11 @@ public:
 private:
     // Message thread, from the knob on a user edit.
     void sliderValueChanged (juce::Slider* changed) override;
+    // Message thread: the user let go of the knob.
+    void released();
 
     ReverbDecayKnob& knob;
+    SliderRelease release;
 };
 
 // What an on/off switch writes when switched on and off, and which device

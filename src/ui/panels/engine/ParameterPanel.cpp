@@ -119,6 +119,25 @@ void ParameterPanel::writeFromGui (const juce::Identifier& id, int value)
     }
 }
 
+std::optional<int> ParameterPanel::readModelValue (const juce::Identifier& id) const
+{
+    return readValueOf (getDataObject(), id);
+}
+
+std::optional<int> ParameterPanel::readValueOf (const MachineDataObject* object, const juce::Identifier& id)
+{
+    int value = 0;
+    if (object == nullptr || ! id.isValid() || ! object->getValue (id, value))
+        return std::nullopt;
+    return value;
+}
+
+void ParameterPanel::showModelValue (const juce::Identifier& id)
+{
+    if (const auto value = readModelValue (id))
+        valueChanged (getDataObject(), id, *value);
+}
+
 int ParameterPanel::limitToRange (const juce::Identifier& id, int value) const
 {
     int min = 0, max = 0;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -76,6 +77,18 @@ public:
     // A user edit of a control: written through the data object, unless the
     // identifier is empty or there is no data object.
     void writeFromGui (const juce::Identifier& id, int value) override;
+
+    // The data object's current value of the identifier; none without a data
+    // object or for an identifier it lacks.
+    std::optional<int> readModelValue (const juce::Identifier& id) const override;
+    // The object's current value of the identifier; none without an object or
+    // for an identifier it lacks (the model read of any parameter writer).
+    static std::optional<int> readValueOf (const MachineDataObject* object, const juce::Identifier& id);
+    // Message thread: the data object's current value of the identifier,
+    // shown as valueChanged shows a device value (nothing is written): for a
+    // control let go after it dropped device values while the user held it,
+    // which the poll reports no more.
+    void showModelValue (const juce::Identifier& id);
 
     // The value limited to the identifier's range on the data object (as it
     // is without a data object or a range): for values that a drawing can

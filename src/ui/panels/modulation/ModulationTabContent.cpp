@@ -72,6 +72,11 @@ void ModulationTabContent::writeFromGui (const juce::Identifier& id, int value)
     }
 }
 
+std::optional<int> ModulationTabContent::readModelValue (const juce::Identifier& id) const
+{
+    return ParameterPanel::readValueOf (getOwner(), id);
+}
+
 void ModulationTabContent::timerCallback()
 {
     for (auto& slot : slots)

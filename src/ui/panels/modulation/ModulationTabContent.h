@@ -13,12 +13,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The page of one MIDI performance source of a track: four slots, each with
 // a "Destination n" caption and its destination box on the left and a
 // "Depth n" caption with the depth knob on the right. The depth knobs show
 // the raw device value / 256 and write the value the user sets, truncated;
-// device values are shown without echo and light the knob, which fades.
+// device values are shown without echo and light the knob, which fades; a
+// knob let go after a drag shows the sound's value.
 // It draws no background and opens no menu. Message thread only.
 class ModulationTabContent : public corvanel::Panel,
                              public ShownListener<int, MachineDataObject>,
@@ -53,6 +55,9 @@ public:
     // A depth edit: written through the sound, unless the identifier is empty
     // or there is no sound.
     void writeFromGui (const juce::Identifier& id, int value) override;
+    // The sound's current value of a depth, which a knob shows once the user
+    // lets go of it; none without a sound or for an identifier it lacks.
+    std::optional<int> readModelValue (const juce::Identifier& id) const override;
 
 private:
     // Message thread, every 33 ms: the knobs' highlights fade.

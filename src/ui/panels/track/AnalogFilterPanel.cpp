@@ -158,14 +158,20 @@ void AnalogFilterPanel::changeListenerCallback (SafeChangeBroadcaster* source)
     }
     else if (source == display.get())
     {
-        // The display's cutoff reaches 128: the write stays within the parameter's range.
-        const float c = display->cutoff;
-        const float r = display->resonance;
-        frequency.setValue (c * 256.0f, juce::dontSendNotification);
-        frequencyBar.setValue (c);
-        writeFromGui (frequencyId, limitToRange (frequencyId, (int) (c * 256.0f)));
-        resonance.setValue (r * 256.0f, juce::dontSendNotification);
-        resonanceBar.setValue (r);
-        writeFromGui (resonanceId, (int) (r * 256.0f));
+        FilterPanelParts::takeDisplayMessage (
+            *this, source->lastMessage, frequencyId, resonanceId,
+            [this] {
+                // The display's cutoff reaches 128: the write stays within the parameter's range.
+                const float c = display->cutoff;
+                frequency.setValue (c * 256.0f, juce::dontSendNotification);
+                frequencyBar.setValue (c);
+                writeFromGui (frequencyId, limitToRange (frequencyId, (int) (c * 256.0f)));
+            },
+            [this] {
+                const float r = display->resonance;
+                resonance.setValue (r * 256.0f, juce::dontSendNotification);
+                resonanceBar.setValue (r);
+                writeFromGui (resonanceId, (int) (r * 256.0f));
+            });
     }
 }

@@ -12,10 +12,12 @@
 // What the two analog multi-mode filter panels (T9 to T12 and the effects
 // block) share: above, the filter's title, type buttons, response display and
 // the frequency, resonance and envelope-depth value boxes with their bars;
-// below, the filter envelope row. The display's drag writes frequency (kept
-// within its range) and resonance; device values reach the boxes also while
-// they are dragged. Each panel gives its type table, its envelope row and its
-// own look; it lays itself out and paints itself. Message thread only.
+// below, the filter envelope row. A move of the display's point writes what
+// it moved, the frequency (kept within its range) or the resonance; device
+// values reach the boxes also while it is dragged, and once it is let go the
+// display and the boxes show the model's values (nothing is written). Each
+// panel gives its type table, its envelope row and its own look; it lays
+// itself out and paints itself. Message thread only.
 class AnalogFilterPanel : public ParameterPanel, private juce::Slider::Listener, private SafeChangeListener
 {
 public:
@@ -76,7 +78,7 @@ protected:
 private:
     // Message thread: a value box of the upper half moved by the user.
     void sliderValueChanged (juce::Slider* slider) override;
-    // Message thread: the type selector or a drag on the display.
+    // Message thread: the type selector, or a move or let-go of the display's point.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
     void showType (int value);

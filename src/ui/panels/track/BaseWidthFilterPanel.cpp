@@ -95,14 +95,24 @@ void BaseWidthFilterPanel::sliderValueChanged (juce::Slider* slider)
 
 void BaseWidthFilterPanel::changeListenerCallback (SafeChangeBroadcaster* source)
 {
+    // The drawing follows device values also while dragged: letting go changes
+    // nothing. A step writes only what it moved (the band start, or the band
+    // end's width), not the other, which may hold a newer device value.
     if (source != &drawing || drawing.breakpoints.empty())
         return;
-    const int base = drawing.breakpoints[0].x;
-    const int width = juce::jlimit (0, 127, drawing.bandwidth);
-    baseBox.setValue (base, juce::dontSendNotification);
-    widthBox.setValue (width, juce::dontSendNotification);
-    writeFromGui (baseId, base << 8);
-    writeFromGui (widthId, width << 8);
+    const int moved = FilterGraph::movedPointOf (source->lastMessage);
+    if (moved == 0)
+    {
+        const int base = drawing.breakpoints[0].x;
+        baseBox.setValue (base, juce::dontSendNotification);
+        writeFromGui (baseId, base << 8);
+    }
+    else if (moved == 1)
+    {
+        const int width = juce::jlimit (0, 127, drawing.bandwidth);
+        widthBox.setValue (width, juce::dontSendNotification);
+        writeFromGui (widthId, width << 8);
+    }
 }
 
 void BaseWidthFilterPanel::paint (juce::Graphics& g)

@@ -6,8 +6,10 @@
 #include "ui/widgets/sliders/TextBoxSlider.h"
 
 // The "1. BASE-WIDTH FILTER" section of T1 to T8: the base and width value
-// boxes with their bars and a band-pass drawing whose band can be dragged.
-// Value boxes follow device values also while dragged. Message thread only.
+// boxes with their bars and a band-pass drawing whose band can be dragged: a
+// drag of the band start writes the base, of the band end the width, and only
+// the one it moved. Value boxes and the drawing follow device values also
+// while dragged. Message thread only.
 class BaseWidthFilterPanel : public ParameterPanel, private juce::Slider::Listener, private SafeChangeListener
 {
 public:

@@ -257,14 +257,20 @@ void DigitalEnvelopePanel::changeListenerCallback (SafeChangeBroadcaster* source
     }
     else if (source == &display)
     {
-        const float c = display.cutoff;
-        frequency.setValue (c * 256.0f, juce::dontSendNotification);
-        frequencyBar.setValue (c);
-        writeFromGui (frequencyId, (int) (c * 256.0f));
-        const float r = isEqualiser() ? display.gain : display.resonance;
-        resonance.setValue (r * 256.0f, juce::dontSendNotification);
-        resonanceBar.setValue (r);
-        writeFromGui (resonanceId, (int) (r * 256.0f) + (isEqualiser() ? bipolarOffset : 0));
+        FilterPanelParts::takeDisplayMessage (
+            *this, source->lastMessage, frequencyId, resonanceId,
+            [this] {
+                const float c = display.cutoff;
+                frequency.setValue (c * 256.0f, juce::dontSendNotification);
+                frequencyBar.setValue (c);
+                writeFromGui (frequencyId, (int) (c * 256.0f));
+            },
+            [this] {
+                const float r = isEqualiser() ? display.gain : display.resonance;
+                resonance.setValue (r * 256.0f, juce::dontSendNotification);
+                resonanceBar.setValue (r);
+                writeFromGui (resonanceId, (int) (r * 256.0f) + (isEqualiser() ? bipolarOffset : 0));
+            });
     }
 }
 

@@ -13,11 +13,12 @@
 // The "2. MULTIMODE FILTER" section of T1 to T8: above, the track's second
 // filter (low pass, high pass or equaliser, and a separate OFF button) with
 // frequency, resonance, Q and envelope depth boxes and a response display
-// whose point drags frequency and resonance; in equaliser mode the resonance
-// box is a bipolar gain box and the Q box is enabled. Below, the filter
-// envelope row. Value boxes follow device values also while dragged. The
-// panel keeps a hue of its own (15 until the track tab sets one). Message
-// thread only.
+// whose point drags frequency and resonance (each move writes only what it
+// moved); in equaliser mode the resonance box is a bipolar gain box and the Q
+// box is enabled. Below, the filter envelope row. Value boxes follow device
+// values also while dragged; the display's point, let go, shows the model's
+// values with them (nothing is written). The panel keeps a hue of its own (15
+// until the track tab sets one). Message thread only.
 class DigitalEnvelopePanel : public ParameterPanel,
                              private juce::Slider::Listener,
                              private juce::Button::Listener,
@@ -77,7 +78,7 @@ private:
     void sliderValueChanged (juce::Slider* slider) override;
     // Message thread: the OFF button clicked.
     void buttonClicked (juce::Button* button) override;
-    // Message thread: the type selector or a drag on the display.
+    // Message thread: the type selector, or a move or let-go of the display's point.
     void changeListenerCallback (SafeChangeBroadcaster* source) override;
 
     void showType (int value);

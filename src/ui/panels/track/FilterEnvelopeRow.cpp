@@ -38,6 +38,7 @@ FilterEnvelopeRow::FilterEnvelopeRow (const Config& configToUse, ParameterWriter
     graph.decayCallback = [this] { pointDragged (decay); };
     graph.sustainCallback = [this] { pointDragged (sustain); };
     graph.releaseCallback = [this] { pointDragged (release); };
+    graph.letGoCallback = [this] (int handle) { pointLetGo (static_cast<Field> (handle)); };
     addAndMakeVisible (graph);
 
     for (int i = 0; i < numTimes; ++i)
@@ -132,32 +133,17 @@ int FilterEnvelopeRow::graphValue (Field field) const
     }
 }
 
-void FilterEnvelopeRow::setGraphValue (Field field, int value, bool throughSetter)
+void FilterEnvelopeRow::setGraphValue (Field field, int value)
 {
-    if (throughSetter || field == delay || field == attack)
+    switch (field)
     {
-        switch (field)
-        {
-            case delay: graph.setDelay (value); break;
-            case attack: graph.setAttack (value); break;
-            case decay: graph.setDecay (value); break;
-            case sustain: graph.setSustain (value); break;
-            case release: graph.setRelease (value); break;
-            default: break;
-        }
-        return;
+        case delay: graph.setDelay (value); break;
+        case attack: graph.setAttack (value); break;
+        case decay: graph.setDecay (value); break;
+        case sustain: graph.setSustain (value); break;
+        case release: graph.setRelease (value); break;
+        default: break;
     }
-    // Decay, sustain and release from the boxes: unless the user holds that point.
-    if (graph.isHandleHighlighted (handleOf (field)))
-        return;
-    if (field == decay)
-        graph.data.decay = value;
-    else if (field == sustain)
-        graph.data.sustain = value;
-    else
-        graph.data.release = value;
-    graph.updatePath();
-    graph.repaint();
 }
 
 void FilterEnvelopeRow::showTime (Field field, int n)
@@ -168,13 +154,13 @@ void FilterEnvelopeRow::showTime (Field field, int n)
         auto& state = getTimeState (field);
         state.value = n;
         bars[(size_t) field].setValue (n);
-        setGraphValue (field, n, true);
+        setGraphValue (field, n);
         box.setValue (state.value, juce::dontSendNotification);
         getInfiniteToggle (field).setToggleState (state.isInfinite(), juce::dontSendNotification);
         box.setEnabled (! state.isInfinite());
         return;
     }
-    setGraphValue (field, n, true);
+    setGraphValue (field, n);
     box.setValue (n, juce::dontSendNotification);
     bars[(size_t) field].setValue (box.getValue());
 }
@@ -207,7 +193,7 @@ void FilterEnvelopeRow::sliderValueChanged (juce::Slider* slider)
         const int k = static_cast<int> (slider->getValue());
         if (field == decay || field == release)
             getTimeState (field).value = k;
-        setGraphValue (field, k, false);
+        setGraphValue (field, k);
         bars[(size_t) i].setValue (k);
         write (field, k << 8);
     }
@@ -227,6 +213,14 @@ void FilterEnvelopeRow::pointDragged (Field field)
     write (field, value << 8);
 }
 
+void FilterEnvelopeRow::pointLetGo (Field field)
+{
+    // The drawing dropped what the device sent while the point was held, and
+    // the poll reports it no more: the point and its box show the model's value.
+    if (const auto value = writer.readModelValue (ids[(size_t) field]))
+        showDeviceValue (field, *value);
+}
+
 void FilterEnvelopeRow::infiniteToggled (Field field)
 {
     auto& state = getTimeState (field);
@@ -235,7 +229,7 @@ void FilterEnvelopeRow::infiniteToggled (Field field)
     auto& box = boxes[(size_t) field];
     box.setEnabled (! on);
     box.repaint();
-    setGraphValue (field, state.value, false);
+    setGraphValue (field, state.value);
     write (field, state.value << 8);
 }
 

@@ -20,8 +20,9 @@
 // toggles of decay and release, the "Reset" toggle and their dashes. The
 // owning panel places it over its lower half, gives it the identifiers, hands
 // it device values and routes right clicks; the row writes the user's edits
-// through the panel. Value boxes follow device values also while dragged.
-// Message thread only.
+// through the panel. Value boxes follow device values also while dragged; a
+// point drops them while the user drags it and, let go, shows the model's
+// value (read through the panel) with its box. Message thread only.
 class FilterEnvelopeRow : public corvanel::Panel, private juce::Slider::Listener
 {
 public:
@@ -112,12 +113,12 @@ private:
     void showTime (Field field, int n);
     void infiniteToggled (Field field);
     void pointDragged (Field field);
-    static int handleOf (Field field)
-    {
-        return (int) field;
-    }   // the graph's handles: delay, attack, decay, sustain, release
+    // Message thread: the user let go of the field's point (the graph's
+    // handles are delay .. release, as the fields).
+    void pointLetGo (Field field);
     int graphValue (Field field) const;
-    void setGraphValue (Field field, int value, bool throughSetter);
+    // Dropped while the user drags the field's point.
+    void setGraphValue (Field field, int value);
 
     const Config config;
     ParameterWriter& writer;

@@ -2,6 +2,7 @@
 
 #include "ui/lookandfeel/ColourIds.h"
 #include "ui/lookandfeel/HuePalette.h"
+#include "ui/widgets/graphs/FilterResponseDisplay.h"
 
 namespace FilterPanelParts
 {
@@ -32,5 +33,25 @@ void addTitle (juce::Component& panel, SmallLabel& title)
     title.setJustificationType (juce::Justification::centredBottom);
     title.setColour (CorvanelColourIds::smallLabelText, HuePalette::shades (11).bright);
     panel.addAndMakeVisible (title);
+}
+
+void takeDisplayMessage (ParameterPanel& panel, const juce::String& message, const juce::Identifier& frequencyId,
+                         const juce::Identifier& resonanceId, const std::function<void()>& writeCutoff,
+                         const std::function<void()>& writeLevel)
+{
+    using Display = corvanel::FilterResponseDisplay;
+    if (message == Display::letGoMessage)
+    {
+        panel.showModelValue (frequencyId);
+        panel.showModelValue (resonanceId);
+    }
+    else if (message == Display::cutoffMovedMessage)
+    {
+        writeCutoff();
+    }
+    else if (message == Display::levelMovedMessage)
+    {
+        writeLevel();
+    }
 }
 }   // namespace FilterPanelParts

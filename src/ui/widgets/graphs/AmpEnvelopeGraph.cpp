@@ -4,20 +4,16 @@
 #include "ui/widgets/graphs/EnvelopeGraphTransform.h"
 #include "ui/widgets/graphs/GraphColours.h"
 
+#include <utility>
+
 AmpEnvelopeGraph::AmpEnvelopeGraph() : handles (3)
 {
     setOpaque (true);
 }
 
-bool AmpEnvelopeGraph::isHandleActive (int index) const
-{
-    const auto& handle = handles[static_cast<size_t> (index)];
-    return handle.highlighted && handle.visible;
-}
-
 void AmpEnvelopeGraph::setAttack (float value)
 {
-    if (isHandleActive (attackIndex))
+    if (isHandleDragged (attackIndex))
         return;
     attack = value;
     repaint();
@@ -25,7 +21,7 @@ void AmpEnvelopeGraph::setAttack (float value)
 
 void AmpEnvelopeGraph::setHold (float value)
 {
-    if (isHandleActive (holdIndex))
+    if (isHandleDragged (holdIndex))
         return;
     hold = value;
     repaint();
@@ -33,7 +29,7 @@ void AmpEnvelopeGraph::setHold (float value)
 
 void AmpEnvelopeGraph::setDecay (float value)
 {
-    if (isHandleActive (decayIndex))
+    if (isHandleDragged (decayIndex))
         return;
     decay = value;
     repaint();
@@ -201,17 +197,29 @@ void AmpEnvelopeGraph::mouseDown (const juce::MouseEvent& e)
         return;
     const float values[] = { attack, hold, decay };
     const int indices[] = { attackIndex, holdIndex, decayIndex };
+    heldHandle = -1;
     for (size_t i = 0; i < handles.size(); ++i)
     {
         if (handles[i].highlighted)
         {
             for (int k = 0; k < 3; ++k)
                 if (indices[k] == static_cast<int> (i))
+                {
                     dragStart = values[k];
+                    heldHandle = indices[k];
+                }
             break;
         }
     }
     dragging = true;
+}
+
+void AmpEnvelopeGraph::mouseUp (const juce::MouseEvent&)
+{
+    dragging = false;
+    // Let go, the setters apply again before the owner is told.
+    if (const auto handle = std::exchange (heldHandle, -1); handle >= 0 && letGoCallback)
+        letGoCallback (handle);
 }
 
 void AmpEnvelopeGraph::mouseDrag (const juce::MouseEvent& e)

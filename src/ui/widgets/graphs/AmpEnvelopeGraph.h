@@ -11,9 +11,10 @@
 // The attack-hold-decay shape of an amp envelope with three handles dragged
 // sideways. A hold at its auto value is drawn one segment wide with a label
 // over it; a decay at its infinite value runs off the right edge. The owner
-// pushes device values through the setters (dropped while the mouse rests on
-// or drags that handle); a drag stores the new value and calls the handle's
-// callback. Message thread only.
+// pushes device values through the setters (dropped while the user holds
+// that handle with the mouse button down); a drag stores the new value and
+// calls the handle's callback, and letting go of a handle calls
+// letGoCallback. Message thread only.
 class AmpEnvelopeGraph : public juce::Component, public HasHue, public juce::SettableTooltipClient
 {
 public:
@@ -36,9 +37,17 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    // True from the press on a handle until the button comes up.
+    bool isHandleDragged (int index) const { return dragging && heldHandle == index; }
 
     // Called on the message thread after a drag stored attack, hold or decay.
     std::function<void()> attackCallback, holdCallback, decayCallback;
+    // Called on the message thread when the button comes up after a press on
+    // a handle (attackIndex, holdIndex or decayIndex), moved or not: the
+    // device values its setter dropped meanwhile are the owner's to show again.
+    std::function<void (int handle)> letGoCallback;
     std::vector<GraphPoint> handles;
     int attackIndex = 0, holdIndex = 1, decayIndex = 2;
     juce::String label { "Auto" };
@@ -53,7 +62,7 @@ public:
     bool flipped = false;
 
 private:
-    bool isHandleActive (int index) const;
+    int heldHandle = -1;   // the handle pressed, or -1
     void clearHighlights();
     bool contains (juce::Point<float> p) const;
 };

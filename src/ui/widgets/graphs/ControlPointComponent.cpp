@@ -1,5 +1,7 @@
 #include "ui/widgets/graphs/ControlPointComponent.h"
 
+#include <utility>
+
 void ControlPointComponent::setX (float value)
 {
     x = limit (value, xMinimum, xMaximum);
@@ -50,18 +52,19 @@ void ControlPointComponent::mouseDrag (const juce::MouseEvent& e)
 
     if (mode == horizontalOnly || mode == bothAxes)
     {
-        x = limit (startX + dx * xScale, xMinimum, xMaximum);
-        sendChangeMessage ({});
+        if (const auto before = std::exchange (x, limit (startX + dx * xScale, xMinimum, xMaximum)); x != before)
+            callListeners (xMovedMessage);
     }
     if (mode == verticalOnly || mode == bothAxes)
     {
-        y = limit (startY - dy * yScale, yMinimum, yMaximum);
-        sendChangeMessage ({});
+        if (const auto before = std::exchange (y, limit (startY - dy * yScale, yMinimum, yMaximum)); y != before)
+            callListeners (yMovedMessage);
     }
 }
 
 void ControlPointComponent::mouseUp (const juce::MouseEvent&)
 {
     armed = false;
-    dragging = false;
+    if (std::exchange (dragging, false))
+        callListeners (letGoMessage);
 }

@@ -7,11 +7,13 @@
 // An invisible drag surface holding a point (x, y) in value units (0 .. 127
 // unless the owner changes the limits). The owner adds it as an invisible
 // child covering itself and registers it as a mouse listener for nested
-// children; it then moves with the mouse and announces every move with an
-// empty change message (mode 2 sends one per axis). A drag is in progress
-// while hover, armed and dragging are all set: the mouse moved inside, a
-// button went down and has not come up. Message thread only; the change
-// messages reach listeners later, on the message thread.
+// children; it then moves with the mouse and announces each axis that a move
+// changed with a change message naming it (xMovedMessage, yMovedMessage; an
+// axis the move left as it was sends nothing), and the button coming up after
+// a press with letGoMessage. The messages reach the listeners at once, during
+// the mouse event, so that they read the values of that move. A drag is in
+// progress while hover, armed and dragging are all set: the mouse moved
+// inside, a button went down and has not come up. Message thread only.
 class ControlPointComponent : public juce::Component, public SafeChangeBroadcaster
 {
 public:
@@ -23,6 +25,10 @@ public:
     };
 
     ControlPointComponent() = default;
+
+    static constexpr const char* xMovedMessage = "x";
+    static constexpr const char* yMovedMessage = "y";
+    static constexpr const char* letGoMessage = "letGo";
 
     // Device values arriving: limited to the axis, stored, no change message.
     void setX (float value);

@@ -3,6 +3,8 @@
 #include "ui/widgets/graphs/EnvelopeGraphTransform.h"
 #include "ui/widgets/graphs/GraphColours.h"
 
+#include <utility>
+
 template <typename EnvData>
 EnvelopePanelGraph<EnvData>::EnvelopePanelGraph()
     : shape (buildEnvelopePath (data, data.isReleaseInfinite(), data.isDecayInfinite()))
@@ -22,7 +24,7 @@ constexpr int releaseHandle = EnvelopePath::releaseHandle;
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setAttack (int value)
 {
-    if (isHandleHighlighted (attackHandle) && dragging)
+    if (isHandleDragged (attackHandle))
         return;
     data.attack = value;
     updatePath();
@@ -32,7 +34,7 @@ void EnvelopePanelGraph<EnvData>::setAttack (int value)
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setDelay (int value)
 {
-    if (isHandleHighlighted (delayHandle) && dragging)
+    if (isHandleDragged (delayHandle))
         return;
     data.delay = value;
     updatePath();
@@ -42,7 +44,7 @@ void EnvelopePanelGraph<EnvData>::setDelay (int value)
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setDecay (int value)
 {
-    if (isHandleHighlighted (decayHandle))
+    if (isHandleDragged (decayHandle))
         return;
     data.decay = value;
     updatePath();
@@ -52,7 +54,7 @@ void EnvelopePanelGraph<EnvData>::setDecay (int value)
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setSustain (int value)
 {
-    if (isHandleHighlighted (sustainHandle))
+    if (isHandleDragged (sustainHandle))
         return;
     data.sustain = value;
     updatePath();
@@ -62,7 +64,7 @@ void EnvelopePanelGraph<EnvData>::setSustain (int value)
 template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::setRelease (int value)
 {
-    if (isHandleHighlighted (releaseHandle))
+    if (isHandleDragged (releaseHandle))
         return;
     data.release = value;
     updatePath();
@@ -199,8 +201,9 @@ void EnvelopePanelGraph<EnvData>::mouseDown (const juce::MouseEvent& e)
     if (! contains (e.getEventRelativeTo (this).position))
         return;
     const int values[] = { data.delay, data.attack, data.decay, data.sustain, data.release };
-    if (const auto index = activeHandle(); index >= 0)
-        dragStart = values[index];
+    heldHandle = activeHandle();
+    if (heldHandle >= 0)
+        dragStart = values[heldHandle];
     armed = true;
     dragging = true;
 }
@@ -272,6 +275,9 @@ template <typename EnvData>
 void EnvelopePanelGraph<EnvData>::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
+    // Let go, the setters apply again before the owner is told.
+    if (const auto handle = std::exchange (heldHandle, -1); handle >= 0 && letGoCallback)
+        letGoCallback (handle);
 }
 
 template class EnvelopePanelGraph<EnvDataInfDecayInfRelease>;

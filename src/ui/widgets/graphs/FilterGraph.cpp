@@ -3,6 +3,7 @@
 #include "ui/widgets/graphs/GraphColours.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -203,14 +204,34 @@ void FilterGraph::mouseExit (const juce::MouseEvent&)
 
 void FilterGraph::mouseDown (const juce::MouseEvent&)
 {
-    if (isEnabled())
-        isMouseDown = true;
+    if (! isEnabled())
+        return;
+    isMouseDown = true;
+    breakpointsAtPress = breakpoints;
+    levelPressed = false;
+    for (const auto& point : controlPoints)
+        levelPressed = levelPressed || (point.highlighted && point.isLevelPoint);
 }
 
 void FilterGraph::mouseUp (const juce::MouseEvent&)
 {
-    if (isEnabled())
-        isMouseDown = false;
+    if (! std::exchange (isMouseDown, false))
+        return;
+    for (const auto& point : controlPoints)
+        if (point.highlighted && point.visible)
+        {
+            callListeners (letGoMessage);
+            return;
+        }
+}
+
+int FilterGraph::handleValue (size_t index) const
+{
+    const auto found = pointMap.find (static_cast<unsigned> (index));
+    if (index >= controlPoints.size() || found == pointMap.end() || found->second >= breakpoints.size())
+        return 0;
+    const auto& breakpoint = breakpoints[found->second];
+    return controlPoints[index].isLevelPoint ? breakpoint.level : breakpoint.x;
 }
 
 void FilterGraph::mouseDrag (const juce::MouseEvent& e)
@@ -218,10 +239,16 @@ void FilterGraph::mouseDrag (const juce::MouseEvent& e)
     if (! isEnabled())
         return;
 
-    const auto p = e.getEventRelativeTo (this).position;
+    const auto event = e.getEventRelativeTo (this);
+    const auto p = event.position;
+    const auto moved = p - event.mouseDownPosition;
     const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
     const auto n = breakpoints.size();
+    const auto& atPress = breakpointsAtPress.size() == n ? breakpointsAtPress : breakpoints;
+    // The drawing's scale inverted: graph units per pixel (the level's negative: up raises it).
+    const auto transform = getGraphTransform();
+    const auto xPerPixel = transform.mat00 > 0.0f ? 1.0f / transform.mat00 : 0.0f;
+    const auto levelPerPixel = transform.mat11 < 0.0f ? 1.0f / transform.mat11 : 0.0f;
 
     for (size_t j = 0; j < controlPoints.size(); ++j)
     {
@@ -231,27 +258,37 @@ void FilterGraph::mouseDrag (const juce::MouseEvent& e)
         if (b >= n)
             continue;
 
+        const int before = handleValue (j);
         if (controlPoints[j].isLevelPoint)
         {
-            const auto t = height > 0.0f ? juce::jlimit (0.0f, 1.0f, p.y / height) : 0.0f;
+            const auto level = atPress[b].level + juce::roundToInt (moved.y * levelPerPixel);
             // The drag itself sets the level: subclasses that drop device
             // values during a drag must not drop the drag's own values.
-            FilterGraph::setBreakpointLevel (b, static_cast<int> (xRange - t * xRange));
+            FilterGraph::setBreakpointLevel (b, juce::jlimit (0, static_cast<int> (xRange), level));
         }
         else
         {
-            const auto l = leftRoom() / xRange;
-            const auto m = rightRoom() / xRange;
-            const auto s = width / (l + 1.0f + m);
-            const auto t = s > 0.0f ? juce::jlimit (0.0f, 1.0f, (p.x - l * s) / s) : 0.0f;
-            auto g = xRange * t;
+            float g = 0.0f;
+            if (levelPressed)
+            {
+                g = juce::jlimit (0.0f, xRange, static_cast<float> (atPress[b].x) + moved.x * xPerPixel);
+            }
+            else
+            {
+                const auto l = leftRoom() / xRange;
+                const auto m = rightRoom() / xRange;
+                const auto s = width / (l + 1.0f + m);
+                const auto t = s > 0.0f ? juce::jlimit (0.0f, 1.0f, (p.x - l * s) / s) : 0.0f;
+                g = xRange * t;
+            }
             if (b > 0)
                 g = std::max (g, static_cast<float> (breakpoints[b - 1].x + minimumSeparation (b - 1, b)));
             if (b + 2 < n)
                 g = std::min (g, static_cast<float> (breakpoints[b + 1].x - minimumSeparation (b, b + 1)));
             setBreakpointPosition (b, static_cast<double> (g));
         }
-        sendChangeMessage ({});
+        if (handleValue (j) != before)
+            callListeners (movedMessage (j));
     }
 }
 
@@ -305,6 +342,11 @@ void BPFilter::setBreakpointPosition (unsigned index, double x)
         bandwidth = juce::jlimit (0, 127, static_cast<int> (v / static_cast<double> (perStep)));
     }
     updateUpperEdge();
+}
+
+int BPFilter::handleValue (size_t index) const
+{
+    return index == 1 ? bandwidth : FilterGraph::handleValue (index);
 }
 
 void BPFilter::updateUpperEdge()

@@ -30,9 +30,18 @@ struct FilterBreakpoint
 
 // An editable filter shape over x 0 .. 127: flat levels joined by slopes of a
 // fixed width with rounded corners, with handles on the slopes (frequency,
-// dragged sideways) and on levels (gain, dragged up and down). A drag sends
-// one empty change message per dragged handle; the owner then reads the
-// breakpoints. Message thread only; messages arrive later on it.
+// dragged sideways) and on levels (gain, dragged up and down). A level handle,
+// and a position handle pressed together with one (the two lie on one spot),
+// move from where they were at the press by the mouse's movement through the
+// drawing's scale, so that pressing a point moves nothing, though it is drawn
+// on a rounded corner beside its value; a position handle pressed alone
+// follows the mouse's x. A drag step that changes a handle's value tells the
+// owner at once with a change message naming that handle (movedMessage); a
+// handle the step leaves as it was sends nothing. Letting go of a pressed
+// handle sends letGoMessage after them, for the owner to show what its
+// setters dropped meanwhile. The messages are delivered on the message thread
+// during the mouse event, so the owner reads the values of that step.
+// Message thread only.
 class FilterGraph : public juce::Component,
                     public SafeChangeBroadcaster,
                     public juce::SettableTooltipClient,
@@ -40,6 +49,18 @@ class FilterGraph : public juce::Component,
 {
 public:
     FilterGraph (std::vector<FilterBreakpointSpec> spec, float cornerRadius);
+
+    // The text of the change message sent when the user lets go of a handle.
+    static constexpr const char* letGoMessage = "letGo";
+    // The text of the change message of a drag step that changed the value of
+    // control point index (its breakpoint's level or position, or what the
+    // graph derives from it).
+    static juce::String movedMessage (size_t index) { return juce::String ((int) index); }
+    // The control point a change message names as moved, or -1 for another message.
+    static int movedPointOf (const juce::String& message)
+    {
+        return message.isNotEmpty() && message.containsOnly ("0123456789") ? message.getIntValue() : -1;
+    }
 
     // Setters of the owner; an index without breakpoint is ignored.
     virtual void setBreakpointLevel (unsigned index, int level);
@@ -64,6 +85,10 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
 
+    // The value a drag of control point index changes: its breakpoint's level
+    // or position, unless the graph derives another from it.
+    virtual int handleValue (size_t index) const;
+
     std::vector<GraphPoint> controlPoints;
     std::vector<FilterBreakpoint> breakpoints;
     std::map<unsigned, unsigned> pointMap;   // control point -> breakpoint it edits
@@ -80,6 +105,11 @@ protected:
     float rightRoom() const { return rightMargin ? slopeWidth() : 0.0f; }
     float slopeOffset (size_t i) const;
     void clearHighlights();
+
+private:
+    // At the press: the breakpoints, and whether a level handle was taken.
+    std::vector<FilterBreakpoint> breakpointsAtPress;
+    bool levelPressed = false;
 };
 
 // The delay's high-pass input filter: one cutoff handle.
@@ -119,6 +149,8 @@ public:
     void setBreakpointPosition (unsigned index, double x) override;
     // Places the band end from the band start and the bandwidth.
     void updateUpperEdge();
+    // The band end's handle stands for the bandwidth.
+    int handleValue (size_t index) const override;
 
     int bandwidth = 0;
     int minimumWidth = 12;

@@ -33,6 +33,32 @@ void FilterResponseDisplay::setCutoff (float deviceValue)
     refresh();
 }
 
+void FilterResponseDisplay::changeListenerCallback (SafeChangeBroadcaster* source)
+{
+    if (source != &controlPoint)
+        return;
+    const auto& message = source->lastMessage;
+    if (message == ControlPointComponent::letGoMessage)
+    {
+        callListeners (letGoMessage);
+        return;
+    }
+    if (! isEnabled() || ! controlPoint.isDragInProgress())
+        return;
+    if (message == ControlPointComponent::xMovedMessage)
+    {
+        cutoff = controlPoint.x;
+        refresh();
+        callListeners (cutoffMovedMessage);
+    }
+    else if (message == ControlPointComponent::yMovedMessage)
+    {
+        takeControlPointY();
+        refresh();
+        callListeners (levelMovedMessage);
+    }
+}
+
 void FilterResponseDisplay::refresh()
 {
     rebuildResponsePath();

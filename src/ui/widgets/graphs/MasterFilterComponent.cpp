@@ -95,17 +95,11 @@ void MasterFilterComponent::rebuildResponsePath()
                                    [&] (float x) { return computeResponse (x, width); });
 }
 
-void MasterFilterComponent::controlPointMoved (SafeChangeBroadcaster* source)
+void MasterFilterComponent::takeControlPointY()
 {
-    if (source != &controlPoint || ! isEnabled() || ! controlPoint.isDragInProgress())
-        return;
-
-    cutoff = controlPoint.x;
     resonance = controlPoint.y;
     q = resonanceToQ (resonance);
     computeMixCoefficients();
-    refresh();
-    sendChangeMessage ({});
 }
 
 void MasterFilterComponent::paint (juce::Graphics& g)

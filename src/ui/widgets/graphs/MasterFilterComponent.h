@@ -9,8 +9,9 @@ namespace corvanel
 // response whose numerator mixes the pole outputs by five coefficients per
 // type (7 off, 11 notch, 12 double notch, 13 2-pole low pass, 14 2-pole high
 // pass, 15 2-pole band pass, 16 4-pole low pass, 17 low pass notch). Dragging
-// on the display moves cutoff and resonance and sends an empty change
-// message; the setters drop device values while a drag is in progress.
+// on the display moves cutoff and resonance and tells the owner what it moved
+// (see FilterResponseDisplay); the setters drop device values while a drag is
+// in progress.
 // Message thread only.
 class MasterFilterComponent : public FilterResponseDisplay
 {
@@ -29,7 +30,6 @@ public:
     float computeResponse (float x, float w) const;
 
     void rebuildResponsePath() override;
-    void controlPointMoved (SafeChangeBroadcaster* source) override;
 
     void paint (juce::Graphics& g) override;
 
@@ -37,6 +37,10 @@ public:
 
     double c0 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;   // pole mix of the type
     double t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0;   // numerator terms, from the mix and Q
+
+protected:
+    // The control point's y as the resonance.
+    void takeControlPointY() override;
 
 private:
     ResonanceTable defaultTable { 0.0f, 0.7f, 0.9f, 1.1f, 1.2f, 1.4f, 1.6f, 1.9f, 1.991f };

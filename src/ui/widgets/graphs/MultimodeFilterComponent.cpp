@@ -88,12 +88,8 @@ void MultimodeFilterComponent::rebuildResponsePath()
     });
 }
 
-void MultimodeFilterComponent::controlPointMoved (SafeChangeBroadcaster* source)
+void MultimodeFilterComponent::takeControlPointY()
 {
-    if (source != &controlPoint || ! isEnabled() || ! controlPoint.isDragInProgress())
-        return;
-
-    cutoff = controlPoint.x;
     if (filterType == equaliserType)
     {
         gain = controlPoint.y - 64.0f;
@@ -103,8 +99,6 @@ void MultimodeFilterComponent::controlPointMoved (SafeChangeBroadcaster* source)
         resonance = controlPoint.y;
         q = resonanceToQ (controlPoint.y);
     }
-    refresh();
-    sendChangeMessage ({});
 }
 
 void MultimodeFilterComponent::paint (juce::Graphics& g)

@@ -10,9 +10,9 @@ namespace corvanel
 // attenuation below a zero line at 45 % of the height, 2 pixels per dB.
 // Dragging anywhere on the display moves cutoff (sideways) and resonance, or
 // for the equaliser the gain (up and down); after each move the display
-// sends an empty change message and the owner reads cutoff, resonance and
-// gain. While a drag is in progress the setters drop device values, so the
-// drag wins. Message thread only.
+// tells the owner what it moved (see FilterResponseDisplay), and the owner
+// reads cutoff, resonance or gain. While a drag is in progress the setters
+// drop device values, so the drag wins. Message thread only.
 class MultimodeFilterComponent : public FilterResponseDisplay
 {
 public:
@@ -28,7 +28,6 @@ public:
 
     void chooseCurve();
     void rebuildResponsePath() override;
-    void controlPointMoved (SafeChangeBroadcaster* source) override;
 
     // Q of a 7-bit resonance through the general table.
     static float resonanceToQ (float resonance);
@@ -40,5 +39,9 @@ public:
     float gain = 0.0f;
     FilterCurve curve;
     int filterType = 0;
+
+protected:
+    // The control point's y as the equaliser's gain (64 is 0), else as the resonance.
+    void takeControlPointY() override;
 };
 }   // namespace corvanel

@@ -5,19 +5,11 @@
 // edited right before the device's records are read; a knob edited within a
 // second of its parameter's read, the program ending at once while the engine
 // still answers. Each ends with the model, the control and the device agreeing.
-#include "../EditorTestSupport.h"
+#include "EditorOnT1.h"
 
-#include "model/tables/ParameterIds.h"
-#include "ui/editor/kiteditor/TrackTab.h"
-#include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/panels/amp/AmpEnvelopePanel.h"
-#include "ui/panels/engine/ValueMapping.h"
-#include "ui/panels/modulation/ModulationTabContent.h"
-#include "ui/panels/presets/SoundNamePanel.h"
-#include "ui/panels/soundsetup/PortamentoPanel.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,76 +18,9 @@ namespace editortest
 {
 namespace
 {
-    constexpr int editedTrack = 0;
     constexpr int bendSource = 1, bendSlot = 1;
 
-    // The editor on T1, with the helpers that reach its pages, its model and its device.
-    class EditsMeetingDeviceValues : public EditorTest
-    {
-    protected:
-        void openT1()
-        {
-            h = &make (standalone);
-            kit = &dynamic_cast<VantuKitSoundEditor&> (
-                h->content().getSection (MainContentComponent::kitEditorSection));
-            h->tick();
-            h->click (*kit->getTabs().getTabbedButtonBar().getTabButton (editedTrack));
-            h->pumpFor (50ms);
-            if (kit->getTrackTab (editedTrack) == nullptr)
-                throw std::runtime_error ("no track tab for T1");
-        }
-
-        TrackTab& tab() { return *kit->getTrackTab (editedTrack); }
-        Vantu::Sound& sound() { return *h->processor().getKit().getSound (editedTrack); }
-        int objectOf (const juce::Identifier& id) { return sound().getParameterInfos().find (id)->objectId; }
-
-        int model (const juce::Identifier& id)
-        {
-            int v = -1;
-            sound().getValue (id, v);
-            return v;
-        }
-
-        // Shows a page of a tab set through its button (titles compared without case).
-        template <typename Page>
-        Page& showPage (Corvanel::StaticTabSet& set, const juce::String& title)
-        {
-            for (int i = 0; i < set.getButtons().buttons.size(); ++i)
-                if (set.getButtons().buttons[i]->getButtonText().equalsIgnoreCase (title))
-                {
-                    h->click (*set.getButtons().buttons[i]);
-                    h->pumpFor (50ms);
-                    h->tick();
-                    if (auto* page = dynamic_cast<Page*> (set.getPages()[(size_t) i].get()))
-                        return *page;
-                }
-            throw std::runtime_error ("no page " + title.toStdString());
-        }
-
-        // Polls the editor until the condition holds; then, after a pause in which
-        // nothing may move it, whether it still holds.
-        bool settlesOn (const std::function<bool()>& agree)
-        {
-            if (! h->pumpUntil (
-                    [&] {
-                        h->tick();
-                        return h->processor().getNumDeviceJobs() == 0 && agree();
-                    },
-                    5s))
-                return false;
-            h->pumpFor (150ms);
-            h->tick();
-            return agree();
-        }
-
-        void waitForEchoHold (const juce::Identifier& id)
-        {
-            ASSERT_TRUE (h->pumpUntil ([&] { return ! sound().isEchoHeld (id); })) << id.toString();
-        }
-
-        fhtest::EditorHarness* h = nullptr;
-        VantuKitSoundEditor* kit = nullptr;
-    };
+    using EditsMeetingDeviceValues = EditorOnT1;
 
     //==============================================================================
     // The knobs of T1's amp page.
@@ -105,8 +30,7 @@ namespace
         void SetUp() override
         {
             openT1();
-            amp = dynamic_cast<AmpEnvelopePanel*> (tab().getAmpSection().getContent());
-            ASSERT_NE (amp, nullptr);
+            amp = &ampPage();
             ASSERT_TRUE (fhtest::EditorHarness::isShowing (*amp));
         }
 
@@ -119,19 +43,7 @@ namespace
     // knob show it. Thirty runs over the page's knobs in turn.
     TEST_F (AmpPageAgainstTheDevice, AnEditAndTheDevicesOwnValueThatCrossEndOnOneValue)
     {
-        struct Control
-        {
-            const char* name;
-            juce::Slider* slider;
-            const juce::Identifier& id;
-            ControlKind kind;
-        };
-        const std::vector<Control> controls {
-            { "volume", &amp->getVolumeKnob(), Sound_AmpVolume, ControlKind::fine },
-            { "pan", &amp->getPanKnob(), Sound_AmpPan, ControlKind::bipolar },
-            { "delay send", &amp->getDelaySend(), Sound_AmpDelaySend, ControlKind::fine },
-            { "reverb send", &amp->getReverbSend(), Sound_AmpReverbSend, ControlKind::fine },
-        };
+        const auto controls = ampControls();
 
         for (int run = 0; run < 30; ++run)
         {
@@ -196,8 +108,6 @@ namespace
     protected:
         void SetUp() override { openT1(); }
 
-        fhemu::records::SoundSetup setupOnDevice() { return h->project().getSound (editedTrack).setup; }
-
         void askForTheRead()
         {
             auto& device = h->processor().getDeviceInterface();
@@ -212,54 +122,8 @@ namespace
 
         // The modulation depth, typed into its knob on the "PITCH BEND" page.
         static const juce::Identifier& depthId() { return Vantu::Sound::modulationDepthId (bendSource, bendSlot); }
-        HighResKnob& showDepth()
-        {
-            return showPage<ModulationTabContent> (tab().getModulationSection(), "PITCH BEND").getDepthKnob (bendSlot);
-        }
-
-        BaseKnob& showPortamentoAmount()
-        {
-            auto& page = showPage<PortamentoPanel> (tab().getSoundSettingsSection(), "Portamento");
-            auto* knob = page.getKnob (PortamentoPanel::amount);
-            if (knob == nullptr)
-                throw std::runtime_error ("no portamento amount knob");
-            return *knob;
-        }
-
-        juce::Label& showName()
-        {
-            return showPage<SoundNamePanel> (tab().getSoundSettingsSection(), "Presets").nameEditor;
-        }
-
-        juce::String modelName()
-        {
-            juce::String name;
-            sound().getStringValue (Sound_Name, name);
-            return name;
-        }
-
-        // The depth typed into its knob; the value it wrote.
-        int typeDepth (const juce::String& typed)
-        {
-            auto& knob = showDepth();
-            waitForEchoHold (depthId());
-            knob.getOwnLabel().setText (typed, juce::sendNotificationSync);
-            return model (depthId());
-        }
-
-        int typePortamento (int amount)
-        {
-            auto& knob = showPortamentoAmount();
-            waitForEchoHold (Sound_Portamento_Amount);
-            knob.getValueLabel().setText (juce::String (amount), juce::sendNotificationSync);
-            return model (Sound_Portamento_Amount);
-        }
-
-        void typeName (const juce::String& name)
-        {
-            auto& editor = showName();
-            editor.setText (name, juce::sendNotificationSync);
-        }
+        HighResKnob& showDepth() { return EditorOnT1::showDepth (bendSource, bendSlot); }
+        int typeDepth (const juce::String& typed) { return EditorOnT1::typeDepth (bendSource, bendSlot, typed); }
     };
 
     TEST_P (SetupFieldBeforeARead, TheEditWinsAndALaterRecordKeepsIt)
@@ -357,20 +221,22 @@ namespace
                               setupCaseName);
 
     //==============================================================================
-    // The amp's volume knob turned within a second of its sound's read (the echo
-    // hold keeps the write back), and the program ending at once while the engine
-    // still answers: the end sends it with the other queued writes, and the device
-    // receives it.
-    TEST_F (AmpPageAgainstTheDevice, AKnobEditRightAfterItsReadReachesTheDeviceWhenTheProgramEndsAtOnce)
+    // The amp's volume knob turned within a second of the device's own value of it
+    // (the echo hold keeps the write back), and the program ending at once while
+    // the engine still answers: the end sends it with the other queued writes, and
+    // the device receives it.
+    TEST_F (AmpPageAgainstTheDevice, AKnobEditRightAfterTheDevicesOwnValueReachesTheDeviceWhenTheProgramEndsAtOnce)
     {
         auto& knob = amp->getVolumeKnob();
         waitForEchoHold (Sound_AmpVolume);
         const int object = objectOf (Sound_AmpVolume);
         const int before = model (Sound_AmpVolume);
 
-        h->processor().getDeviceInterface().updateSound (editedTrack);
-        ASSERT_TRUE (h->pumpUntil ([&] { return sound().isEchoHeld (Sound_AmpVolume); }))
-            << "the read stored the device's value";
+        const int announced = before == 12000 ? 13000 : 12000;
+        ASSERT_TRUE (h->announce (h->project().setSoundParameter (editedTrack, object, announced)));
+        ASSERT_TRUE (h->pumpUntil ([&] { return model (Sound_AmpVolume) == announced; }))
+            << "the device's own value is stored";
+        ASSERT_TRUE (sound().isEchoHeld (Sound_AmpVolume));
         const double edited = before == 8000 ? 24000.0 : 8000.0;
         const auto mark = h->markWrites();
         knob.setValue (edited, juce::sendNotificationSync);

@@ -330,14 +330,16 @@ TEST_F (ReverbPanelTest, UserValuesAndGraphDragsWriteClampedKnobValues)
         { [&] {   // the band end dragged beyond the widest band
              panel.getInputGraph().bandwidth = 200;
              panel.getInputGraph().breakpoints[0].x = 10;
-             panel.getInputGraph().sendChangeMessage ({});
+             panel.getInputGraph().sendChangeMessage (FilterGraph::movedMessage (1));
+             panel.getInputGraph().sendChangeMessage (FilterGraph::movedMessage (0));
              pump();
          },
           { { FX_ReverbLpFilter, 127 * 256 }, { FX_ReverbHpFilter, 10 * 256 } } },
         { [&] {
              panel.getShelvingGraph().breakpoints[0].x = 60;
              panel.getShelvingGraph().breakpoints[1].level = 127;
-             panel.getShelvingGraph().sendChangeMessage ({});
+             panel.getShelvingGraph().sendChangeMessage (FilterGraph::movedMessage (0));
+             panel.getShelvingGraph().sendChangeMessage (FilterGraph::movedMessage (1));
              pump();
          },
           { { FX_ReverbShelvingFrequency, 60 * 256 }, { FX_ReverbShelvingGain, 32512 } } },

@@ -107,7 +107,8 @@ TEST_F (MasterFilterTest, DisplayMovesWriteWithinTheFrequencyRange)
         panel.getDisplay().cutoff = c.cutoff;
         panel.getDisplay().resonance = c.resonance;
         recorder.clear();
-        panel.getDisplay().sendChangeMessage ({});
+        panel.getDisplay().sendChangeMessage (corvanel::FilterResponseDisplay::cutoffMovedMessage);
+        panel.getDisplay().sendChangeMessage (corvanel::FilterResponseDisplay::levelMovedMessage);
         pump();
         EXPECT_EQ (recorder.writes(),
                    (std::vector<Write> { { FX_FilterFrequency, c.frequency }, { FX_FilterResonance, c.written } }))

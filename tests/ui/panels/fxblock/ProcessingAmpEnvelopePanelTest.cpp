@@ -23,14 +23,14 @@ using P = ProcessingAmpEnvelopePanel;
 namespace
 {
 constexpr int fxAmpBlock = Vantu::Kit::numTracks;
-const std::vector<juce::Identifier> ampIds { FX_AmpAttack,     FX_AmpHold,    FX_AmpDecay,         FX_AmpVolume,
-                                             FX_AmpDelay2Send, FX_AmpBalance, FX_AmpEnvelopeDepth, FX_AmpSustain,
-                                             FX_AmpRelease,    FX_AmpMode,    FX_AmpEnvReset };
+const std::vector<juce::Identifier> fxAmpIds { FX_AmpAttack,     FX_AmpHold,    FX_AmpDecay,         FX_AmpVolume,
+                                               FX_AmpDelay2Send, FX_AmpBalance, FX_AmpEnvelopeDepth, FX_AmpSustain,
+                                               FX_AmpRelease,    FX_AmpMode,    FX_AmpEnvReset };
 
 class ProcessingAmpPanelTest : public PanelTest
 {
 protected:
-    ProcessingAmpPanelTest() : PanelTest (fxAmpBlock, ampIds)
+    ProcessingAmpPanelTest() : PanelTest (fxAmpBlock, fxAmpIds)
     {
         panel.setParameterIds();
         panel.setHue (13);

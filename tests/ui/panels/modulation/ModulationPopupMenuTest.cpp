@@ -426,11 +426,10 @@ public:
     ~ObjectWithoutDefaults() override { stopTransmitThread(); }
 
     bool getDefaultValue (const juce::Identifier&, int&) const override { return false; }
-    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp, ValueWord::Number) override
+    SinkAnswer sendParameterChange (const juce::Identifier&, int, WriteStamp, std::uint64_t) override
     {
         return SinkAnswer::failed;
     }
-    bool transmitParameter (const juce::Identifier&) override { return false; }
 };
 }   // namespace
 

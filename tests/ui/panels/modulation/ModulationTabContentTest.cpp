@@ -116,6 +116,31 @@ TEST_F (ModulationTabContentTest, DraggedDepthWritesTheKnobsValueUnshiftedAndADe
     paneltest::edit::release (knob);
 }
 
+// The poll reported the device's value once, during the drag, and reports it
+// no more: let go, the knob shows it from the sound, lit, and writes nothing.
+TEST_F (ModulationTabContentTest, ADepthLetGoAfterADragShowsTheValueTheDeviceSentDuringIt)
+{
+    poll();
+    auto& knob = page->getDepthKnob (1);
+    paneltest::edit::pressAndDrag (knob, 30.0f);
+    const double dragged = knob.getValue();
+    ASSERT_NE (dragged, 0.0);
+    recorder.showFromDevice (Sound_VelocityBDepth, 9000);
+    poll();
+    ASSERT_EQ (knob.getValue(), dragged);
+
+    recorder.clear();
+    knob.highlightLevel = -0.01f;
+    paneltest::edit::release (knob);
+    poll();
+    pump();
+    EXPECT_EQ (knob.getValue(), 9000.0);
+    EXPECT_EQ (textOf (knob), knob.getTextFromValue (9000.0));
+    EXPECT_FLOAT_EQ (knob.highlightLevel, 1.0f);
+    EXPECT_EQ (valueOf (Sound_VelocityBDepth), 9000);
+    EXPECT_TRUE (recorder.writes().empty());
+}
+
 TEST_F (ModulationTabContentTest, ADeviceChangeLightsTheKnobAndTheTimerFadesIt)
 {
     fromDevice (Sound_VelocityADepth, 5000);

@@ -284,7 +284,8 @@ TEST_F (DigitalFilterTest, SelectorChoicesAndOffWriteTheTypeValue)
     EXPECT_TRUE (panel.getDisplay().isEnabled());
 }
 
-// What the display's point hands over after a move, as the display's change message delivers it.
+// What the display's point hands over after a move of its x and of its y, as the display's change
+// messages deliver it.
 TEST_F (DigitalFilterTest, DisplayMovesWriteFrequencyAndResonanceOrGain)
 {
     struct Case
@@ -307,7 +308,8 @@ TEST_F (DigitalFilterTest, DisplayMovesWriteFrequencyAndResonanceOrGain)
         display.resonance = c.resonance;
         display.gain = c.gain;
         recorder.clear();
-        display.sendChangeMessage ({});
+        display.sendChangeMessage (corvanel::FilterResponseDisplay::cutoffMovedMessage);
+        display.sendChangeMessage (corvanel::FilterResponseDisplay::levelMovedMessage);
         pump();
         EXPECT_EQ (
             recorder.writes(),

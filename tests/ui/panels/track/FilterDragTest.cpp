@@ -107,7 +107,9 @@ protected:
         EXPECT_FALSE (row.getInfiniteToggle (FilterRow::release).getToggleState());
     }
 
-    // Frequency and resonance written after every move, each the display's own value.
+    // Frequency and resonance written after every move (the drag moves both
+    // each step); let go, the display and the boxes show the model's values,
+    // the last ones written, as the panel shows device values.
     void checkDisplayDrag (bool gain)
     {
         auto& display = panel.getDisplay();
@@ -120,11 +122,13 @@ protected:
         EXPECT_EQ (frequencies.size(), resonances.size()) << "both are written on every move";
         EXPECT_EQ (recorder.writes().size(), frequencies.size() + resonances.size());
         EXPECT_GT (display.cutoff, cutoffBefore) << "a drag to the right raises the cutoff";
-        EXPECT_EQ (frequencies.back().value, (int) (display.cutoff * 256.0f));
-        const int expected = gain ? (int) (display.gain * 256.0f) + 0x4000 : (int) (display.resonance * 256.0f);
-        EXPECT_EQ (resonances.back().value, expected);
-        EXPECT_NEAR (panel.getFrequencyBox().getValue(), display.cutoff * 256.0f, 0.5) << "to the box's step";
-        EXPECT_NEAR (panel.getResonanceBox().getValue(), (gain ? display.gain : display.resonance) * 256.0f, 0.5);
+        const int frequency = valueOf (Sound_FilterFrequency), level = valueOf (Sound_FilterResonance);
+        EXPECT_EQ (frequencies.back().value, frequency);
+        EXPECT_EQ (resonances.back().value, level);
+        EXPECT_FLOAT_EQ (display.cutoff * 256.0f, (float) frequency);
+        EXPECT_FLOAT_EQ (gain ? display.gain : display.resonance, (float) ((level >> 8) - (gain ? 64 : 0)));
+        EXPECT_NEAR (panel.getFrequencyBox().getValue(), frequency, 0.5) << "to the box's step";
+        EXPECT_NEAR (panel.getResonanceBox().getValue(), level - (gain ? 0x4000 : 0), 0.5);
     }
 
     ShownWindow window;

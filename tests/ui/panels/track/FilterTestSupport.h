@@ -5,6 +5,8 @@
 #include "../PanelTestSupport.h"
 #include "../modulation/MenuTestSupport.h"
 
+#include "ui/widgets/graphs/FilterResponseDisplay.h"
+
 #include <vector>
 
 namespace filtertest
@@ -75,7 +77,7 @@ inline void expectDisplayDragsWithinTheFrequencyRange (Panel& panel, MachineData
     {
         panel.getDisplay().cutoff = c.cutoff;
         panel.getDisplay().resonance = 10.0f;
-        panel.getDisplay().sendChangeMessage ({});
+        panel.getDisplay().sendChangeMessage (corvanel::FilterResponseDisplay::cutoffMovedMessage);
         fhtest::pumpFor (std::chrono::milliseconds (20));
         int stored = -1;
         object.getValue (frequencyId, stored);
