@@ -237,6 +237,20 @@ INSTANTIATE_TEST_SUITE_P (After, ALaterChangeOfTheDevice,
                                              LaterChangeCase { "FifteenHundredMs", 1500 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+// A read's answer begins no hold: a host write right after the open's read of the
+// sound goes out at once, with the driven clock standing still.
+TEST_F (DeviceKnobMeetingHostWrites, AHostWriteRightAfterAReadGoesOutAtOnce)
+{
+    const int written = max - 1234;
+    ASSERT_NE (onDevice(), written);
+    const auto before = writesReceived().size();
+    ASSERT_TRUE (control.write (written));
+    EXPECT_TRUE (enginetest::waitUntil ([&] { return onDevice() == written; }, 10s)) << endState();
+    EXPECT_EQ (writesReceivedSince (before), std::vector<int> { written });
+    EXPECT_EQ (value (knobId), written);
+    EXPECT_EQ (control.shown(), written);
+}
+
 // A host write made once the device's value has held it for a second goes out at once.
 TEST_F (DeviceKnobMeetingHostWrites, AHostWriteAfterTheHoldGoesOutAtOnce)
 {
