@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// What became of a write handed to the sink, or to a gate in front of it: each
-// refusal says why, so that no caller reads the round again to guess.
+// What became of a write handed to the sink: each refusal says why, so that no
+// caller reads the round again to guess.
 enum class SinkAnswer
 {
     sent,         // handed on to go out
@@ -20,6 +20,7 @@ enum class SinkAnswer
 class ParameterSink
 {
 public:
+    ParameterSink() = default;
     virtual ~ParameterSink() = default;
 
     // Queues a parameter write of `round` for channel 0; writes to one parameter
@@ -52,6 +53,12 @@ public:
     // The round of every write the data objects make towards this sink.
     WriteRound& writeRound() { return rounds; }
     const WriteRound& writeRound() const { return rounds; }
+
+protected:
+    // A sink in another's state, as the round keeper copies (a simulated sink of
+    // the checker of orders).
+    ParameterSink (const ParameterSink&) = default;
+    ParameterSink& operator= (const ParameterSink&) = delete;
 
 private:
     WriteRound rounds;
