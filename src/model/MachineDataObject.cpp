@@ -573,9 +573,9 @@ void MachineDataObject::crossingsUnsettled (const std::vector<WriteRule::Unsettl
 {
     for (const auto& u : unsettled)
         FH_LOG (spdlog::level::warn,
-                "MachineDataObject: {} shows the device's value {}: the read that was to tell it from the edit {} "
-                "failed",
-                textOf (idOfField (u.field)), u.device.describe(), u.write.describe());
+                "MachineDataObject: the read that was to tell the device's value {} of {} from the edit {} failed; "
+                "it is asked again",
+                u.device.describe(), textOf (idOfField (u.field)), u.write.describe());
 }
 
 void MachineDataObject::writesFailed (const std::vector<WriteRule::Named>& failed)

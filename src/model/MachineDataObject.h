@@ -183,7 +183,7 @@ public:
 
     // A value of the device crossed a write of this object's that went out, and
     // the read that was to tell which of the two the device took last failed for
-    // good: the model shows the device's value. By default a warning line each.
+    // good: it is asked again. By default a warning line each.
     virtual void crossingsUnsettled (const std::vector<WriteRule::Unsettled>& unsettled);
 
     // Sends one value, written in `round`, as a parameter write to the sink,
@@ -331,7 +331,7 @@ public:
     void recordRead (int record);
     void recordNotRead (int record);
     // A read of this object's values asked for after the open (readBackWith)
-    // failed for good: a write a value of the device crossed waits for no answer.
+    // failed for good: a write a value of the device crossed is read again.
     void readFailed();
     // The end: every write taken up that never went out (the queue's first).
     std::vector<WriteRule::Named> dropAll();

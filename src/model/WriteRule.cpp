@@ -303,23 +303,20 @@ namespace
 
         void operator() (const ReadFailed&)
         {
-            // A value of the device crossed a write that went out, and the read that was
-            // to tell which of the two the device took last failed for good: the device's
-            // value came to the program last, and is shown, rather than the write for as
-            // long as nothing else is read.
-            if (! s.clauses.failedReadSettles)
+            // A value of the device crossed a write that went out, and the read that
+            // was to tell which of the two the device took last failed for good:
+            // while the device is open it is read again (the field would otherwise
+            // wait for an answer that never comes, deaf to the device's values).
+            if (! s.clauses.failedReadSettles || ! s.round.isOpen())
                 return;
             for (std::size_t i = 0; i < s.fields.size(); ++i)
             {
                 auto& f = s.fields[i];
                 if (! f.crossed || ! f.went || ! f.went->readAsked || f.went->confirmed || f.handing || f.onItsWay)
                     continue;
-                f.went->confirmed = true;
-                f.device = std::exchange (f.crossed, std::nullopt);
-                f.deferred.reset();
-                out.unsettled.push_back ({ static_cast<int> (i), f.went->value, *f.device });
-                if (! f.pending)
-                    show (static_cast<int> (i), *f.device, std::max ({ f.newest, f.barrier, f.foreignNewest }), true);
+                f.went->readAsked = false;
+                askRead (static_cast<int> (i));
+                out.unsettled.push_back ({ static_cast<int> (i), f.went->value, *f.crossed });
             }
         }
 

@@ -34,7 +34,7 @@
 // - A value the device sends while a write of its field is on its way asks for
 //   one read of its record once the write went out on the connection: the
 //   answer tells which of the two the device took last. Where that read fails for
-//   good, the model shows the device's value, and says so.
+//   good, it is asked again while the device is open (and that is said).
 // - The news that a write went out, or was dropped, settles the older writes of
 //   its field on their way too: the connection merges the changes of one
 //   parameter, and the older one's news never comes.
@@ -88,7 +88,7 @@ struct Clauses
     bool echoForOneHold = true;      // a device's value is an echo for one hold's length, not while the hold goes on
     bool handedIsNotHeld = true;     // a write being handed on is not yet what the device holds
     bool newsSettlesOlder = true;    // the news of a write settles the older ones merged into it on the connection
-    bool failedReadSettles = true;   // a crossing whose read failed for good shows the device's value
+    bool failedReadSettles = true;   // a crossing whose read failed for good is read again
     bool wholeTags = true;           // (the decider) a change's tag carries 48 bits of its write's number
     bool everyEventWakes = true;     // (the decider) a batch of events wakes the transmit thread if any of them does
     bool marksKeepNumbers = true;    // (the data object) a write the full queue marked keeps its own number
@@ -320,14 +320,13 @@ struct Store
     bool tellHost = false;   // the host hears of it (a device's own value, a write taken back)
 };
 
-// A field whose write a value of the device crossed, and whose read failed for good:
-// the model shows the device's value, though nothing told which of the two the
-// device took last.
+// A field whose write a value of the device crossed, whose read failed for good:
+// it is read again.
 struct Unsettled
 {
     int field = -1;
     FieldValue write;    // the write that went out
-    FieldValue device;   // the device's value, shown now
+    FieldValue device;   // the device's latest value of its own
 };
 
 struct Actions

@@ -913,6 +913,7 @@ void World::runStep (int step)
             {
                 readFailsNext = false;
                 readFailedSince = true;
+                ++readsFailed;
                 object.recordNotRead (0);
                 object.readFailed();
                 break;
@@ -1374,8 +1375,8 @@ std::string World::wrong() const
     const auto wentOut = std::count_if (writes.begin(), writes.end(), [] (const Write& w) {
         return w.wentOutStep != never;
     });
-    if (readsAsked > wentOut)
-        return "more reads than writes that went out";
+    if (readsAsked > wentOut + readsFailed)
+        return "more reads than writes that went out and reads that failed";
     return finalState;
 }
 }   // namespace orders

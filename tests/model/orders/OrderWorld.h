@@ -297,6 +297,7 @@ struct WorldState
     std::array<std::optional<int>, numFields> control {};  // the host's control: written or told; none: the model's
     std::vector<RecordSent> recordsSent;
     int readsAsked = 0;
+    int readsFailed = 0;
     std::vector<std::string> faults;
 
     // The devices and the connection.
