@@ -210,6 +210,9 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
     const juce::Identifier dest ("Sound_VelocityBDestination");
     ASSERT_TRUE (sound->setValueFromGui (juce::Identifier ("Sound_Transpose"), -12));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
+    // The record's interval runs from when the transmit thread heard it was sent,
+    // on the driven clock: not a moment later than the emulator received it.
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound));
 
     for (int v : { 0x0900, 0x1000, 0x1A00 })
     {
