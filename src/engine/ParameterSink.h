@@ -34,9 +34,10 @@ public:
                                             WriteStamp round, std::uint64_t tag)
         = 0;
 
-    // What became of a record handed to the sink, and where it was written among
-    // the changes a read's request is placed against (ReadAnswer; 0 where reads
-    // are not placed).
+    // What became of a record handed to the sink, and where it was written: the
+    // place of the frame that carried its last chunk among the frames sent on the
+    // data connection, which a read's request is placed against too (ReadAnswer;
+    // 0 where reads are not placed).
     struct RecordWritten
     {
         SinkAnswer answer = SinkAnswer::failed;
