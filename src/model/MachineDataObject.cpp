@@ -409,7 +409,8 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
         carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()));   // the rule says who hears
     else
         carryOut (decider.apply (
-            WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load(), updateHostParameter }, nowMs()));
+            WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load(), updateHostParameter },
+            nowMs()));
     return true;
 }
 
@@ -585,7 +586,8 @@ void MachineDataObject::writesFailed (const std::vector<WriteRule::Named>& faile
     for (const auto& n : failed)
     {
         const auto& id = idOfField (n.field);
-        auto seen = std::find_if (failedSends.begin(), failedSends.end(), [&] (const auto& f) { return f.first == id; });
+        auto seen = std::find_if (failedSends.begin(), failedSends.end(),
+                                  [&] (const auto& f) { return f.first == id; });
         if (seen == failedSends.end())
             failedSends.emplace_back (id, 1);
         else

@@ -313,7 +313,9 @@ public:
     // News of a parameter write handed to the sink (the I/O processor's thread).
 
     // The write tagged `tag` (WriteDecider::tagOf) with value, made in `round`,
-    // was written on the connection by the `place`th pass that wrote changes.
+    // was written on the connection in the frame whose place (the count of frames
+    // sent on the data connection, it included) is `place`. Never waits for the
+    // decider's lock (WriteDecider::applyNews).
     void changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place);
     // The write tagged `tag`, made in `round`, was dropped: it never reached a device.
     void changeGivenUp (std::uint64_t tag, int value, WriteStamp round);
@@ -516,7 +518,7 @@ private:
     // Under the decider's lock: a value decided goes into the model.
     bool storeDecided (const WriteRule::Store& store);
     WriteRule::TimeMs nowMs() const;
-    void wakeTransmitThread();   // any thread: no lock, no heap call
+    void wakeTransmitThread();                                              // any thread: no lock, no heap call
     void appendToRegistrationOrder (const juce::Identifier& id);            // caller holds the mutex
     int addField (const juce::Identifier& id, const FieldValue& initial);   // registration
     HostParameter* findHostParameter (const juce::Identifier& id) const;

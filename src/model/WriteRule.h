@@ -70,28 +70,28 @@ enum class Origin : std::uint8_t
 // without it (the checker of orders, tests/model/orders/).
 struct Clauses
 {
-    bool newerWriteWins = true;      // a write older than one taken up is never sent
-    bool deviceChangeWins = true;    // a change of the device before a write went out takes its place
-    bool ownDeviceOnly = true;       // a write goes only to the device it was made for
-    bool echoHold = true;            // a device's own value holds the host's writes for a second
-    bool echoIsNoWrite = true;       // a host's write of a value the device sent within the hold is never sent
-    bool answersInPlace = true;      // an answer older than a write or an own value that came after it is not stored
-    bool readAfterCrossing = true;   // a device's own value that crossed a write is read back once the write arrived
-    bool nothingTwice = true;        // a write of the value the device holds is not sent
-    bool recordsWhenRead = true;     // a record goes out only while its values are the device's
-    bool closeKeepsWrites = true;    // a close of the write's own device keeps it for the next open
-    bool endSendsHeld = true;        // the end ends the echo holds: what they held goes out
-    bool recordInterval = true;      // a record goes out at most once per its interval
-    bool endSendsRecords = true;     // ... but at the end at once
-    bool dropByNumber = true;        // a dropped change takes back its own write, found by its number
-    bool barrierAtNewDevice = true;  // a write made before another device's open never stands over its values
-    bool echoForOneHold = true;      // a device's value is an echo for one hold's length, not while the hold goes on
-    bool handedIsNotHeld = true;     // a write being handed on is not yet what the device holds
-    bool newsSettlesOlder = true;    // the news of a write settles the older ones merged into it on the connection
-    bool failedReadSettles = true;   // a crossing whose read failed for good is read again
-    bool wholeTags = true;           // (the decider) a change's tag carries 48 bits of its write's number
-    bool everyEventWakes = true;     // (the decider) a batch of events wakes the transmit thread if any of them does
-    bool marksKeepNumbers = true;    // (the data object) a write the full queue marked keeps its own number
+    bool newerWriteWins = true;       // a write older than one taken up is never sent
+    bool deviceChangeWins = true;     // a change of the device before a write went out takes its place
+    bool ownDeviceOnly = true;        // a write goes only to the device it was made for
+    bool echoHold = true;             // a device's own value holds the host's writes for a second
+    bool echoIsNoWrite = true;        // a host's write of a value the device sent within the hold is never sent
+    bool answersInPlace = true;       // an answer older than a write or an own value that came after it is not stored
+    bool readAfterCrossing = true;    // a device's own value that crossed a write is read back once the write arrived
+    bool nothingTwice = true;         // a write of the value the device holds is not sent
+    bool recordsWhenRead = true;      // a record goes out only while its values are the device's
+    bool closeKeepsWrites = true;     // a close of the write's own device keeps it for the next open
+    bool endSendsHeld = true;         // the end ends the echo holds: what they held goes out
+    bool recordInterval = true;       // a record goes out at most once per its interval
+    bool endSendsRecords = true;      // ... but at the end at once
+    bool dropByNumber = true;         // a dropped change takes back its own write, found by its number
+    bool barrierAtNewDevice = true;   // a write made before another device's open never stands over its values
+    bool echoForOneHold = true;       // a device's value is an echo for one hold's length, not while the hold goes on
+    bool handedIsNotHeld = true;      // a write being handed on is not yet what the device holds
+    bool newsSettlesOlder = true;     // the news of a write settles the older ones merged into it on the connection
+    bool failedReadSettles = true;    // a crossing whose read failed for good is read again
+    bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
+    bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
+    bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
 };
 
 struct Write

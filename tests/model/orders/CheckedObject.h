@@ -36,9 +36,9 @@ public:
     virtual void decided (const WriteRule::Order& order) = 0;
     virtual void named (const std::vector<WriteRule::Named>& named) = 0;
     virtual void unsettled (const std::vector<WriteRule::Unsettled>& unsettled) = 0;
-    virtual void stored (int field) = 0;      // the model took a value (a write or a decision)
-    virtual void hostTold (int field) = 0;    // the host parameter was told of the model's value
-    virtual void readAsked() = 0;             // the object asks for a read of its values
+    virtual void stored (int field) = 0;     // the model took a value (a write or a decision)
+    virtual void hostTold (int field) = 0;   // the host parameter was told of the model's value
+    virtual void readAsked() = 0;            // the object asks for a read of its values
 };
 
 // The world's clock: it moves only when the world moves it.

@@ -159,9 +159,9 @@ MachineDataObject::RecordAnswer World::record (const WriteRule::Order& order)
     for (const auto& c : order.carried)
     {
         const int value = c.value.isText() ? textValueOf (c.value) : c.value.asInt();
-        const int w = c.number == 0 ? -1
-                                    : (c.value.isText() ? writeOfValue (c.field, value, true)
-                                                        : writeOfTag (c.field, c.number));
+        const int w = c.number == 0
+            ? -1
+            : (c.value.isText() ? writeOfValue (c.field, value, true) : writeOfTag (c.field, c.number));
         frame.values[static_cast<std::size_t> (c.field)] = { value, w + 1 };
         if (w >= 0)
             carried.push_back (w);
@@ -1063,16 +1063,36 @@ std::string World::describe (int step) const
     if (step < transmitBegins)
     {
         const auto& a = scripts[static_cast<std::size_t> (step)][next[static_cast<std::size_t> (step)]];
-        static const char* const acts[] = { "write",     "make",        "stamp",       "number",     "store",     "queue",
-                                            "rename",    "stamp text",  "decide text", "device changes",
-                                            "host hears", "host echoes", "read",       "read fails", "close",
-                                            "reopen",    "open another device", "open begins", "open enters",
-                                            "give up",   "end",         "no room next", "send fails next",
-                                            "I/O drops next", "stall",   "tick" };
+        static const char* const acts[] = { "write",
+                                            "make",
+                                            "stamp",
+                                            "number",
+                                            "store",
+                                            "queue",
+                                            "rename",
+                                            "stamp text",
+                                            "decide text",
+                                            "device changes",
+                                            "host hears",
+                                            "host echoes",
+                                            "read",
+                                            "read fails",
+                                            "close",
+                                            "reopen",
+                                            "open another device",
+                                            "open begins",
+                                            "open enters",
+                                            "give up",
+                                            "end",
+                                            "no room next",
+                                            "send fails next",
+                                            "I/O drops next",
+                                            "stall",
+                                            "tick" };
         std::string out = "party " + std::to_string (step) + ": " + acts[static_cast<int> (a.act)];
         const bool withField = a.act == Act::write || a.act == Act::make || a.act == Act::stamp || a.act == Act::rename
-                            || a.act == Act::stampText || a.act == Act::deviceChange || a.act == Act::hostHears
-                            || a.act == Act::hostEcho;
+            || a.act == Act::stampText || a.act == Act::deviceChange || a.act == Act::hostHears
+            || a.act == Act::hostEcho;
         if (withField)
             out += std::string (" ") + fieldNames[a.field];
         if (a.act == Act::write || a.act == Act::make || a.act == Act::stamp || a.act == Act::deviceChange)
@@ -1141,7 +1161,7 @@ void World::settle()
                 object.getStringValue (CheckedObject::idOf (name), text);
                 if (text != nameText (held[i].value))
                     finalState = "the name: the device holds '" + nameText (held[i].value).toStdString()
-                               + "', the model '" + text.toStdString() + "'";
+                        + "', the model '" + text.toStdString() + "'";
                 continue;
             }
             int value = 0;
@@ -1149,8 +1169,7 @@ void World::settle()
             const int shown = control[i].value_or (value);
             if (value != held[i].value || shown != held[i].value)
                 finalState = "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i].value)
-                           + ", the model " + std::to_string (value) + ", the host's control "
-                           + std::to_string (shown);
+                    + ", the model " + std::to_string (value) + ", the host's control " + std::to_string (shown);
         }
     }
 
@@ -1326,8 +1345,8 @@ std::string World::judge (std::size_t index) const
     const auto& w = writes[index];
     const auto promised = promise (index);
     const std::string what = std::string (w.echo ? "the host's echo " : "the write ")
-                           + (w.field == name ? "'" + nameText (w.value).toStdString() + "'" : std::to_string (w.value))
-                           + " of field " + std::to_string (w.field);
+        + (w.field == name ? "'" + nameText (w.value).toStdString() + "'" : std::to_string (w.value)) + " of field "
+        + std::to_string (w.field);
     if (w.appliedOn && *w.appliedOn != w.round.deviceIndex())
         return what + " reached device " + std::to_string (*w.appliedOn) + ", not its own";
     if (w.named.size() > 1)
@@ -1347,8 +1366,7 @@ std::string World::judge (std::size_t index) const
     else
     {
         outcome = "it went nowhere, unnamed";
-        right = promised == Fate::replaced || promised == Fate::gaveWay
-             || (promised == Fate::sent && deviceHeldIt (w));
+        right = promised == Fate::replaced || promised == Fate::gaveWay || (promised == Fate::sent && deviceHeldIt (w));
     }
     if (right)
         return {};
@@ -1372,9 +1390,8 @@ std::string World::wrong() const
         if (a.device == b.device && ! b.ending && b.at < a.at + recordIntervalMs)
             return "a record went out " + std::to_string (b.at - a.at) + " ms after the one before";
     }
-    const auto wentOut = std::count_if (writes.begin(), writes.end(), [] (const Write& w) {
-        return w.wentOutStep != never;
-    });
+    const auto wentOut = std::count_if (writes.begin(), writes.end(),
+                                        [] (const Write& w) { return w.wentOutStep != never; });
     if (readsAsked > wentOut + readsFailed)
         return "more reads than writes that went out and reads that failed";
     return finalState;

@@ -113,13 +113,13 @@ struct Access
 {
     enum : std::uint32_t
     {
-        object = 1 << 0,        // the data object and what the world notes of it
-        connection = 1 << 1,    // the rounds, the connection's state, the open
+        object = 1 << 0,       // the data object and what the world notes of it
+        connection = 1 << 1,   // the rounds, the connection's state, the open
         clock = 1 << 2,
-        wire = 1 << 3,          // what goes to the device, in order
-        places = 1 << 4,        // the frames counted on the connection
-        device = 1 << 5,        // the device's values
-        up = 1 << 6,            // what the device sends, in order
+        wire = 1 << 3,     // what goes to the device, in order
+        places = 1 << 4,   // the frames counted on the connection
+        device = 1 << 5,   // the device's values
+        up = 1 << 6,       // what the device sends, in order
         jobs = 1 << 7,
         requests = 1 << 8,
         ioQueue = 1 << 9,
@@ -175,7 +175,7 @@ struct Write
     bool ownAtTakeUp = true;
     std::optional<std::uint16_t> appliedOn;
     std::vector<Fate> named;
-    bool merged = false;    // merged into a newer write's change on the connection
+    bool merged = false;   // merged into a newer write's change on the connection
     bool sendFailed = false;
     std::optional<TimeMs> noRoomAt;   // the sink last had no room for it
     CheckedObject::IntegerWrite inHand;
@@ -291,10 +291,10 @@ struct WorldState
     EndPhase ending = EndPhase::no;
     std::size_t endingStep = never;   // the step the rate limits ended at
     bool noRoomNext = false, sendFailsNext = false, ioDropNext = false, readFailsNext = false;
-    std::optional<WriteStamp> openStamp;   // an open applied whose round is not yet entered
-    std::array<std::optional<int>, numFields> told {};     // the value the host was told of last
-    std::array<std::optional<int>, numFields> heardBy {};  // per field: what the host heard (hostHears)
-    std::array<std::optional<int>, numFields> control {};  // the host's control: written or told; none: the model's
+    std::optional<WriteStamp> openStamp;                    // an open applied whose round is not yet entered
+    std::array<std::optional<int>, numFields> told {};      // the value the host was told of last
+    std::array<std::optional<int>, numFields> heardBy {};   // per field: what the host heard (hostHears)
+    std::array<std::optional<int>, numFields> control {};   // the host's control: written or told; none: the model's
     std::vector<RecordSent> recordsSent;
     int readsAsked = 0;
     int readsFailed = 0;
@@ -310,7 +310,8 @@ struct WorldState
     // The device the object writes to since its last change of device, and the round that change began.
     std::uint16_t objectDevice = 0;
     std::uint64_t tenure = 0;
-    std::vector<std::pair<std::size_t, Fate>> tenureChanges;   // the step of each and why a write of the old one is named
+    std::vector<std::pair<std::size_t, Fate>>
+        tenureChanges;   // the step of each and why a write of the old one is named
     bool stalled = false;
     Place frames = 0;
     std::vector<std::variant<ChangeFrame, RecordFrame, ReadRequest>> wire;
@@ -318,9 +319,9 @@ struct WorldState
 
     // What reached the program from the device.
     std::vector<Heard> heard;
-    std::vector<int> changesHeard;   // the user changes heard of
+    std::vector<int> changesHeard;                         // the user changes heard of
     std::vector<std::pair<int, Answer>> deferredAnswers;   // answers whose change waits for a write's news
-    std::array<Place, numFields> lastWentOut {};   // the place of each field's latest write on the connection
+    std::array<Place, numFields> lastWentOut {};           // the place of each field's latest write on the connection
 
     // The parties.
     std::vector<Script> scripts;
