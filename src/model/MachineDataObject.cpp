@@ -1043,6 +1043,14 @@ WriteRule::HandedOn MachineDataObject::send (const WriteRule::Order& order)
     handedOn.order = order;
     if (order.record >= 0)
     {
+        // The device named a change of the record after the order was decided:
+        // what it carries unedited is the device's no more. It goes out once the
+        // record was read again.
+        if (decider.clauses().readAtSend && ! decider.isRecordAsDecided (order))
+        {
+            handedOn.outcome = WriteRule::Outcome::notRead;
+            return handedOn;
+        }
         const auto answer = sendRecordOrder (order);
         handedOn.outcome = outcomeOf (answer.answer, true);
         handedOn.place = answer.place;

@@ -169,6 +169,13 @@ bool WriteDecider::isRecordRead (int record) const
     return state.records[static_cast<std::size_t> (record)].state == WriteRule::RecordState::read;
 }
 
+bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    const auto& r = state.records[static_cast<std::size_t> (order.record)];
+    return r.state == WriteRule::RecordState::read && r.reloads == order.reloads;
+}
+
 WriteRule::Number WriteDecider::newest (int field) const
 {
     const std::lock_guard<std::mutex> sl (lock);

@@ -87,6 +87,9 @@ public:
     bool hasWritesToSend() const;
     bool isHeld (int field, WriteRule::TimeMs now) const;
     bool isRecordRead (int record) const;
+    // Whether a record order's unedited values are still the device's: its
+    // record is read, and the device named no change of it since it was decided.
+    bool isRecordAsDecided (const WriteRule::Order& order) const;
     // The newest write of the field taken up.
     WriteRule::Number newest (int field) const;
 

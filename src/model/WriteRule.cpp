@@ -253,6 +253,7 @@ namespace
                 case Outcome::queued:
                 case Outcome::written: f.onItsWay = std::move (handed); break;
                 case Outcome::noRoom:
+                case Outcome::notRead:
                 case Outcome::roundEnded: notHandedOn (e.order.field, std::move (*handed), e.outcome); break;
                 case Outcome::failed:
                     out.named.push_back (
@@ -297,6 +298,7 @@ namespace
         void operator() (const RecordNotRead& e)
         {
             auto& r = s.records[static_cast<std::size_t> (e.record)];
+            ++r.reloads;
             if (r.state == RecordState::read)
                 r.state = RecordState::awaitingRead;
         }
@@ -659,6 +661,7 @@ namespace
             Order order;
             order.record = record;
             order.round = s.round;
+            order.reloads = s.records[static_cast<std::size_t> (record)].reloads;
             for (std::size_t i = 0; i < s.fields.size(); ++i)
             {
                 auto& f = s.fields[i];

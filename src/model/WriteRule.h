@@ -92,6 +92,7 @@ struct Clauses
     bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
     bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
     bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
+    bool readAtSend = true;           // (the data object) a record goes out unless the device changed it since
 };
 
 struct Write
@@ -162,6 +163,7 @@ struct Record
     TimeMs intervalMs = 0;   // at most one of it per interval, the first at once
     std::optional<TimeMs> lastSent;
     TimeMs notBefore = 0;
+    std::uint64_t reloads = 0;   // how often the device named a change of it
 };
 
 struct State
@@ -191,6 +193,7 @@ struct Order
     Write write;                    // the field's write
     std::vector<Carried> carried;   // the record's fields
     WriteStamp round;               // the round it goes out in
+    std::uint64_t reloads = 0;      // the record's reloads as it was decided
 };
 
 //==============================================================================
@@ -243,6 +246,7 @@ enum class Outcome
     written,      // a record was written, at the outcome's place
     noRoom,       // the sink's queue was full: tried again
     roundEnded,   // the round ended first: it waits for its device's next open
+    notRead,      // a record the device named a change of after it was decided: it waits for the read
     failed        // it could not be sent: named
 };
 // What the sink said to an order.

@@ -53,6 +53,12 @@ void CheckedObject::bindHostViews()
     addHostParameter (idOf (depth), &hostDepth);
 }
 
+void CheckedObject::adopt (IntegerWrite& write) const
+{
+    if (write.cell != nullptr)
+        write.cell = stampWrite (write.update.id, write.update.value, write.update.sendAsParameterChange).cell;
+}
+
 Number CheckedObject::modelNumber (int field) const
 {
     const auto& cell = valueWord (idOf (field));

@@ -91,6 +91,9 @@ public:
     using MachineDataObject::storeWrite;
     using MachineDataObject::TextWrite;
     using MachineDataObject::fieldOf;
+    // A write in a writer's hand, copied with the world: it goes on to this
+    // object's model word, not to the one of the object it was stamped by.
+    void adopt (IntegerWrite& write) const;
 
     // The model's number of a field's word, and how many numbers its writes have taken.
     Number modelNumber (int field) const;

@@ -102,6 +102,8 @@ World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOpti
 World::World (const World& other) : Observer(), WorldState (other), machine (other.machine, *this)
 {
     bind();
+    for (auto& w : writes)
+        object.adopt (w.inHand);
 }
 
 void World::bind()
@@ -146,7 +148,10 @@ SinkAnswer World::parameterChange (int field, int value, WriteStamp round, std::
         auto& write = writes[static_cast<std::size_t> (w)];
         change.number = write.number;
         if (write.wentOutStep == never)
+        {
             write.wentOutStep = write.decidedStep;
+            write.wentOutAt = clock.now;
+        }
     }
     ioQueue.push_back (change);
     return SinkAnswer::sent;
@@ -181,12 +186,16 @@ MachineDataObject::RecordAnswer World::record (const WriteRule::Order& order)
     if (stalled || ! connected)
         return fail();
     frame.writes = carried;
+    frame.changesKnown = changesHeard;
     for (const int w : carried)
     {
         auto& write = writes[static_cast<std::size_t> (w)];
         write.sendFailed = false;
         if (write.wentOutStep == never)
+        {
             write.wentOutStep = write.decidedStep;
+            write.wentOutAt = clock.now;
+        }
     }
     wire.emplace_back (std::in_place_type<RecordFrame>, std::move (frame));
     ++frames;
@@ -215,6 +224,12 @@ void World::takenUp (const WriteRule::Wrote& wrote)
     write.takenUpAt = inPass ? passes.back().at : clock.now;
     write.objectDeviceAtTakeUp = objectDevice;
     write.ownAtTakeUp = write.round.number() >= tenure && write.round.deviceIndex() == objectDevice;
+    // The open read the device's first value, and no write of the field went out
+    // since: the program knows the device holds it.
+    const auto f = static_cast<std::size_t> (write.field);
+    const auto& held = devices[connectedDevice][f];
+    write.knownHeld = connected && ! opening && connectedDevice == write.round.deviceIndex() && held.from == 0
+        && held.value == write.value && lastWentOut[f] == 0;
 }
 
 void World::decided (const WriteRule::Order& order)
@@ -457,14 +472,18 @@ void World::beginOpen (std::uint64_t uid)
 {
     auto& rounds = sink.writeRound();
     const auto stamp = rounds.nextOpened (uid);
+    // The object takes up what its queue holds before it applies the open: those
+    // writes were taken up before the change of device.
+    const auto named = object.opened (stamp);
     if (stamp.deviceIndex() != objectDevice)
     {
+        ++steps;
         if (objectDevice != 0)
             tenureChanges.push_back ({ steps, Fate::otherDevice });
         objectDevice = stamp.deviceIndex();
         tenure = stamp.number();
     }
-    applyNamed (object.opened (stamp));
+    applyNamed (named);
     openStamp = stamp;
 }
 
@@ -488,11 +507,13 @@ void World::giveUpDevice()
         closeDevice();
     auto& rounds = sink.writeRound();
     const auto stamp = rounds.nextGivenUp (sink.writeRound().deviceOf (rounds.current()));
+    const auto named = object.givenUp (stamp);
+    ++steps;
     if (objectDevice != 0)
         tenureChanges.push_back ({ steps, Fate::givenUp });
     objectDevice = 0;
     tenure = stamp.number();
-    applyNamed (object.givenUp (stamp));
+    applyNamed (named);
     rounds.enter (stamp);
 }
 
@@ -679,6 +700,7 @@ void World::act (int party)
                 object.sendRateLimitedNow();
                 ending = EndPhase::waiting;
                 endingStep = steps;
+                endingAt = clock.now;
             }
             break;
         case Act::noRoom: noRoomNext = true; break;
@@ -858,7 +880,21 @@ void World::runStep (int step)
             if (const auto* frame = std::get_if<RecordFrame> (&m))
             {
                 for (const int f : { depth, name })
-                    deviceApplies (f, frame->values[static_cast<std::size_t> (f)], device);
+                {
+                    // A field the record carries unwritten puts back what the model
+                    // showed: never over a change of the device's own that had
+                    // reached the program before the record went out.
+                    const auto i = static_cast<std::size_t> (f);
+                    const auto& held = devices[device][i];
+                    const auto& carried = frame->values[i];
+                    if (carried.from == 0 && held.from < 0 && carried.value != held.value
+                        && std::find (frame->changesKnown.begin(), frame->changesKnown.end(), held.from)
+                            != frame->changesKnown.end())
+                        faults.push_back ("a record put field " + std::to_string (f) + "'s "
+                                          + std::to_string (carried.value) + " back over the device's own change to "
+                                          + std::to_string (held.value));
+                    deviceApplies (f, carried, device);
+                }
                 break;
             }
             const auto& request = std::get<ReadRequest> (m);
@@ -1180,6 +1216,7 @@ void World::settle()
         object.sendRateLimitedNow();
         ending = EndPhase::waiting;
         endingStep = steps;
+        endingAt = clock.now;
     }
     runSystem (true);
     clock.now += settleMs;
@@ -1373,6 +1410,38 @@ std::string World::judge (std::size_t index) const
     return what + " was promised: " + orders::describe (promised) + "; " + outcome;
 }
 
+std::string World::outcome() const
+{
+    std::string text;
+    for (const auto& device : devices)
+    {
+        for (const auto& held : device)
+            text += std::to_string (held.value) + ",";
+        text += ";";
+    }
+    for (int f = 0; f < numFields; ++f)
+    {
+        if (f == name)
+        {
+            juce::String shown;
+            object.getStringValue (CheckedObject::idOf (name), shown);
+            text += shown.toStdString() + ",";
+            continue;
+        }
+        int value = 0;
+        object.getValue (CheckedObject::idOf (f), value);
+        text += std::to_string (value) + "/" + std::to_string (control[static_cast<std::size_t> (f)].value_or (value))
+            + ",";
+    }
+    for (const auto& w : writes)
+    {
+        text += ";" + std::to_string (w.wentOutStep != never) + std::to_string (w.appliedOn.value_or (0));
+        for (const auto fate : w.named)
+            text += orders::describe (fate);
+    }
+    return text + ";" + wrong();
+}
+
 std::string World::wrong() const
 {
     if (steps >= maxSteps)
@@ -1390,6 +1459,19 @@ std::string World::wrong() const
         if (a.device == b.device && ! b.ending && b.at < a.at + recordIntervalMs)
             return "a record went out " + std::to_string (b.at - a.at) + " ms after the one before";
     }
+    // Nothing is sent that the device was known to hold.
+    for (const auto& w : writes)
+        if (w.knownHeld && w.appliedOn)
+            return "the write " + std::to_string (w.value) + " of field " + std::to_string (w.field)
+                + " went out though the device was known to hold it";
+    // At the end what is owed goes out at once: no hold, no record interval waits.
+    for (const auto& w : writes)
+        if (endingStep != never && w.wentOutStep != never && w.wentOutStep > endingStep && w.wentOutAt > endingAt)
+            return "the write " + std::to_string (w.value) + " of field " + std::to_string (w.field) + " went out "
+                + std::to_string (w.wentOutAt - endingAt) + " ms after the program began to end";
+    for (const auto& r : recordsSent)
+        if (r.ending && r.at > endingAt)
+            return "a record went out " + std::to_string (r.at - endingAt) + " ms after the program began to end";
     const auto wentOut = std::count_if (writes.begin(), writes.end(),
                                         [] (const Write& w) { return w.wentOutStep != never; });
     if (readsAsked > wentOut + readsFailed)

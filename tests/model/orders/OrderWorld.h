@@ -170,9 +170,11 @@ struct Write
     std::size_t stampStep = never, takenUpStep = never;
     std::size_t decidedStep = never;   // its last order decided (taken to be sent)
     std::size_t wentOutStep = never;   // the decision of the order the sink took
+    TimeMs wentOutAt = -1;             // ... and the time the sink took it
     TimeMs takenUpAt = -1;
     std::uint16_t objectDeviceAtTakeUp = 0;   // the device the object wrote to as it took it up
     bool ownAtTakeUp = true;
+    bool knownHeld = false;   // the device was known to hold its value as it was taken up
     std::optional<std::uint16_t> appliedOn;
     std::vector<Fate> named;
     bool merged = false;   // merged into a newer write's change on the connection
@@ -197,7 +199,8 @@ struct ChangeFrame
 struct RecordFrame
 {
     std::array<Held, numFields> values {};
-    std::vector<int> writes;   // the writes it carries
+    std::vector<int> writes;         // the writes it carries
+    std::vector<int> changesKnown;   // the device's own changes the program had heard of as it went out
 };
 struct ReadRequest
 {
@@ -290,6 +293,7 @@ struct WorldState
     bool stopping = false;
     EndPhase ending = EndPhase::no;
     std::size_t endingStep = never;   // the step the rate limits ended at
+    TimeMs endingAt = -1;             // ... and the time
     bool noRoomNext = false, sendFailsNext = false, ioDropNext = false, readFailsNext = false;
     std::optional<WriteStamp> openStamp;                    // an open applied whose round is not yet entered
     std::array<std::optional<int>, numFields> told {};      // the value the host was told of last
@@ -360,6 +364,9 @@ public:
     void settle();
     // Empty when the world ended right; else what went wrong.
     std::string wrong() const;
+    // Where it ended: what each device holds, what the model shows, and what
+    // became of each write (orders that end alike give the same text).
+    std::string outcome() const;
     // What a step does, said before it runs.
     std::string describe (int step) const;
     // What a step would touch, run now.

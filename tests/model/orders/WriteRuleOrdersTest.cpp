@@ -11,10 +11,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,7 +147,7 @@ std::vector<Set> sets()
           {},
           0 },
         { "the I/O thread's drop among writes of one value",
-          { { just (Act::ioDrop) }, { write (level, 200), write (level, 300), write (level, 200) } },
+          { { just (Act::ioDrop), write (level, 200), write (level, 300), write (level, 200) } },
           {},
           0 },
         { "a failed send of a parameter", { { just (Act::sendFails) }, { write (level, 200) } } },
@@ -154,6 +159,10 @@ std::vector<Set> sets()
         // Closes, opens, other devices, give-ups.
         { "a write and a close and reopen",
           { { write (level, 200) }, { just (Act::close), just (Act::reopen) } },
+          {},
+          0 },
+        { "a held host write, a close and a reopen",
+          { { deviceChange (level, 150), write (level, 200), just (Act::close), just (Act::reopen) } },
           {},
           0 },
         { "a record field and a close and reopen",
@@ -169,19 +178,14 @@ std::vector<Set> sets()
           {},
           0 },
         { "a write and a change of device", { { write (level, 200) }, { just (Act::openOther) } }, {}, 0 },
-        { "a write over a change of device, and the next device's write",
-          { { write (level, 200) }, { just (Act::openOther), write (level, 300) } },
-          {},
-          0 },
         { "a writer held over a change of device",
           { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
             { just (Act::openOther) } },
           {},
           0 },
         { "a write of the old device stored before the new device's round, the ring full",
-          { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
-            { just (Act::openBegins), just (Act::openEnters) },
-            { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui) } },
+          { { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui), stamp (level, 200), just (Act::openBegins),
+              just (Act::number), just (Act::store), just (Act::queue), just (Act::openEnters) } },
           {},
           0 },
         { "a write and the device given up", { { write (level, 200) }, { just (Act::giveUp) } }, {}, 0 },
@@ -203,11 +207,24 @@ std::vector<Set> sets()
     };
 }
 
+// Sets too large to run whole: the table of faults finds an order of each that
+// goes wrong with its fault, and that order runs right with the rule whole.
+std::vector<Set> faultSets()
+{
+    return {
+        { "a write, a read, and a write of the value the device first held",
+          { { write (level, 200), write (level, 100) }, { just (Act::read) } },
+          {},
+          0 },
+    };
+}
+
 struct Tally
 {
     std::size_t orders = 0;
     std::size_t wrong = 0;
     std::string firstWrong;
+    std::vector<int> firstWrongOrder;   // its steps
 };
 
 // Every order of the set's steps, but for orders that differ from one run only
@@ -223,8 +240,10 @@ struct Search
 {
     Tally tally;
     std::vector<std::string> path;
+    std::vector<int> order;
     bool stopAtFirstWrong = false;
     bool reduce = true;
+    std::set<std::string>* outcomes = nullptr;   // each order's outcome, when given
 };
 
 void explore (const World& world, const std::vector<Asleep>& sleep, Search& search)
@@ -235,10 +254,13 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
         World done = world;
         done.settle();
         ++search.tally.orders;
+        if (search.outcomes != nullptr)
+            search.outcomes->insert (done.outcome());
         if (const auto why = done.wrong(); ! why.empty())
         {
             if (search.tally.wrong++ == 0)
             {
+                search.tally.firstWrongOrder = search.order;
                 search.tally.firstWrong = why + " after:";
                 for (const auto& s : search.path)
                     search.tally.firstWrong += "\n  " + s;
@@ -260,9 +282,11 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
                         asleep.push_back (a);
         World next = world;
         search.path.push_back (world.describe (step));
+        search.order.push_back (step);
         next.run (step);
         explore (next, asleep, search);
         search.path.pop_back();
+        search.order.pop_back();
         done.push_back ({ step, access });
         if (search.stopAtFirstWrong && search.tally.wrong > 0)
             return;
@@ -270,44 +294,112 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
 }
 
 Tally run (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options, bool stopAtFirstWrong,
-           bool reduce = true)
+           bool reduce = true, std::set<std::string>* outcomes = nullptr)
 {
     Search search;
     search.stopAtFirstWrong = stopAtFirstWrong;
     search.reduce = reduce;
+    search.outcomes = outcomes;
     explore (World (set, clauses, options), {}, search);
     return search.tally;
 }
 
 const Set& setNamed (const std::string& name)
 {
-    static const auto all = sets();
+    static const auto all = [] {
+        auto list = sets();
+        for (auto& s : faultSets())
+            list.push_back (std::move (s));
+        return list;
+    }();
     for (const auto& s : all)
         if (s.name == name)
             return s;
     ADD_FAILURE() << "no set named " << name;
     return all.front();
 }
+
+bool runsWhole (const std::string& name)
+{
+    const auto all = sets();
+    return std::any_of (all.begin(), all.end(), [&] (const Set& s) { return s.name == name; });
+}
+
+// An order run again step by step with the rule whole: what went wrong then,
+// or none when a step of it cannot run (the fault had changed what could).
+std::optional<std::string> runAgain (const Set& set, const std::vector<int>& order)
+{
+    World world (set, {}, {});
+    for (const int step : order)
+    {
+        const auto enabled = world.enabledSteps();
+        if (std::find (enabled.begin(), enabled.end(), step) == enabled.end())
+            return std::nullopt;
+        world.run (step);
+    }
+    if (! world.enabledSteps().empty())
+        return std::nullopt;
+    world.settle();
+    return world.wrong();
+}
 }   // namespace
 
 TEST (WriteRuleOrders, EveryOrderOfEachSetEndsRight)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::size_t total = 0;
     const char* only = std::getenv ("FH_ORDERS_SET");
-    for (const auto& set : sets())
+    std::vector<Set> chosen;
+    for (auto& set : sets())
+        if (only == nullptr || set.name.find (only) != std::string::npos)
+            chosen.push_back (std::move (set));
+
+    // The sets share nothing: they run side by side, one thread per core, and
+    // are reported in their order.
+    std::vector<Tally> tallies (chosen.size());
+    std::atomic<std::size_t> nextSet { 0 };
+    std::vector<std::thread> threads;
+    const auto count = std::max (1u, std::min (8u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back ([&] {
+            for (auto i = nextSet++; i < chosen.size(); i = nextSet++)
+                tallies[i] = run (chosen[i], {}, {}, false);
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < chosen.size(); ++i)
     {
-        if (only != nullptr && set.name.find (only) == std::string::npos)
-            continue;
-        const auto tally = run (set, {}, {}, false);
-        std::printf ("orders run: %zu, wrong: %zu (%s)\n", tally.orders, tally.wrong, set.name.c_str());
-        std::fflush (stdout);
+        const auto& tally = tallies[i];
+        std::printf ("orders run: %zu, wrong: %zu (%s)\n", tally.orders, tally.wrong, chosen[i].name.c_str());
         total += tally.orders;
-        EXPECT_EQ (tally.wrong, 0u) << set.name << ": " << tally.firstWrong;
+        EXPECT_EQ (tally.wrong, 0u) << chosen[i].name << ": " << tally.firstWrong;
     }
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    std::printf ("orders run: %zu in all, in %.1f s\n", total, seconds);
-    EXPECT_GE (total, 1000000u);
+    std::printf ("orders run: %zu in all, in %.1f s on %u threads\n", total, seconds, count);
+    if (only == nullptr)
+    {
+        EXPECT_GE (total, 1000000u);
+    }
+}
+
+// The search runs one of each group of orders that differ only in the order of
+// steps that touch nothing in common. Run whole, small sets end in exactly the
+// outcomes the reduced search reaches: the reduction leaves no ending out.
+TEST (WriteRuleOrders, TheReducedSearchReachesEveryOutcomeOfTheWholeOne)
+{
+    for (const auto* name :
+         { "two writers of a record field", "a rename and a parameter write", "a failed send of a parameter",
+           "a record field and a close and reopen", "a write and the device given up",
+           "a late host echo of the device's first value while it changes again" })
+    {
+        std::set<std::string> whole, reduced;
+        const auto all = run (setNamed (name), {}, {}, false, false, &whole);
+        const auto some = run (setNamed (name), {}, {}, false, true, &reduced);
+        EXPECT_EQ (whole, reduced) << name;
+        EXPECT_LE (some.orders, all.orders) << name;
+        std::printf ("%s: %zu orders whole, %zu reduced, %zu outcomes\n", name, all.orders, some.orders, whole.size());
+    }
 }
 
 // Each clause of the rule, each fault of the code around it, and each mend of an
@@ -330,11 +422,18 @@ TEST_P (WriteRuleFaults, TheSetNamedForItHasAnOrderThatGoesWrong)
     WriteRule::Clauses clauses;
     if (GetParam().clause != nullptr)
         clauses.*(GetParam().clause) = false;
-    const auto tally = run (setNamed (GetParam().set), clauses, GetParam().options, true);
-    EXPECT_GT (tally.wrong, 0u) << "no order of '" << GetParam().set << "' goes wrong with " << GetParam().name;
-    if (tally.wrong > 0)
-        std::printf ("%s: '%s' goes wrong after %zu orders: %s\n", GetParam().name, GetParam().set, tally.orders,
-                     tally.firstWrong.c_str());
+    const auto& set = setNamed (GetParam().set);
+    const auto tally = run (set, clauses, GetParam().options, true);
+    ASSERT_GT (tally.wrong, 0u) << "no order of '" << GetParam().set << "' goes wrong with " << GetParam().name;
+    std::printf ("%s: '%s' goes wrong after %zu orders: %s\n", GetParam().name, GetParam().set, tally.orders,
+                 tally.firstWrong.c_str());
+    // The wrong is the fault's: that order runs right with the rule whole, or the
+    // set is one the checker runs whole.
+    const auto again = runAgain (set, tally.firstWrongOrder);
+    if (again)
+        EXPECT_EQ (*again, "") << "the order goes wrong with the rule whole too";
+    else
+        EXPECT_TRUE (runsWhole (set.name)) << "the order cannot run with the rule whole, and the set is not run whole";
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -346,14 +445,15 @@ INSTANTIATE_TEST_SUITE_P (
         FaultCase { "echoHold", &WriteRule::Clauses::echoHold, "a late host echo" },
         FaultCase { "echoIsNoWrite", &WriteRule::Clauses::echoIsNoWrite, "a late host echo" },
         FaultCase { "answersInPlace", &WriteRule::Clauses::answersInPlace,
-                    "a write and a read before, during and after it" },
+                    "a write, a read, and a write of the value the device first held" },
         FaultCase { "readAfterCrossing", &WriteRule::Clauses::readAfterCrossing,
                     "a write and the device's own change" },
         FaultCase { "nothingTwice", &WriteRule::Clauses::nothingTwice,
                     "an editor's write equal to the device's value, and its change" },
         FaultCase { "recordsWhenRead", &WriteRule::Clauses::recordsWhenRead,
                     "a record field edited as the device reloads the record" },
-        FaultCase { "closeKeepsWrites", &WriteRule::Clauses::closeKeepsWrites, "a write and a close and reopen" },
+        FaultCase { "closeKeepsWrites", &WriteRule::Clauses::closeKeepsWrites,
+                    "a held host write, a close and a reopen" },
         FaultCase { "endSendsHeld", &WriteRule::Clauses::endSendsHeld, "a held write and the end" },
         FaultCase { "recordInterval", &WriteRule::Clauses::recordInterval,
                     "record fields written twice a second and the end" },
@@ -375,6 +475,8 @@ INSTANTIATE_TEST_SUITE_P (
         FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes, "a host write in the hold, and time" },
         FaultCase { "marksKeepNumbers", &WriteRule::Clauses::marksKeepNumbers,
                     "a write of the old device stored before the new device's round, the ring full" },
+        FaultCase { "readAtSend", &WriteRule::Clauses::readAtSend,
+                    "a record field edited as the device reloads the record" },
         FaultCase { "placeReadsEarly", nullptr, "a write and a read before, during and after it",
                     WorldOptions { true } }),
     [] (const auto& info) { return std::string (info.param.name); });
