@@ -29,11 +29,17 @@
 // waits for the holder's next time slice (milliseconds; seconds for a transmit
 // thread starved at idle priority, as a test may starve it).
 //
-// The I/O processor's thread never waits for it: the news of a change written or
-// dropped (news) is decided at once where the lock is free, and else left in an
+// The I/O processor's thread takes it only where it is free: the news of a change
+// written or dropped (news) is decided at once where the lock is free (the I/O
+// thread is then its holder, and others may wait behind it), and else left in an
 // inbox that the holder decides before it lets the lock go (or, where the news
 // came just after, as it lets it go), so that it comes before every decision
-// that follows it. Its hooks then run on the thread that decided it.
+// that follows it. Its hooks then run on the thread that decided it. Only with
+// the inbox full (256 news waiting) does the I/O thread wait for the lock.
+//
+// Measured on a busy machine (fh_bench's decider lock benchmark): the news wait
+// for no lock; a rename or a read's answer waited up to some 160 ms behind a
+// transmit thread the system had preempted mid-decision.
 class WriteDecider
 {
 public:
