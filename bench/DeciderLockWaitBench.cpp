@@ -18,9 +18,13 @@
 // renames and answers, and its close. starved:1 starves the transmit threads
 // (fhtest::ThreadStarver) once the open has read the model, until the close has
 // begun; transmit_nice sets the transmit threads' nice value after they start
-// (0: as the program starts them). The counters give, per kind, the longest wait
-// and the 99th percentile in microseconds, how many calls were timed and how many
-// took longer than 5 ms. Run it with every core busy (DEVELOPING.md, Benchmarks).
+// (0: as the program starts them). news_handed_on:1 sketches an I/O processor that
+// never waits for a decider: its thread only queues the news, and a thread of the
+// benchmark's hands them to the program's listener (news then times that thread's
+// calls; the order of the news and a read's answer is not kept as the program must
+// keep it). The counters give, per kind, the longest wait and the 99th percentile
+// in microseconds, how many calls were timed and how many took longer than 5 ms.
+// Run it with every core busy (DEVELOPING.md, Benchmarks).
 //
 // A call still running after 1 ms is looked at from another thread, as a debugger
 // would: whether its thread sleeps on a mutex (/proc/<tid>/syscall: a futex wait)
@@ -65,6 +69,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -410,13 +415,47 @@ private:
 };
 
 // The program's listener of what became of the I/O processor's changes, with each
-// change's news handed to it alone and timed, while `measuring`.
+// change's news handed to it alone and timed, while `measuring`. Handed on (a
+// sketch of an I/O thread that never waits for a decider), the I/O thread only
+// queues the news, and a thread of its own hands them to the program's listener.
 class TimedNews : public DroppedChangesListener
 {
 public:
     TimedNews (DroppedChangesListener& l, const std::atomic<bool>& m, Waits& n, Waits& p)
         : program (l), measuring (m), news (n), passes (p)
     {
+    }
+
+    ~TimedNews() override { stopHandingOn(); }
+
+    void handOn()
+    {
+        handing = std::thread ([this] {
+            std::unique_lock<std::mutex> sl (handLock);
+            while (! handingStops)
+            {
+                handWake.wait (sl, [this] { return handingStops || ! handed.empty(); });
+                auto batch = std::move (handed);
+                handed.clear();
+                sl.unlock();
+                for (const auto& [changes, written] : batch)
+                    tell (changes, written);
+                sl.lock();
+            }
+        });
+    }
+
+    // Before the data objects go.
+    void stopHandingOn()
+    {
+        if (! handing.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> sl (handLock);
+            handingStops = true;
+        }
+        handWake.notify_one();
+        handing.join();
     }
 
     void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override
@@ -426,8 +465,25 @@ public:
 
     void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written) override
     {
-        const bool timed = measuring.load();
         const auto pass = Steady::now();
+        if (handing.joinable())
+        {
+            {
+                const std::lock_guard<std::mutex> sl (handLock);
+                handed.emplace_back (changes, written);
+            }
+            handWake.notify_one();
+        }
+        else
+            tell (changes, written);
+        if (measuring.load())
+            passes.add (microsecondsSince (pass));
+    }
+
+private:
+    void tell (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written)
+    {
+        const bool timed = measuring.load();
         for (const auto& change : changes)
         {
             one.assign (1, change);
@@ -436,16 +492,18 @@ public:
             else
                 program.queuedChangesSent (one, written);
         }
-        if (timed)
-            passes.add (microsecondsSince (pass));
     }
 
-private:
     DroppedChangesListener& program;
     const std::atomic<bool>& measuring;
     Waits& news;
     Waits& passes;
-    std::vector<ParameterChangeEntry> one;
+    std::vector<ParameterChangeEntry> one;   // the thread that tells
+    std::thread handing;
+    std::mutex handLock;
+    std::condition_variable handWake;
+    std::vector<std::pair<std::vector<ParameterChangeEntry>, std::uint64_t>> handed;
+    bool handingStops = false;
 };
 
 // One open of the virtual device: its data port, served from the device's project.
@@ -490,11 +548,13 @@ std::vector<juce::Identifier> rowsOf (const MachineDataObject& object)
 class Rig
 {
 public:
-    Rig()
+    explicit Rig (bool newsHandedOn)
     {
         if (! parameterMapsBuilt())
             buildParameterMaps();
         link.worker.getIoProcessor().setDroppedChangesListener (&timedNews);
+        if (newsHandedOn)
+            timedNews.handOn();
 
         auto& kit = device.getKit();
         objects = { &kit, &kit.getFx(), &device.getSettings() };
@@ -520,6 +580,7 @@ public:
         link.connection.stop();
         ThreadStop::stop (link.worker, 5000);
         ThreadStop::stop (link.worker.getIoProcessor(), 5000);
+        timedNews.stopHandingOn();
         device.stopDataObjectThreads();
         link.worker.getIoProcessor().setDroppedChangesListener (nullptr);
     }
@@ -664,7 +725,7 @@ private:
 };
 
 // range(0): 1 the transmit threads starved; range(1): their nice value; range(2):
-// seconds measured per open.
+// seconds measured per open; range(3): 1 the news handed on (TimedNews).
 void BM_DeciderLockWaits (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -672,7 +733,7 @@ void BM_DeciderLockWaits (benchmark::State& state)
     const auto transmitNice = static_cast<int> (state.range (1));
     const auto measured = std::chrono::milliseconds (state.range (2) * 1000);
 
-    auto rig = std::make_unique<Rig>();
+    auto rig = std::make_unique<Rig> (state.range (3) != 0);
     fhtest::ThreadStarver starver;
     starver.release();   // its spinner rests until a starve
     rig->startHost();
@@ -700,10 +761,11 @@ void BM_DeciderLockWaits (benchmark::State& state)
     rig->report (state);
 }
 BENCHMARK (BM_DeciderLockWaits)
-    ->ArgNames ({ "starved", "transmit_nice", "seconds" })
-    ->Args ({ 1, 0, 3 })
-    ->Args ({ 0, 0, 3 })
-    ->Args ({ 0, -10, 3 })
+    ->ArgNames ({ "starved", "transmit_nice", "seconds", "news_handed_on" })
+    ->Args ({ 1, 0, 3, 0 })
+    ->Args ({ 0, 0, 3, 0 })
+    ->Args ({ 0, -10, 3, 0 })
+    ->Args ({ 1, 0, 3, 1 })
     ->Iterations (8)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
