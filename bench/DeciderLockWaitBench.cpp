@@ -18,7 +18,8 @@
 // renames and answers, and its close. starved:1 starves the transmit threads
 // (fhtest::ThreadStarver) once the open has read the model, until the close has
 // begun; transmit_nice sets the transmit threads' nice value after they start
-// (0: as the program starts them). news_handed_on:1 sketches an I/O processor that
+// (0: as the program starts them; a negative one only where the right to raise a
+// priority is given, else they stay at 0). news_handed_on:1 sketches an I/O processor that
 // never waits for a decider: its thread only queues the news, and a thread of the
 // benchmark's hands them to the program's listener (news then times that thread's
 // calls; the order of the news and a read's answer is not kept as the program must
