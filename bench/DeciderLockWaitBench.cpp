@@ -5,10 +5,9 @@
 // emulator, as the engine tests wire it. While a host writes (one thread, as an
 // audio thread: two parameters of every object once a millisecond), each kind of
 // thread that takes a decider's lock is timed at the public call that takes it:
-//   news:   the I/O processor's thread, the news that a change reached the device
-//           (changeReachedDevice, one change a call, through the program's listener);
-//           news_pass is the whole pass's news, which holds up its next pass
-//           (notes and controller records among it);
+//   news:   the I/O processor's thread, the news that the changes of a frame
+//           reached the device, as it hands them to the program's listener
+//           (queuedChangesSent, one frame a call: changeReachedDevice of each);
 //   rename: the message thread renames the kit or a sound (setValueFromGui2);
 //   answer: a read's answer on a job thread of the processor's pool, one value of
 //           an object a call (setValueFromMachine inside a ReadAnswer::Applying);
@@ -19,12 +18,9 @@
 // (fhtest::ThreadStarver) once the open has read the model, until the close has
 // begun; transmit_nice sets the transmit threads' nice value after they start
 // (0: as the program starts them; a negative one only where the right to raise a
-// priority is given, else they stay at 0). news_handed_on:1 sketches an I/O processor that
-// never waits for a decider: its thread only queues the news, and a thread of the
-// benchmark's hands them to the program's listener (news then times that thread's
-// calls; the order of the news and a read's answer is not kept as the program must
-// keep it). The counters give, per kind, the longest wait and the 99th percentile
-// in microseconds, how many calls were timed and how many took longer than 5 ms.
+// priority is given, else they stay at 0). The counters give, per kind, the
+// longest wait and the 99th percentile in microseconds, how many calls were
+// timed and how many took longer than 5 ms.
 // Run it with every core busy (DEVELOPING.md, Benchmarks).
 //
 // A call still running after 1 ms is looked at from another thread, as a debugger
@@ -35,7 +31,10 @@
 // runs, how much processor time its thread and the owner get (/proc/<tid>/schedstat):
 // an owner that is runnable and gets none holds the lock while it waits for a
 // processor. Each call that took longer than 5 ms is printed on the standard error
-// when the run ends; <kind>_over5ms_lock counts those whose thread slept on a mutex.
+// when the run ends, with the mutex its thread slept on named where it lies in a
+// data object (its decider's lock or its object mutex, the two mutexes of a data
+// object's own bytes); <kind>_over5ms_lock counts those whose thread slept on a
+// mutex, <kind>_over5ms_decider those that slept on a decider's lock.
 #include "engine/AsyncIoRecords.h"
 #include "engine/DeviceLink.h"
 #include "engine/DroppedChangesListener.h"
@@ -70,7 +69,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -86,11 +84,6 @@ namespace
 {
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double microsecondsSince (Steady::time_point start)
-{
-    return std::chrono::duration<double, std::micro> (Steady::now() - start).count();
-}
 
 constexpr double longWaitUs = 5000.0;
 // A call is looked at once it has run this long: soon enough to catch one that
@@ -179,9 +172,12 @@ struct LongCall
     std::string kind;
     double us = 0;
     bool looked = false;
-    bool onMutex = false;   // its thread slept on a mutex
-    std::string waiter;     // where its thread was
-    std::string owner;      // the mutex's owner: thread id, state, name and where it was
+    bool onMutex = false;           // its thread slept on a mutex
+    std::uintptr_t futexWord = 0;   // the mutex (futex word) its thread slept on
+    std::string lock;               // that mutex, named where it lies
+    bool onDecider = false;         // it is a decider's lock
+    std::string waiter;             // where its thread was
+    std::string owner;              // the mutex's owner: thread id, state, name and where it was
     int waiterTid = 0, ownerTid = 0;
     // The processor time of the call's thread and of the owner, first and last
     // looked at while the call ran, and the span between the looks.
@@ -346,6 +342,7 @@ private:
         constexpr long futexCall = SYS_futex;
         if (seen.call != futexCall || seen.arguments.size() < 3 || (seen.arguments[1] & 0x7f) != 0)
             return call;
+        call.futexWord = seen.arguments[0];
         const auto owner = __atomic_load_n (reinterpret_cast<const int*> (seen.arguments[0] + 8), __ATOMIC_RELAXED);
         if (owner <= 0 || firstLine (taskFile (owner, "comm")).empty())
         {
@@ -384,13 +381,6 @@ public:
         watch.time (samples, lock, kind, std::forward<Call> (call));
     }
 
-    // A time taken without a look at long calls (one that holds timed calls).
-    void add (double us)
-    {
-        const std::lock_guard<std::mutex> sl (lock);
-        samples.push_back (us);
-    }
-
     void report (benchmark::State& state, const std::vector<LongCall>& longCalls)
     {
         const std::lock_guard<std::mutex> sl (lock);
@@ -406,6 +396,8 @@ public:
             samples.end() - std::upper_bound (samples.begin(), samples.end(), longWaitUs));
         state.counters[name + "_over5ms_lock"] = static_cast<double> (std::count_if (
             longCalls.begin(), longCalls.end(), [&] (const LongCall& c) { return c.kind == name && c.onMutex; }));
+        state.counters[name + "_over5ms_decider"] = static_cast<double> (std::count_if (
+            longCalls.begin(), longCalls.end(), [&] (const LongCall& c) { return c.kind == name && c.onDecider; }));
     }
 
 private:
@@ -415,48 +407,13 @@ private:
     std::vector<double> samples;
 };
 
-// The program's listener of what became of the I/O processor's changes, with each
-// change's news handed to it alone and timed, while `measuring`. Handed on (a
-// sketch of an I/O thread that never waits for a decider), the I/O thread only
-// queues the news, and a thread of its own hands them to the program's listener.
+// The program's listener of what became of the I/O processor's changes; the
+// news of each frame written is timed as it is handed on, while `measuring`.
 class TimedNews : public DroppedChangesListener
 {
 public:
-    TimedNews (DroppedChangesListener& l, const std::atomic<bool>& m, Waits& n, Waits& p)
-        : program (l), measuring (m), news (n), passes (p)
+    TimedNews (DroppedChangesListener& l, const std::atomic<bool>& m, Waits& n) : program (l), measuring (m), news (n)
     {
-    }
-
-    ~TimedNews() override { stopHandingOn(); }
-
-    void handOn()
-    {
-        handing = std::thread ([this] {
-            std::unique_lock<std::mutex> sl (handLock);
-            while (! handingStops)
-            {
-                handWake.wait (sl, [this] { return handingStops || ! handed.empty(); });
-                auto batch = std::move (handed);
-                handed.clear();
-                sl.unlock();
-                for (const auto& [changes, written] : batch)
-                    tell (changes, written);
-                sl.lock();
-            }
-        });
-    }
-
-    // Before the data objects go.
-    void stopHandingOn()
-    {
-        if (! handing.joinable())
-            return;
-        {
-            const std::lock_guard<std::mutex> sl (handLock);
-            handingStops = true;
-        }
-        handWake.notify_one();
-        handing.join();
     }
 
     void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) override
@@ -466,45 +423,16 @@ public:
 
     void queuedChangesSent (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written) override
     {
-        const auto pass = Steady::now();
-        if (handing.joinable())
-        {
-            {
-                const std::lock_guard<std::mutex> sl (handLock);
-                handed.emplace_back (changes, written);
-            }
-            handWake.notify_one();
-        }
-        else
-            tell (changes, written);
         if (measuring.load())
-            passes.add (microsecondsSince (pass));
+            news.time ([&] { program.queuedChangesSent (changes, written); });
+        else
+            program.queuedChangesSent (changes, written);
     }
 
 private:
-    void tell (const std::vector<ParameterChangeEntry>& changes, std::uint64_t written)
-    {
-        const bool timed = measuring.load();
-        for (const auto& change : changes)
-        {
-            one.assign (1, change);
-            if (timed)
-                news.time ([&] { program.queuedChangesSent (one, written); });
-            else
-                program.queuedChangesSent (one, written);
-        }
-    }
-
     DroppedChangesListener& program;
     const std::atomic<bool>& measuring;
     Waits& news;
-    Waits& passes;
-    std::vector<ParameterChangeEntry> one;   // the thread that tells
-    std::thread handing;
-    std::mutex handLock;
-    std::condition_variable handWake;
-    std::vector<std::pair<std::vector<ParameterChangeEntry>, std::uint64_t>> handed;
-    bool handingStops = false;
 };
 
 // One open of the virtual device: its data port, served from the device's project.
@@ -549,13 +477,11 @@ std::vector<juce::Identifier> rowsOf (const MachineDataObject& object)
 class Rig
 {
 public:
-    explicit Rig (bool newsHandedOn)
+    Rig()
     {
         if (! parameterMapsBuilt())
             buildParameterMaps();
         link.worker.getIoProcessor().setDroppedChangesListener (&timedNews);
-        if (newsHandedOn)
-            timedNews.handOn();
 
         auto& kit = device.getKit();
         objects = { &kit, &kit.getFx(), &device.getSettings() };
@@ -581,7 +507,6 @@ public:
         link.connection.stop();
         ThreadStop::stop (link.worker, 5000);
         ThreadStop::stop (link.worker.getIoProcessor(), 5000);
-        timedNews.stopHandingOn();
         device.stopDataObjectThreads();
         link.worker.getIoProcessor().setDroppedChangesListener (nullptr);
     }
@@ -669,8 +594,11 @@ public:
 
     void report (benchmark::State& state)
     {
-        const auto longCalls = watch.takeLongCalls();
-        for (auto* waits : { &news, &newsPasses, &renames, &answers, &opens, &closes })
+        auto longCalls = watch.takeLongCalls();
+        for (auto& c : longCalls)
+            if (c.futexWord != 0)
+                nameLock (c);
+        for (auto* waits : { &news, &renames, &answers, &opens, &closes })
             waits->report (state, longCalls);
         for (const auto& c : longCalls)
         {
@@ -678,6 +606,8 @@ public:
                           c.looked ? c.waiter.c_str() : "not looked at");
             if (c.looked)
                 std::fprintf (stderr, ", ran %.2f ms of the %.1f ms watched", c.waiterRanMs(), c.watchedMs());
+            if (! c.lock.empty())
+                std::fprintf (stderr, "; on %s", c.lock.c_str());
             if (c.onMutex)
                 std::fprintf (stderr, "; owner %s, ran %.2f ms of the %.1f ms watched", c.owner.c_str(), c.ownerRanMs(),
                               c.watchedMs());
@@ -686,14 +616,34 @@ public:
     }
 
 private:
+    // The mutex a long call slept on, where it lies: a data object's own bytes
+    // hold two, its object mutex and its decider's lock.
+    void nameLock (LongCall& call) const
+    {
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            const auto bytes = reinterpret_cast<std::uintptr_t> (objects[i]);
+            if (call.futexWord < bytes || call.futexWord >= bytes + sizeof (MachineDataObject))
+                continue;
+            const auto object = i == 0 ? std::string ("the kit")
+                : i == 1               ? std::string ("the fx")
+                : i == 2               ? std::string ("the settings")
+                                       : "sound " + std::to_string (i - 2);
+            call.onDecider = call.futexWord != reinterpret_cast<std::uintptr_t> (&objects[i]->getMutex());
+            call.lock = object + (call.onDecider ? "'s decider lock" : "'s object mutex");
+            return;
+        }
+        call.lock = "a mutex of no data object";
+    }
+
     // A read's answer of one object, as an update job applies it: placed after the
-    // changes written so far, each value the model holds.
+    // frames sent so far on the data connection, each value the model holds.
     void postAnswer (int tick)
     {
         auto* object = objects[static_cast<std::size_t> (tick) % objects.size()];
         pool.addJob ("BenchReadAnswer", [this, object] (juce::ThreadPoolJob*) {
             ReadAnswer::Placement placement;
-            placement.writtenBefore = link.worker.getIoProcessor().changesWrittenSoFar();
+            placement.writtenBefore = link.connection.getSocket().framesSent();
             const ReadAnswer::Applying answer (placement);
             for (const auto& [owner, id] : answered)
             {
@@ -709,12 +659,12 @@ private:
 
     std::atomic<bool> measuring { false };
     Watch watch;
-    Waits news { watch, "news" }, newsPasses { watch, "news_pass" }, renames { watch, "rename" },
-        answers { watch, "answer" }, opens { watch, "open" }, closes { watch, "close" };
+    Waits news { watch, "news" }, renames { watch, "rename" }, answers { watch, "answer" }, opens { watch, "open" },
+        closes { watch, "close" };
     enginetest::DeviceLink link;
     ProcessorJobPool pool;
     Vantu::VantuInterface device { link.worker, pool };
-    TimedNews timedNews { device.getQueuedChangesListener(), measuring, news, newsPasses };
+    TimedNews timedNews { device.getQueuedChangesListener(), measuring, news };
     std::shared_ptr<fhemu::VirtualProject> project = std::make_shared<fhemu::VirtualProject>();
     std::vector<std::unique_ptr<Opening>> openings;
 
@@ -726,7 +676,7 @@ private:
 };
 
 // range(0): 1 the transmit threads starved; range(1): their nice value; range(2):
-// seconds measured per open; range(3): 1 the news handed on (TimedNews).
+// seconds measured per open.
 void BM_DeciderLockWaits (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -734,7 +684,7 @@ void BM_DeciderLockWaits (benchmark::State& state)
     const auto transmitNice = static_cast<int> (state.range (1));
     const auto measured = std::chrono::milliseconds (state.range (2) * 1000);
 
-    auto rig = std::make_unique<Rig> (state.range (3) != 0);
+    auto rig = std::make_unique<Rig>();
     fhtest::ThreadStarver starver;
     starver.release();   // its spinner rests until a starve
     rig->startHost();
@@ -762,11 +712,10 @@ void BM_DeciderLockWaits (benchmark::State& state)
     rig->report (state);
 }
 BENCHMARK (BM_DeciderLockWaits)
-    ->ArgNames ({ "starved", "transmit_nice", "seconds", "news_handed_on" })
-    ->Args ({ 1, 0, 3, 0 })
-    ->Args ({ 0, 0, 3, 0 })
-    ->Args ({ 0, -10, 3, 0 })
-    ->Args ({ 1, 0, 3, 1 })
+    ->ArgNames ({ "starved", "transmit_nice", "seconds" })
+    ->Args ({ 1, 0, 3 })
+    ->Args ({ 0, 0, 3 })
+    ->Args ({ 0, -10, 3 })
     ->Iterations (8)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
