@@ -57,27 +57,73 @@ public:
 // the write went out. Its test runs the rule over every order of small sets of
 // events (WriteRuleOrders, the CTest label "orders").
 //
-// Every other stage only drops early, and decides nothing: a write of a round
-// that has ended, or of a device that is gone, goes no further. The early drops,
+// Every other stage decides nothing: it only drops early (a write of a round that
+// has ended, or of a device that is gone, goes no further) and tells the decider
+// what it dropped, or hands on what the decider is to decide. The early drops,
 // and the test that fails without each:
 // - MachineDataObject::storeWrite: a write made for a device whose round another
 //   device's has taken since stores nothing in the model (the decider names it
 //   when it takes it up); one with an older number than the model's stores
-//   nothing over it. HeldHostWrite (HeldWhenStampedQueueFullThenAnotherDeviceOpens),
+//   nothing over it. DataObjectTest.AWriteOfADeviceWhoseOpenAnotherTookStoresNothing,
 //   DataObjectTest.AWriteHeldAfterItTookItsNumberNeverStoresOverANewerOne.
+// - MachineDataObject::storeDecided: a value the decider stores is not stored over
+//   a write numbered after the decision that stored meanwhile (the decider takes
+//   that write up in its turn), and nobody is told of it.
+//   DataObjectTest.ConcurrentHostWritersLeaveTheModelsValueSentLast.
 // - UpdateQueue::push: a write that finds the queue full marks its identifier
 //   with the newest write by number and its own round; a write made for a device
 //   that is gone marks a word of its own, and never takes the new device's
 //   write's place. UpdateQueueTest.AMarkKeepsTheNewestWriteWithItsOwnRound,
-//   WriteHeldOverAnOpen (HostHeldWhenStoredQueueFullWhileAnotherDeviceOpensAndReadsIt).
+//   HeldHostWrite (HeldWhenStampedQueueFullThenAnotherDeviceOpensAndWritesIt).
+//   takeMarked drops nothing: a mark whose value word a newer write has taken
+//   meanwhile is left to the next take, which hands on that write whole (a race
+//   of two writers with the consumer, which only the concurrent writers of
+//   UpdateQueueTest.WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRingOverflows may meet).
+// - MachineDataObject::passStep: an order decided in a pass is not handed to the
+//   sink once the transmit thread is asked to stop (a sink that blocks does not
+//   hold the stop up): the decider hears that its round ended, and the write
+//   waits for the thread's next start.
+//   ATransmitThreadAskedToStop.HandsOnNoMoreOfItsPassAndTheRestGoesOutAtItsNextStart.
 // - AsyncIoProcessor::pushParameterChange and sendRecordWrite: the sink takes a
 //   write of the current open round only. WriteRoundStages.TheQueueRefusesAChangeOfARoundThatHasEnded,
 //   WriteRoundStages.ARecordOfARoundThatHasEndedIsNeverSent.
-// - AsyncIoProcessor::writeTransaction: a change whose round has ended is not
-//   written into the frame, and is handed up as dropped.
-//   WriteRoundStages.AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNeverWritten.
+// - AsyncIoProcessor::sendParameterChanges: a change of a round that has ended,
+//   taken from the queue, is set aside with those its end drops (handed up as
+//   dropped) before it takes room among the pass's changes, and the pass that
+//   meets an end takes every change of an ended round out of the queue, so that
+//   one end is handed up in one call. ABurstMeetsALoss.AChangeOfTheNextRoundTakenWithTheEndedOnesGoesOutInItsPlace,
+//   ABurstMeetsALoss.WhatDidNotGoOutIsHandedUpInOneCall (TheConnectionEndedUnderTheThirdFrame).
+//   The test of a change as it is taken is writeTransaction's, made earlier:
+//   without it writeTransaction drops the same changes in the same pass, with
+//   the same news, and no test fails.
+// - AsyncIoProcessor::writeTransaction: a change whose round has ended, or whose
+//   open stood on a connection that has gone since the pass took it (the round
+//   still current: the device client has yet to hear), is not written into the
+//   frame of the next connection, and is handed up as dropped.
+//   ABurstMeetsALoss.WhatDidNotGoOutIsHandedUpInOneCall (TheConnectionEndedUnderTheThirdFrame),
+//   ChangesOfAnEndedConnection (QueuedBeforeTheFailureNextOpenWithin, QueuedAfterTheFailureNextOpenWithin).
+//   A change whose round ended while its connection stands is dropped by the
+//   test as it is taken, else here: WriteRoundStages.AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNeverWritten
+//   fails with both switched off.
+// - AsyncIoProcessor::sendParameterChanges, the give-up: a change that could not
+//   be sent in maxSendAttempts tries is handed up as dropped (not sent), and the
+//   frame it lay in is thrown away, never to go out behind newer changes.
+//   ProcessorRetries.ChangesGivenUpAfterFailedFlushesAreHandedUpAndNotSentLater.
+// - IpcAsyncOutputStream::flushInRound: a frame the socket refused because its
+//   round has ended is thrown away, not sent at the head of the next round's.
+//   WriteRoundStages.AFrameFilledInARoundThatHasEndedIsThrownAway,
+//   WriteRoundStages.AFrameWhoseRoundEndsOnItsWayToTheSocketIsThrownAway.
 // - IpcSocket::sendAsyncDataInRound: a frame goes out while its round is
 //   current, under the socket's send lock. WriteRoundStages.TheSocketRefusesAFrameOfARoundThatHasEnded.
+// What other stages hand on, and decide nothing of:
+// - AsyncIoProcessor::sendParameterChanges merges two changes of one round and
+//   parameter: the newer goes out in the older's place carrying both, and only
+//   its news comes; the rule settles the older writes with it.
+//   ProcessorOverSocket.ASentChangeIsToldWithItsNewestWritesNumberAndTheFrameThatCarriedIt.
+// - UpdateJobs (ReadAnswer): a device value applied by a read's job is that read's
+//   answer, placed where its request went out; any other is one the device sent
+//   of itself. DeviceKnobMeetingHostWrites.AHostWriteRightAfterAReadGoesOutAtOnce,
+//   AnswersPlacedAmongWrites.AnAnswerAskedForAfterAWriteWentOutConfirmsItThoughItsNewsCameLater.
 class WriteRound
 {
 public:

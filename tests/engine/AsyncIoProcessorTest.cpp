@@ -278,62 +278,6 @@ TEST (ProcessorQueues, ReceivedDataIsRefusedWhileTheThreadIsNotRunning)
     EXPECT_EQ (logs.count ("Received async data after Worker closure!"), 1);
 }
 
-TEST (ProcessorRetries, AFailingConnectionNeverDuplicatesOrGarblesParameterWrites)
-{
-    FakeTransport transport;
-    CountingArrivalListener listener;
-    AsyncIoProcessor processor (&transport, &listener);
-    processor.writeRound().opened (0xc0ffee);
-
-    // 45 changes need two frames; the first (30 entries) fails three times
-    // before it goes through, while the 31st entry waits for room.
-    for (std::uint16_t id = 0; id < 45; ++id)
-        ASSERT_TRUE (queueChange (processor, 5, 0, { 0, id, id }));
-    transport.failNext (3);
-
-    processor.startThread();
-    ASSERT_TRUE (waitUntil ([&] { return transport.sent().size() >= 2; }));
-    ThreadStop::stop (processor, 5000);
-
-    std::vector<int> seen (45, 0);
-    for (const auto& frame : transport.sent())
-    {
-        ASSERT_EQ (frame.size() % 34, 0u);
-        for (const auto& h : headersInFrame (frame))
-        {
-            ASSERT_EQ (h.chunkLength, 6);
-            ASSERT_EQ (h.command, 0x10);
-        }
-        for (std::size_t pos = 0; pos < frame.size(); pos += 34)
-            ++seen[FhAsyncParamData::fromWire (frame.data() + pos + 28).objectId];
-    }
-    for (int count : seen)
-        EXPECT_EQ (count, 1);
-}
-
-TEST (ProcessorRetries, ChangesGivenUpAfterFailedFlushesAreNotSentLater)
-{
-    fhtest::ScopedLogCapture logs;
-    FakeTransport transport;
-    CountingArrivalListener listener;
-    AsyncIoProcessor processor (&transport, &listener);
-    processor.writeRound().opened (0xc0ffee);
-
-    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 1, 1 }));
-    transport.failNext (500);
-    processor.startThread();
-    ASSERT_TRUE (waitUntil ([&] { return logs.count ("Automation Queue flush failed!") == 1; }, 20000ms));
-
-    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 2, 2 }));
-    ASSERT_TRUE (waitUntil ([&] { return ! transport.sent().empty(); }));
-    ThreadStop::stop (processor, 5000);
-
-    const auto frames = transport.sent();
-    ASSERT_EQ (frames.size(), 1u);
-    ASSERT_EQ (frames[0].size(), 34u);
-    EXPECT_EQ (FhAsyncParamData::fromWire (frames[0].data() + 28).objectId, 2);
-}
-
 namespace
 {
 // What the processor hands up as dropped, with why.
@@ -382,7 +326,75 @@ private:
     std::vector<std::size_t> calls;
     std::vector<std::pair<ParameterChangeEntry, std::uint64_t>> sends;
 };
+}   // namespace
 
+TEST (ProcessorRetries, AFailingConnectionNeverDuplicatesOrGarblesParameterWrites)
+{
+    FakeTransport transport;
+    CountingArrivalListener listener;
+    AsyncIoProcessor processor (&transport, &listener);
+    processor.writeRound().opened (0xc0ffee);
+
+    // 45 changes need two frames; the first (30 entries) fails three times
+    // before it goes through, while the 31st entry waits for room.
+    for (std::uint16_t id = 0; id < 45; ++id)
+        ASSERT_TRUE (queueChange (processor, 5, 0, { 0, id, id }));
+    transport.failNext (3);
+
+    processor.startThread();
+    ASSERT_TRUE (waitUntil ([&] { return transport.sent().size() >= 2; }));
+    ThreadStop::stop (processor, 5000);
+
+    std::vector<int> seen (45, 0);
+    for (const auto& frame : transport.sent())
+    {
+        ASSERT_EQ (frame.size() % 34, 0u);
+        for (const auto& h : headersInFrame (frame))
+        {
+            ASSERT_EQ (h.chunkLength, 6);
+            ASSERT_EQ (h.command, 0x10);
+        }
+        for (std::size_t pos = 0; pos < frame.size(); pos += 34)
+            ++seen[FhAsyncParamData::fromWire (frame.data() + pos + 28).objectId];
+    }
+    for (int count : seen)
+        EXPECT_EQ (count, 1);
+}
+
+// A change that could not be sent however often it was tried is handed up as
+// dropped, once, so that its edit is named and its control shows the device's
+// value again; it never goes out later, behind newer ones.
+TEST (ProcessorRetries, ChangesGivenUpAfterFailedFlushesAreHandedUpAndNotSentLater)
+{
+    fhtest::ScopedLogCapture logs;
+    FakeTransport transport;
+    CountingArrivalListener listener;
+    RecordingDropListener drops;   // outlives the processor's thread
+    AsyncIoProcessor processor (&transport, &listener);
+    processor.setDroppedChangesListener (&drops);
+    processor.writeRound().opened (0xc0ffee);
+
+    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 1, 1 }));
+    transport.failNext (500);
+    processor.startThread();
+    ASSERT_TRUE (waitUntil ([&] { return logs.count ("Automation Queue flush failed!") == 1; }, 20000ms));
+
+    ASSERT_TRUE (queueChange (processor, 5, 0, { 0, 2, 2 }));
+    ASSERT_TRUE (waitUntil ([&] { return ! transport.sent().empty(); }));
+    ThreadStop::stop (processor, 5000);
+
+    const auto frames = transport.sent();
+    ASSERT_EQ (frames.size(), 1u);
+    ASSERT_EQ (frames[0].size(), 34u);
+    EXPECT_EQ (FhAsyncParamData::fromWire (frames[0].data() + 28).objectId, 2);
+    const auto dropped = drops.taken();
+    ASSERT_EQ (dropped.size(), 1u);
+    EXPECT_EQ (dropped[0].first.objectId, 1);
+    EXPECT_EQ (dropped[0].second, DroppedChangesListener::Reason::notSent);
+}
+
+namespace
+{
 // Each change sent is told with its write's number (the newest of those merged)
 // and the place of the frame that carried it: the socket's count of the frames
 // sent, taken as the frame went out. A pass whose changes fill more than one

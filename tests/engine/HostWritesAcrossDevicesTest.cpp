@@ -1,7 +1,7 @@
 // Host writes made with no pause while two devices are opened and closed in turn
 // (as the processor opens and closes them) reach only the device they were made
 // for, in the open they were made in: none of the writes that wait in a data
-// object's queue, in its gate, in the I/O processor's queue or in a frame when a
+// object's queue or its decider, in the I/O processor's queue or in a frame when a
 // device closes goes out to the device opened next, nor to the same device when
 // it comes back. Also with the data objects' transmit threads starved, so that
 // much is queued when a device closes. Against two virtual devices of the engine
@@ -31,8 +31,8 @@ struct HostParameter
 };
 
 // What a host automates: two parameters of each track's sound, of machines the
-// tracks do not run (the device's values of them are not read at an open, so no
-// echo of a read holds the host's writes back).
+// tracks do not run. A read's answer begins no hold: the open's read holds none
+// of the host's writes back.
 std::vector<HostParameter> automatedParameters (Vantu::VantuInterface& device)
 {
     std::vector<HostParameter> out;

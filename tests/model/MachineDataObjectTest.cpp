@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -123,6 +124,28 @@ private:
     const juce::Identifier id;
     std::atomic<bool> taken { false };
 };
+
+// A host write of the pan, held at `step` of its way while its device closes and
+// another opens and has its model read (the device's pan `deviceValue`), then let go.
+void writePanHeldWhileAnotherDeviceOpens (RecordingDataObject& object, fhtest::DeviceEvents& events,
+                                          HostWriteSteps::Step step, int deviceValue)
+{
+    HoldFirstWrite hold (step, panId);
+    object.watchHostWrites (&hold);
+    std::thread late ([&] { object.setValueFromHost (panId, 0.5f); });
+    const bool held = fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s);
+    if (held)
+    {
+        events.closed();
+        events.opened (0xcafe);
+        EXPECT_TRUE (object.answer (panId, deviceValue));
+        events.read();
+    }
+    hold.released.store (true);
+    late.join();
+    object.watchHostWrites (nullptr);
+    ASSERT_TRUE (held);
+}
 }   // namespace
 
 TEST_F (DataObjectTest, GuiWriteWithoutHostParameterIsClampedToItsRangeAndSentByTheTransmitThread)
@@ -632,24 +655,99 @@ TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
     EXPECT_EQ (std::count (all.begin(), all.end(), sent (panId, 16256)), 1);
 }
 
+// A transmit thread asked to stop while it hands on what one pass decided (two
+// records) hands on no more of it, so that a sink that blocks (an engine that
+// has stalled) does not hold the stop up; the record it did not hand on waits
+// for its next start, and goes out then.
+TEST (ATransmitThreadAskedToStop, HandsOnNoMoreOfItsPassAndTheRestGoesOutAtItsNextStart)
+{
+    const juce::Identifier first ("Test_First"), second ("Test_Second");
+    RecordingDataObject object;
+    object.addRangedInRecord (first, 0, 0, 100, 1000);
+    object.addRangedInRecord (second, 0, 0, 100, 1000);
+    fhtest::DeviceEvents events { { &object } };
+    events.openedAndRead (device);
+    ASSERT_TRUE (object.setValueFromGui (first, 1));
+    ASSERT_TRUE (object.setValueFromGui (second, 2));
+
+    std::atomic<bool> held { false }, released { false };
+    object.duringNextSend = [&] {
+        held.store (true);
+        while (! released.load())
+            std::this_thread::sleep_for (1ms);
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+    object.askTransmitThreadToStop();
+    released.store (true);
+    object.stopTransmitThread();
+    ASSERT_EQ (object.sentCount(), 1u) << "handed on after the thread was asked to stop: "
+                                       << ::testing::PrintToString (object.sentRecords());
+
+    object.startTransmitThread();
+    ASSERT_TRUE (object.waitForSent (2));
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+    const auto inRecord = [] (const juce::Identifier& id, int v) {
+        return RecordingDataObject::Sent { id, v, {}, false, {} };
+    };
+    EXPECT_EQ (object.sentRecords(),
+               (std::vector<RecordingDataObject::Sent> { inRecord (first, 1), inRecord (second, 2) }));
+}
+
+// As the program ends a record waits for no interval. A drag of a field of a
+// record the device takes whole (a sound's transpose in its setup), made while
+// the transmit thread is held in the send of its first step (an engine that has
+// stalled), goes out as one record with the drag's last step, not as a record
+// per step.
+TEST (ARecordsFieldDraggedAsTheProgramEnds, GoesOutAsOneRecordWithTheLastStep)
+{
+    const juce::Identifier transposeId ("Test_Transpose");
+    DrivenClock clock;
+    RecordingDataObject object;
+    object.addRangedInRecord (transposeId, 0, -24, 24, 1000);
+    object.setClock (clock);
+    fhtest::DeviceEvents events { { &object } };
+    events.openedAndRead (device);
+    object.sendRateLimitedNow();
+
+    std::atomic<bool> held { false }, released { false };
+    object.duringNextSend = [&] {
+        held.store (true);
+        while (! released.load())
+            std::this_thread::sleep_for (1ms);
+    };
+    object.startTransmitThread();
+    ASSERT_TRUE (object.setValueFromGui (transposeId, 1));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+    constexpr int lastStep = 24;
+    for (int step = 2; step <= lastStep; ++step)
+        ASSERT_TRUE (object.setValueFromGui (transposeId, step));
+    released.store (true);
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
+
+    const auto inRecord = [&] (int v) { return RecordingDataObject::Sent { transposeId, v, {}, false, {} }; };
+    EXPECT_EQ (object.sentRecords(), (std::vector<RecordingDataObject::Sent> { inRecord (1), inRecord (lastStep) }));
+}
+
 // A write made for one device never reaches another: taken up after another
 // device opened in its place, it is named, and the model shows the new device's value.
 TEST_F (DataObjectTest, AWriteOfADeviceWhoseOpenAnotherTookIsNamedAndGoesNowhere)
 {
     fhtest::ScopedLogCapture log;
-    HoldFirstWrite hold (HostWriteSteps::Step::stored, panId);
-    object.watchHostWrites (&hold);
     object.startTransmitThread();
-    std::thread late ([&] { object.setValueFromHost (panId, 0.5f); });
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return hold.held.load(); }, 10s));
-    events.closed();
-    events.opened (0xcafe);
-    ASSERT_TRUE (object.answer (panId, 2222));
-    events.read();
-    hold.released.store (true);
-    late.join();
-    object.watchHostWrites (nullptr);
+    ASSERT_NO_FATAL_FAILURE (writePanHeldWhileAnotherDeviceOpens (object, events, HostWriteSteps::Step::stored, 2222));
     EXPECT_TRUE (sentAfterDrain().empty());
     EXPECT_EQ (value (panId), 2222);
     EXPECT_TRUE (log.contains ("Test_Pan = 16256")) << "named";
+}
+
+// Held up once its round was taken, a write goes on after another device opened
+// and had its model read: it stores nothing, so no control shows it on that
+// device, not even until the transmit thread takes it up.
+TEST_F (DataObjectTest, AWriteOfADeviceWhoseOpenAnotherTookStoresNothing)
+{
+    ASSERT_NO_FATAL_FAILURE (writePanHeldWhileAnotherDeviceOpens (object, events, HostWriteSteps::Step::stamped, 2222));
+    EXPECT_EQ (value (panId), 2222) << "with the write not taken up yet";
+    EXPECT_TRUE (sentAfterDrain().empty());
+    EXPECT_EQ (value (panId), 2222);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -53,7 +54,10 @@ public:
 
         friend void PrintTo (const Sent& s, std::ostream* out)
         {
-            *out << s.id.toString() << " = " << (s.asParameterChange ? juce::String (s.value) : "'" + s.text + "'");
+            *out << s.id.toString() << " = "
+                 << (s.asParameterChange    ? juce::String (s.value)
+                         : s.text.isEmpty() ? juce::String (s.value) + " in its record"
+                                            : "'" + s.text + "'");
         }
     };
 
@@ -70,6 +74,14 @@ public:
     void addRanged (const juce::Identifier& id, int defaultValue, int min, int max)
     {
         addParameter (id, defaultValue, { min, max }, -1, -1, 0);
+    }
+
+    // A ranged value that goes out in a record of its own, at most once per
+    // `intervalMs` (as a sound's setup record).
+    void addRangedInRecord (const juce::Identifier& id, int defaultValue, int min, int max, std::uint64_t intervalMs)
+    {
+        addRanged (id, defaultValue, min, max);
+        putInRecord (id, addRecord (intervalMs));
     }
 
     // A text, which goes out in the object's text record.
@@ -110,7 +122,8 @@ public:
         if (! order.round.isOpen() || ! writeRound().isCurrent (order.round))
             return { SinkAnswer::roundEnded, 0 };
         for (const auto& c : order.carried)
-            if (! record ({ idOfField (c.field), 0, c.value.asText(), false, std::this_thread::get_id() }))
+            if (! record ({ idOfField (c.field), c.value.isText() ? 0 : c.value.asInt(), c.value.asText(), false,
+                            std::this_thread::get_id() }))
                 return { SinkAnswer::failed, 0 };
         return { SinkAnswer::sent, ++written };
     }

@@ -35,8 +35,8 @@ struct Change
 class QuitWithChangesQueued : public EngineStackTest
 {
 protected:
-    // Host writes of `count` parameters of the sounds whose device values were not
-    // just read (no echo of a read holds them back), each to a value it does not hold.
+    // Host writes of `count` parameters of the sounds that no value the device sent
+    // of itself holds back (isEchoHeld), each to a value it does not hold.
     std::vector<Change> writeParameters (std::size_t count)
     {
         std::vector<Change> made;
