@@ -1,6 +1,7 @@
 #include "processor/ProcessorJobPool.h"
 
 #include "engine/Job.h"
+#include "foundation/Logger.h"
 
 ProcessorJobPool::ProcessorJobPool (int numThreads) : pool ("ProcessorJobPool", numThreads)
 {
@@ -30,5 +31,7 @@ void ProcessorJobPool::shutdown (int timeoutMs)
     accepting = false;
     pool.setJobDoneHandler ({});
     pool.interruptJobs();   // asks running jobs to stop, drops queued ones
-    pool.waitForJobs (timeoutMs);
+    if (! pool.waitForJobs (timeoutMs))
+        FH_LOG (spdlog::level::warn, "ProcessorJobPool::shutdown: {} jobs still running after {} ms.",
+                pool.getNumJobs(), timeoutMs);
 }

@@ -132,10 +132,9 @@ TEST_F (ProcessorTest, WithoutAnEngineItRunsSilentAndIsDestroyedWithinTheJobWait
     EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f);
     processor->releaseResources();
 
-    const auto started = std::chrono::steady_clock::now();
+    // Its jobs end when asked: the pool's wait for them never runs out.
     owner.reset();
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT (took, std::chrono::milliseconds (CommonAudioProcessor::kJobWaitMs));
+    EXPECT_FALSE (log.contains ("jobs still running after"));
     EXPECT_TRUE (log.contains ("About to shutdown. Goodbye!"));
 }
 

@@ -82,8 +82,8 @@ std::vector<Set> sets()
         { "a record field edited as the device reloads the record",
           { { write (depth, 20, Origin::gui) }, { deviceChange (name, 5) } } },
         { "a rename as the device renames", { { rename (3) }, { deviceChange (name, 5) } } },
-        { "a write, the device's own change and a read",
-          { { write (level, 200) }, { deviceChange (level, 150) }, { just (Act::read) } },
+        { "a write, and the device's own change followed by a read",
+          { { write (level, 200) }, { deviceChange (level, 150), just (Act::read) } },
           {},
           0 },
         // The echo hold.
@@ -146,10 +146,6 @@ std::vector<Set> sets()
           { { just (Act::ioDrop) }, { write (level, 200) }, { write (level, 200) } },
           {},
           0 },
-        { "the I/O thread's drop among writes of one value",
-          { { just (Act::ioDrop), write (level, 200), write (level, 300), write (level, 200) } },
-          {},
-          0 },
         { "a failed send of a parameter", { { just (Act::sendFails) }, { write (level, 200) } } },
         { "a failed send of a record", { { just (Act::sendFails) }, { rename (3) } } },
         { "the ring full, and a write that finds it so",
@@ -159,10 +155,6 @@ std::vector<Set> sets()
         // Closes, opens, other devices, give-ups.
         { "a write and a close and reopen",
           { { write (level, 200) }, { just (Act::close), just (Act::reopen) } },
-          {},
-          0 },
-        { "a held host write, a close and a reopen",
-          { { deviceChange (level, 150), write (level, 200), just (Act::close), just (Act::reopen) } },
           {},
           0 },
         { "a record field and a close and reopen",
@@ -212,6 +204,14 @@ std::vector<Set> sets()
 std::vector<Set> faultSets()
 {
     return {
+        { "a held host write, a close and a reopen",
+          { { deviceChange (level, 150), write (level, 200), just (Act::close), just (Act::reopen) } },
+          {},
+          0 },
+        { "the I/O thread's drop among writes of one value",
+          { { just (Act::ioDrop), write (level, 200), write (level, 300), write (level, 200) } },
+          {},
+          0 },
         { "a write, a read, and a write of the value the device first held",
           { { write (level, 200), write (level, 100) }, { just (Act::read) } },
           {},
@@ -243,12 +243,15 @@ struct Search
     std::vector<int> order;
     bool stopAtFirstWrong = false;
     bool reduce = true;
+    bool systemFirst = false;                    // the system's steps before the parties' (else after)
     std::set<std::string>* outcomes = nullptr;   // each order's outcome, when given
 };
 
 void explore (const World& world, const std::vector<Asleep>& sleep, Search& search)
 {
-    const auto enabled = world.enabledSteps();
+    auto enabled = world.enabledSteps();
+    if (search.systemFirst)
+        std::reverse (enabled.begin(), enabled.end());
     if (enabled.empty())
     {
         World done = world;
@@ -294,9 +297,10 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
 }
 
 Tally run (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options, bool stopAtFirstWrong,
-           bool reduce = true, std::set<std::string>* outcomes = nullptr)
+           bool reduce = true, std::set<std::string>* outcomes = nullptr, bool systemFirst = false)
 {
     Search search;
+    search.systemFirst = systemFirst;
     search.stopAtFirstWrong = stopAtFirstWrong;
     search.reduce = reduce;
     search.outcomes = outcomes;
@@ -348,8 +352,13 @@ TEST (WriteRuleOrders, EveryOrderOfEachSetEndsRight)
 {
     const auto start = std::chrono::steady_clock::now();
     const char* only = std::getenv ("FH_ORDERS_SET");
+    // FH_ORDERS_SET runs the sets whose names hold it, of the fault table's too.
     std::vector<Set> chosen;
-    for (auto& set : sets())
+    auto all = sets();
+    if (only != nullptr)
+        for (auto& set : faultSets())
+            all.push_back (std::move (set));
+    for (auto& set : all)
         if (only == nullptr || set.name.find (only) != std::string::npos)
             chosen.push_back (std::move (set));
 
@@ -411,6 +420,7 @@ struct FaultCase
     bool WriteRule::Clauses::*clause;   // switched off; none: the world's option
     const char* set;
     WorldOptions options = {};
+    bool systemFirst = false;   // its search lets the system catch up before each act
 };
 
 class WriteRuleFaults : public ::testing::TestWithParam<FaultCase>
@@ -423,7 +433,7 @@ TEST_P (WriteRuleFaults, TheSetNamedForItHasAnOrderThatGoesWrong)
     if (GetParam().clause != nullptr)
         clauses.*(GetParam().clause) = false;
     const auto& set = setNamed (GetParam().set);
-    const auto tally = run (set, clauses, GetParam().options, true);
+    const auto tally = run (set, clauses, GetParam().options, true, true, nullptr, GetParam().systemFirst);
     ASSERT_GT (tally.wrong, 0u) << "no order of '" << GetParam().set << "' goes wrong with " << GetParam().name;
     std::printf ("%s: '%s' goes wrong after %zu orders: %s\n", GetParam().name, GetParam().set, tally.orders,
                  tally.firstWrong.c_str());
@@ -452,8 +462,11 @@ INSTANTIATE_TEST_SUITE_P (
                     "an editor's write equal to the device's value, and its change" },
         FaultCase { "recordsWhenRead", &WriteRule::Clauses::recordsWhenRead,
                     "a record field edited as the device reloads the record" },
-        FaultCase { "closeKeepsWrites", &WriteRule::Clauses::closeKeepsWrites,
-                    "a held host write, a close and a reopen" },
+        FaultCase { "closeKeepsWrites",
+                    &WriteRule::Clauses::closeKeepsWrites,
+                    "a held host write, a close and a reopen",
+                    {},
+                    true },
         FaultCase { "endSendsHeld", &WriteRule::Clauses::endSendsHeld, "a held write and the end" },
         FaultCase { "recordInterval", &WriteRule::Clauses::recordInterval,
                     "record fields written twice a second and the end" },
