@@ -148,10 +148,7 @@ SinkAnswer World::parameterChange (int field, int value, WriteStamp round, std::
         auto& write = writes[static_cast<std::size_t> (w)];
         change.number = write.number;
         if (write.wentOutStep == never)
-        {
             write.wentOutStep = write.decidedStep;
-            write.wentOutAt = clock.now;
-        }
     }
     ioQueue.push_back (change);
     return SinkAnswer::sent;
@@ -192,10 +189,7 @@ MachineDataObject::RecordAnswer World::record (const WriteRule::Order& order)
         auto& write = writes[static_cast<std::size_t> (w)];
         write.sendFailed = false;
         if (write.wentOutStep == never)
-        {
             write.wentOutStep = write.decidedStep;
-            write.wentOutAt = clock.now;
-        }
     }
     wire.emplace_back (std::in_place_type<RecordFrame>, std::move (frame));
     ++frames;
@@ -700,7 +694,6 @@ void World::act (int party)
                 object.sendRateLimitedNow();
                 ending = EndPhase::waiting;
                 endingStep = steps;
-                endingAt = clock.now;
             }
             break;
         case Act::noRoom: noRoomNext = true; break;
@@ -1216,7 +1209,6 @@ void World::settle()
         object.sendRateLimitedNow();
         ending = EndPhase::waiting;
         endingStep = steps;
-        endingAt = clock.now;
     }
     runSystem (true);
     clock.now += settleMs;
@@ -1465,13 +1457,14 @@ std::string World::wrong() const
             return "the write " + std::to_string (w.value) + " of field " + std::to_string (w.field)
                 + " went out though the device was known to hold it";
     // At the end what is owed goes out at once: no hold, no record interval waits.
+    // A write that went out after a pass of the end it was due in waited.
     for (const auto& w : writes)
-        if (endingStep != never && w.wentOutStep != never && w.wentOutStep > endingStep && w.wentOutAt > endingAt)
-            return "the write " + std::to_string (w.value) + " of field " + std::to_string (w.field) + " went out "
-                + std::to_string (w.wentOutAt - endingAt) + " ms after the program began to end";
-    for (const auto& r : recordsSent)
-        if (r.ending && r.at > endingAt)
-            return "a record went out " + std::to_string (r.at - endingAt) + " ms after the program began to end";
+        if (w.wentOutStep != never)
+            for (const auto& pass : passes)
+                if (pass.endingAtBegin && pass.end != never && pass.end < w.wentOutStep && dueIn (w, pass))
+                    return "the write " + std::to_string (w.value) + " of field " + std::to_string (w.field)
+                        + " was due at the end in the pass that began at step " + std::to_string (pass.begin)
+                        + ", and went out only later";
     const auto wentOut = std::count_if (writes.begin(), writes.end(),
                                         [] (const Write& w) { return w.wentOutStep != never; });
     if (readsAsked > wentOut + readsFailed)

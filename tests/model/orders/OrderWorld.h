@@ -170,7 +170,6 @@ struct Write
     std::size_t stampStep = never, takenUpStep = never;
     std::size_t decidedStep = never;   // its last order decided (taken to be sent)
     std::size_t wentOutStep = never;   // the decision of the order the sink took
-    TimeMs wentOutAt = -1;             // ... and the time the sink took it
     TimeMs takenUpAt = -1;
     std::uint16_t objectDeviceAtTakeUp = 0;   // the device the object wrote to as it took it up
     bool ownAtTakeUp = true;
@@ -293,7 +292,6 @@ struct WorldState
     bool stopping = false;
     EndPhase ending = EndPhase::no;
     std::size_t endingStep = never;   // the step the rate limits ended at
-    TimeMs endingAt = -1;             // ... and the time
     bool noRoomNext = false, sendFailsNext = false, ioDropNext = false, readFailsNext = false;
     std::optional<WriteStamp> openStamp;                    // an open applied whose round is not yet entered
     std::array<std::optional<int>, numFields> told {};      // the value the host was told of last

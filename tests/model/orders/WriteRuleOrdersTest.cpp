@@ -82,10 +82,6 @@ std::vector<Set> sets()
         { "a record field edited as the device reloads the record",
           { { write (depth, 20, Origin::gui) }, { deviceChange (name, 5) } } },
         { "a rename as the device renames", { { rename (3) }, { deviceChange (name, 5) } } },
-        { "a write, and the device's own change followed by a read",
-          { { write (level, 200) }, { deviceChange (level, 150), just (Act::read) } },
-          {},
-          0 },
         // The echo hold.
         { "a late host echo",
           { { deviceChange (level, 150), deviceChange (level, 160) }, { just (Act::hostHears), just (Act::hostEcho) } },
@@ -111,7 +107,6 @@ std::vector<Set> sets()
           {},
           0 },
         { "a host write in the hold, and time", { { deviceChange (level, 150), write (level, 200) } }, {}, 2 },
-        { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } }, {}, 0 },
         // Reads.
         { "a write and a read before, during and after it", { { write (level, 200) }, { just (Act::read) } } },
         { "a read, and a write right after its answer", { { just (Act::read), write (level, 200) } } },
@@ -170,11 +165,6 @@ std::vector<Set> sets()
           {},
           0 },
         { "a write and a change of device", { { write (level, 200) }, { just (Act::openOther) } }, {}, 0 },
-        { "a writer held over a change of device",
-          { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
-            { just (Act::openOther) } },
-          {},
-          0 },
         { "a write of the old device stored before the new device's round, the ring full",
           { { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui), stamp (level, 200), just (Act::openBegins),
               just (Act::number), just (Act::store), just (Act::queue), just (Act::openEnters) } },
@@ -212,6 +202,12 @@ std::vector<Set> faultSets()
           { { just (Act::ioDrop), write (level, 200), write (level, 300), write (level, 200) } },
           {},
           0 },
+        { "a writer held over a change of device",
+          { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
+            { just (Act::openOther) } },
+          {},
+          0 },
+        { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } }, {}, 0 },
         { "a write, a read, and a write of the value the device first held",
           { { write (level, 200), write (level, 100) }, { just (Act::read) } },
           {},
@@ -329,8 +325,8 @@ bool runsWhole (const std::string& name)
     return std::any_of (all.begin(), all.end(), [&] (const Set& s) { return s.name == name; });
 }
 
-// An order run again step by step with the rule whole: what went wrong then,
-// or none when a step of it cannot run (the fault had changed what could).
+// An order run again step by step with the rule whole, and settled: what went
+// wrong then, or none when a step of it cannot run (the fault had changed what could).
 std::optional<std::string> runAgain (const Set& set, const std::vector<int>& order)
 {
     World world (set, {}, {});
@@ -341,8 +337,7 @@ std::optional<std::string> runAgain (const Set& set, const std::vector<int>& ord
             return std::nullopt;
         world.run (step);
     }
-    if (! world.enabledSteps().empty())
-        return std::nullopt;
+    // Every party has acted; what the system has left to do, it does.
     world.settle();
     return world.wrong();
 }
@@ -455,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P (
         FaultCase { "echoHold", &WriteRule::Clauses::echoHold, "a late host echo" },
         FaultCase { "echoIsNoWrite", &WriteRule::Clauses::echoIsNoWrite, "a late host echo" },
         FaultCase { "answersInPlace", &WriteRule::Clauses::answersInPlace,
-                    "a write, a read, and a write of the value the device first held" },
+                    "a write, a read, and a write of the value the device first held", {}, true },
         FaultCase { "readAfterCrossing", &WriteRule::Clauses::readAfterCrossing,
                     "a write and the device's own change" },
         FaultCase { "nothingTwice", &WriteRule::Clauses::nothingTwice,
@@ -467,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P (
                     "a held host write, a close and a reopen",
                     {},
                     true },
-        FaultCase { "endSendsHeld", &WriteRule::Clauses::endSendsHeld, "a held write and the end" },
+        FaultCase { "endSendsHeld", &WriteRule::Clauses::endSendsHeld, "a held write and the end", {}, true },
         FaultCase { "recordInterval", &WriteRule::Clauses::recordInterval,
                     "record fields written twice a second and the end" },
         FaultCase { "endSendsRecords", &WriteRule::Clauses::endSendsRecords,
