@@ -3,6 +3,8 @@
 #include "engine/DroppedChangesListener.h"
 #include "model/DroppedEdits.h"
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/details/os.h>
 
 #include <condition_variable>

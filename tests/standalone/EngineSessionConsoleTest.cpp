@@ -7,7 +7,10 @@
 #include "processor/ProcessorFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+
+using namespace std::chrono_literals;
 
 namespace
 {
