@@ -1,4 +1,4 @@
-# The header check (FH_HEADER_CHECK, on by default but in sanitizer builds): the
+# The header check (FH_HEADER_CHECK, off by default: it costs minutes): the
 # build compiles each header of src/ as the only include of a translation unit,
 # with the definitions and include paths of the target that owns it, so that a
 # header that leaves out an include stops the build, naming it. The batched
@@ -14,13 +14,7 @@
 # whole of its much larger one. Clang builds the fuzz targets too. A header is
 # checked again when it or anything it includes changes.
 
-if(FH_SANITIZE STREQUAL "")
-  set(fh_header_check_default ON)
-else()
-  # A sanitizer build compiles the same headers with the same definitions.
-  set(fh_header_check_default OFF)
-endif()
-option(FH_HEADER_CHECK "Compile each header of src/ alone as part of the build" ${fh_header_check_default})
+option(FH_HEADER_CHECK "Compile each header of src/ alone as part of the build" OFF)
 
 if(FH_HEADER_CHECK)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
