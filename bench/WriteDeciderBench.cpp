@@ -25,7 +25,7 @@ struct OpenObject
     {
         for (int f = 0; f < fields; ++f)
             decider.addField (-1, FieldValue::of (0));
-        decider.apply (WriteRule::Opened { openRound, {} }, now);
+        decider.apply (WriteRule::RoundBegins { openRound, {} }, now);
         decider.apply (WriteRule::ModelRead {}, now);
     }
 

@@ -51,6 +51,8 @@ AsyncIoProcessor::AsyncIoProcessor (IpcAsyncOutputStream::AsyncInterface* t, Lis
     collected.reserve (maxEntriesPerPass);
     framed.reserve (maxEntriesPerPass);
     sent.reserve (maxEntriesPerPass);
+    sentFrames.reserve (maxEntriesPerPass);
+    oneFrame.reserve (maxEntriesPerPass);
     connectionEnded.reserve (maxEntriesPerPass);
     endedInQueue.reserve (maxEntriesPerPass);
     notSent.reserve (maxEntriesPerPass);
@@ -105,11 +107,13 @@ ParameterSink::RecordWritten AsyncIoProcessor::sendRecordWrite (std::uint8_t dat
 {
     if (! round.isOpen() || ! writeRound().isCurrent (round))
         return { SinkAnswer::roundEnded, 0 };
+    // Placed as its last chunk's frame went out: a read's request that goes out on
+    // the connection after it is placed after it, one that went before, before.
+    std::uint64_t frame = 0;
     if (! channel1.send (takeSequenceNumber(), AsyncCommand::write, dataType, static_cast<std::uint16_t> (argument),
-                         body, length, AsyncTransactionChannel::InRound { &writeRound(), round }))
+                         body, length, AsyncTransactionChannel::InRound { &writeRound(), round }, &frame))
         return { writeRound().isCurrent (round) ? SinkAnswer::failed : SinkAnswer::roundEnded, 0 };
-    // Counted after it went out and before anyone hears of it, as a pass of changes is.
-    return { SinkAnswer::sent, changesWritten.fetch_add (1) + 1 };
+    return { SinkAnswer::sent, frame };
 }
 
 void AsyncIoProcessor::pushRealtimeController (int track, std::uint16_t value, bool channelPressure, bool modWheel,
@@ -328,6 +332,7 @@ bool AsyncIoProcessor::flushFramedChanges()
     if (! stream0.flushInRound (writeRound(), framed.front().round))
         return false;
     sent.insert (sent.end(), framed.begin(), framed.end());
+    sentFrames.push_back ({ framed.size(), stream0.lastFramePlace() });
     framed.clear();
     return true;
 }
@@ -522,15 +527,20 @@ void AsyncIoProcessor::handUpChanges()
 {
     using Reason = DroppedChangesListener::Reason;
     auto* l = droppedChangesListener.load();
-    if (! sent.empty())
+    if (l != nullptr)
     {
-        // Counted after the frames went out and before anyone hears of them: a read
-        // whose request took a count at least this one was asked after them.
-        const auto written = changesWritten.fetch_add (1) + 1;
-        if (l != nullptr)
-            l->queuedChangesSent (sent, written);
+        // Frame by frame, each change at the place of the frame that carried it.
+        auto from = sent.begin();
+        for (const auto& frame : sentFrames)
+        {
+            const auto to = from + static_cast<std::ptrdiff_t> (frame.changes);
+            oneFrame.assign (from, to);
+            l->queuedChangesSent (oneFrame, frame.place);
+            from = to;
+        }
     }
     sent.clear();
+    sentFrames.clear();
 
     const auto handUp = [l] (std::vector<ParameterChangeEntry>& changes, Reason why) {
         if (changes.empty())

@@ -72,7 +72,9 @@ public:
     // thread) and record writes (sent at once on channel 1, on the caller's thread).
     SinkAnswer pushParameterChange (std::uint8_t dataType, int argument, const FhAsyncParamData& data, WriteStamp round,
                                     std::uint64_t tag) override;
-    // A record written is counted as the passes that wrote changes are (changesWrittenSoFar).
+    // A record written is placed at the frame that carried its last chunk
+    // (IpcAsyncOutputStream::AsyncInterface: a count of the frames sent, taken as
+    // the frame went out).
     RecordWritten sendRecordWrite (std::uint8_t dataType, int argument, const std::uint8_t* body, int length,
                                    WriteStamp round) override;
 
@@ -107,12 +109,6 @@ public:
     AsyncTransactionChannel& getChannel0() { return channel0; }
     AsyncTransactionChannel& getChannel1() { return channel1; }
 
-    // Any thread: how many passes have written parameter changes on the connection
-    // so far. Taken before a read's request is sent, it tells the changes written
-    // before the request (counted at most this) from those that may have gone
-    // out after it (queuedChangesSent's count is greater).
-    std::uint64_t changesWrittenSoFar() const { return changesWritten.load(); }
-
     // Every transaction takes its number from here (the value before the increment).
     std::uint32_t takeSequenceNumber() { return sequenceCounter.fetch_add (1); }
 
@@ -128,6 +124,12 @@ private:
     {
         std::uint8_t number = 0;
         std::uint32_t generation = 0;
+    };
+    // A frame of parameter changes that went out: its place on the connection.
+    struct SentFrame
+    {
+        std::size_t changes = 0;   // how many of `sent` it carried, after those of the frames before
+        std::uint64_t place = 0;
     };
     enum class Written
     {
@@ -172,7 +174,7 @@ private:
                               std::size_t size);
     Written writeParameterEntry (const ParameterChangeEntry& entry, std::uint32_t sequenceNumber);
     // Flushes the frame of parameter changes, only while their round is current;
-    // on success they count as sent.
+    // on success they count as sent, placed at that frame.
     bool flushFramedChanges();
     // The changes of the frame are dropped when the stream has thrown the
     // frame away (its connection, or its round, ended).
@@ -197,7 +199,6 @@ private:
     AsyncTransactionChannel channel1;
     std::atomic<std::uint32_t> sequenceCounter { firstSequenceNumber };
     std::atomic<DroppedChangesListener*> droppedChangesListener { nullptr };
-    std::atomic<std::uint64_t> changesWritten { 0 };
     std::atomic<bool> passWithChanges { false };   // a pass takes parameter changes from the queue
 
     // Receiving side, used only by the reading thread.
@@ -207,7 +208,9 @@ private:
     // I/O thread only.
     std::vector<ParameterChangeEntry> collected;
     std::vector<ParameterChangeEntry> framed;            // written into channel 0's frame, not sent yet
-    std::vector<ParameterChangeEntry> sent;              // sent in this pass
+    std::vector<ParameterChangeEntry> sent;              // sent in this pass, frame by frame
+    std::vector<SentFrame> sentFrames;                   // the frames that carried them, in their order
+    std::vector<ParameterChangeEntry> oneFrame;          // handUpChanges' own
     std::vector<ParameterChangeEntry> connectionEnded;   // dropped in this pass: their round ended
     std::vector<ParameterChangeEntry> endedInQueue;      // taken from the queue with their round ended
     std::optional<ParameterChangeEntry> heldOver;        // taken from the queue, the first of the next pass

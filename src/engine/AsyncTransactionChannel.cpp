@@ -29,7 +29,8 @@ bool AsyncTransactionChannel::writeChunk (const FhAsyncDataHeader& header, const
 }
 
 bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType,
-                                    std::uint16_t argument, const std::uint8_t* payload, int length, InRound inRound)
+                                    std::uint16_t argument, const std::uint8_t* payload, int length, InRound inRound,
+                                    std::uint64_t* frame)
 {
     if (length < 0 || (payload == nullptr && length > 0))
     {
@@ -93,16 +94,21 @@ bool AsyncTransactionChannel::send (std::uint32_t sequenceNumber, std::uint8_t c
     }
 
     compressedPayload.clear();
+    // Each chunk was flushed in a frame of its own: the stream's last is the last chunk's.
+    if (ok && frame != nullptr)
+        *frame = stream.lastFramePlace();
     return ok;
 }
 
 bool AsyncTransactionChannel::sendU32Pair (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType,
-                                           std::uint16_t argument, std::uint32_t first, std::uint32_t second)
+                                           std::uint16_t argument, std::uint32_t first, std::uint32_t second,
+                                           std::uint64_t* frame)
 {
     std::array<std::uint8_t, 8> payload {};
     BigEndian::write32 (payload.data(), first);
     BigEndian::write32 (payload.data() + 4, second);
-    return send (sequenceNumber, command, subType, argument, payload.data(), static_cast<int> (payload.size()));
+    return send (sequenceNumber, command, subType, argument, payload.data(), static_cast<int> (payload.size()), {},
+                 frame);
 }
 
 bool AsyncTransactionChannel::sendHeaderOnly (std::uint32_t sequenceNumber, std::uint8_t subType,

@@ -35,12 +35,15 @@ public:
 
     using InRound = TransactionRound;
 
+    // `frame`, when given, is set to the place of the frame that carried the
+    // transaction's last chunk (IpcAsyncOutputStream::AsyncInterface) once it was
+    // sent: taken under the transport's send lock as the frame went out.
     bool send (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType, std::uint16_t argument,
-               const std::uint8_t* payload, int length, InRound inRound = {});
+               const std::uint8_t* payload, int length, InRound inRound = {}, std::uint64_t* frame = nullptr);
 
     // An 8-byte payload of the two words, big-endian, first word first.
     bool sendU32Pair (std::uint32_t sequenceNumber, std::uint8_t command, std::uint8_t subType, std::uint16_t argument,
-                      std::uint32_t first, std::uint32_t second);
+                      std::uint32_t first, std::uint32_t second, std::uint64_t* frame = nullptr);
 
     // Command 0x42 without payload.
     bool sendHeaderOnly (std::uint32_t sequenceNumber, std::uint8_t subType, std::uint16_t argument);

@@ -40,8 +40,10 @@ public:
     // tried.
     virtual void queuedChangesDropped (const std::vector<ParameterChangeEntry>& changes, Reason why) = 0;
 
-    // On the "AsyncIoProcessor" thread, at the end of a pass: these changes were
-    // written on the connection of their round, by the `written`th pass that wrote
-    // changes (AsyncIoProcessor::changesWrittenSoFar). May lock, should not block for long.
+    // On the "AsyncIoProcessor" thread, at the end of a pass, once for each frame
+    // the pass sent, in their order: these changes were written on the connection
+    // of their round in the frame whose place (IpcAsyncOutputStream::AsyncInterface,
+    // the count of frames sent on the data connection, it included) is `written`.
+    // May lock, should not block for long.
     virtual void queuedChangesSent (const std::vector<ParameterChangeEntry>&, std::uint64_t /*written*/) {}
 };

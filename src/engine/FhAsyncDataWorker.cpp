@@ -169,10 +169,14 @@ void FhAsyncDataWorker::sendRequest (AbstractReadRequest& request)
                 request.sequenceNumber);
 
     const auto sequence = ioProcessor.takeSequenceNumber();
-    // A failed send waits for its deadline like any other.
-    ioProcessor.getChannel1().sendU32Pair (sequence, AsyncCommand::read, request.dataType,
-                                           static_cast<std::uint16_t> (request.index), request.argument.first,
-                                           request.argument.second);
+    // A failed send waits for its deadline like any other (no answer comes to it).
+    // Only the latest transmission is answered: its frame places the answer.
+    std::uint64_t frame = 0;
+    if (ioProcessor.getChannel1().sendU32Pair (sequence, AsyncCommand::read, request.dataType,
+                                               static_cast<std::uint16_t> (request.index), request.argument.first,
+                                               request.argument.second, &frame)
+        && frame > 0)
+        request.framesBefore = frame - 1;
     ioProcessor.notify();
     request.sequenceNumber = sequence;
     request.deadline = nowMs() + responseTimeoutMs.load();
@@ -252,8 +256,11 @@ void FhAsyncDataWorker::handleReadData (const ReceivedTransaction& transaction)
         return;
     }
 
-    if (request->ownValuesBefore != nullptr)
-        request->ownValuesBefore->store (ownValues.load());
+    if (request->place != nullptr)
+    {
+        request->place->framesBefore.store (request->framesBefore);
+        request->place->ownValuesBefore.store (ownValues.load());
+    }
     if (! request->handleResponse (transaction.payload.data(), static_cast<int> (transaction.payload.size())))
     {
         FH_LOG (spdlog::level::err, "Could not handle response data!");

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -59,6 +60,19 @@ public:
         std::uint32_t second;
     };
 
+    // Where a read's answer stands among what else went to the device and came
+    // from it; set on the worker thread before the read's future is fulfilled.
+    struct AnswerPlace
+    {
+        // How many frames had gone out on the data connection before the frame
+        // of the request the device answered (the read's latest transmission: the
+        // transport's count, taken under its send lock as the frame went out).
+        std::atomic<std::uint64_t> framesBefore { 0 };
+        // How many values the device had sent of itself before the answer came
+        // (ownValuesReceived, as it arrived).
+        std::atomic<std::uint64_t> ownValuesBefore { std::numeric_limits<std::uint64_t>::max() };
+    };
+
     // One outstanding read.
     class AbstractReadRequest
     {
@@ -79,9 +93,10 @@ public:
         const ReadArgument argument;
         std::uint32_t sequenceNumber = neverSent;
         std::int64_t deadline = 0;   // monotonic milliseconds; 0: due at once
-        // Where the answer came among the device's own values (ownValuesReceived,
-        // as it arrived): set before the future is fulfilled. Null: nobody asks.
-        std::shared_ptr<std::atomic<std::uint64_t>> ownValuesBefore;
+        // The frames sent before the frame of its latest transmission that went out.
+        std::uint64_t framesBefore = 0;
+        // Where the answer stands: set before the future is fulfilled. Null: nobody asks.
+        std::shared_ptr<AnswerPlace> place;
         int tries = 0;
         int maxTries = 4;
     };
@@ -135,14 +150,14 @@ public:
 
     // Any thread. Queues a read of T (index: the track for sounds and sound
     // setups, the bank for library listings, else 0) and returns its future.
-    // ownValuesBefore, when given, is told how many values the device had sent of
-    // itself before the answer came (ownValuesReceived), before the future is fulfilled.
+    // `place`, when given, is told where the answer stands before the future is
+    // fulfilled.
     template <typename T>
     std::future<AsyncReadResult<T>> read (ReadArgument argument = {}, int index = 0,
-                                          std::shared_ptr<std::atomic<std::uint64_t>> ownValuesBefore = {})
+                                          std::shared_ptr<AnswerPlace> place = {})
     {
         auto request = std::make_shared<ReadRequest<T>> (index, argument);
-        request->ownValuesBefore = std::move (ownValuesBefore);
+        request->place = std::move (place);
         auto future = request->getFuture();
         enqueue (std::move (request));
         return future;

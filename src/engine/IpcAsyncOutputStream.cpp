@@ -13,8 +13,9 @@ IpcAsyncOutputStream::IpcAsyncOutputStream (AsyncInterface* t) : target (t)
 
 IpcAsyncOutputStream::~IpcAsyncOutputStream()
 {
+    std::uint64_t place = 0;
     if (! buffer.empty() && target != nullptr && ! dropIfStale())
-        target->sendAsyncDataOn (generation, buffer.data(), static_cast<unsigned> (buffer.size()));
+        target->sendAsyncDataOn (generation, buffer.data(), static_cast<unsigned> (buffer.size()), place);
 }
 
 bool IpcAsyncOutputStream::dropIfStale()
@@ -91,8 +92,10 @@ bool IpcAsyncOutputStream::flushFor (const WriteRound* rounds, WriteStamp round)
         return false;
     const auto size = static_cast<unsigned> (buffer.size());
     // The socket sends only while the round is current, under its send lock.
-    const bool sent = rounds != nullptr ? target->sendAsyncDataInRound (generation, *rounds, round, buffer.data(), size)
-                                        : target->sendAsyncDataOn (generation, buffer.data(), size);
+    std::uint64_t place = 0;
+    const bool sent = rounds != nullptr
+        ? target->sendAsyncDataInRound (generation, *rounds, round, buffer.data(), size, place)
+        : target->sendAsyncDataOn (generation, buffer.data(), size, place);
     if (! sent)
     {
         // The connection may have gone meanwhile: its bytes go at once, not at the next call.
@@ -107,6 +110,7 @@ bool IpcAsyncOutputStream::flushFor (const WriteRound* rounds, WriteStamp round)
     }
 
     buffer.clear();
+    lastFrame = place;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/AbstractOutputStream.h"
 #include "engine/WriteRound.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
 
     // Where the frames go (the remote device client writes one frame on the
     // asynchronous-data socket per call). Called on the thread that flushes.
+    //
+    // Each frame sent takes a place: its number among the frames the target has
+    // sent (counted from 1 as it begins to go out, never reset, not by a new
+    // connection either). A target that sends from several threads counts under
+    // the lock that orders its frames (IpcSocket does), so that the places are
+    // the frames' order on the wire; whoever has seen a frame's bytes arrive finds
+    // framesSent() at least its place.
     class AsyncInterface
     {
     public:
@@ -31,23 +39,41 @@ public:
         // Sends the frame only on the connection of `generation`: false, with
         // nothing sent, once that connection has gone (even when another one
         // stands by now). A target that can change connections while a frame is
-        // on its way makes the test and the send one step.
-        virtual bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length)
+        // on its way makes the test and the send one step. `place`: the frame's
+        // place, once it was sent.
+        virtual bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length,
+                                      std::uint64_t& place)
         {
-            return connectionGeneration() == generation && sendAsyncData (data, length);
+            if (connectionGeneration() != generation)
+                return false;
+            const auto taken = countFrame();
+            if (! sendAsyncData (data, length))
+                return false;
+            place = taken;
+            return true;
         }
 
         // The same, only while `round` is the current round of `rounds` too: a
         // target that can make the three tests and the send one step does.
         virtual bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
-                                           const std::uint8_t* data, unsigned length)
+                                           const std::uint8_t* data, unsigned length, std::uint64_t& place)
         {
-            return rounds.isCurrent (round) && sendAsyncDataOn (generation, data, length);
+            return rounds.isCurrent (round) && sendAsyncDataOn (generation, data, length, place);
         }
 
         // Changes whenever the connection behind this interface is opened or
         // closed. A target that cannot tell returns a constant.
         virtual std::uint32_t connectionGeneration() const { return 0; }
+
+        // How many frames have begun to go out through this target so far. Any thread.
+        std::uint64_t framesSent() const { return frames.load(); }
+
+    protected:
+        // Counts a frame that begins to go out: its place.
+        std::uint64_t countFrame() { return frames.fetch_add (1) + 1; }
+
+    private:
+        std::atomic<std::uint64_t> frames { 0 };
     };
 
     explicit IpcAsyncOutputStream (AsyncInterface* target);
@@ -62,6 +88,10 @@ public:
     // A flush of writes of one round: the frame goes out only while that round is
     // the current one of `rounds` (else it is thrown away, and false).
     bool flushInRound (const WriteRound& rounds, WriteStamp round);
+
+    // The place of the last frame this stream sent (AsyncInterface), 0 before the
+    // first: read by the thread that flushed it, before anyone else flushes.
+    std::uint64_t lastFramePlace() const { return lastFrame; }
 
     // Call before writing a transaction: drops bytes left from an earlier connection.
     void beginTransaction();
@@ -85,4 +115,5 @@ private:
     AsyncInterface* target;
     std::vector<std::uint8_t> buffer;
     std::uint32_t generation = 0;
+    std::uint64_t lastFrame = 0;
 };

@@ -118,6 +118,9 @@ bool IpcSocket::write (const void* data, int length)
     std::memcpy (header, &magic, 4);
     std::memcpy (header + 4, &len, 4);
 
+    // Placed before its first byte goes out: whoever sees the frame arrive finds it
+    // counted. One that fails leaves its number unused.
+    countFrame();
     if (! socket->isConnected() || ! sendAll (header, frameHeaderSize))
     {
         FH_LOG (spdlog::level::err, "Error writing IPC header to socket");
@@ -148,17 +151,21 @@ bool IpcSocket::sendAsyncData (const std::uint8_t* data, unsigned length)
     return write (data, static_cast<int> (length));
 }
 
-bool IpcSocket::sendAsyncDataOn (std::uint32_t expected, const std::uint8_t* data, unsigned length)
+bool IpcSocket::sendAsyncDataOn (std::uint32_t expected, const std::uint8_t* data, unsigned length,
+                                 std::uint64_t& place)
 {
     std::lock_guard<std::recursive_mutex> lock (sendLock);
-    return generation.load() == expected && sendAsyncData (data, length);
+    if (generation.load() != expected || ! sendAsyncData (data, length))
+        return false;
+    place = framesSent();   // this frame's: no other is counted while the lock is held
+    return true;
 }
 
 bool IpcSocket::sendAsyncDataInRound (std::uint32_t expected, const WriteRound& rounds, WriteStamp round,
-                                      const std::uint8_t* data, unsigned length)
+                                      const std::uint8_t* data, unsigned length, std::uint64_t& place)
 {
     std::lock_guard<std::recursive_mutex> lock (sendLock);
-    return generation.load() == expected && rounds.isCurrent (round) && sendAsyncData (data, length);
+    return rounds.isCurrent (round) && sendAsyncDataOn (expected, data, length, place);
 }
 
 namespace

@@ -45,12 +45,16 @@ public:
 
     // IpcAsyncOutputStream::AsyncInterface, on the thread that flushes: one frame;
     // false at once, with nothing logged, while the socket is not connected.
+    // Every frame written (write) takes its place as it begins to go out, under
+    // the send lock: the places are the frames' order on the connection, over
+    // every connection of this socket.
     bool sendAsyncData (const std::uint8_t* data, unsigned length) override;
     // The same, only while the connection is the one of `generation`: a connect
     // or close cannot come between the test and the frame.
-    bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length) override;
+    bool sendAsyncDataOn (std::uint32_t generation, const std::uint8_t* data, unsigned length,
+                          std::uint64_t& place) override;
     bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
-                               const std::uint8_t* data, unsigned length) override;
+                               const std::uint8_t* data, unsigned length, std::uint64_t& place) override;
     std::uint32_t connectionGeneration() const override { return getConnectionGeneration(); }
 
 private:

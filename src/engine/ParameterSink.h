@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// What became of a write handed to the sink, or to a gate in front of it: each
-// refusal says why, so that no caller reads the round again to guess.
+// What became of a write handed to the sink: each refusal says why, so that no
+// caller reads the round again to guess.
 enum class SinkAnswer
 {
     sent,         // handed on to go out
@@ -20,6 +20,7 @@ enum class SinkAnswer
 class ParameterSink
 {
 public:
+    ParameterSink() = default;
     virtual ~ParameterSink() = default;
 
     // Queues a parameter write of `round` for channel 0; writes to one parameter
@@ -33,9 +34,10 @@ public:
                                             WriteStamp round, std::uint64_t tag)
         = 0;
 
-    // What became of a record handed to the sink, and where it was written among
-    // the changes a read's request is placed against (ReadAnswer; 0 where reads
-    // are not placed).
+    // What became of a record handed to the sink, and where it was written: the
+    // place of the frame that carried its last chunk among the frames sent on the
+    // data connection, which a read's request is placed against too (ReadAnswer;
+    // 0 where reads are not placed).
     struct RecordWritten
     {
         SinkAnswer answer = SinkAnswer::failed;
@@ -52,6 +54,12 @@ public:
     // The round of every write the data objects make towards this sink.
     WriteRound& writeRound() { return rounds; }
     const WriteRound& writeRound() const { return rounds; }
+
+protected:
+    // A sink in another's state, as the round keeper copies (a simulated sink of
+    // the checker of orders).
+    ParameterSink (const ParameterSink&) = default;
+    ParameterSink& operator= (const ParameterSink&) = delete;
 
 private:
     WriteRound rounds;

@@ -10,6 +10,15 @@ namespace
 constexpr int roundShift = WriteStamp::numberShift;
 }   // namespace
 
+WriteRound::WriteRound (const WriteRound& other)
+{
+    const std::lock_guard<std::mutex> sl (other.lock);
+    word.store (other.word.load());
+    ending.store (other.ending.load());
+    devices = other.devices;
+    connectionSource = other.connectionSource;
+}
+
 WriteStamp WriteRound::next (std::uint16_t deviceIndex, bool open)
 {
     const auto connection = open && connectionSource ? static_cast<std::uint64_t> (connectionSource() & 0xFFFF) : 0;

@@ -82,7 +82,9 @@ class WriteRound
 {
 public:
     WriteRound() = default;
-    WriteRound (const WriteRound&) = delete;
+    // A copy of a round keeper whose events no thread applies meanwhile (the
+    // checker of orders explores every order of events from copies of one state).
+    WriteRound (const WriteRound& other);
     WriteRound& operator= (const WriteRound&) = delete;
 
     // Any thread: one lock-free load, no heap call.

@@ -117,18 +117,6 @@ MachineDataObject::RecordAnswer Kit::sendRecordOrder (const WriteRule::Order& or
     return {};
 }
 
-bool Kit::transmitKit()
-{
-    juce::String name;
-    if (! getStringValue (idName, name))
-        return false;
-    char bytes[16];
-    writeDeviceName (name, bytes);
-    return sendRecord (AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16), writeRound().current())
-               .answer
-        == SinkAnswer::sent;
-}
-
 bool Kit::applyStorage (const kitData_t& kit)
 {
     const auto nameLength = static_cast<std::size_t> (std::find (kit.name, kit.name + 16, '\0') - kit.name);

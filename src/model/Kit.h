@@ -60,10 +60,6 @@ public:
     // Transmit thread: the name record of the name the order carries.
     RecordAnswer sendRecordOrder (const WriteRule::Order& order) override;
 
-    // Sends the kit name record of the model's name now, in the round current
-    // now; false without a name or when it was not sent.
-    bool transmitKit();
-
 private:
     int nameRecord = -1;
     Fx fx;

@@ -49,14 +49,54 @@ MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAd
 {
 }
 
-MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress addressToUse)
+MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress addressToUse, TransmitBy by,
+                                      std::size_t queueSize)
     : sink (sinkToUse),
       address (addressToUse),
       rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
+      transmitBy (by),
       decider ([this] (const WriteRule::Store& store) { return storeDecided (store); }),
       clock (&Clock::system()),
-      transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); }))
+      transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
+      updates (queueSize)
 {
+}
+
+MachineDataObject::MachineDataObject (const MachineDataObject& other, ParameterSink* sinkToUse)
+    : sink (sinkToUse),
+      address (other.address),
+      rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
+      transmitBy (other.transmitBy),
+      dataTypes (other.dataTypes),
+      registrationOrder (other.registrationOrder),
+      parameterInfos (other.parameterInfos),
+      ranges (other.ranges),
+      stringValues (other.stringValues),
+      defaults (other.defaults),
+      tableIndexToId (other.tableIndexToId),
+      fields (other.fields),
+      fieldIds (other.fieldIds),
+      fieldRecords (other.fieldRecords),
+      decider (other.decider, [this] (const WriteRule::Store& store) { return storeDecided (store); }),
+      clock (other.clock.load()),
+      transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
+      runningByHand (other.runningByHand.load()),
+      draining (other.draining.load()),
+      passesEnded (other.passesEnded.load()),
+      failedSends (other.failedSends),
+      waitingForRoom (other.waitingForRoom),
+      startedWaitingForRoom (other.startedWaitingForRoom),
+      pass (other.pass),
+      updates (other.updates),
+      decisionMade (other.decisionMade.load())
+{
+    jassert (transmitBy == TransmitBy::hand);
+    for (const auto& [id, cell] : other.values.map)
+    {
+        auto& mine = values.map[id];
+        mine.word.store (cell.word.load());
+        mine.taken.store (cell.taken.load());
+    }
 }
 
 MachineDataObject::~MachineDataObject()
@@ -132,6 +172,7 @@ int MachineDataObject::addField (const juce::Identifier& id, const FieldValue& i
     const auto field = decider.addField (-1, initial);
     fields.emplace (id, field);
     fieldIds.push_back (id);
+    fieldRecords.push_back (-1);
     return field;
 }
 
@@ -191,7 +232,10 @@ int MachineDataObject::addRecord (std::uint64_t intervalMs)
 void MachineDataObject::putInRecord (const juce::Identifier& id, int record)
 {
     if (const auto field = fieldOf (id); field >= 0)
+    {
         decider.putInRecord (field, record);
+        fieldRecords[static_cast<std::size_t> (field)] = record;
+    }
 }
 
 void MachineDataObject::setClock (const Clock& newClock)
@@ -242,13 +286,16 @@ bool MachineDataObject::setValueFromGui (const juce::Identifier& id, int value)
         if (const auto* range = ranges.find (id))
             value = clampToRange (value, *range);
         auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
-        const auto round = rounds.current();
+        auto write = stampWrite (id, value, false);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stamped, id);
-        const auto edit = storeWrite (values.map.find (id)->second, value, round, steps, id);
+        numberWrite (write);
+        if (steps != nullptr)
+            steps->reached (HostWriteSteps::Step::numbered, id);
+        storeWrite (write);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::stored, id);
-        pushUpdate ({ id, value, false, round, edit });
+        queueWrite (write);
         if (steps != nullptr)
             steps->reached (HostWriteSteps::Step::queued, id);
         wakeTransmitThread();
@@ -275,13 +322,16 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     // The write belongs to the round current as it is made (one lock-free load):
     // its device. The decider takes it up in its number's order, whatever this
     // thread is held up by after it stored.
-    const auto round = rounds.current();
+    auto write = stampWrite (id, value, true);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    const auto edit = storeWrite (valueIt->second, value, round, steps, id);
+    numberWrite (write);
+    if (steps != nullptr)
+        steps->reached (HostWriteSteps::Step::numbered, id);
+    storeWrite (write);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
-    const bool result = pushUpdate ({ id, value, true, round, edit });
+    const bool result = queueWrite (write);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::queued, id);
     wakeTransmitThread();
@@ -289,26 +339,47 @@ bool MachineDataObject::setValueFromHost (const juce::Identifier& id, float norm
     return result;
 }
 
-ValueWord::Number MachineDataObject::storeWrite (ValueWord::Cell& cell, int value, WriteStamp round,
-                                                 HostWriteSteps* steps, const juce::Identifier& id)
+MachineDataObject::IntegerWrite MachineDataObject::stampWrite (const juce::Identifier& id, int value, bool host) const
 {
-    // The number first: the writes of the parameter are ordered by it. A write
-    // with a later number that stored already, or a decision placed after this
-    // number was taken (a change of the device), keeps this one out of the model:
-    // the decider takes it up as the older. One made for a device whose round
-    // another device's has taken since stores nothing: the model is that
-    // device's (the decider names it).
-    const auto edit = cell.taken.fetch_add (1) + 1;
-    auto before = cell.word.load();
-    if (steps != nullptr)
-        steps->reached (HostWriteSteps::Step::numbered, id);
-    for (;;)
+    IntegerWrite write;
+    write.update.id = id;
+    write.update.value = value;
+    write.update.sendAsParameterChange = host;
+    write.update.round = rounds.current();
+    write.cell = &const_cast<ValueWord::Cell&> (valueWord (id));
+    return write;
+}
+
+void MachineDataObject::numberWrite (IntegerWrite& write)
+{
+    // The number first: the writes of the parameter are ordered by it.
+    write.update.edit = write.cell->taken.fetch_add (1) + 1;
+    write.seen = write.cell->word.load();
+}
+
+void MachineDataObject::storeWrite (const IntegerWrite& write)
+{
+    // A write with a later number that stored already, or a decision placed after
+    // this number was taken (a change of the device), keeps this one out of the
+    // model: the decider takes it up as the older. One made for a device whose
+    // round another device's has taken since stores nothing: the model is that
+    // device's (the decider names it). One compare-and-swap: no lock, no heap call.
+    auto& cell = *write.cell;
+    const auto edit = write.update.edit;
+    for (auto before = write.seen;;)
     {
-        if (cell.numberOf (before) >= edit || isForeign (round))
-            return edit;
-        if (cell.word.compare_exchange_weak (before, ValueWord::make (value, edit)))
-            return edit;
+        if (cell.numberOf (before) >= edit || isForeign (write.update.round))
+            return;
+        if (cell.word.compare_exchange_weak (before, ValueWord::make (write.update.value, edit)))
+            return;
     }
+}
+
+bool MachineDataObject::queueWrite (const IntegerWrite& write)
+{
+    // A host's audio thread may be the caller: a full queue marks the identifier,
+    // and the transmit thread takes up the model's value instead.
+    return updates.push (write.update, isForeign (write.update.round));
 }
 
 std::optional<WriteRule::Answer> MachineDataObject::answerOf (const FieldValue& value, int field) const
@@ -337,9 +408,9 @@ bool MachineDataObject::setValueFromMachine (const juce::Identifier& id, int val
     if (const auto answer = answerOf (fieldValue, field))
         carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()));   // the rule says who hears
     else
-        carryOut (
-            decider.apply (WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load() }, nowMs()),
-            nullptr, updateHostParameter);
+        carryOut (decider.apply (
+            WriteRule::SentOfItself { field, fieldValue, 0, valueWord (id).taken.load(), updateHostParameter },
+            nowMs()));
     return true;
 }
 
@@ -351,10 +422,9 @@ void MachineDataObject::setValueSentOfItself (const juce::Identifier& id, int va
     if (range == nullptr || field < 0 || ! values.contains (id))
         return;
     value = clampToRange (value, *range);
-    carryOut (
-        decider.apply (WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load() },
-                       nowMs()),
-        nullptr, tellHost);
+    carryOut (decider.apply (
+        WriteRule::SentOfItself { field, FieldValue::of (value), sequence, valueWord (id).taken.load(), tellHost },
+        nowMs()));
 }
 
 bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce::String& text)
@@ -374,17 +444,30 @@ bool MachineDataObject::setValueFromGui2 (const juce::Identifier& id, const juce
 
     auto* const steps = hostWriteSteps.load (std::memory_order_acquire);
     // The edit is its round's device's, whatever this thread waits for.
-    const auto round = rounds.current();
+    const auto write = stampText (field, value);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stamped, id);
-    // Taken up at once: numbered as the decider takes it up.
-    WriteRule::Write write;
-    write.value = FieldValue::of (value);
-    write.round = round;
-    carryOut (decider.apply (WriteRule::Wrote { field, write }, nowMs()));
+    decideText (write);
     if (steps != nullptr)
         steps->reached (HostWriteSteps::Step::stored, id);
     return true;
+}
+
+MachineDataObject::TextWrite MachineDataObject::stampText (int field, const juce::String& text) const
+{
+    TextWrite write;
+    write.field = field;
+    write.write.value = FieldValue::of (text);
+    write.write.round = rounds.current();
+    return write;
+}
+
+void MachineDataObject::decideText (const TextWrite& write)
+{
+    // Taken up at once: numbered as the decider takes it up.
+    const WriteRule::Wrote wrote { write.field, write.write };
+    writeTakenUp (wrote);
+    carryOut (decider.apply (wrote, nowMs()));
 }
 
 bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, const std::string& deviceBytes)
@@ -399,9 +482,9 @@ bool MachineDataObject::setStringValueFromMachine (const juce::Identifier& id, c
 
     const auto text = FieldValue::of (decodeDeviceText (deviceBytes).toUpperCase());
     if (const auto answer = answerOf (text, field))
-        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()), nullptr, false);
+        carryOut (decider.apply (WriteRule::Answered { field, *answer }, nowMs()));
     else
-        carryOut (decider.apply (WriteRule::SentOfItself { field, text, 0, 0 }, nowMs()), nullptr, false);
+        carryOut (decider.apply (WriteRule::SentOfItself { field, text, 0, 0, false }, nowMs()));
     return true;
 }
 
@@ -444,7 +527,7 @@ void MachineDataObject::decide (const WriteRule::Event& event)
     carryOut (decider.apply (event, nowMs()));
 }
 
-void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named, bool hostMayHear)
+void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named)
 {
     auto& actions = decided.actions;
     for (std::size_t i = 0; i < actions.stores.size(); ++i)
@@ -458,7 +541,7 @@ void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<Wri
             stringValueChanged (id, store.value.asText());
             continue;
         }
-        if (store.tellHost && hostMayHear)
+        if (store.tellHost)
             if (auto* parameter = findHostParameter (id))
                 if (const auto* range = ranges.find (id); range != nullptr && range->max > range->min)
                     parameter->notifyHostOfCurrentValue();
@@ -466,26 +549,15 @@ void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<Wri
     }
     if (! actions.reads.empty() && readBack)
         readBack();
+    if (! actions.unsettled.empty())
+        crossingsUnsettled (actions.unsettled);
     if (! actions.named.empty())
     {
-        std::vector<WriteRule::Named> others;
+        std::vector<WriteRule::Named> failed, others;
         for (auto& n : actions.named)
-        {
-            if (n.why != WriteRule::Why::failed)
-            {
-                others.push_back (std::move (n));
-                continue;
-            }
-            // Named once per identifier and pass of the transmit thread: a host
-            // writing faster than the sink takes its writes fails many in a row.
-            const auto& id = idOfField (n.field);
-            auto failed = std::find_if (failedSends.begin(), failedSends.end(),
-                                        [&] (const auto& f) { return f.first == id; });
-            if (failed == failedSends.end())
-                failedSends.emplace_back (id, 1);
-            else
-                ++failed->second;
-        }
+            (n.why == WriteRule::Why::failed ? failed : others).push_back (std::move (n));
+        if (! failed.empty())
+            writesFailed (failed);
         if (! others.empty())
         {
             if (named != nullptr)
@@ -498,6 +570,31 @@ void MachineDataObject::carryOut (WriteDecider::Decided decided, std::vector<Wri
         lookAtTheDecisions();
 }
 
+void MachineDataObject::crossingsUnsettled (const std::vector<WriteRule::Unsettled>& unsettled)
+{
+    for (const auto& u : unsettled)
+        FH_LOG (spdlog::level::warn,
+                "MachineDataObject: the read that was to tell the device's value {} of {} from the edit {} failed; "
+                "it is asked again",
+                u.device.describe(), textOf (idOfField (u.field)), u.write.describe());
+}
+
+void MachineDataObject::writesFailed (const std::vector<WriteRule::Named>& failed)
+{
+    // Named once per identifier and pass of the transmit thread: a host writing
+    // faster than the sink takes its writes fails many in a row.
+    for (const auto& n : failed)
+    {
+        const auto& id = idOfField (n.field);
+        auto seen = std::find_if (failedSends.begin(), failedSends.end(),
+                                  [&] (const auto& f) { return f.first == id; });
+        if (seen == failedSends.end())
+            failedSends.emplace_back (id, 1);
+        else
+            ++seen->second;
+    }
+}
+
 void MachineDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
 {
     for (const auto& n : named)
@@ -508,42 +605,31 @@ void MachineDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
 //==============================================================================
 void MachineDataObject::changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place)
 {
-    const auto field = WriteDecider::fieldOfTag (tag);
-    if (field < 0 || field >= decider.numFields())
-        return;
-    decide (WriteRule::Reached { field, decider.numberOfTag (tag), FieldValue::of (value), round, place });
+    // The I/O processor's thread never waits for the decider (WriteDecider::applyNews).
+    carryOut (decider.applyNews ({ true, tag, value, round, place }, nowMs()));
 }
 
 void MachineDataObject::changeGivenUp (std::uint64_t tag, int value, WriteStamp round)
 {
-    const auto field = WriteDecider::fieldOfTag (tag);
-    if (field < 0 || field >= decider.numFields())
-        return;
-    decide (WriteRule::Dropped { field, decider.numberOfTag (tag), FieldValue::of (value), round });
+    carryOut (decider.applyNews ({ false, tag, value, round, 0 }, nowMs()));
 }
 
 std::vector<WriteRule::Named> MachineDataObject::opened (WriteStamp round)
 {
     std::vector<WriteRule::Named> named;
     takeUpBeforeAnEvent (named);
-    carryOut (decider.apply (WriteRule::Opened { round, numbersTaken() }, nowMs()), &named);
+    carryOut (decider.apply (WriteRule::RoundBegins { round, numbersTaken() }, nowMs()), &named);
     return named;
 }
 
 std::vector<WriteRule::Named> MachineDataObject::closed (WriteStamp round)
 {
-    std::vector<WriteRule::Named> named;
-    takeUpBeforeAnEvent (named);
-    carryOut (decider.apply (WriteRule::Closed { round }, nowMs()), &named);
-    return named;
+    return opened (round);
 }
 
 std::vector<WriteRule::Named> MachineDataObject::givenUp (WriteStamp round)
 {
-    std::vector<WriteRule::Named> named;
-    takeUpBeforeAnEvent (named);
-    carryOut (decider.apply (WriteRule::GivenUp { round, numbersTaken() }, nowMs()), &named);
-    return named;
+    return opened (round);
 }
 
 void MachineDataObject::takeUpBeforeAnEvent (std::vector<WriteRule::Named>& named)
@@ -552,7 +638,7 @@ void MachineDataObject::takeUpBeforeAnEvent (std::vector<WriteRule::Named>& name
     // meanwhile are taken up here, before the event: they belong to the rounds
     // before it, and what it names of them is named with the rest.
     if (! isTransmitThreadRunning())
-        takeUpQueued (nowMs(), TakeUp::andTell, &named);
+        takeUpQueued (nowMs(), TakeUp::andTell, named);
 }
 
 std::vector<WriteRule::Number> MachineDataObject::numbersTaken() const
@@ -579,6 +665,11 @@ void MachineDataObject::recordNotRead (int record)
     decide (WriteRule::RecordNotRead { record });
 }
 
+void MachineDataObject::readFailed()
+{
+    decide (WriteRule::ReadFailed {});
+}
+
 std::vector<WriteRule::Named> MachineDataObject::dropAll()
 {
     // The queue has one consumer: the transmit thread, which has stopped by now.
@@ -586,7 +677,7 @@ std::vector<WriteRule::Named> MachineDataObject::dropAll()
     // At the end nobody is told: the host parameters and the hooks' owners may be gone.
     const auto now = nowMs();
     std::vector<WriteRule::Named> named;
-    takeUpQueued (now, TakeUp::quietly, &named);
+    takeUpQueued (now, TakeUp::quietly, named);
     const auto decided = decider.apply (WriteRule::DropAll {}, now);
     named.insert (named.end(), decided.actions.named.begin(), decided.actions.named.end());
     return named;
@@ -687,6 +778,11 @@ std::vector<juce::Identifier> MachineDataObject::getRegistrationOrder() const
 //==============================================================================
 void MachineDataObject::startTransmitThread()
 {
+    if (transmitBy == TransmitBy::hand)
+    {
+        runningByHand.store (true);
+        return;
+    }
     // Priority 7. This framework version sets a running thread's priority only
     // from inside the thread (and not at all on Linux): a running thread keeps
     // the priority it was started with, which is already this one.
@@ -696,6 +792,11 @@ void MachineDataObject::startTransmitThread()
 
 void MachineDataObject::stopTransmitThread (int timeoutMs)
 {
+    if (transmitBy == TransmitBy::hand)
+    {
+        runningByHand.store (false);
+        return;
+    }
     if (! transmitThread->isThreadRunning())
         return;
     askTransmitThreadToStop();
@@ -704,7 +805,7 @@ void MachineDataObject::stopTransmitThread (int timeoutMs)
 
 void MachineDataObject::askTransmitThreadToStop()
 {
-    if (! transmitThread->isThreadRunning())
+    if (transmitBy == TransmitBy::hand || ! transmitThread->isThreadRunning())
         return;
     transmitThread->signalThreadShouldExit();
     transmitWake.wakeAlways();
@@ -712,35 +813,17 @@ void MachineDataObject::askTransmitThreadToStop()
 
 bool MachineDataObject::isTransmitThreadRunning() const
 {
-    return transmitThread->isThreadRunning();
+    return transmitBy == TransmitBy::hand ? runningByHand.load() : transmitThread->isThreadRunning();
 }
 
 bool MachineDataObject::hasUpdatesQueued() const
 {
-    return isTransmitThreadRunning()
-        && (draining.load() || updates.hasWork() || decider.hasWritesToSend() || throttledCalls.hasPending());
+    return isTransmitThreadRunning() && (draining.load() || updates.hasWork() || decider.hasWritesToSend());
 }
 
 void MachineDataObject::sendRateLimitedNow()
 {
     decide (WriteRule::Ending {});
-    rateLimitEnded.store (true);
-    throttledCallAdded.store (true);
-    wakeTransmitThread();
-}
-
-void MachineDataObject::throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs)
-{
-    throttledCalls.add (key, std::move (call), delayMs, clock.load()->nowMs());
-    throttledCallAdded.store (true);
-    wakeTransmitThread();
-}
-
-bool MachineDataObject::pushUpdate (const ParameterUpdate& update)
-{
-    // A host's audio thread may be the caller: a full queue marks the identifier,
-    // and the transmit thread takes up the model's value instead (takeUpQueued).
-    return updates.push (update, isForeign (update.round));
 }
 
 bool MachineDataObject::isForeign (WriteStamp round) const
@@ -763,72 +846,63 @@ void MachineDataObject::lookAtTheDecisions()
 
 bool MachineDataObject::hasTransmitWork() const
 {
-    return transmitThread->threadShouldExit() || updates.hasWork() || throttledCallAdded.load() || decisionMade.load();
+    return (transmitBy == TransmitBy::ownThread && transmitThread->threadShouldExit()) || updates.hasWork()
+        || decisionMade.load();
 }
 
-void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named)
+bool MachineDataObject::shouldStopSending() const
 {
-    // One write at a time, in the order queued, and what of it goes out sent at
-    // once: the device follows every step of a burst.
-    const auto takeUp = [&] (const ParameterUpdate& update, int value, ValueWord::Number number) {
-        const auto field = fieldOf (update.id);
-        if (field < 0)
-            return;
-        WriteRule::Write write;
-        write.value = FieldValue::of (value);
-        write.number = number;
-        write.round = update.round;
-        write.origin = update.sendAsParameterChange ? WriteRule::Origin::host : WriteRule::Origin::gui;
-        std::vector<WriteRule::Event> events { WriteRule::Wrote { field, std::move (write) } };
-        switch (how)
-        {
-            case TakeUp::andSend:
-                events.push_back (WriteRule::TakeSends { field });
-                sendDecided (decider.apply (events, now));
-                break;
-            case TakeUp::andTell: carryOut (decider.apply (events, now), named); break;
-            case TakeUp::quietly:
-            {
-                const auto decided = decider.apply (events, now);
-                named->insert (named->end(), decided.actions.named.begin(), decided.actions.named.end());
-                break;
-            }
-        }
-    };
-    // At most a queue's worth in one call: writers that never pause leave the
-    // rest to the next pass, and the transmit thread still looks up to stop.
+    return transmitBy == TransmitBy::hand ? ! runningByHand.load() : transmitThread->threadShouldExit();
+}
+
+std::optional<WriteRule::Wrote> MachineDataObject::writeOf (const ParameterUpdate& update) const
+{
+    const auto field = fieldOf (update.id);
+    if (field < 0)
+        return std::nullopt;
+    WriteRule::Wrote wrote;
+    wrote.field = field;
+    wrote.write.value = FieldValue::of (update.value);
+    wrote.write.number = update.edit;
+    wrote.write.round = update.round;
+    wrote.write.origin = update.sendAsParameterChange ? WriteRule::Origin::host : WriteRule::Origin::gui;
+    return wrote;
+}
+
+std::optional<WriteRule::Wrote> MachineDataObject::writeOfMark (const Queue::Marked& marked) const
+{
+    // A write that found the queue full marked its identifier with its value, its
+    // number and its round: taken up as it was made, and decided as any write is
+    // (an older one than a write taken up goes nowhere). A foreign write (made for
+    // a device another's round has taken since) is named; where it stored in the
+    // model before that round began, the model shows the device's values over it.
+    if (! values.contains (marked.id))
+        return std::nullopt;
+    const auto now = rounds.current();
+    constexpr auto roundMask = (std::uint64_t { 1 } << Queue::roundBits) - 1;
+    const auto roundNumber = now.number() - ((now.number() - marked.roundNumber) & roundMask);
     ParameterUpdate update;
-    for (std::size_t taken = 0; taken < Queue::capacity() && updates.pop (update); ++taken)
-    {
+    update.id = marked.id;
+    update.sendAsParameterChange = marked.sendAsParameterChange;
+    update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
+    update.value = marked.value;
+    update.edit = ValueWord::widen (marked.edit, 32, valueWord (marked.id).taken.load());
+    if (marked.foreign && ! decider.clauses().marksKeepNumbers)
+        update.edit = 0;
+    return writeOf (update);
+}
+
+template <typename Each>
+void MachineDataObject::forEachQueued (std::size_t most, Each&& each)
+{
+    ParameterUpdate update;
+    for (std::size_t taken = 0; taken < most && updates.pop (update); ++taken)
         if (! update.id.isNull())
-            takeUp (update, update.value, update.edit);
-        if (how == TakeUp::andSend && transmitThread->threadShouldExit())
-            break;
-    }
-    // A write that found the queue full marked its identifier with its number and
-    // round: taken up with the model's value while the model holds that write (else
-    // a newer write, or a decision, took its place and comes by itself).
+            if (const auto wrote = writeOf (update))
+                each (*wrote);
     updates.takeMarked ([&] (const Queue::Marked& marked) {
-        if (! values.contains (marked.id))
-            return;
-        const auto now = rounds.current();
-        constexpr auto roundMask = (std::uint64_t { 1 } << Queue::roundBits) - 1;
-        const auto roundNumber = now.number() - ((now.number() - marked.roundNumber) & roundMask);
-        ParameterUpdate update;
-        update.id = marked.id;
-        update.sendAsParameterChange = marked.sendAsParameterChange;
-        update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
-        const auto& cell = valueWord (marked.id);
-        if (marked.value)
-        {
-            // A foreign write: the decider names it; it never stored in the model (number 0).
-            takeUp (update, *marked.value, 0);
-            return;
-        }
-        const auto word = cell.word.load();
-        const auto number = cell.numberOf (word);
-        if (static_cast<std::uint32_t> (number) == marked.edit)
-            takeUp (update, ValueWord::valueOf (word), number);
+        if (const auto wrote = writeOfMark (marked))
+            each (*wrote);
     });
     if (const auto refused = updates.takeRefusedCount(); refused > 0)
         FH_LOG (spdlog::level::warn,
@@ -837,24 +911,133 @@ void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::ve
                 refused);
 }
 
-void MachineDataObject::sendDecided (WriteDecider::Decided decided)
+void MachineDataObject::takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>& named)
 {
-    const auto orders = std::move (decided.actions.orders);
-    decided.actions.orders.clear();
-    carryOut (std::move (decided));
-    for (const auto& order : orders)
-    {
-        if (transmitThread->threadShouldExit() || ! isTransmitThreadRunning())
-        {
-            // Not sent: it waits for the next start, as a write still queued does.
-            carryOut (decider.apply (WriteRule::HandedOn { order, WriteRule::Outcome::roundEnded, 0 }, nowMs()));
-            continue;
-        }
-        send (order);
-    }
+    // One write at a time, in the order queued, the marks after them.
+    forEachQueued (updates.capacity(), [&] (const WriteRule::Wrote& wrote) {
+        writeTakenUp (wrote);
+        const auto decided = decider.apply (wrote, now);
+        if (how == TakeUp::andTell)
+            carryOut (decided, &named);
+        else
+            named.insert (named.end(), decided.actions.named.begin(), decided.actions.named.end());
+    });
 }
 
-void MachineDataObject::send (const WriteRule::Order& order)
+void MachineDataObject::passDecided (WriteDecider::Decided decided)
+{
+    auto& orders = decided.actions.orders;
+    for (const auto& order : orders)
+        orderDecided (order);
+    pass.orders.insert (pass.orders.end(), std::make_move_iterator (orders.begin()),
+                        std::make_move_iterator (orders.end()));
+    orders.clear();
+    carryOut (std::move (decided));
+}
+
+void MachineDataObject::takeUp (const WriteRule::Wrote& wrote)
+{
+    writeTakenUp (wrote);
+    // A write of a record's field waits for the record's turn at the pass's end:
+    // a burst of them goes out as one record.
+    std::vector<WriteRule::Event> events { wrote };
+    if (fieldRecords[static_cast<std::size_t> (wrote.field)] < 0)
+        events.push_back (WriteRule::TakeSends { wrote.field });
+    passDecided (decider.apply (events, pass.now));
+}
+
+void MachineDataObject::beginPass()
+{
+    draining.store (true);
+    // Cleared before the decider is looked at: a decision made from now on is
+    // seen by this pass, or keeps the next sleep from beginning.
+    decisionMade.store (false);
+    pass.phase = Pass::Phase::queued;
+    pass.now = nowMs();
+    pass.taken = 0;
+    pass.orders.clear();
+    pass.nextOrder = 0;
+    pass.heard.reset();
+}
+
+bool MachineDataObject::passStep()
+{
+    // The sink's answer to the order handed on last is decided before anything else.
+    if (pass.heard)
+    {
+        const auto heard = std::move (*pass.heard);
+        pass.heard.reset();
+        carryOut (decider.apply (heard, nowMs()));
+        return true;
+    }
+    // What a decision sends goes out at once, before the next write is taken up:
+    // the device follows every step of a burst.
+    if (pass.nextOrder < pass.orders.size())
+    {
+        const auto& order = pass.orders[pass.nextOrder++];
+        if (shouldStopSending())
+            // Not sent: it waits for the next start, as a write still queued does.
+            pass.heard = WriteRule::HandedOn { order, WriteRule::Outcome::roundEnded, 0 };
+        else
+            pass.heard = send (order);
+        if (pass.nextOrder == pass.orders.size())
+        {
+            pass.orders.clear();
+            pass.nextOrder = 0;
+        }
+        return true;
+    }
+    switch (pass.phase)
+    {
+        case Pass::Phase::queued:
+        {
+            // One queued write taken up, in the order queued; at most a queue's worth
+            // a pass, so that writers that never pause leave the rest to the next pass
+            // and the thread still looks up to stop.
+            ParameterUpdate update;
+            while (pass.taken < updates.capacity() && ! shouldStopSending() && updates.pop (update))
+            {
+                ++pass.taken;
+                if (const auto wrote = update.id.isNull() ? std::nullopt : writeOf (update))
+                {
+                    takeUp (*wrote);
+                    return true;
+                }
+            }
+            // The queue is empty (or the pass took its share): the marks, then what
+            // waited for time (a hold, a record's turn, room in the sink) and is due.
+            if (! shouldStopSending())
+                forEachQueued (0, [&] (const WriteRule::Wrote& wrote) { takeUp (wrote); });
+            passDecided (decider.apply (WriteRule::TakeSends {}, pass.now));
+            pass.phase = Pass::Phase::over;
+            return true;
+        }
+        case Pass::Phase::over: break;
+    }
+    return false;
+}
+
+std::optional<int> MachineDataObject::endPass()
+{
+    for (const auto& [id, count] : failedSends)
+        FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
+    failedSends.clear();
+    if (const auto started = std::exchange (startedWaitingForRoom, 0); started > 0)
+        FH_LOG (spdlog::level::warn,
+                "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and are "
+                "tried again",
+                started);
+    draining.store (false);
+    passesEnded.fetch_add (1);
+    const auto later = nowMs();
+    if (const auto due = decider.nextDue (later))
+        // At least a millisecond: something due now that did not go out waits for
+        // an event rather than spin.
+        return (int) std::clamp<WriteRule::TimeMs> (*due - later, 1, 0x7fffffff);
+    return std::nullopt;
+}
+
+WriteRule::HandedOn MachineDataObject::send (const WriteRule::Order& order)
 {
     WriteRule::HandedOn handedOn;
     handedOn.order = order;
@@ -867,7 +1050,7 @@ void MachineDataObject::send (const WriteRule::Order& order)
     else
     {
         const auto answer = sendParameterChange (idOfField (order.field), order.write.value.asInt(), order.round,
-                                                 WriteDecider::tagOf (order.field, order.write.number));
+                                                 decider.tagOf (order.field, order.write.number));
         handedOn.outcome = outcomeOf (answer, false);
     }
     // Named when a field begins to wait for room, not at each try.
@@ -883,50 +1066,21 @@ void MachineDataObject::send (const WriteRule::Order& order)
     else
         waitingForRoom.erase (std::remove (waitingForRoom.begin(), waitingForRoom.end(), waiting),
                               waitingForRoom.end());
-    carryOut (decider.apply (handedOn, nowMs()));
+    return handedOn;
 }
 
 void MachineDataObject::runTransmitLoop()
 {
     while (! transmitThread->threadShouldExit())
     {
-        draining.store (true);
-        // Cleared before the decider is looked at: a decision made from now on is
-        // seen by this pass, or keeps the next sleep from beginning.
-        decisionMade.store (false);
-        const auto now = nowMs();
-        takeUpQueued (now, TakeUp::andSend, nullptr);
-        // What waited for time (a hold, a record's turn, room in the sink) and is due.
-        sendDecided (decider.apply (WriteRule::TakeSends {}, now));
-        for (const auto& [id, count] : failedSends)
-            FH_LOG (spdlog::level::err, "transmitToMachine failed! {} ({} writes)", textOf (id), count);
-        failedSends.clear();
-        if (const auto started = std::exchange (startedWaitingForRoom, 0); started > 0)
-            FH_LOG (spdlog::level::warn,
-                    "MachineDataObject: the device's queue is full: the writes of {} parameter(s) wait for room and "
-                    "are tried again",
-                    started);
+        beginPass();
+        while (passStep())
+        {
+        }
+        const auto sleepMs = endPass();
         if (transmitThread->threadShouldExit())
-        {
-            draining.store (false);
             break;
-        }
-
-        // Cleared before the calls are looked at: one added from now on is seen
-        // by the sleep below, or by the next pass.
-        throttledCallAdded.store (false);
-        const auto nextCall = throttledCalls.runDue (clock.load()->nowMs(), rateLimitEnded.load());
-        draining.store (false);
-        int sleepMs = nextCall ? (int) std::min<std::uint64_t> (*nextCall, 0x7fffffff) : -1;
-        const auto later = nowMs();
-        if (const auto due = decider.nextDue (later))
-        {
-            // At least a millisecond: something due now that did not go out waits
-            // for an event rather than spin.
-            const auto wait = (int) std::clamp<WriteRule::TimeMs> (*due - later, 1, 0x7fffffff);
-            sleepMs = sleepMs < 0 ? wait : std::min (sleepMs, wait);
-        }
         beforeTransmitSleep();
-        transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs);
+        transmitWake.sleepUnless ([this] { return hasTransmitWork(); }, sleepMs.value_or (-1));
     }
 }

@@ -6,7 +6,6 @@
 #include "model/HostWriteSteps.h"
 #include "model/IdentifierHash.h"
 #include "model/MachineDataUpdateTimer.h"
-#include "model/ThrottledCallTable.h"
 #include "model/UpdateQueue.h"
 #include "model/ValueWord.h"
 #include "model/WriteDecider.h"
@@ -150,10 +149,21 @@ public:
 
     static constexpr int maxStringLength = 16;
 
+    // Who runs the transmit loop: the object's own thread, or a test that takes
+    // each step of it by hand (the checker of orders: startTransmitThread and
+    // stopTransmitThread then only say whether it runs).
+    enum class TransmitBy
+    {
+        ownThread,
+        hand
+    };
+
     // Without a way to the device: nothing is sent (every send fails).
     MachineDataObject();
-    // sink: the way to the device; null sends nothing.
-    MachineDataObject (ParameterSink* sink, ParameterAddress address);
+    // sink: the way to the device; null sends nothing. queueSize: how many writes
+    // the update queue holds before it marks (a power of two up to 8192).
+    MachineDataObject (ParameterSink* sink, ParameterAddress address, TransmitBy transmitBy = TransmitBy::ownThread,
+                       std::size_t queueSize = 8192);
 
     // The transmit thread must have been stopped by the derived class's
     // destructor: the thread calls the derived class's send operations.
@@ -170,6 +180,11 @@ public:
 
     // Any thread: the identifier's default; false when it has none.
     virtual bool getDefaultValue (const juce::Identifier& id, int& out) const;
+
+    // A value of the device crossed a write of this object's that went out, and
+    // the read that was to tell which of the two the device took last failed for
+    // good: it is asked again. By default a warning line each.
+    virtual void crossingsUnsettled (const std::vector<WriteRule::Unsettled>& unsettled);
 
     // Sends one value, written in `round`, as a parameter write to the sink,
     // addressed by the object's kind, with the identifier's object id; `tag` is
@@ -298,7 +313,9 @@ public:
     // News of a parameter write handed to the sink (the I/O processor's thread).
 
     // The write tagged `tag` (WriteDecider::tagOf) with value, made in `round`,
-    // was written on the connection by the `place`th pass that wrote changes.
+    // was written on the connection in the frame whose place (the count of frames
+    // sent on the data connection, it included) is `place`. Never waits for the
+    // decider's lock (WriteDecider::applyNews).
     void changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place);
     // The write tagged `tag`, made in `round`, was dropped: it never reached a device.
     void changeGivenUp (std::uint64_t tag, int value, WriteStamp round);
@@ -315,6 +332,9 @@ public:
     // A read of the record (an index of the derived class's) was applied, or failed for good after the open.
     void recordRead (int record);
     void recordNotRead (int record);
+    // A read of this object's values asked for after the open (readBackWith)
+    // failed for good: a write a value of the device crossed is read again.
+    void readFailed();
     // The end: every write taken up that never went out (the queue's first).
     std::vector<WriteRule::Named> dropAll();
 
@@ -346,14 +366,64 @@ public:
     // instead of being lost unsaid.
     void sendRateLimitedNow();
 
-    // Runs call at once the first time key is seen; afterwards at most once per
-    // delayMs, on the transmit thread, only the latest call of a burst.
-    void throttledCall (const std::string& key, std::function<void()> call, std::uint64_t delayMs);
+    // Any thread: how many passes the transmit loop has ended. A pass takes up
+    // every write queued before it began, so two passes after a wake have taken
+    // whatever was queued before the wake (tests wait on it).
+    std::uint64_t transmitPasses() const { return passesEnded.load(); }
 
     // Tests: the clauses of the rule the decider holds.
     void setRuleClauses (const WriteRule::Clauses& clauses) { decider.setClauses (clauses); }
 
 protected:
+    // A copy of `other`, with its values, writes and decisions, towards `sink`
+    // (whose round keeper is a copy of other's sink's): the checker of orders
+    // explores every order of events from copies of one state. Only an object
+    // whose transmit loop runs by hand, copied while no thread uses it; the copy
+    // has no host parameters, no hooks and the system's clock until given them.
+    MachineDataObject (const MachineDataObject& other, ParameterSink* sink);
+
+    //==============================================================================
+    // A GUI or host write of an integer, step by step as its writer takes it: the
+    // round it belongs to (stamp), its number among the parameter's writes
+    // (number), its value into the model unless a newer write stored first
+    // (store), and into the update queue for the transmit thread (queue).
+    // setValueFromHost and setValueFromGui take the steps in a row; the checker of
+    // orders takes them one at a time between other threads' steps.
+    struct IntegerWrite
+    {
+        ParameterUpdate update;
+        ValueWord::Cell* cell = nullptr;
+        ValueWord::Word seen = 0;   // the model's word as the number was taken
+    };
+    IntegerWrite stampWrite (const juce::Identifier& id, int value, bool host) const;
+    void numberWrite (IntegerWrite& write);
+    void storeWrite (const IntegerWrite& write);
+    bool queueWrite (const IntegerWrite& write);   // the writer wakes the transmit thread next
+    // A text written from the GUI: its round (stamp), then decided at once (decideText).
+    struct TextWrite
+    {
+        int field = -1;
+        WriteRule::Write write;
+    };
+    TextWrite stampText (int field, const juce::String& text) const;
+    void decideText (const TextWrite& write);
+
+    //==============================================================================
+    // The transmit loop's pass, one step at a time (the checker of orders runs
+    // each between other threads' steps; the loop runs them in a row): the writes
+    // queued taken up in their order, each with what of it goes out handed to the
+    // sink at once, then the identifiers the full queue marked and what fell due (a
+    // hold's end, a record's turn, room in the sink). beginPass at a pass's start;
+    // passStep does one thing (a write taken up, an order handed to the sink, the
+    // sink's answer decided, the marks and what fell due decided), false once the
+    // pass is over; endPass names what failed in the pass and says how long the
+    // loop may sleep (none: until woken).
+    void beginPass();
+    bool passStep();
+    std::optional<int> endPass();
+    // Whether the transmit loop has work that keeps it from sleeping (or wakes it).
+    bool hasTransmitWork() const;
+
     // Registers one ranged identifier: value and default, range, description,
     // table row (the first identifier with a row keeps it) and registration order,
     // all under the object mutex.
@@ -379,9 +449,20 @@ protected:
     // warning line each).
     virtual void editsNamed (const std::vector<WriteRule::Named>& named);
 
+    // Transmit thread: writes whose send failed (the sink could not take them), as
+    // the rule names them; by default counted, and named in one line per identifier
+    // at the pass's end.
+    virtual void writesFailed (const std::vector<WriteRule::Named>& failed);
+
     // Transmit thread: a pass has ended and the thread is about to sleep. A seam
     // for tests, which hold the thread there; by default nothing.
     virtual void beforeTransmitSleep() {}
+    // The thread that takes up the queued writes: one is taken up (decided next).
+    // A seam for tests, which follow each write; by default nothing.
+    virtual void writeTakenUp (const WriteRule::Wrote&) {}
+    // The transmit thread: an order decided (the writes it carries have gone out),
+    // to be handed to the sink next. A seam for tests; by default nothing.
+    virtual void orderDecided (const WriteRule::Order&) {}
 
     // The model's word of a registered identifier (ValueWord). Any thread.
     const ValueWord::Cell& valueWord (const juce::Identifier& id) const { return values.map.find (id)->second; }
@@ -390,51 +471,54 @@ protected:
     int fieldOf (const juce::Identifier& id) const;
 
 private:
+    using Queue = UpdateQueue<ParameterUpdate, 8192>;
+
     void runTransmitLoop();
     // Any thread: the decider made a decision (a write owed, a hold ended) that the
     // transmit thread is to look at; it is woken, or does not go to sleep.
     void lookAtTheDecisions();
-    // The writes queued (and the identifiers marked) are taken up, one at a time:
-    // by the transmit thread, each sent at once when it goes out (andSend); with
-    // that thread stopped, before a device event (andTell: nothing is sent, the
-    // model's listeners are told) or at the end (quietly: nobody is told), what is
-    // named gathered into `named`.
+    // The writes queued (and the identifiers marked) are taken up, one at a time,
+    // with the transmit thread stopped: before a device event (andTell: nothing is
+    // sent, the model's listeners are told) or at the end (quietly: nobody is
+    // told), what is named gathered into `named`.
     enum class TakeUp
     {
-        andSend,
         andTell,
         quietly
     };
-    void takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>* named);
+    void takeUpQueued (WriteRule::TimeMs now, TakeUp how, std::vector<WriteRule::Named>& named);
+    // One queued write (or marked identifier, by the model's value of it) taken up:
+    // the events that decide it, or none when nothing of it is to be taken up.
+    // Any thread that takes the queue's records (one at a time).
+    std::optional<WriteRule::Wrote> writeOf (const ParameterUpdate& update) const;
+    std::optional<WriteRule::Wrote> writeOfMark (const Queue::Marked& marked) const;
+    template <typename Each>
+    void forEachQueued (std::size_t most, Each&& each);
     // Any thread: per field, the numbers its writes have taken (0 for a text).
     std::vector<WriteRule::Number> numbersTaken() const;
     // Any thread, before a device event: takeUpQueued (andTell) when the transmit thread is stopped.
     void takeUpBeforeAnEvent (std::vector<WriteRule::Named>& named);
-    // The transmit thread: what was decided done, and the orders sent.
-    void sendDecided (WriteDecider::Decided decided);
-    // The transmit thread: one order sent, and what the sink said decided.
-    void send (const WriteRule::Order& order);
-    bool pushUpdate (const ParameterUpdate& update);   // any thread: no lock, no heap call
-    // Any thread, no lock, no heap call: a write's value goes into the model, in
-    // one compare-and-swap that takes the next number, unless a write with a later
-    // number has stored already. The number taken.
-    ValueWord::Number storeWrite (ValueWord::Cell& cell, int value, WriteStamp round, HostWriteSteps* steps,
-                                  const juce::Identifier& id);
+    // The transmit thread: a write taken up in the pass, and what of it goes out decided.
+    void takeUp (const WriteRule::Wrote& wrote);
+    // The transmit thread: what was decided done, and its orders kept for the pass to send.
+    void passDecided (WriteDecider::Decided decided);
+    // The transmit thread: one order handed to the sink, and what the sink said.
+    WriteRule::HandedOn send (const WriteRule::Order& order);
+    bool shouldStopSending() const;
     // Any thread, no lock: whether a write of `round` was made for a device whose
     // round another device's has taken since (an early drop: the decider names it).
     bool isForeign (WriteStamp round) const;
     // One event decided, and then what it decided done (outside the decider's lock).
     void decide (const WriteRule::Event& event);
-    // Outside the decider's lock: the hooks of the stores the model took, the
-    // read, the writes named (gathered into `named` when given), the wake.
-    // hostMayHear: a store the rule tells the host of reaches the bound host parameter.
-    void carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named = nullptr,
-                   bool hostMayHear = true);
+    // Outside the decider's lock: the hooks of the stores the model took (a store
+    // the rule tells the host of reaches the bound host parameter), the read, the
+    // writes named (gathered into `named` when given), the crossings left
+    // unsettled, the wake.
+    void carryOut (WriteDecider::Decided decided, std::vector<WriteRule::Named>* named = nullptr);
     // Under the decider's lock: a value decided goes into the model.
     bool storeDecided (const WriteRule::Store& store);
     WriteRule::TimeMs nowMs() const;
-    void wakeTransmitThread();   // any thread: no lock, no heap call
-    bool hasTransmitWork() const;
+    void wakeTransmitThread();                                              // any thread: no lock, no heap call
     void appendToRegistrationOrder (const juce::Identifier& id);            // caller holds the mutex
     int addField (const juce::Identifier& id, const FieldValue& initial);   // registration
     HostParameter* findHostParameter (const juce::Identifier& id) const;
@@ -444,6 +528,7 @@ private:
     ParameterSink* const sink;
     const ParameterAddress address;
     WriteRound& rounds;
+    const TransmitBy transmitBy;
     std::unordered_map<juce::Identifier, std::uint8_t, IdentifierHash> dataTypes;   // fixed after registration
     mutable std::mutex mutex;
     std::vector<juce::Identifier> registrationOrder;
@@ -456,12 +541,13 @@ private:
     // The decider's field of each identifier, and its identifier (fixed after registration).
     std::unordered_map<juce::Identifier, int, IdentifierHash> fields;
     std::vector<juce::Identifier> fieldIds;
+    std::vector<int> fieldRecords;   // the record that carries each field (-1: none)
     WriteDecider decider;
     std::atomic<const Clock*> clock;
-    ThrottledCallTable throttledCalls;
-    std::atomic<bool> rateLimitEnded { false };       // sendRateLimitedNow: every call runs when added or woken
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
+    std::atomic<bool> runningByHand { false };        // TransmitBy::hand: started and not stopped
     std::atomic<bool> draining { false };             // the transmit thread takes up and sends
+    std::atomic<std::uint64_t> passesEnded { 0 };
     std::unordered_map<juce::Identifier, HostParameter*, IdentifierHash> hostParameters;
     // The identifiers whose sends failed in this pass, and how many (transmit
     // thread): each named in one line at its end.
@@ -470,11 +556,27 @@ private:
     // queue, and how many began to wait in this pass (transmit thread).
     std::vector<int> waitingForRoom;
     std::uint64_t startedWaitingForRoom = 0;
-    using Queue = UpdateQueue<ParameterUpdate, 8192>;
+    // The pass under way (transmit thread): where it is, the time it began, how
+    // many queued writes it took up, the orders decided and not yet handed on, and
+    // the sink's answer to the last one, not yet decided.
+    struct Pass
+    {
+        enum class Phase
+        {
+            queued,
+            over
+        };
+        Phase phase = Phase::over;
+        WriteRule::TimeMs now = 0;
+        std::size_t taken = 0;
+        std::vector<WriteRule::Order> orders;
+        std::size_t nextOrder = 0;
+        std::optional<WriteRule::HandedOn> heard;
+    };
+    Pass pass;
     Queue updates;
-    ConsumerWake transmitWake;                        // the writers wake the sleeping transmit thread
-    std::atomic<bool> throttledCallAdded { false };   // a call to look at before the next sleep
-    std::atomic<bool> decisionMade { false };         // a decision to look at before the next sleep
+    ConsumerWake transmitWake;                  // the writers wake the sleeping transmit thread
+    std::atomic<bool> decisionMade { false };   // a decision to look at before the next sleep
     std::atomic<HostWriteSteps*> hostWriteSteps { nullptr };
     std::function<void()> readBack;   // readBackWith; fixed before the threads start
 

@@ -5,14 +5,17 @@
 #include <optional>
 
 // The read whose answer the calling thread applies, placed among what else
-// reaches the device and comes from it: the count of passes that had written
-// changes on the data connection before its request went out
-// (AsyncIoProcessor::changesWrittenSoFar, taken before the request), and how
-// many values the device had sent of itself before the answer came on the
-// connection (FhAsyncDataWorker's count, taken as the answer arrived). The
-// device answers a request with what it held when the request reached it, so a
-// value of the answer is older than a write of that parameter counted later, and
-// than a value the device sent of itself that came after the answer.
+// reaches the device and comes from it: the count of frames that had gone out on
+// the data connection before the frame of its request (the transmission the
+// device answered; FhAsyncDataWorker::AnswerPlace, taken under the socket's send
+// lock as the frame went out), and how many values the device had sent of itself
+// before the answer came on the connection (the worker's count, taken as the
+// answer arrived). A write is placed at the frame that carried it, counted the
+// same way, so a write placed at most writtenBefore went out before the request,
+// and one placed later after it. The device answers a request with what it held
+// when the request reached it, so a value of the answer is older than a write of
+// that parameter placed after it, and than a value the device sent of itself
+// that came after the answer.
 //
 // Set for the span of one read's job on that job's thread (an update job that
 // reads a record and applies its answer, an open's reads among them); a device

@@ -52,10 +52,11 @@ namespace
 
     // Posts a job that reads one record of type T and passes it (when there is one)
     // to `apply`; reads of one index go one after the other (SerialReads). The
-    // answer is placed after the parameter changes written before its request,
-    // and among the values the device sent of itself (ReadAnswer): a value of it
-    // that a later write of its parameter, or a later value of the device's own,
-    // has made old is not stored.
+    // answer is placed where its request went out among the frames of the data
+    // connection, and among the values the device sent of itself (ReadAnswer,
+    // both handed back by the worker with the answer): a value of it that a later
+    // write of its parameter, or a later value of the device's own, has made old
+    // is not stored.
     template <typename T, typename Apply>
     void postSerialRead (const std::shared_ptr<SerialReads>& serial, JobExecutor* executor, FhAsyncDataWorker* worker,
                          const char* name, Argument argument, int index, Apply apply)
@@ -64,12 +65,12 @@ namespace
             return;
         postSerialJob (serial, executor, name, index,
                        [worker, argument, index, apply = std::move (apply)] (juce::ThreadPoolJob* job) {
-                           ReadAnswer::Placement placement;
-                           placement.writtenBefore = worker->getIoProcessor().changesWrittenSoFar();
-                           auto ownBefore = std::make_shared<std::atomic<std::uint64_t>> (placement.ownValuesBefore);
-                           runUpdateJob (job, worker->read<T> (argument, index, ownBefore),
+                           auto place = std::make_shared<FhAsyncDataWorker::AnswerPlace>();
+                           runUpdateJob (job, worker->read<T> (argument, index, place),
                                          [&] (std::shared_ptr<T>& record) {
-                                             placement.ownValuesBefore = ownBefore->load();
+                                             ReadAnswer::Placement placement;
+                                             placement.writtenBefore = place->framesBefore.load();
+                                             placement.ownValuesBefore = place->ownValuesBefore.load();
                                              const ReadAnswer::Applying answer (placement);
                                              if (record != nullptr)
                                                  apply (*record);

@@ -21,15 +21,15 @@
 // A record that finds the ring full is not queued, and not lost either: its
 // identifier is marked instead, and the consumer takes the mark. Of the writes
 // that mark one identifier before the consumer takes the mark, the mark keeps the
-// newest by its number (ValueWord), with how it was to be sent and the round it
-// was made in: the write whose value the model holds, unless a newer write or a
-// decision stored over it since (the consumer then takes up nothing of the mark:
-// what took its place comes by itself). A write made for a device that is gone
-// (its writer was held up while another device's round began: `foreign`) marks
-// a word of its own, with its value, so that it never takes the place of the
-// new device's write and is still named. So a full ring costs the steps of a
-// burst, never its end. The records that found it full are counted for the
-// consumer to report, since a writer on an audio thread may not log.
+// newest by its number (ValueWord): its value, its number, how it was to be sent
+// and the round it was made in, so that the consumer takes up that write itself,
+// whatever the model holds by then (a foreign write may have stored a higher
+// number there). A write made for a device that is gone (its writer was held up
+// while another device's round began: `foreign`) marks words of its own, so that
+// it never takes the place of the new device's write and is still named. So a
+// full ring costs the steps of a burst, never its end. The records that found it
+// full are counted for the consumer to report, since a writer on an audio thread
+// may not log.
 //
 // Update is the record: a value type with an `id` (juce::Identifier), a
 // `sendAsParameterChange` flag, a `round` (WriteStamp) and an `edit` number.
@@ -47,9 +47,23 @@ public:
         std::uint32_t edit = 0;          // the low 32 bits of the write's number
         std::uint16_t roundNumber = 0;   // the low roundBits bits of its round's number
         std::uint16_t deviceIndex = 0;   // its round's device
-        std::optional<int> value;        // a foreign write's value (the model does not hold it)
+        int value = 0;
+        bool foreign = false;
     };
     static constexpr int roundBits = 14;
+
+    // `size`: how many records the ring holds, a power of two from 2 to Capacity.
+    explicit UpdateQueue (std::size_t size = Capacity) : records (size) {}
+    // A copy of a queue no thread uses meanwhile (the checker of orders).
+    UpdateQueue (const UpdateQueue& other) : records (other.records), refusedOnes (other.refusedOnes.load())
+    {
+        for (const auto& [id, words] : other.marks)
+            marks[id].copyFrom (words);
+        for (const auto& [id, words] : other.foreignMarks)
+            foreignMarks[id].copyFrom (words);
+        anyMarked.store (other.anyMarked.load());
+    }
+    UpdateQueue& operator= (const UpdateQueue&) = delete;
 
     // Registration, before any other thread uses the queue: records of id are
     // marked when the ring is full. Registering it again changes nothing.
@@ -66,11 +80,8 @@ public:
     {
         if (records.push (update))
             return true;
-        if (foreign)
-            markForeign (update);
-        else
-            mark (update);
-        refused.fetch_add (1);
+        mark (foreign ? foreignMarks : marks, update);
+        refusedOnes.fetch_add (1);
         return false;
     }
 
@@ -84,33 +95,37 @@ public:
     {
         if (! anyMarked.exchange (false))
             return;
-        for (auto& [id, word] : foreignMarks)
-        {
-            const auto w = word.exchange (0);
-            if ((w & markedBit) == 0)
-                continue;
-            auto marked = unpack (id, w);
-            marked.value = static_cast<std::int32_t> (static_cast<std::uint32_t> (w >> 32));
-            each (marked);
-        }
-        for (auto& [id, word] : marks)
-        {
-            const auto w = word.exchange (0);
-            if ((w & markedBit) == 0)
-                continue;
-            auto marked = unpack (id, w);
-            marked.edit = static_cast<std::uint32_t> (w >> 32);
-            each (marked);
-        }
+        const auto take = [&] (auto& all, bool foreign) {
+            for (auto& [id, words] : all)
+            {
+                const auto w = words.mark.exchange (0);
+                if ((w & markedBit) == 0)
+                    continue;
+                // Its value: of the same write (and the value word is emptied for the
+                // next write, older or not), unless a newer one marked since the mark
+                // was taken: that one's mark comes with the next take.
+                auto v = words.value.load();
+                if (static_cast<std::uint32_t> (v >> 32) != static_cast<std::uint32_t> (w >> 32))
+                    continue;
+                words.value.compare_exchange_strong (v, 0);
+                auto marked = unpack (id, w);
+                marked.edit = static_cast<std::uint32_t> (w >> 32);
+                marked.value = static_cast<std::int32_t> (static_cast<std::uint32_t> (v));
+                marked.foreign = foreign;
+                each (marked);
+            }
+        };
+        take (foreignMarks, true);
+        take (marks, false);
     }
 
     // The consumer: how many records found the ring full since the last call.
-    std::uint64_t takeRefusedCount() { return refused.exchange (0); }
+    std::uint64_t takeRefusedCount() { return refusedOnes.exchange (0); }
 
     // Any thread: whether a record or a mark waits for the consumer.
     bool hasWork() const { return records.size() > 0 || anyMarked.load(); }
 
-    static constexpr std::size_t capacity() { return Capacity; }
+    std::size_t capacity() const { return records.capacity(); }
 
 private:
     // A mark, one word: the write's number (low 32 bits) above, then the marked
@@ -136,40 +151,54 @@ private:
             | (update.round.number() & roundMask) << 16 | update.round.deviceIndex();
     }
 
-    // Any writer: a foreign write's word keeps its value; the last one marks.
-    void markForeign (const Update& update)
+    // A mark: the write's number (its low 32 bits, above) with its way, round and
+    // device; and the same number with its value.
+    struct MarkWords
     {
-        if (const auto found = foreignMarks.find (update.id); found != foreignMarks.end())
+        std::atomic<std::uint64_t> mark { 0 };
+        std::atomic<std::uint64_t> value { 0 };
+        void copyFrom (const MarkWords& other)
         {
-            found->second.store (wordOf (update, static_cast<std::uint32_t> (update.value)));
-            anyMarked.store (true);
+            mark.store (other.mark.load());
+            value.store (other.value.load());
         }
+    };
+    using Marks = std::unordered_map<juce::Identifier, MarkWords, IdentifierHash>;
+
+    // Any writer: no lock, no heap call. The value word first, then the mark, each
+    // replaced only by a write with a later number: once both are stored, both
+    // hold the newest write's.
+    void mark (Marks& all, const Update& update)
+    {
+        const auto found = all.find (update.id);
+        if (found == all.end())
+            return;
+        const auto number = static_cast<std::uint32_t> (update.edit);
+        keepNewest (found->second.value,
+                    static_cast<std::uint64_t> (number) << 32 | static_cast<std::uint32_t> (update.value));
+        keepNewest (found->second.mark, wordOf (update, number));
+        anyMarked.store (true);
     }
 
-    // Any writer: no lock, no heap call. A mark is replaced only by a write with a
-    // later number (numbers compared on their low 32 bits, as they are near).
-    void mark (const Update& update)
+    // Stores `mine` unless the word holds a write with a later number (numbers
+    // compared on their low 32 bits in the high half, as they are near; an empty
+    // word holds none). No lock, no heap call.
+    static void keepNewest (std::atomic<std::uint64_t>& word, std::uint64_t mine)
     {
-        if (const auto found = marks.find (update.id); found != marks.end())
+        for (auto seen = word.load();;)
         {
-            auto& word = found->second;
-            const auto mine = wordOf (update, static_cast<std::uint32_t> (update.edit));
-            for (auto seen = word.load();;)
-            {
-                const bool newer = (seen & markedBit) == 0
-                    || static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
-                                                  - static_cast<std::uint32_t> (seen >> 32))
-                        > 0;
-                if (! newer || word.compare_exchange_weak (seen, mine))
-                    break;
-            }
-            anyMarked.store (true);
+            const bool newer = seen == 0
+                || static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
+                                              - static_cast<std::uint32_t> (seen >> 32))
+                    > 0;
+            if (! newer || word.compare_exchange_weak (seen, mine))
+                return;
         }
     }
 
     BoundedQueue<Update, Capacity> records;
     // Fixed after registration.
-    std::unordered_map<juce::Identifier, std::atomic<std::uint64_t>, IdentifierHash> marks, foreignMarks;
+    Marks marks, foreignMarks;
     std::atomic<bool> anyMarked { false };
-    std::atomic<std::uint64_t> refused { 0 };
+    std::atomic<std::uint64_t> refusedOnes { 0 };
 };

@@ -172,11 +172,23 @@ bool VantuInterface::hasQueuedEdits() const
 
 void VantuInterface::recordNotRead (std::uint8_t dataType, int index)
 {
+    // Its record is not the device's until it is read again, and the objects whose
+    // values it reads back wait for no answer of it.
     if (dataType == AsyncDataType::kit)
+    {
         kit->kitNotRead();
+        kit->readFailed();
+        kit->getFx().readFailed();
+    }
     else if ((dataType == AsyncDataType::sound || dataType == AsyncDataType::soundSetup) && index >= 0
              && index < Kit::numTracks)
+    {
         kit->getSound (index)->setupNotRead();
+        if (dataType == AsyncDataType::sound)
+            kit->getSound (index)->readFailed();
+    }
+    else if (dataType == AsyncDataType::projectSettings)
+        settings->readFailed();
 }
 
 void VantuInterface::recordApplied (std::uint8_t dataType, int index) const

@@ -14,6 +14,13 @@ WriteDecider::WriteDecider (ModelStore store) : modelStore (std::move (store))
 {
 }
 
+WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store) : modelStore (std::move (store))
+{
+    const std::lock_guard<std::mutex> sl (other.lock);
+    state = other.state;
+    tagBits.store (other.tagBits.load());
+}
+
 int WriteDecider::addField (int record, const FieldValue& initial)
 {
     WriteRule::Field field;
@@ -48,24 +55,94 @@ void WriteDecider::applyLocked (const WriteRule::Event& event, WriteRule::TimeMs
                        std::make_move_iterator (actions.orders.end()));
     all.reads.insert (all.reads.end(), actions.reads.begin(), actions.reads.end());
     all.named.insert (all.named.end(), actions.named.begin(), actions.named.end());
-    all.wake = all.wake || actions.wake;
+    all.unsettled.insert (all.unsettled.end(), actions.unsettled.begin(), actions.unsettled.end());
+    // A batch wakes the transmit thread when any of its events does.
+    all.wake = (all.wake && state.clauses.everyEventWakes) || actions.wake;
 }
 
 WriteDecider::Decided WriteDecider::apply (const WriteRule::Event& event, WriteRule::TimeMs now)
 {
     Decided decided;
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> held (lock);
+    decideInbox (now, decided);
     applyLocked (event, now, decided);
+    release (held, now, decided);
     return decided;
 }
 
 WriteDecider::Decided WriteDecider::apply (const std::vector<WriteRule::Event>& events, WriteRule::TimeMs now)
 {
     Decided decided;
-    const std::lock_guard<std::mutex> sl (lock);
+    std::unique_lock<std::mutex> held (lock);
+    decideInbox (now, decided);
     for (const auto& event : events)
         applyLocked (event, now, decided);
+    release (held, now, decided);
     return decided;
+}
+
+WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::TimeMs now)
+{
+    Decided decided;
+    std::unique_lock<std::mutex> held (lock, std::try_to_lock);
+    if (! held.owns_lock())
+    {
+        // Left for the holder; counted after the push, so that the holder, as it
+        // lets the lock go, sees it, or this thread finds the lock free below.
+        if (inbox.push (news))
+        {
+            inboxed.fetch_add (1);
+            held.try_lock();
+            if (! held.owns_lock())
+                return decided;
+        }
+        else
+            held.lock();   // the inbox is full: the news waits its turn
+    }
+    decideInbox (now, decided);
+    const auto field = fieldOfTag (news.tag);
+    if (field >= 0 && field < numFields())
+    {
+        const auto number = numberOfTagLocked (news.tag);
+        const auto value = FieldValue::of (news.value);
+        if (news.reached)
+            applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, decided);
+        else
+            applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, decided);
+    }
+    release (held, now, decided);
+    return decided;
+}
+
+void WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
+{
+    News news;
+    while (inboxed.load() > 0 && inbox.pop (news))
+    {
+        inboxed.fetch_sub (1);
+        const auto field = fieldOfTag (news.tag);
+        if (field < 0 || field >= numFields())
+            continue;
+        const auto number = numberOfTagLocked (news.tag);
+        const auto value = FieldValue::of (news.value);
+        if (news.reached)
+            applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, into);
+        else
+            applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, into);
+    }
+}
+
+void WriteDecider::release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into)
+{
+    decideInbox (now, into);
+    held.unlock();
+    // News left after the last look: decided here while the lock is free (else its
+    // holder sees them as it lets go).
+    while (inboxed.load() > 0 && held.try_lock())
+    {
+        decideInbox (now, into);
+        held.unlock();
+    }
 }
 
 std::optional<WriteRule::TimeMs> WriteDecider::nextDue (WriteRule::TimeMs now) const
@@ -98,21 +175,35 @@ WriteRule::Number WriteDecider::newest (int field) const
     return state.fields[static_cast<std::size_t> (field)].newest;
 }
 
-std::uint64_t WriteDecider::tagOf (int field, WriteRule::Number number)
+std::uint64_t WriteDecider::tagOf (int field, WriteRule::Number number) const
 {
-    return static_cast<std::uint64_t> (field) << tagShift | (number & numberMask);
+    const auto bits = tagBits.load (std::memory_order_relaxed);
+    return static_cast<std::uint64_t> (field) << tagShift | (number & ((std::uint64_t { 1 } << bits) - 1));
 }
 
 WriteRule::Number WriteDecider::numberOfTag (std::uint64_t tag) const
 {
+    const std::lock_guard<std::mutex> sl (lock);
+    return numberOfTagLocked (tag);
+}
+
+WriteRule::Number WriteDecider::numberOfTagLocked (std::uint64_t tag) const
+{
     const auto field = fieldOfTag (tag);
     if (field < 0 || field >= numFields())
         return 0;
-    return ValueWord::widen (tag & numberMask, tagShift, newest (field));
+    return ValueWord::widen (tag & numberMask, tagShift, state.fields[static_cast<std::size_t> (field)].newest);
 }
 
 void WriteDecider::setClauses (const WriteRule::Clauses& clauses)
 {
     const std::lock_guard<std::mutex> sl (lock);
     state.clauses = clauses;
+    tagBits.store (clauses.wholeTags ? tagShift : 16);
+}
+
+WriteRule::Clauses WriteDecider::clauses() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return state.clauses;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/WriteRule.h"
+#include "realtime/BoundedQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -13,10 +15,25 @@
 // holds. Each event is applied whole under the lock, with the stores into the
 // model it decides; the rest of what it decides (telling the model's listeners,
 // reading a record again, naming a write, sending) is left to the caller, after
-// the lock is released. The events come from every thread but a host's: the
-// transmit thread takes the writes up and sends, the device's job and worker
-// threads bring its values, the I/O processor's thread the news of changes, the
-// device client's thread the opens and closes.
+// the lock is released.
+//
+// Who takes the lock, each for one decision (the rule's step and the model's
+// stores, which take only the object mutex for a text): the object's transmit
+// thread (a write taken up, an order handed on, the sink's answer, what fell due);
+// the device's worker and job threads (a value it sent of itself, a read's
+// answer, a record read or not); the GUI thread (a text edited, decided as it is
+// made); the device client's thread (an open, a close, a give-up, the model read)
+// and the end. Nothing is sent, no hook is called, no read is asked for and no
+// thread sleeps while it is held: a decision takes microseconds. But a thread that
+// holds it can be preempted by the system, and on a busy machine each of these
+// waits for the holder's next time slice (milliseconds; seconds for a transmit
+// thread starved at idle priority, as a test may starve it).
+//
+// The I/O processor's thread never waits for it: the news of a change written or
+// dropped (news) is decided at once where the lock is free, and else left in an
+// inbox that the holder decides before it lets the lock go (or, where the news
+// came just after, as it lets it go), so that it comes before every decision
+// that follows it. Its hooks then run on the thread that decided it.
 class WriteDecider
 {
 public:
@@ -25,6 +42,11 @@ public:
     using ModelStore = std::function<bool (const WriteRule::Store&)>;
 
     explicit WriteDecider (ModelStore store);
+    // A decider in the state of `other`, storing through `store` (the checker of
+    // orders copies a data object while no thread uses it).
+    WriteDecider (const WriteDecider& other, ModelStore store);
+    WriteDecider (const WriteDecider&) = delete;
+    WriteDecider& operator= (const WriteDecider&) = delete;
 
     // Registration, before any other thread uses the decider: a field (-1: it goes
     // out by itself) and a record; each returns its index.
@@ -32,6 +54,8 @@ public:
     int addRecord (WriteRule::TimeMs intervalMs);
     void putInRecord (int field, int record);
     int numFields() const { return static_cast<int> (state.fields.size()); }
+    // The record that carries a field (-1: it goes out by itself); fixed after registration.
+    int recordOf (int field) const { return state.fields[static_cast<std::size_t> (field)].record; }
 
     // What an event decided: the rule's actions, with the stores the model took.
     struct Decided
@@ -40,10 +64,24 @@ public:
         std::vector<bool> stored;   // per store: whether the model took it
     };
 
-    // Any thread but a host's: one event.
+    // Any thread but a host's: one event (and the news left in the inbox before it).
     Decided apply (const WriteRule::Event& event, WriteRule::TimeMs now);
     // Several events under one hold of the lock, in order.
     Decided apply (const std::vector<WriteRule::Event>& events, WriteRule::TimeMs now);
+
+    // The I/O processor's news of a change tagged `tag` (tagOf): written on the
+    // connection at `place` (reached), or dropped. Never waits for the lock: what
+    // this call did not decide, a thread that holds the lock decides (and carries
+    // out). No heap call while the inbox has room.
+    struct News
+    {
+        bool reached = false;
+        std::uint64_t tag = 0;
+        int value = 0;
+        WriteStamp round;
+        WriteRule::Place place = 0;
+    };
+    Decided applyNews (const News& news, WriteRule::TimeMs now);
 
     std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now) const;
     bool hasWritesToSend() const;
@@ -56,17 +94,26 @@ public:
     // index in the top 16 bits, the low 48 bits of the number below. A write on its
     // way is never 2^48 writes behind its field's newest, so the whole number is
     // found again (numberOfTag).
-    static std::uint64_t tagOf (int field, WriteRule::Number number);
+    std::uint64_t tagOf (int field, WriteRule::Number number) const;
     static int fieldOfTag (std::uint64_t tag) { return static_cast<int> (tag >> 48); }
     WriteRule::Number numberOfTag (std::uint64_t tag) const;
 
-    // Tests: the clauses the rule holds (all, unless a test switches one off).
+    // Tests: the clauses the rule and this decider hold (all, unless a test switches one off).
     void setClauses (const WriteRule::Clauses& clauses);
+    WriteRule::Clauses clauses() const;
 
 private:
     void applyLocked (const WriteRule::Event& event, WriteRule::TimeMs now, Decided& into);
+    // Under the lock: the news in the inbox, in the order they came.
+    void decideInbox (WriteRule::TimeMs now, Decided& into);
+    // Lets the lock go, and decides the news that came meanwhile while the lock is free.
+    void release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into);
+    WriteRule::Number numberOfTagLocked (std::uint64_t tag) const;
 
     mutable std::mutex lock;
     WriteRule::State state;
     ModelStore modelStore;
+    std::atomic<int> tagBits { 48 };   // of a write's number in its tag (the clauses' wholeTags)
+    BoundedQueue<News, 256> inbox;
+    std::atomic<std::int64_t> inboxed { 0 };   // news in the inbox (counted after the push)
 };

@@ -8,26 +8,29 @@ namespace WriteRule
 namespace
 {
     // Whether the device sent `value` of itself within the last hold's length.
-    bool isEcho (const Field& f, const FieldValue& value, TimeMs now)
+    bool isEcho (const State& s, const Field& f, const FieldValue& value, TimeMs now)
     {
-        return std::any_of (f.echoes.begin(), f.echoes.end(),
-                            [&] (const Field::Echo& e) { return e.until > now && e.value == value; });
+        return std::any_of (f.echoes.begin(), f.echoes.end(), [&] (const Field::Echo& e) {
+            return (e.until > now || ! s.clauses.echoForOneHold) && e.value == value;
+        });
     }
 
     // A value the device sent of itself at `now`: an echo of it is one for a hold's
     // length. Those older are forgotten, so a knob the device turns for minutes
     // keeps no more than a second of its values.
-    void noteEcho (Field& f, const FieldValue& value, TimeMs now)
+    void noteEcho (const State& s, Field& f, const FieldValue& value, TimeMs now)
     {
         f.echoes.erase (std::remove_if (f.echoes.begin(), f.echoes.end(),
-                                        [&] (const Field::Echo& e) { return e.until <= now || e.value == value; }),
+                                        [&] (const Field::Echo& e) {
+                                            return (e.until <= now && s.clauses.echoForOneHold) || e.value == value;
+                                        }),
                         f.echoes.end());
         f.echoes.push_back ({ value, now + holdMs });
     }
 
     bool heldNow (const State& s, const Field& f, TimeMs now)
     {
-        return s.clauses.echoHold && ! s.ending && f.holding && now < f.holdEnds;
+        return s.clauses.echoHold && ! (s.ending && s.clauses.endSendsHeld) && f.holding && now < f.holdEnds;
     }
 
     void endHoldIfOver (Field& f, TimeMs now)
@@ -82,6 +85,12 @@ namespace
         return f.pending && going && going->value == f.pending->value;
     }
 
+    // Whether a record waits for its interval now: not at the end.
+    bool waitsForInterval (const State& s)
+    {
+        return s.clauses.recordInterval && ! (s.ending && s.clauses.endSendsRecords);
+    }
+
     // The numbers a field's writes had taken when a device value came: at least
     // those taken up (a text's writes are numbered as they are taken up).
     Number takenBy (const Field& f, Number taken)
@@ -130,7 +139,7 @@ namespace
             }
             if (w.origin == Origin::host && heldNow (s, f, now))
             {
-                if (s.clauses.echoIsNoWrite && isEcho (f, w.value, now))
+                if (s.clauses.echoIsNoWrite && isEcho (s, f, w.value, now))
                 {
                     // A host's echo of what the device sent: it takes the place of
                     // an older held write, and goes nowhere itself.
@@ -144,7 +153,8 @@ namespace
             }
             f.pending = w;
             show (e.field, w.value, std::max (w.number, f.foreignNewest), false);
-            if (s.clauses.nothingTwice && ! f.handing && ! f.onItsWay && f.device == w.value)
+            if (s.clauses.nothingTwice && (! f.handing || ! s.clauses.handedIsNotHeld) && ! f.onItsWay
+                && f.device == w.value)
                 f.pending.reset();   // the device holds it
             else
                 out.wake = true;
@@ -159,7 +169,7 @@ namespace
             {
                 f.holding = true;
                 f.holdEnds = now + holdMs;
-                noteEcho (f, e.value, now);
+                noteEcho (s, f, e.value, now);
             }
             const auto taken = takenBy (f, e.taken);
             if (s.clauses.deviceChangeWins)
@@ -176,11 +186,11 @@ namespace
                 const auto shown = *write;
                 if (! f.handing && ! f.onItsWay)
                     askRead (e.field);
-                show (e.field, shown, taken, true);
+                show (e.field, shown, taken, e.tellHost);
                 return;
             }
             f.device = e.value;
-            show (e.field, e.value, taken, true);
+            show (e.field, e.value, taken, e.tellHost);
         }
 
         void operator() (const Answered& e) { answered (e.field, e.answer); }
@@ -197,13 +207,23 @@ namespace
             auto& f = field (e.field);
             if (! isOwn (s, e.round))
                 return;
-            // Its news may come before the sink's answer reaches the transmit thread.
-            if (f.handing && f.handing->number == e.number)
-                f.handing.reset();
-            else if (f.onItsWay && f.onItsWay->number == e.number)
-                f.onItsWay.reset();
-            else
+            // Its news may come before the sink's answer reaches the transmit thread;
+            // an older write merged into it on the connection is dropped with it.
+            const auto dropped = [&] (const std::optional<Write>& w) {
+                if (! w)
+                    return false;
+                if (! s.clauses.dropByNumber)
+                    return w->value == e.value;
+                return s.clauses.newsSettlesOlder ? w->number <= e.number : w->number == e.number;
+            };
+            const bool handed = dropped (f.handing);
+            const bool going = dropped (f.onItsWay);
+            if (! handed && ! going)
                 return;   // an older write: the newer one is still on its way
+            if (handed)
+                f.handing.reset();
+            if (going)
+                f.onItsWay.reset();
             neverWentOut (e.field);
         }
 
@@ -242,31 +262,16 @@ namespace
             }
         }
 
-        void operator() (const Opened& e)
+        void operator() (const RoundBegins& e)
         {
             const bool otherDevice = e.round.deviceIndex() != s.round.deviceIndex();
             s.round = e.round;
             s.read = false;
             awaitOpen();
             if (otherDevice)
-                newTenure (Why::otherDevice, e.taken);
-        }
-
-        void operator() (const Closed& e)
-        {
-            s.round = e.round;
-            s.read = false;
-            awaitOpen();
-        }
-
-        void operator() (const GivenUp& e)
-        {
-            const bool otherDevice = e.round.deviceIndex() != s.round.deviceIndex();
-            s.round = e.round;
-            s.read = false;
-            awaitOpen();
-            if (otherDevice)
-                newTenure (Why::givenUp, e.taken);
+                newTenure (whyNotOwn(), e.taken);
+            else if (! e.round.isOpen() && ! s.clauses.closeKeepsWrites)
+                nameWaiting (Why::otherDevice);
         }
 
         void operator() (const ModelRead&)
@@ -296,22 +301,32 @@ namespace
                 r.state = RecordState::awaitingRead;
         }
 
+        void operator() (const ReadFailed&)
+        {
+            // A value of the device crossed a write that went out, and the read that
+            // was to tell which of the two the device took last failed for good:
+            // while the device is open it is read again (the field would otherwise
+            // wait for an answer that never comes, deaf to the device's values).
+            if (! s.clauses.failedReadSettles || ! s.round.isOpen())
+                return;
+            for (std::size_t i = 0; i < s.fields.size(); ++i)
+            {
+                auto& f = s.fields[i];
+                if (! f.crossed || ! f.went || ! f.went->readAsked || f.went->confirmed || f.handing || f.onItsWay)
+                    continue;
+                f.went->readAsked = false;
+                askRead (static_cast<int> (i));
+                out.unsettled.push_back ({ static_cast<int> (i), f.went->value, *f.crossed });
+            }
+        }
+
         void operator() (const Ending&)
         {
             s.ending = true;
             out.wake = true;
         }
 
-        void operator() (const DropAll&)
-        {
-            for (std::size_t i = 0; i < s.fields.size(); ++i)
-                if (auto& f = s.fields[i]; f.pending)
-                {
-                    out.named.push_back ({ static_cast<int> (i), f.pending->value, f.pending->number,
-                                           f.pending->round.deviceIndex(), Why::programEnds });
-                    f.pending.reset();
-                }
-        }
+        void operator() (const DropAll&) { nameWaiting (Why::programEnds); }
 
         void operator() (const TakeSends& e)
         {
@@ -447,11 +462,18 @@ namespace
             f.reached = std::max (f.reached, place);
             f.device = value;
             // Its news may come before the sink's answer reaches the transmit thread.
-            if (f.handing && f.handing->number == number)
+            // An older write on its way was merged into it on the connection (its own
+            // news never comes) or went out before it: either way the device took it.
+            const auto settled = [&] (const std::optional<Write>& w) {
+                return w && (s.clauses.newsSettlesOlder ? w->number <= number : w->number == number);
+            };
+            const bool handed = settled (f.handing);
+            const bool going = settled (f.onItsWay);
+            if (handed)
                 f.handing.reset();
-            else if (f.onItsWay && f.onItsWay->number == number)
+            if (going)
                 f.onItsWay.reset();
-            else if (f.onItsWay && number < f.onItsWay->number)
+            if (! handed && ! going && f.onItsWay && number < f.onItsWay->number)
                 return;   // an older write: the newer one is on its way
             if (! f.went || f.went->place <= place)
                 f.went = Field::Went { value, number, place, false, false };
@@ -540,6 +562,18 @@ namespace
             }
         }
 
+        // Every write that waits to go out is named, and goes nowhere.
+        void nameWaiting (Why why)
+        {
+            for (std::size_t i = 0; i < s.fields.size(); ++i)
+                if (auto& f = s.fields[i]; f.pending)
+                {
+                    out.named.push_back ({ static_cast<int> (i), f.pending->value, f.pending->number,
+                                           f.pending->round.deviceIndex(), why });
+                    f.pending.reset();
+                }
+        }
+
         // The writes wait for an open that reads the model.
         void awaitOpen()
         {
@@ -558,7 +592,8 @@ namespace
                 auto& f = s.fields[i];
                 // Every write made so far was the old device's: none of them stands
                 // over a value of the new one.
-                f.barrier = std::max (f.barrier, takenBy (f, i < taken.size() ? taken[i] : 0));
+                if (s.clauses.barrierAtNewDevice)
+                    f.barrier = std::max (f.barrier, takenBy (f, i < taken.size() ? taken[i] : 0));
                 // Its pending write is named, and the model shows what the device
                 // was known to hold; a write made before (still to be taken up, and
                 // named then) may have stored in the model: it shows what it showed.
@@ -609,7 +644,7 @@ namespace
             auto& r = s.records[static_cast<std::size_t> (record)];
             if (s.clauses.recordsWhenRead && r.state != RecordState::read)
                 return;
-            if (now < r.notBefore || (! s.ending && r.lastSent && now < *r.lastSent + r.intervalMs))
+            if (now < r.notBefore || (waitsForInterval (s) && r.lastSent && now < *r.lastSent + r.intervalMs))
                 return;
             bool any = false;
             for (auto& f : s.fields)
@@ -678,7 +713,7 @@ std::optional<TimeMs> nextDue (const State& s, TimeMs now)
             if (s.clauses.recordsWhenRead && r.state != RecordState::read)
                 continue;
             due = std::max (due, r.notBefore);
-            if (! s.ending && r.lastSent)
+            if (waitsForInterval (s) && r.lastSent)
                 due = std::max (due, *r.lastSent + r.intervalMs);
         }
         soonest (due);

@@ -33,7 +33,11 @@
 //   the write's news is placed when the news comes.
 // - A value the device sends while a write of its field is on its way asks for
 //   one read of its record once the write went out on the connection: the
-//   answer tells which of the two the device took last.
+//   answer tells which of the two the device took last. Where that read fails for
+//   good, it is asked again while the device is open (and that is said).
+// - The news that a write went out, or was dropped, settles the older writes of
+//   its field on their way too: the connection merges the changes of one
+//   parameter, and the older one's news never comes.
 // - A write of the value the device holds, or of the value of the write on its
 //   way before it, is not sent (it goes out after all if that write is dropped).
 // - A change of device forgets what the old one held; the writes made for it
@@ -61,19 +65,33 @@ enum class Origin : std::uint8_t
     host   // through a host parameter (a host's automation, or the editor's knob through it)
 };
 
-// The clauses of the rule. All hold in the program; a test switches one off to
-// find an order of events that goes wrong without it.
+// The clauses of the rule, and of the decider around it. All hold in the
+// program; a test switches one off to find an order of events that goes wrong
+// without it (the checker of orders, tests/model/orders/).
 struct Clauses
 {
-    bool newerWriteWins = true;      // a write older than one taken up is never sent
-    bool deviceChangeWins = true;    // a change of the device before a write went out takes its place
-    bool ownDeviceOnly = true;       // a write goes only to the device it was made for
-    bool echoHold = true;            // a device's own value holds the host's writes for a second
-    bool echoIsNoWrite = true;       // a host's write of a value the device sent within the hold is never sent
-    bool answersInPlace = true;      // an answer older than a write or an own value that came after it is not stored
-    bool readAfterCrossing = true;   // a device's own value that crossed a write is read back once the write arrived
-    bool nothingTwice = true;        // a write of the value the device holds is not sent
-    bool recordsWhenRead = true;     // a record goes out only while its values are the device's
+    bool newerWriteWins = true;       // a write older than one taken up is never sent
+    bool deviceChangeWins = true;     // a change of the device before a write went out takes its place
+    bool ownDeviceOnly = true;        // a write goes only to the device it was made for
+    bool echoHold = true;             // a device's own value holds the host's writes for a second
+    bool echoIsNoWrite = true;        // a host's write of a value the device sent within the hold is never sent
+    bool answersInPlace = true;       // an answer older than a write or an own value that came after it is not stored
+    bool readAfterCrossing = true;    // a device's own value that crossed a write is read back once the write arrived
+    bool nothingTwice = true;         // a write of the value the device holds is not sent
+    bool recordsWhenRead = true;      // a record goes out only while its values are the device's
+    bool closeKeepsWrites = true;     // a close of the write's own device keeps it for the next open
+    bool endSendsHeld = true;         // the end ends the echo holds: what they held goes out
+    bool recordInterval = true;       // a record goes out at most once per its interval
+    bool endSendsRecords = true;      // ... but at the end at once
+    bool dropByNumber = true;         // a dropped change takes back its own write, found by its number
+    bool barrierAtNewDevice = true;   // a write made before another device's open never stands over its values
+    bool echoForOneHold = true;       // a device's value is an echo for one hold's length, not while the hold goes on
+    bool handedIsNotHeld = true;      // a write being handed on is not yet what the device holds
+    bool newsSettlesOlder = true;     // the news of a write settles the older ones merged into it on the connection
+    bool failedReadSettles = true;    // a crossing whose read failed for good is read again
+    bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
+    bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
+    bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
 };
 
 struct Write
@@ -194,6 +212,7 @@ struct SentOfItself
     FieldValue value;
     std::uint64_t sequence = 0;
     Number taken = 0;
+    bool tellHost = true;   // the host hears of it (its own record's values applied: it does not)
 };
 // A value of a read's answer.
 struct Answered
@@ -233,19 +252,15 @@ struct HandedOn
     Outcome outcome = Outcome::queued;
     Place place = 0;
 };
-struct Opened   // an open of round's device begins to read the model
+// A round begins (WriteRound): an open of its device begins to read the model, the
+// device closed (or the program ends: the writes wait for its next open), or it was
+// given up (the writes made from now on are no device's). Of another device than
+// the round before, what the old one held is forgotten and its writes that never
+// went out are named.
+struct RoundBegins
 {
     WriteStamp round;
     std::vector<Number> taken;   // per field, the numbers its writes had taken (none: as taken up)
-};
-struct Closed   // the device closed (or the program ends): its writes wait for its next open
-{
-    WriteStamp round;
-};
-struct GivenUp   // the device was given up: the writes made from now on are no device's
-{
-    WriteStamp round;
-    std::vector<Number> taken;   // as for Opened
 };
 struct ModelRead   // the open has read the whole model
 {
@@ -258,6 +273,9 @@ struct RecordNotRead   // a read of the record after the open failed for good
 {
     int record = -1;
 };
+struct ReadFailed   // a read of the object's values asked for after the open failed for good
+{
+};
 struct Ending   // the program ends: held writes and records waiting for their turn go out now
 {
 };
@@ -269,8 +287,8 @@ struct TakeSends   // the transmit thread asks what goes out now (of one field a
     int field = -1;
 };
 
-using Event = std::variant<Wrote, SentOfItself, Answered, Reached, Dropped, HandedOn, Opened, Closed, GivenUp,
-                           ModelRead, RecordRead, RecordNotRead, Ending, DropAll, TakeSends>;
+using Event = std::variant<Wrote, SentOfItself, Answered, Reached, Dropped, HandedOn, RoundBegins, ModelRead,
+                           RecordRead, RecordNotRead, ReadFailed, Ending, DropAll, TakeSends>;
 
 //==============================================================================
 // What to do.
@@ -302,12 +320,22 @@ struct Store
     bool tellHost = false;   // the host hears of it (a device's own value, a write taken back)
 };
 
+// A field whose write a value of the device crossed, whose read failed for good:
+// it is read again.
+struct Unsettled
+{
+    int field = -1;
+    FieldValue write;    // the write that went out
+    FieldValue device;   // the device's latest value of its own
+};
+
 struct Actions
 {
     std::vector<Store> stores;
     std::vector<Order> orders;
     std::vector<int> reads;   // fields whose record is read again
     std::vector<Named> named;
+    std::vector<Unsettled> unsettled;
     bool wake = false;   // writes may be due: the transmit thread looks
 };
 

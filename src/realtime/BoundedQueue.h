@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -10,23 +11,38 @@
 // A fixed-size lock-free queue (bounded multi-producer multi-consumer ring,
 // one sequence number per cell). Pushing and popping never allocate and never
 // lock, so the audio thread may push; a push that finds the queue full drops
-// its item and returns false. The slots are allocated once, with the queue.
+// its item and returns false. The slots are allocated once, with the queue:
+// Capacity of them, or fewer where the queue is made with a smaller capacity.
 template <typename T, std::size_t Capacity>
 class BoundedQueue
 {
     static_assert (Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
 public:
-    BoundedQueue() : cells (std::make_unique<Cell[]> (Capacity))
+    // `size`: a power of two from 2 to Capacity.
+    explicit BoundedQueue (std::size_t size = Capacity) : mask (size - 1), cells (std::make_unique<Cell[]> (size))
     {
-        for (std::size_t i = 0; i < Capacity; ++i)
+        assert (size >= 2 && size <= Capacity && (size & (size - 1)) == 0);
+        for (std::size_t i = 0; i < size; ++i)
             cells[i].sequence.store (i, std::memory_order_relaxed);
     }
 
-    BoundedQueue (const BoundedQueue&) = delete;
+    // A copy of a queue that no thread pushes to or pops from meanwhile (a test
+    // that explores orders of events from copies of one state).
+    BoundedQueue (const BoundedQueue& other) : mask (other.mask), cells (std::make_unique<Cell[]> (other.mask + 1))
+    {
+        for (std::size_t i = 0; i <= mask; ++i)
+        {
+            cells[i].sequence.store (other.cells[i].sequence.load (std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
+            cells[i].data = other.cells[i].data;
+        }
+        enqueuePos.store (other.enqueuePos.load());
+        dequeuePos.store (other.dequeuePos.load());
+    }
     BoundedQueue& operator= (const BoundedQueue&) = delete;
 
-    static constexpr std::size_t capacity() { return Capacity; }
+    std::size_t capacity() const { return mask + 1; }
 
     template <typename U>
     bool push (U&& item)
@@ -109,7 +125,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t mask = Capacity - 1;
+    const std::size_t mask;
 
     struct Cell
     {

@@ -384,8 +384,10 @@ private:
 };
 
 // Each change sent is told with its write's number (the newest of those merged)
-// and the count of the pass that wrote it, counted before anyone hears of it.
-TEST_F (ProcessorOverSocket, ASentChangeIsToldWithItsNewestWritesNumberAndThePassThatWroteIt)
+// and the place of the frame that carried it: the socket's count of the frames
+// sent, taken as the frame went out. A pass whose changes fill more than one
+// frame tells of each frame with its own place, in their order.
+TEST_F (ProcessorOverSocket, ASentChangeIsToldWithItsNewestWritesNumberAndTheFrameThatCarriedIt)
 {
     RecordingDropListener listener;
     struct StoppedFirst   // the processor's thread stops before the listener goes
@@ -394,24 +396,46 @@ TEST_F (ProcessorOverSocket, ASentChangeIsToldWithItsNewestWritesNumberAndThePas
         ~StoppedFirst() { ThreadStop::stop (processor, 5000); }
     } stoppedFirst { loop.processor };
     loop.processor.setDroppedChangesListener (&listener);
+    const auto& socket = loop.connection.getSocket();
     const auto round = loop.processor.writeRound().current();
     for (std::uint32_t edit = 1; edit <= 10; ++edit)
         ASSERT_EQ (
             loop.processor.pushParameterChange (5, 3, { 3, 120, static_cast<std::uint16_t> (edit) }, round, edit),
             SinkAnswer::sent);
-    EXPECT_EQ (loop.processor.changesWrittenSoFar(), 0u);
+    const auto before = socket.framesSent();
 
     loop.startProcessor();
     ASSERT_TRUE (waitUntil ([&] { return listener.sent().size() == 1; }));
     EXPECT_EQ (listener.sent()[0].first.tag, 10u);
     EXPECT_EQ (listener.sent()[0].first.value, 10);
-    EXPECT_EQ (listener.sent()[0].second, 1u);
-    EXPECT_EQ (loop.processor.changesWrittenSoFar(), 1u);
+    EXPECT_EQ (listener.sent()[0].second, before + 1);
+    EXPECT_EQ (socket.framesSent(), before + 1);
 
     ASSERT_EQ (loop.processor.pushParameterChange (5, 3, { 3, 120, 11 }, round, 11), SinkAnswer::sent);
     ASSERT_TRUE (waitUntil ([&] { return listener.sent().size() == 2; }));
     EXPECT_EQ (listener.sent()[1].first.tag, 11u);
-    EXPECT_EQ (listener.sent()[1].second, 2u);
+    EXPECT_EQ (listener.sent()[1].second, before + 2);
+
+    // Forty parameters in one pass: a frame holds thirty changes of 34 bytes.
+    ThreadStop::stop (loop.processor, 5000);
+    constexpr std::uint16_t many = 40;
+    constexpr std::size_t perFrame = IpcAsyncOutputStream::capacity
+        / (FhAsyncDataHeader::size + FhAsyncParamData::size);
+    for (std::uint16_t p = 0; p < many; ++p)
+        ASSERT_EQ (
+            loop.processor.pushParameterChange (5, 3, { 3, static_cast<std::uint16_t> (p + 1), p }, round, p + 100u),
+            SinkAnswer::sent);
+    const auto beforePass = socket.framesSent();
+    loop.startProcessor();
+    ASSERT_TRUE (waitUntil ([&] { return listener.sent().size() == 2u + many; }));
+    const auto sent = listener.sent();
+    for (std::size_t i = 0; i < many; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (sent[2 + i].first.tag, i + 100u);
+        EXPECT_EQ (sent[2 + i].second, beforePass + 1 + i / perFrame);
+    }
+    EXPECT_EQ (socket.framesSent(), beforePass + 2);
 }
 
 struct EndedConnectionCase

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
+#include "model/storage/RecordReadTraits.h"
 #include "model/storage/WireFactories.h"
 
 #include "EmulatorRecords.h"
@@ -209,6 +210,9 @@ TEST_F (DataObjectWire, SetupRecordIsThrottledToOncePerSecond)
     const juce::Identifier dest ("Sound_VelocityBDestination");
     ASSERT_TRUE (sound->setValueFromGui (juce::Identifier ("Sound_Transpose"), -12));
     ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 1; }));
+    // The record's interval runs from when the transmit thread heard it was sent,
+    // on the driven clock: not a moment later than the emulator received it.
+    ASSERT_TRUE (fhtest::transmitLoopWentRound (*sound));
 
     for (int v : { 0x0900, 0x1000, 0x1A00 })
     {
@@ -246,13 +250,16 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     sound->setClock (clock);   // the second record's turn comes when the test says
     const juce::Identifier transpose ("Sound_Transpose");
     const auto depth = Vantu::Sound::velocityDepthId (0);
-    const auto readOf = [] (int transposeRead, int depthRead, const char* name) {
+    const auto deviceHolds = [] (int transposeRead, int depthRead, const char* name) {
         rec::SoundSetup device;
         device.track = 4;
         device.name = name;
         device.transpose = static_cast<std::int8_t> (transposeRead);
         device.modulation[0][0] = { static_cast<std::int16_t> (depthRead), 2 };
-        const auto bytes = rec::encodeSoundSetup (device);
+        return rec::encodeSoundSetup (device);
+    };
+    const auto readOf = [&] (int transposeRead, int depthRead, const char* name) {
+        const auto bytes = deviceHolds (transposeRead, depthRead, name);
         return Vantu::makeSharedSoundSetup (bytes.data(), bytes.size());
     };
     const auto askedBeforeTheRecords = loop.placementNow();   // a read the device answers before it has them
@@ -286,9 +293,13 @@ TEST_F (DataObjectWire, ASetupRecordWaitingForItsTurnKeepsItsFieldsOverARead)
     EXPECT_EQ (sent.transpose, -12);
     EXPECT_EQ (sent.name, "EDITED");
 
-    const auto after = readOf (3, 100, "DEVICE");   // the device's own change, after the record
+    // The device's own change, after the record, read by a request that goes out
+    // after it: placed where that request went out on the connection.
+    loop.responder.setRecord (AsyncDataType::soundSetup, 4, deviceHolds (3, 100, "DEVICE"));
+    const auto [after, placed] = loop.readPlaced<FhAsyncSoundSetupData> ({ 4, 0 }, 4);
+    ASSERT_NE (after, nullptr);
     {
-        const auto answer = loop.answerPlacedNow();
+        const auto answer = loop.answerPlaced (placed);
         ASSERT_TRUE (sound->applySoundSetup (*after));
     }
     ASSERT_TRUE (sound->getValue (depth, v));

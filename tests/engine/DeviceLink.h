@@ -15,6 +15,18 @@
 
 namespace enginetest
 {
+// Hands what the connection receives to the worker's I/O processor, on the
+// connection's reader thread.
+struct FramesToWorker : public IpcConnectionAsyncData::Client
+{
+    explicit FramesToWorker (FhAsyncDataWorker& w) : worker (w) {}
+    void asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload) override
+    {
+        worker.getIoProcessor().handleReceivedData (payload.data(), static_cast<int> (payload.size()));
+    }
+    FhAsyncDataWorker& worker;
+};
+
 class DeviceLink
 {
 public:
@@ -48,16 +60,6 @@ public:
     FhAsyncDataWorker worker;
 
 private:
-    // Reader thread of the connection.
-    struct Forwarder : public IpcConnectionAsyncData::Client
-    {
-        explicit Forwarder (FhAsyncDataWorker& w) : worker (w) {}
-        void asyncDataReceived (IpcConnectionAsyncData*, const std::vector<std::uint8_t>& payload) override
-        {
-            worker.getIoProcessor().handleReceivedData (payload.data(), static_cast<int> (payload.size()));
-        }
-        FhAsyncDataWorker& worker;
-    };
-    Forwarder forwarder { worker };
+    FramesToWorker forwarder { worker };
 };
 }   // namespace enginetest

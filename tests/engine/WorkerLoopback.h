@@ -10,6 +10,10 @@
 
 #include "EmulatorReadResponder.h"
 
+#include <future>
+#include <memory>
+#include <utility>
+
 namespace enginetest
 {
 class WorkerLoopback
@@ -30,12 +34,33 @@ public:
         return out;
     }
 
-    // Where a read asked for now is placed: after every change written so far.
+    // Where a read asked for now is placed: after every frame sent so far (the
+    // emulator has received none that is not counted).
     ReadAnswer::Placement placementNow()
     {
         ReadAnswer::Placement placement;
-        placement.writtenBefore = worker.getIoProcessor().changesWrittenSoFar();
+        placement.writtenBefore = connection.getSocket().framesSent();
         return placement;
+    }
+
+    // A read of T through the worker, answered by the emulator from the record set
+    // there (the engine says it is ready first): the answer (null when none came in
+    // time) and where its request went out, as a read's job places it.
+    template <typename T>
+    std::pair<std::shared_ptr<T>, ReadAnswer::Placement> readPlaced (FhAsyncDataWorker::ReadArgument argument,
+                                                                     int index)
+    {
+        if (! worker.isEngineReady()
+            && ! (responder.sendEngineReady() && waitUntil ([&] { return worker.isEngineReady(); })))
+            return {};
+        auto place = std::make_shared<FhAsyncDataWorker::AnswerPlace>();
+        auto answer = worker.read<T> (argument, index, place);
+        if (answer.wait_for (5000ms) != std::future_status::ready)
+            return {};
+        ReadAnswer::Placement placement;
+        placement.writtenBefore = place->framesBefore.load();
+        placement.ownValuesBefore = place->ownValuesBefore.load();
+        return { answer.get(), placement };
     }
 
     // As the job applying a read's answer: the values applied on this thread while

@@ -150,7 +150,7 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
 
 // A record written whole (a sound's setup, the kit's name) of A's round, sent
 // once the round has ended: refused, and nothing reaches the device; the next
-// round's record goes out, placed among the changes written.
+// round's record goes out, placed at the frame that carried it.
 TEST (WriteRoundStages, ARecordOfARoundThatHasEndedIsNeverSent)
 {
     const std::vector<std::uint8_t> body (16, 'A');
@@ -171,7 +171,7 @@ TEST (WriteRoundStages, ARecordOfARoundThatHasEndedIsNeverSent)
         EXPECT_EQ (next.answer, roundEnd.anotherOpens ? SinkAnswer::sent : SinkAnswer::roundEnded);
         if (roundEnd.anotherOpens)
         {
-            EXPECT_EQ (next.place, loop.processor.changesWrittenSoFar()) << "placed among the changes written";
+            EXPECT_EQ (next.place, loop.connection.getSocket().framesSent()) << "placed at the frame that carried it";
             ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
         }
         else
@@ -263,11 +263,11 @@ namespace
             return socket.sendAsyncData (data, length);
         }
         bool sendAsyncDataInRound (std::uint32_t generation, const WriteRound& rounds, WriteStamp round,
-                                   const std::uint8_t* data, unsigned length) override
+                                   const std::uint8_t* data, unsigned length, std::uint64_t& place) override
         {
             if (auto e = std::exchange (end, nullptr))
                 e();
-            return socket.sendAsyncDataInRound (generation, rounds, round, data, length);
+            return socket.sendAsyncDataInRound (generation, rounds, round, data, length, place);
         }
         std::uint32_t connectionGeneration() const override { return socket.connectionGeneration(); }
 
@@ -315,8 +315,9 @@ TEST (WriteRoundStages, TheSocketRefusesAFrameOfARoundThatHasEnded)
         const auto connection = link.socket().connectionGeneration();
 
         roundEnd.end (link.rounds);
+        std::uint64_t place = 0;
         EXPECT_FALSE (link.socket().sendAsyncDataInRound (connection, link.rounds, roundOfA, ofA.data(),
-                                                          static_cast<unsigned> (ofA.size())));
+                                                          static_cast<unsigned> (ofA.size()), place));
         EXPECT_EQ (link.framesUpTo (last), std::vector<std::vector<std::uint8_t>> { last });
     }
 }

@@ -68,7 +68,6 @@ TEST_F (DeviceDataObjects, LookupsAndTrackNames)
 
 TEST_F (DeviceDataObjects, WithoutDeviceNothingIsSentAndTransmissionFails)
 {
-    EXPECT_FALSE (kit.transmitKit());
     EXPECT_EQ (kit.getSound (0)->sendParameterChange (juce::Identifier ("Sound_FilterFrequency"), 3,
                                                       kit.writeRound().current(), 0),
                SinkAnswer::failed);

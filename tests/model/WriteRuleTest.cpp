@@ -16,7 +16,7 @@ struct KnobTurning
     {
         state.fields.resize (1);
         state.fields[0].initial = state.fields[0].shown = FieldValue::of (0);
-        WriteRule::apply (state, WriteRule::Opened { openRound, {} }, now);
+        WriteRule::apply (state, WriteRule::RoundBegins { openRound, {} }, now);
         WriteRule::apply (state, WriteRule::ModelRead {}, now);
     }
 

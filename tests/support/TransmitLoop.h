@@ -1,27 +1,21 @@
 #pragma once
 
-// Waits for a data object's transmit thread to have been round its loop twice:
-// whatever was queued before then has been taken (sent, held or dropped).
+// Waits for a data object's transmit thread to have been round its loop after a
+// wake: whatever was queued before then has been taken (sent, held or dropped).
 #include "model/MachineDataObject.h"
 #include "support/TestEnvironment.h"
-
-#include <atomic>
-#include <memory>
 
 namespace fhtest
 {
 inline bool transmitLoopWentRound (MachineDataObject& object)
 {
+    // A pass that ends after a wake may have begun before it; a pass that begins
+    // after one that ended after the wake takes up everything queued before it.
     for (int i = 0; i < 2; ++i)
     {
-        // The first call of a key runs at once on this thread; a later one on the
-        // transmit thread, after the queue's drain of the loop it runs in.
-        auto ran = std::make_shared<std::atomic<bool>> (false);
-        object.throttledCall (
-            "transmit loop probe", [] {}, 0);
-        object.throttledCall (
-            "transmit loop probe", [ran] { *ran = true; }, 0);
-        if (! pumpUntil ([&] { return ran->load(); }, std::chrono::seconds (10)))
+        const auto passes = object.transmitPasses();
+        object.timePassed();
+        if (! pumpUntil ([&] { return object.transmitPasses() > passes; }, std::chrono::seconds (10)))
             return false;
     }
     return true;

@@ -1,167 +1,421 @@
 #include "OrderWorld.h"
 
+#include "model/ReadAnswer.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace orders
 {
-using namespace WriteRule;
-
 namespace
 {
     constexpr std::size_t maxSteps = 400;   // a world that has not settled by then spins
+    constexpr TimeMs settleMs = 5000;       // beyond every hold, interval and retry
 
-    FieldValue valueOf (int v)
+    bool isRecordField (int field)
     {
-        return FieldValue::of (v);
+        return field == depth || field == name;
+    }
+
+    // A change's tag carries the low bits of its write's number (at least 16 of them).
+    bool tagNames (std::uint64_t tag, Number number)
+    {
+        return (tag & 0xFFFF) == (number & 0xFFFF);
     }
 }   // namespace
 
-World::World (const Set& set, const Clauses& clauses) : scripts (set.parties), next (set.parties.size(), 0)
+const juce::String& nameText (int value)
 {
-    rule.clauses = clauses;
+    static const juce::String texts[numNames] = { "", "NIGHT", "DAY", "DUSK", "DAWN", "NOON", "MOON", "STAR" };
+    return texts[std::clamp (value, 0, numNames - 1)];
+}
+
+const char* describe (Fate fate)
+{
+    switch (fate)
+    {
+        case Fate::sent: return "sent";
+        case Fate::replaced: return "replaced by a newer write";
+        case Fate::gaveWay: return "given way to the device's change";
+        case Fate::otherDevice: return "named: another device opened";
+        case Fate::givenUp: return "named: its device was given up";
+        case Fate::programEnds: return "named: the program ends";
+        case Fate::failed: return "named: its send failed";
+        case Fate::connectionEnded: return "named: its connection ended";
+        case Fate::notSent: return "named: the I/O thread gave it up";
+    }
+    return "?";
+}
+
+bool Access::conflictsWith (const Access& other) const
+{
+    const auto touched = [] (const Access& a) { return a.reads | a.writes | a.appends | a.pops; };
+    if ((writes & touched (other)) != 0 || (other.writes & touched (*this)) != 0)
+        return true;
+    if ((appends & other.appends) != 0 || (pops & other.pops) != 0)
+        return true;
+    return ((appends | pops) & other.reads) != 0 || ((other.appends | other.pops) & reads) != 0;
+}
+
+//==============================================================================
+World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& worldOptions)
+{
+    options = worldOptions;
+    scripts = set.parties;
+    next.assign (scripts.size(), 0);
+    lastMadeBy.assign (scripts.size(), -1);
+    clockMovesLeft = set.clockMoves;
+    bind();
+    object.setRuleClauses (clauses);
+    if (set.numbersTaken > 0)
+        for (const int f : { level, depth })
+            object.numbersTakenSoFar (f, set.numbersTaken);
     for (int f = 0; f < numFields; ++f)
     {
-        Field field;
-        field.record = f >= recordFieldsFirst ? 0 : -1;
-        field.initial = valueOf (0);
-        field.shown = valueOf (0);
-        rule.fields.push_back (field);
+        const auto i = static_cast<std::size_t> (f);
+        devices[1][i] = { set.deviceValues[i], 0 };
+        devices[2][i] = { f == name ? set.deviceValues[i] % (numNames - 1) + 1 : set.deviceValues[i] + 7, 0 };
+        for (const std::size_t d : { 1u, 2u })
+            history[d][i].push_back ({ 0, devices[d][i] });
     }
-    Record record;
-    record.intervalMs = 1000;
-    rule.records.push_back (record);
-    lastMadeBy.assign (scripts.size(), -1);
-    stampedBy.assign (scripts.size(), std::nullopt);
-    devices[deviceA] = set.deviceValues;
-    devices[deviceB] = set.deviceValues;
-    for (auto& v : devices[deviceB])
-        v += 7;
 
     // Device A is open and its model read before the set's events begin.
-    open (deviceA);
-    while (openReads > 0 || opening)
+    beginOpen (uidA);
+    enterOpen();
+    for (std::size_t guard = 0; guard < maxSteps; ++guard)
     {
-        for (int s : { (int) workerSends, (int) deviceTakes, (int) workerReceives, (int) jobApplies, (int) modelRead })
-            if (isEnabled (s))
-                run (s);
+        const auto enabled = enabledSteps();
+        const auto system = std::find_if (enabled.begin(), enabled.end(),
+                                          [] (int s) { return s >= transmitBegins && s != clockMoves; });
+        if (system == enabled.end())
+            break;
+        run (*system);
     }
     steps = 0;
+    passes.clear();
+    recordsSent.clear();
+    readsAsked = 0;
+    heard.clear();
+    tenureChanges.clear();
 }
 
-WriteStamp World::nextRound (std::uint16_t device, bool isOpen)
+World::World (const World& other) : Observer(), WorldState (other), machine (other.machine, *this)
 {
-    ++roundNumber;
-    return WriteStamp { roundNumber << WriteStamp::numberShift | (isOpen ? std::uint64_t { 1 } << 16 : 0) | device };
+    bind();
 }
 
-void World::apply (const Event& event)
+void World::bind()
 {
-    const auto actions = WriteRule::apply (rule, event, now);
-    if (actions.wake)
-        woken = true;
-    for (const auto& store : actions.stores)
+    sink.observer = this;
+    object.observeBy (*this);
+    object.setClock (clock);
+    object.readBackWith ([this] { readAsked(); });
+}
+
+//==============================================================================
+// What the object tells the world.
+
+SinkAnswer World::parameterChange (int field, int value, WriteStamp round, std::uint64_t tag)
+{
+    const auto w = writeOfTag (field, tag);
+    if (sendFailsNext)
     {
-        auto& word = model[static_cast<std::size_t> (store.field)];
-        if (word.number > store.guard)
+        sendFailsNext = false;
+        if (w >= 0)
+            writes[static_cast<std::size_t> (w)].sendFailed = true;
+        return SinkAnswer::failed;
+    }
+    // The I/O processor takes a write of the open round only.
+    if (! round.isOpen() || ! sink.writeRound().isCurrent (round))
+        return SinkAnswer::roundEnded;
+    if (noRoomNext)
+    {
+        noRoomNext = false;
+        if (w >= 0)
+            writes[static_cast<std::size_t> (w)].noRoomAt = clock.now;
+        return SinkAnswer::noRoom;
+    }
+    Change change;
+    change.field = field;
+    change.value = value;
+    change.round = round;
+    change.tag = tag;
+    change.write = w;
+    if (w >= 0)
+    {
+        auto& write = writes[static_cast<std::size_t> (w)];
+        change.number = write.number;
+        if (write.wentOutStep == never)
+            write.wentOutStep = write.decidedStep;
+    }
+    ioQueue.push_back (change);
+    return SinkAnswer::sent;
+}
+
+MachineDataObject::RecordAnswer World::record (const WriteRule::Order& order)
+{
+    std::vector<int> carried;
+    RecordFrame frame;
+    for (const auto& c : order.carried)
+    {
+        const int value = c.value.isText() ? textValueOf (c.value) : c.value.asInt();
+        const int w = c.number == 0
+            ? -1
+            : (c.value.isText() ? writeOfValue (c.field, value, true) : writeOfTag (c.field, c.number));
+        frame.values[static_cast<std::size_t> (c.field)] = { value, w + 1 };
+        if (w >= 0)
+            carried.push_back (w);
+    }
+    const auto fail = [&] {
+        for (const int w : carried)
+            writes[static_cast<std::size_t> (w)].sendFailed = true;
+        return MachineDataObject::RecordAnswer { SinkAnswer::failed, 0 };
+    };
+    if (sendFailsNext)
+    {
+        sendFailsNext = false;
+        return fail();
+    }
+    if (! order.round.isOpen() || ! sink.writeRound().isCurrent (order.round))
+        return { SinkAnswer::roundEnded, 0 };
+    if (stalled || ! connected)
+        return fail();
+    frame.writes = carried;
+    for (const int w : carried)
+    {
+        auto& write = writes[static_cast<std::size_t> (w)];
+        write.sendFailed = false;
+        if (write.wentOutStep == never)
+            write.wentOutStep = write.decidedStep;
+    }
+    wire.emplace_back (std::in_place_type<RecordFrame>, std::move (frame));
+    ++frames;
+    for (const int f : { depth, name })
+        lastWentOut[static_cast<std::size_t> (f)] = frames;
+    recordsSent.push_back ({ clock.now, connectedDevice, ending != EndPhase::no });
+    return { SinkAnswer::sent, frames };
+}
+
+void World::takenUp (const WriteRule::Wrote& wrote)
+{
+    const bool text = wrote.write.value.isText();
+    int w = -1;
+    if (text)
+        w = writeOfValue (wrote.field, textValueOf (wrote.write.value), false);
+    else if (wrote.write.number != 0)
+        w = writeOfTag (wrote.field, wrote.write.number);
+    else
+        w = writeOfValue (wrote.field, wrote.write.value.asInt(), false);
+    if (w < 0)
+        return;
+    auto& write = writes[static_cast<std::size_t> (w)];
+    if (write.takenUpStep != never)
+        return;
+    write.takenUpStep = steps;
+    write.takenUpAt = inPass ? passes.back().at : clock.now;
+    write.objectDeviceAtTakeUp = objectDevice;
+    write.ownAtTakeUp = write.round.number() >= tenure && write.round.deviceIndex() == objectDevice;
+}
+
+void World::decided (const WriteRule::Order& order)
+{
+    if (order.record < 0)
+    {
+        if (const auto w = writeOfTag (order.field, order.write.number); w >= 0)
+            writes[static_cast<std::size_t> (w)].decidedStep = steps;
+        return;
+    }
+    for (const auto& c : order.carried)
+    {
+        if (c.number == 0)
             continue;
-        word = { store.value.asInt(), store.guard };
-        // A value the host is not told of (a read's answer) leaves its control to
-        // read the model when it looks.
-        auto& shown = control[static_cast<std::size_t> (store.field)];
-        if (store.tellHost)
-            shown = store.value.asInt();
-        else if (shown != store.value.asInt())
-            shown.reset();
+        const auto w = c.value.isText() ? writeOfValue (c.field, textValueOf (c.value), true)
+                                        : writeOfTag (c.field, c.number);
+        if (w >= 0)
+            writes[static_cast<std::size_t> (w)].decidedStep = steps;
     }
-    for (const auto& order : actions.orders)
+}
+
+void World::named (const std::vector<WriteRule::Named>& list)
+{
+    applyNamed (list);
+}
+
+void World::unsettled (const std::vector<WriteRule::Unsettled>& list)
+{
+    unsettledCount += static_cast<int> (list.size());
+}
+
+void World::stored (int field)
+{
+    // A value the host is not told of leaves its control to read the model.
+    auto& shown = control[static_cast<std::size_t> (field)];
+    int value = 0;
+    if (field != name && object.getValue (CheckedObject::idOf (field), value) && shown && *shown != value)
+        shown.reset();
+}
+
+void World::hostTold (int field)
+{
+    int value = 0;
+    if (object.getValue (CheckedObject::idOf (field), value))
     {
-        if (order.record >= 0 && noticesRead < notices)
-            faults.push_back ("a record went out while its values were not the device's");
-        handing.push_back (order);
-        if (order.record < 0)
-        {
-            if (auto* w = writeOf (order.field, order.write.number))
-                w->decidedAt = steps;
-        }
+        told[static_cast<std::size_t> (field)] = value;
+        control[static_cast<std::size_t> (field)] = value;
+    }
+}
+
+void World::readAsked()
+{
+    ++readsAsked;
+    askRead (false);
+}
+
+//==============================================================================
+int World::writeOfTag (int field, std::uint64_t tag) const
+{
+    for (std::size_t i = writes.size(); i-- > 0;)
+        if (writes[i].field == field && field != name && writes[i].number != 0 && tagNames (tag, writes[i].number))
+            return static_cast<int> (i);
+    return -1;
+}
+
+int World::writeOfValue (int field, int value, bool taken) const
+{
+    // The first write of the value not yet taken up (or, `taken`, the last one taken up).
+    if (taken)
+    {
+        for (std::size_t i = writes.size(); i-- > 0;)
+            if (writes[i].field == field && writes[i].value == value && writes[i].takenUpStep != never)
+                return static_cast<int> (i);
+        return -1;
+    }
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (writes[i].field == field && writes[i].value == value && writes[i].takenUpStep == never
+            && writes[i].stampStep != never)
+            return static_cast<int> (i);
+    return -1;
+}
+
+int World::textValueOf (const FieldValue& value) const
+{
+    for (int v = 0; v < numNames; ++v)
+        if (nameText (v) == value.asText())
+            return v;
+    return -1;
+}
+
+Number World::numbersTakenNow (int field) const
+{
+    if (field != name)
+        return object.numbersTaken (field);
+    // A text is numbered as it is taken up: its own writes taken up so far.
+    return static_cast<Number> (std::count_if (writes.begin(), writes.end(), [] (const Write& w) {
+        return w.field == name && w.takenUpStep != never && w.ownAtTakeUp;
+    }));
+}
+
+std::uint16_t World::currentDevice() const
+{
+    return connectedDevice;
+}
+
+void World::applyNamed (const std::vector<WriteRule::Named>& list)
+{
+    for (const auto& n : list)
+    {
+        int w = -1;
+        if (n.value.isText())
+            w = writeOfValue (n.field, textValueOf (n.value), true);
+        else if (n.number != 0)
+            w = writeOfTag (n.field, n.number);
         else
-            for (const auto& c : order.carried)
-                if (auto* w = c.number != 0 ? writeOf (c.field, c.number) : nullptr)
-                    w->decidedAt = steps;
+            w = writeOfValue (n.field, n.value.asInt(), true);
+        if (w < 0)
+        {
+            faults.push_back ("a write was named that was never made: field " + std::to_string (n.field) + " = "
+                              + n.value.describe());
+            continue;
+        }
+        Fate fate = Fate::programEnds;
+        switch (n.why)
+        {
+            case WriteRule::Why::otherDevice: fate = Fate::otherDevice; break;
+            case WriteRule::Why::givenUp: fate = Fate::givenUp; break;
+            case WriteRule::Why::programEnds: fate = Fate::programEnds; break;
+            case WriteRule::Why::failed: fate = Fate::failed; break;
+        }
+        writes[static_cast<std::size_t> (w)].named.push_back (fate);
     }
-    for (int field : actions.reads)
+}
+
+void World::deviceApplies (int field, Held value, std::uint16_t device)
+{
+    devices[device][static_cast<std::size_t> (field)] = value;
+    history[device][static_cast<std::size_t> (field)].push_back ({ steps, value });
+    if (value.from > 0)
+        writes[static_cast<std::size_t> (value.from - 1)].appliedOn = device;
+}
+
+//==============================================================================
+// The program's and the device client's acts.
+
+void World::stamp (Write& w)
+{
+    w.stampStep = steps;
+    if (w.field == name)
     {
-        (void) field;
-        ++readsAsked;
-        askRead (false);
+        w.textInHand = object.stampText (name, nameText (w.value));
+        w.round = w.textInHand.write.round;
     }
-
-    for (const auto& named : actions.named)
-        if (auto* w = writeOf (named.field, named.number))
-            w->named = true;
+    else
+    {
+        w.inHand = object.stampWrite (CheckedObject::idOf (w.field), w.value, w.origin == Origin::host);
+        w.round = w.inHand.update.round;
+    }
 }
 
-World::Write* World::writeOf (int field, Number number)
+void World::makeWrite (int party, const Action& a, bool echo, int value)
 {
-    for (auto& w : writes)
-        if (w.field == field && w.number == number)
-            return &w;
-    return nullptr;
+    Write w;
+    w.field = a.field;
+    w.value = value;
+    w.echo = echo;
+    w.origin = a.origin;
+    w.party = party;
+    writes.push_back (w);
+    lastMadeBy[static_cast<std::size_t> (party)] = static_cast<int> (writes.size()) - 1;
+    stamp (writes.back());
 }
 
-void World::noteKnown (int field, int value, bool heardChange)
+void World::queueLast (int party)
 {
-    const auto f = static_cast<std::size_t> (field);
-    if (heardChange || (known[f] && *known[f] != value))
-        heardChanges.push_back ({ field, taken[f], steps, value, now });
-    known[f] = value;
+    auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
+    object.queueWrite (w.inHand);
+}
+
+void World::storeLast (int party)
+{
+    auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
+    object.storeWrite (w.inHand);
+    // A write the model took shows in its writer's control.
+    if (object.modelNumber (w.field) == w.number)
+        control[static_cast<std::size_t> (w.field)] = w.value;
 }
 
 void World::askRead (bool forOpen)
 {
-    // Placed among the changes written so far; the worker sends it later.
+    // Placed as its frame goes out (or, as before, as its job begins).
     if (connected)
-        requests.push_back (ReadRequest { written, forOpen, notices });
-}
-
-void World::noteAnswer (int field, int value, Place writtenBefore, std::uint64_t ownBefore)
-{
-    const auto f = static_cast<std::size_t> (field);
-    if (writtenBefore < lastWent[f] || ownBefore < lastOwn[f])
-        return;   // older than what the program heard since
-    noteKnown (field, value, false);
-}
-
-void World::open (std::uint16_t device)
-{
-    const auto before = round.deviceIndex();
-    round = nextRound (device, true);
-    apply (Opened { round, { taken.begin(), taken.end() } });
-    if (device != before)
-        for (auto& k : known)
-            k.reset();   // what the program knew was another device's
-    connected = true;
-    opening = true;
-    openReads = 1;
-    askRead (true);
+        requests.push_back (ReadRequest { options.placeReadsEarly ? frames : 0, forOpen, notices });
 }
 
 void World::closeConnection()
 {
     // What is on its way reaches the device before the connection ends; the
     // device's answers and announcements on their way are lost with it.
-    const auto device = round.deviceIndex();
-    for (const auto& m : wire)
-    {
-        if (const auto* c = std::get_if<ParameterChange> (&m))
-        {
-            devices[device][static_cast<std::size_t> (c->field)] = c->value;
-            if (auto* w = writeOf (c->field, c->number))
-                w->appliedOn = device;
-        }
-        else if (const auto* record = std::get_if<RecordWrite> (&m))
-            applyRecord (*record);
-    }
-    wire.clear();
+    while (! wire.empty())
+        runStep (deviceTakes);
     up.clear();
     jobs.clear();
     requests.clear();
@@ -170,151 +424,304 @@ void World::closeConnection()
     openReads = 0;
 }
 
-void World::applyRecord (const RecordWrite& record)
+void World::stopTransmit()
 {
-    for (int f = recordFieldsFirst; f < numFields; ++f)
+    // The device client asks the transmit thread to stop and waits for it: the
+    // pass under way ends, sending nothing more.
+    object.stopTransmitThread();
+    running = false;
+    if (inPass)
+        runPassToItsEnd();
+}
+
+void World::runPassToItsEnd()
+{
+    while (object.passStep())
     {
-        devices[record.device][static_cast<std::size_t> (f)] = record.values[static_cast<std::size_t> (f)];
-        const auto n = record.numbers[static_cast<std::size_t> (f - recordFieldsFirst)];
-        if (auto* w = n != 0 ? writeOf (f, n) : nullptr)
-            w->appliedOn = record.device;
+    }
+    endPass();
+}
+
+void World::closeDevice()
+{
+    if (connected)
+        closeConnection();
+    auto& rounds = sink.writeRound();
+    const auto stamp = rounds.nextClosed();
+    applyNamed (object.closed (stamp));
+    rounds.enter (stamp);
+    stopTransmit();
+}
+
+void World::beginOpen (std::uint64_t uid)
+{
+    auto& rounds = sink.writeRound();
+    const auto stamp = rounds.nextOpened (uid);
+    if (stamp.deviceIndex() != objectDevice)
+    {
+        if (objectDevice != 0)
+            tenureChanges.push_back ({ steps, Fate::otherDevice });
+        objectDevice = stamp.deviceIndex();
+        tenure = stamp.number();
+    }
+    applyNamed (object.opened (stamp));
+    openStamp = stamp;
+}
+
+void World::enterOpen()
+{
+    sink.writeRound().enter (*openStamp);
+    connectedDevice = openStamp->deviceIndex();
+    openStamp.reset();
+    connected = true;
+    opening = true;
+    openReads = 1;
+    askRead (true);
+    object.startTransmitThread();
+    running = true;
+    sleepUntil = clock.now;   // a thread that starts runs a pass at once
+}
+
+void World::giveUpDevice()
+{
+    if (connected || running)
+        closeDevice();
+    auto& rounds = sink.writeRound();
+    const auto stamp = rounds.nextGivenUp (sink.writeRound().deviceOf (rounds.current()));
+    if (objectDevice != 0)
+        tenureChanges.push_back ({ steps, Fate::givenUp });
+    objectDevice = 0;
+    tenure = stamp.number();
+    applyNamed (object.givenUp (stamp));
+    rounds.enter (stamp);
+}
+
+void World::programEnds()
+{
+    // The round ends as at a close; the threads run on until the program is gone.
+    auto& rounds = sink.writeRound();
+    const auto stamp = rounds.nextEnded();
+    applyNamed (object.closed (stamp));
+    rounds.enter (stamp);
+    ending = EndPhase::roundEnded;
+}
+
+void World::programGoes()
+{
+    // The I/O thread stops: the changes it still held are named; then the
+    // transmit thread, and every write that never went out is named.
+    for (const auto& c : ioQueue)
+        if (c.write >= 0)
+            writes[static_cast<std::size_t> (c.write)].named.push_back (Fate::programEnds);
+    ioQueue.clear();
+    stopTransmit();
+    applyNamed (object.dropAll());
+    ending = EndPhase::gone;
+}
+
+void World::endPass()
+{
+    const auto sleep = object.endPass();
+    inPass = false;
+    auto& pass = passes.back();
+    pass.end = steps;
+    pass.sendableAtEnd = canSend();
+    pass.recordReadAtEnd = recordRead();
+    pass.inFlightAtEnd = inFlight();
+    sleepUntil = sleep ? std::optional<TimeMs> (clock.now + *sleep) : std::nullopt;
+}
+
+bool World::canSend() const
+{
+    const auto round = sink.writeRound().current();
+    return connected && running && ! opening && ! stalled && round.isOpen() && ! openStamp
+        && ending != EndPhase::roundEnded && ending != EndPhase::gone;
+}
+
+bool World::recordRead() const
+{
+    return noticesRead >= notices && ! readFailedSince;
+}
+
+std::array<bool, numFields> World::inFlight() const
+{
+    // A parameter change handed on whose news has not reached the object.
+    std::array<bool, numFields> out {};
+    for (const auto& c : ioQueue)
+        out[static_cast<std::size_t> (c.field)] = true;
+    for (const auto& n : news)
+    {
+        for (const auto& c : n.reached)
+            out[static_cast<std::size_t> (c.field)] = true;
+        for (const auto& [c, fate] : n.dropped)
+            out[static_cast<std::size_t> (c.field)] = true;
+    }
+    return out;
+}
+
+void World::noteHeard (int field, int value, bool own)
+{
+    heard.push_back ({ field, value, steps, clock.now, numbersTakenNow (field), own });
+}
+
+void World::noteAnswer (const Answer& answer)
+{
+    // A change of the device's own that the program had not heard of reaches it
+    // with an answer whose request went out after every write of the field that
+    // went out before it (a later one's news makes the answer older).
+    for (int f = 0; f < numFields; ++f)
+    {
+        const auto& held = answer.values[static_cast<std::size_t> (f)];
+        if (held.from >= 0)
+            continue;
+        if (std::find (changesHeard.begin(), changesHeard.end(), held.from) != changesHeard.end())
+            continue;
+        if (lastWentOut[static_cast<std::size_t> (f)] > answer.place)
+            continue;
+        changesHeard.push_back (held.from);
+        noteHeard (f, held.value, false);
     }
 }
 
-void World::make (int party, const Action& a, bool echo)
-{
-    const auto f = static_cast<std::size_t> (a.field);
-    Write w;
-    w.field = a.field;
-    w.value = echo ? *heard[f] : a.value;
-    w.number = ++taken[f];
-    w.round = stampedBy[static_cast<std::size_t> (party)].value_or (round);
-    stampedBy[static_cast<std::size_t> (party)].reset();
-    w.origin = a.origin;
-    w.echo = echo;
-    // One made for a device whose round another's has taken stores nothing.
-    if (model[f].number < w.number && w.round.deviceIndex() == round.deviceIndex())
-    {
-        model[f] = { w.value, w.number };
-        control[f] = w.value;
-    }
-    writes.push_back (w);
-    lastMadeBy[static_cast<std::size_t> (party)] = static_cast<int> (writes.size()) - 1;
-}
-
-void World::queueLast (int party)
-{
-    auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
-    w.queued = true;
-    updateQueue.push_back ({ w.field, w.value, w.number, w.round });
-}
-
+//==============================================================================
 void World::act (int party)
 {
     const auto& a = scripts[static_cast<std::size_t> (party)][next[static_cast<std::size_t> (party)]++];
     const auto f = static_cast<std::size_t> (a.field);
+    const auto last = [&]() -> Write& {
+        return writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
+    };
     switch (a.act)
     {
-        case Act::stamp: stampedBy[static_cast<std::size_t> (party)] = round; break;
-        case Act::make: make (party, a, false); break;
-        case Act::queue: queueLast (party); break;
         case Act::write:
-            make (party, a, false);
+            makeWrite (party, a, false, a.value);
+            object.numberWrite (last().inHand);
+            last().number = last().inHand.update.edit;
+            storeLast (party);
             queueLast (party);
             break;
+        case Act::make:
+            makeWrite (party, a, false, a.value);
+            object.numberWrite (last().inHand);
+            last().number = last().inHand.update.edit;
+            storeLast (party);
+            break;
+        case Act::stamp: makeWrite (party, a, false, a.value); break;
+        case Act::number:
+            object.numberWrite (last().inHand);
+            last().number = last().inHand.update.edit;
+            break;
+        case Act::store: storeLast (party); break;
+        case Act::queue: queueLast (party); break;
+        case Act::rename:
+            makeWrite (party, a, false, a.value);
+            object.decideText (last().textInHand);
+            break;
+        case Act::stampText: makeWrite (party, a, false, a.value); break;
+        case Act::decideText: object.decideText (last().textInHand); break;
         case Act::deviceChange:
-            devices[round.deviceIndex()][f] = a.value;
+        {
+            const auto device = connectedDevice;
+            ++userChanges;
+            deviceApplies (a.field, { a.value, -userChanges }, device);
             if (connected)
-                up.push_back (Announce { a.field, a.value });
-            break;
-        case Act::deviceReload:
-            devices[round.deviceIndex()][f] = a.value;
-            if (connected)
-                up.push_back (RecordChanged {});
-            break;
-        case Act::hostHears: heard[f] = lastAnnounced[f]; break;
-        case Act::hostEcho:
-            if (heard[f])
             {
-                make (party, a, true);
+                if (a.field == level)
+                    up.emplace_back (std::in_place_type<Announce>, Announce { level, devices[device][f] });
+                else
+                    up.emplace_back (std::in_place_type<Notice>);
+            }
+            break;
+        }
+        case Act::hostHears: heardBy[f] = told[f]; break;
+        case Act::hostEcho:
+            if (heardBy[f])
+            {
+                makeWrite (party, a, true, *heardBy[f]);
+                object.numberWrite (last().inHand);
+                last().number = last().inHand.update.edit;
+                object.storeWrite (last().inHand);
                 queueLast (party);
             }
             break;
         case Act::read: askRead (false); break;
         case Act::readFails: readFailsNext = true; break;
         case Act::close:
-            closeConnection();
-            round = nextRound (round.deviceIndex(), false);
-            apply (Closed { round });
+            if (connected || running)
+                closeDevice();
             break;
-        case Act::reopen: open (round.deviceIndex() != 0 ? round.deviceIndex() : deviceA); break;
-        case Act::openOther:
-            // The device client closes the open device first (one step here).
-            if (connected)
+        case Act::reopen:
+            if (! connected)
             {
-                closeConnection();
-                round = nextRound (round.deviceIndex(), false);
-                apply (Closed { round });
+                beginOpen (connectedDevice == 2 ? uidB : uidA);
+                enterOpen();
             }
-            open (round.deviceIndex() == deviceA ? deviceB : deviceA);
             break;
-        case Act::giveUp:
-            closeConnection();
-            round = nextRound (0, false);
-            apply (GivenUp { round, { taken.begin(), taken.end() } });
+        case Act::openOther:
+            if (connected || running)
+                closeDevice();
+            beginOpen (connectedDevice == 1 ? uidB : uidA);
+            enterOpen();
+            break;
+        case Act::openBegins:
+            if (connected || running)
+                closeDevice();
+            beginOpen (connectedDevice == 1 ? uidB : uidA);
+            break;
+        case Act::openEnters:
+            if (openStamp)
+                enterOpen();
+            break;
+        case Act::giveUp: giveUpDevice(); break;
+        case Act::end:
+            if (ending == EndPhase::no)
+            {
+                object.sendRateLimitedNow();
+                ending = EndPhase::waiting;
+                endingStep = steps;
+            }
             break;
         case Act::noRoom: noRoomNext = true; break;
+        case Act::sendFails: sendFailsNext = true; break;
         case Act::ioDrop: ioDropNext = true; break;
-        case Act::tick: now += a.ms; break;
-        case Act::end:
-            ending = true;
-            apply (Ending {});
-            break;
+        case Act::stall: stalled = true; break;
+        case Act::tick: clock.now += a.ms; break;
     }
-}
-
-bool World::transmitHasWork() const
-{
-    // The transmit thread hands on what it decided, and hears the sink, first.
-    if (! handing.empty() || ! answers.empty())
-        return false;
-    if (! updateQueue.empty())
-        return true;
-    const auto due = WriteRule::nextDue (rule, now);
-    if (! (hasWritesToSend (rule) && due && *due <= now))
-        return false;
-    return ! transmitAsleep || (sleepUntil && *sleepUntil <= now);
-}
-
-void World::transmitLooks()
-{
-    const auto due = WriteRule::nextDue (rule, now);
-    transmitAsleep = ! (hasWritesToSend (rule) && due && *due <= now);
-    sleepUntil = due;
 }
 
 bool World::isEnabled (int step) const
 {
-    if (step < transmit)
+    if (step < transmitBegins)
     {
         const auto p = static_cast<std::size_t> (step);
         if (next[p] >= scripts[p].size())
             return false;
-        // A party acts on its own connection only while it stands.
+        const auto act = scripts[p][next[p]].act;
+        // The device client's acts wait for the one before it; the end comes once.
+        if (act == Act::openEnters)
+            return openStamp.has_value();
+        if (ending == EndPhase::gone)
+            return act != Act::close && act != Act::reopen && act != Act::openOther && act != Act::openBegins
+                && act != Act::giveUp;
         return true;
     }
     switch (step)
     {
-        case transmit: return transmitHasWork();
-        case push: return ! handing.empty();
-        case handedOn: return handing.empty() && ! answers.empty();
-        case ioWrite: return ! sinkQueue.empty();
+        case transmitBegins:
+            return running && ! inPass && (object.hasTransmitWork() || (sleepUntil && clock.now >= *sleepUntil));
+        case transmitStep: return inPass;
+        case ioPass: return ! ioQueue.empty() && (! stalled || ! connected);
+        case newsArrive: return ! news.empty();
         case deviceTakes: return ! wire.empty();
-        case workerSends: return ! requests.empty();
+        case workerSends: return ! requests.empty() && connected && ! stalled;
         case workerReceives: return ! up.empty();
         case jobApplies: return ! jobs.empty();
-        case news: return ! newsQueue.empty();
         case modelRead: return opening && openReads == 0;
+        case clockMoves: return clockMovesLeft > 0;
+        case endWaitOver:
+            return ending == EndPhase::waiting && ! inPass && ioQueue.empty()
+                && ! (running && object.hasUpdatesQueued());
+        case programGone: return false;   // settle() ends the program once all else is done
         default: return false;
     }
 }
@@ -327,7 +734,7 @@ std::vector<int> World::enabledSteps() const
     for (int p = 0; p < static_cast<int> (scripts.size()); ++p)
         if (isEnabled (p))
             out.push_back (p);
-    for (int s = transmit; s <= modelRead; ++s)
+    for (int s = transmitBegins; s <= programGone; ++s)
         if (isEnabled (s))
             out.push_back (s);
     return out;
@@ -336,192 +743,164 @@ std::vector<int> World::enabledSteps() const
 void World::run (int step)
 {
     ++steps;
-    woken = false;
     runStep (step);
-    // A decision that wakes the transmit thread: it looks at once, and sleeps on
-    // unless something is due.
-    if (woken)
-        transmitLooks();
 }
 
 void World::runStep (int step)
 {
-    if (step < transmit)
+    if (step < transmitBegins)
     {
         act (step);
         return;
     }
     switch (step)
     {
-        case transmit:
+        case transmitBegins:
         {
-            // One write taken up at a time, and what of it goes out decided at once.
-            std::vector<ParameterChange> taking;
-            if (! updateQueue.empty())
-            {
-                taking.push_back (updateQueue.front());
-                updateQueue.erase (updateQueue.begin());
-            }
-            for (const auto& c : taking)
-            {
-                WriteRule::Write write;
-                write.value = valueOf (c.value);
-                write.number = c.number;
-                write.round = c.round;
-                auto* w = writeOf (c.field, c.number);
-                write.origin = w != nullptr ? w->origin : Origin::gui;
-                if (w != nullptr)
-                    w->takenUpAt = now;
-                apply (Wrote { c.field, write });
-            }
-            apply (TakeSends { taking.empty() ? -1 : taking.front().field });
-            if (! handing.empty())
-                break;   // the pass goes on: the orders are handed on
-            if (taking.empty())
-            {
-                // A pass that took nothing: what is due and did not go out is
-                // looked at again a moment later.
-                const auto due = WriteRule::nextDue (rule, now);
-                transmitAsleep = true;
-                sleepUntil = due ? std::optional<TimeMs> (std::max (*due, now + 1)) : std::nullopt;
-            }
-            else
-                transmitLooks();
+            object.beginPass();
+            inPass = true;
+            Pass pass;
+            pass.begin = steps;
+            pass.at = clock.now;
+            pass.sendableAtBegin = canSend();
+            pass.recordReadAtBegin = recordRead();
+            pass.endingAtBegin = ending != EndPhase::no;
+            pass.inFlightAtBegin = inFlight();
+            pass.device = connectedDevice;
+            passes.push_back (pass);
             break;
         }
-        case handedOn:
-        {
-            const auto answer = answers.front();
-            answers.erase (answers.begin());
-            apply (answer);
-            if (handing.empty() && answers.empty())
-                transmitLooks();   // the pass ends
+        case transmitStep:
+            if (! object.passStep())
+                endPass();
             break;
-        }
-        case push:
+        case ioPass:
         {
-            const auto order = handing.front();
-            handing.erase (handing.begin());
-            const bool inRound = order.round == round && round.isOpen() && connected;
-            if (order.record < 0)
+            // The I/O thread's pass: changes of an ended round (or one the thread
+            // gives up) are dropped and named; the rest go out in one frame, the
+            // changes of one parameter of one round merged into the latest.
+            News word;
+            std::vector<Change> collected;
+            const auto& rounds = sink.writeRound();
+            const auto merge = [&] (std::vector<Change>& into, const Change& c) {
+                for (auto& kept : into)
+                    if (kept.field == c.field && kept.round == c.round)
+                    {
+                        if (kept.write >= 0)
+                            writes[static_cast<std::size_t> (kept.write)].merged = true;
+                        const auto first = kept;
+                        kept = c;
+                        (void) first;
+                        return;
+                    }
+                into.push_back (c);
+            };
+            std::vector<Change> ended, givenUp;
+            for (const auto& c : ioQueue)
             {
-                auto outcome = Outcome::queued;
-                if (! inRound)
-                    outcome = Outcome::roundEnded;
-                else if (noRoomNext)
+                if (! rounds.isCurrent (c.round) || ! connected)
+                    merge (ended, c);
+                else if (ioDropNext)
                 {
-                    noRoomNext = false;
-                    outcome = Outcome::noRoom;
+                    ioDropNext = false;
+                    givenUp.push_back (c);
                 }
                 else
-                {
-                    sinkQueue.push_back (
-                        { order.field, order.write.value.asInt(), order.write.number, order.write.round });
-                    if (auto* w = writeOf (order.field, order.write.number))
-                        w->pushedAt = steps;
-                }
-                answers.push_back (HandedOn { order, outcome, 0 });
+                    merge (collected, c);
             }
-            else
+            ioQueue.clear();
+            const auto endFate = rounds.hasEnded() ? Fate::programEnds : Fate::connectionEnded;
+            for (const auto& c : ended)
             {
-                if (! inRound)
-                {
-                    answers.push_back (HandedOn { order, Outcome::roundEnded, 0 });
-                    break;
-                }
-                RecordWrite record;
-                record.device = round.deviceIndex();
-                for (const auto& c : order.carried)
-                {
-                    record.values[static_cast<std::size_t> (c.field)] = c.value.asInt();
-                    record.numbers.push_back (c.number);
-                    if (auto* w = c.number != 0 ? writeOf (c.field, c.number) : nullptr)
-                        w->pushedAt = steps;
-                }
-                wire.emplace_back (std::in_place_type<RecordWrite>, std::move (record));
-                ++written;
-                for (int f = recordFieldsFirst; f < numFields; ++f)
-                    lastWent[static_cast<std::size_t> (f)] = written;
-                answers.push_back (HandedOn { order, Outcome::written, written });
+                word.dropped.push_back ({ c, endFate });
+                if (c.write >= 0)
+                    writes[static_cast<std::size_t> (c.write)].named.push_back (endFate);
             }
+            for (const auto& c : givenUp)
+            {
+                word.dropped.push_back ({ c, Fate::notSent });
+                if (c.write >= 0)
+                    writes[static_cast<std::size_t> (c.write)].named.push_back (Fate::notSent);
+            }
+            if (! collected.empty())
+            {
+                ++frames;
+                for (const auto& c : collected)
+                    lastWentOut[static_cast<std::size_t> (c.field)] = frames;
+                wire.emplace_back (std::in_place_type<ChangeFrame>, ChangeFrame { collected });
+                word.reached = collected;
+                word.place = frames;
+            }
+            news.push_back (std::move (word));
             break;
         }
-        case ioWrite:
+        case newsArrive:
         {
-            const auto c = sinkQueue.front();
-            sinkQueue.erase (sinkQueue.begin());
-            const bool stands = c.round == round && round.isOpen() && connected;
-            if (! stands || ioDropNext)
-            {
-                if (stands)
-                    ioDropNext = false;
-                // Dropped by the I/O thread, and named there.
-                if (auto* w = writeOf (c.field, c.number))
-                    w->named = true;
-                newsQueue.push_back ({ false, c, 0 });
-                break;
-            }
-            wire.emplace_back (std::in_place_type<ParameterChange>, c);
-            newsQueue.push_back ({ true, c, ++written });
-            lastWent[static_cast<std::size_t> (c.field)] = written;
-            break;
-        }
-        case workerSends:
-        {
-            wire.emplace_back (std::in_place_type<ReadRequest>, requests.front());
-            requests.erase (requests.begin());
+            const auto word = news.front();
+            news.erase (news.begin());
+            for (const auto& c : word.reached)
+                object.changeReachedDevice (c.tag, c.value, c.round, word.place);
+            for (const auto& [c, fate] : word.dropped)
+                object.changeGivenUp (c.tag, c.value, c.round);
             break;
         }
         case deviceTakes:
         {
-            const auto m = wire.front();
+            auto m = std::move (wire.front());
             wire.erase (wire.begin());
-            if (const auto* c = std::get_if<ParameterChange> (&m))
+            const auto device = connectedDevice;
+            if (const auto* frame = std::get_if<ChangeFrame> (&m))
             {
-                const auto device = round.deviceIndex();
-                devices[device][static_cast<std::size_t> (c->field)] = c->value;
-                if (auto* w = writeOf (c->field, c->number))
-                    w->appliedOn = device;
+                for (const auto& c : frame->changes)
+                    deviceApplies (c.field, { c.value, c.write + 1 }, device);
                 break;
             }
-            if (const auto* record = std::get_if<RecordWrite> (&m))
+            if (const auto* frame = std::get_if<RecordFrame> (&m))
             {
-                applyRecord (*record);
+                for (const int f : { depth, name })
+                    deviceApplies (f, frame->values[static_cast<std::size_t> (f)], device);
                 break;
             }
             const auto& request = std::get<ReadRequest> (m);
-            AnswerUp answer;
-            answer.values = devices[round.deviceIndex()];
-            answer.writtenBefore = request.writtenBefore;
+            Answer answer;
+            answer.values = devices[device];
+            answer.place = request.place;
             answer.forOpen = request.forOpen;
             answer.notice = request.notice;
-            up.push_back (answer);
+            up.emplace_back (std::in_place_type<Answer>, answer);
+            break;
+        }
+        case workerSends:
+        {
+            auto request = requests.front();
+            requests.erase (requests.begin());
+            if (! options.placeReadsEarly)
+                request.place = frames;
+            ++frames;
+            wire.emplace_back (std::in_place_type<ReadRequest>, request);
             break;
         }
         case workerReceives:
         {
-            const auto m = up.front();
+            auto m = std::move (up.front());
             up.erase (up.begin());
             if (const auto* announce = std::get_if<Announce> (&m))
             {
-                noteKnown (announce->field, announce->value, true);
-                lastOwn[static_cast<std::size_t> (announce->field)] = ownValues + 1;
-                apply (SentOfItself { announce->field, valueOf (announce->value), ++ownValues,
-                                      taken[static_cast<std::size_t> (announce->field)] });
-                // Stored, the host hears of it.
-                if (model[static_cast<std::size_t> (announce->field)].value == announce->value)
-                    lastAnnounced[static_cast<std::size_t> (announce->field)] = announce->value;
+                ++ownValues;
+                changesHeard.push_back (announce->value.from);
+                noteHeard (announce->field, announce->value.value, true);
+                object.setValueSentOfItself (CheckedObject::idOf (announce->field), announce->value.value, ownValues);
                 break;
             }
-            if (std::holds_alternative<RecordChanged> (m))
+            if (std::holds_alternative<Notice> (m))
             {
                 // The program asks for the record, whose values are not the device's until it comes.
                 ++notices;
-                apply (RecordNotRead { 0 });
+                object.recordNotRead (0);
                 askRead (false);
                 break;
             }
-            auto answer = std::get<AnswerUp> (m);
+            auto answer = std::get<Answer> (m);
             answer.ownBefore = ownValues;
             jobs.push_back (answer);
             break;
@@ -533,57 +912,167 @@ void World::runStep (int step)
             if (readFailsNext && ! answer.forOpen)
             {
                 readFailsNext = false;
-                apply (RecordNotRead { 0 });
+                readFailedSince = true;
+                ++readsFailed;
+                object.recordNotRead (0);
+                object.readFailed();
                 break;
             }
-            for (int f = 0; f < numFields; ++f)
+            noteAnswer (answer);
             {
-                const auto value = answer.values[static_cast<std::size_t> (f)];
-                noteAnswer (f, value, answer.writtenBefore, answer.ownBefore);
-                apply (Answered {
-                    f,
-                    { valueOf (value), answer.writtenBefore, answer.ownBefore, taken[static_cast<std::size_t> (f)] } });
+                ReadAnswer::Placement placement;
+                placement.writtenBefore = answer.place;
+                placement.ownValuesBefore = answer.ownBefore;
+                const ReadAnswer::Applying applying (placement);
+                for (const int f : { level, depth })
+                    object.setValueFromMachine (CheckedObject::idOf (f),
+                                                answer.values[static_cast<std::size_t> (f)].value, false);
+                object.setStringValueFromMachine (
+                    CheckedObject::idOf (name),
+                    nameText (answer.values[static_cast<std::size_t> (name)].value).toStdString());
             }
-            apply (RecordRead { 0 });
+            object.recordRead (0);
             noticesRead = std::max (noticesRead, answer.notice);
+            readFailedSince = false;
             if (answer.forOpen)
                 --openReads;
             break;
         }
-        case news:
-        {
-            const auto n = newsQueue.front();
-            newsQueue.erase (newsQueue.begin());
-            if (n.reached)
-            {
-                if (n.change.round.deviceIndex() == round.deviceIndex())
-                    known[static_cast<std::size_t> (n.change.field)] = n.change.value;
-                apply (Reached { n.change.field, n.change.number, valueOf (n.change.value), n.change.round, n.place });
-            }
-            else
-                apply (Dropped { n.change.field, n.change.number, valueOf (n.change.value), n.change.round });
-            break;
-        }
         case modelRead:
             opening = false;
-            apply (ModelRead {});
+            object.modelRead();
             break;
+        case clockMoves:
+            clock.now += WriteRule::holdMs;
+            --clockMovesLeft;
+            break;
+        case endWaitOver: programEnds(); break;
+        case programGone: programGoes(); break;
         default: break;
     }
 }
 
+Access World::access (int step) const
+{
+    Access a;
+    if (step < transmitBegins)
+    {
+        const auto p = static_cast<std::size_t> (step);
+        switch (scripts[p][next[p]].act)
+        {
+            case Act::write:
+            case Act::make:
+            case Act::stamp:
+            case Act::number:
+            case Act::store:
+            case Act::queue:
+            case Act::rename:
+            case Act::stampText:
+            case Act::decideText:
+            case Act::hostEcho:
+            case Act::hostHears:
+                a.writes = Access::object;
+                a.reads = Access::connection | Access::clock;
+                break;
+            case Act::deviceChange:
+                a.writes = Access::device;
+                a.appends = Access::up;
+                a.reads = Access::connection;
+                break;
+            case Act::read:
+                a.appends = Access::requests;
+                a.reads = Access::connection | Access::object | (options.placeReadsEarly ? Access::places : 0u);
+                break;
+            case Act::readFails: a.writes = Access::readFaults; break;
+            case Act::noRoom:
+            case Act::sendFails: a.writes = Access::sinkFaults; break;
+            case Act::ioDrop: a.writes = Access::ioFaults; break;
+            case Act::stall: a.writes = Access::connection; break;
+            case Act::tick: a.writes = Access::clock; break;
+            case Act::close:
+            case Act::reopen:
+            case Act::openOther:
+            case Act::openBegins:
+            case Act::openEnters:
+            case Act::giveUp:
+            case Act::end: a.writes = Access::everything; break;
+        }
+        return a;
+    }
+    const auto readsAsked = options.placeReadsEarly ? Access::places : 0u;
+    switch (step)
+    {
+        case transmitBegins:
+            a.writes = Access::object;
+            a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news;
+            break;
+        case transmitStep:
+            a.writes = Access::object | Access::sinkFaults | Access::places;
+            a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news | readsAsked;
+            a.appends = Access::ioQueue | Access::wire | Access::requests;
+            break;
+        case ioPass:
+            a.writes = Access::ioQueue | Access::places | Access::ioFaults;
+            a.reads = Access::connection;
+            a.appends = Access::wire | Access::news;
+            break;
+        case newsArrive:
+            a.pops = Access::news;
+            a.writes = Access::object;
+            a.reads = Access::clock | Access::connection | readsAsked;
+            a.appends = Access::requests;
+            break;
+        case deviceTakes:
+            a.pops = Access::wire;
+            if (std::holds_alternative<ReadRequest> (wire.front()))
+            {
+                a.reads = Access::device;
+                a.appends = Access::up;
+            }
+            else
+                a.writes = Access::device;
+            break;
+        case workerSends:
+            a.pops = Access::requests;
+            a.appends = Access::wire;
+            a.writes = Access::places;
+            a.reads = Access::connection;
+            break;
+        case workerReceives:
+            a.pops = Access::up;
+            a.writes = Access::object;
+            a.reads = Access::clock | Access::connection | readsAsked;
+            a.appends = Access::jobs | Access::requests;
+            break;
+        case jobApplies:
+            a.pops = Access::jobs;
+            a.writes = Access::object | Access::readFaults;
+            a.reads = Access::clock | Access::connection | Access::places;
+            a.appends = Access::requests;
+            break;
+        case modelRead: a.writes = Access::object | Access::connection; break;
+        case clockMoves: a.writes = Access::clock; break;
+        default: a.writes = Access::everything; break;
+    }
+    return a;
+}
+
 std::string World::describe (int step) const
 {
-    static const char* const fieldNames[] = { "level", "depth", "tags" };
-    if (step < transmit)
+    static const char* const fieldNames[] = { "level", "depth", "name" };
+    if (step < transmitBegins)
     {
         const auto& a = scripts[static_cast<std::size_t> (step)][next[static_cast<std::size_t> (step)]];
-        static const char* const acts[] = { "stamp",
+        static const char* const acts[] = { "write",
                                             "make",
+                                            "stamp",
+                                            "number",
+                                            "store",
                                             "queue",
-                                            "write",
+                                            "rename",
+                                            "stamp text",
+                                            "decide text",
                                             "device changes",
-                                            "device reloads",
                                             "host hears",
                                             "host echoes",
                                             "read",
@@ -591,62 +1080,297 @@ std::string World::describe (int step) const
                                             "close",
                                             "reopen",
                                             "open another device",
+                                            "open begins",
+                                            "open enters",
                                             "give up",
+                                            "end",
                                             "no room next",
+                                            "send fails next",
                                             "I/O drops next",
-                                            "tick",
-                                            "end" };
+                                            "stall",
+                                            "tick" };
         std::string out = "party " + std::to_string (step) + ": " + acts[static_cast<int> (a.act)];
-        if (a.act == Act::make || a.act == Act::write || a.act == Act::deviceChange || a.act == Act::deviceReload
-            || a.act == Act::hostHears || a.act == Act::hostEcho)
+        const bool withField = a.act == Act::write || a.act == Act::make || a.act == Act::stamp || a.act == Act::rename
+            || a.act == Act::stampText || a.act == Act::deviceChange || a.act == Act::hostHears
+            || a.act == Act::hostEcho;
+        if (withField)
             out += std::string (" ") + fieldNames[a.field];
-        if (a.act == Act::make || a.act == Act::write || a.act == Act::deviceChange || a.act == Act::deviceReload)
-            out += " " + std::to_string (a.value);
+        if (a.act == Act::write || a.act == Act::make || a.act == Act::stamp || a.act == Act::deviceChange)
+            out += " " + (a.field == name ? nameText (a.value).toStdString() : std::to_string (a.value));
+        if (a.act == Act::rename || a.act == Act::stampText)
+            out += " " + nameText (a.value).toStdString();
         if (a.act == Act::tick)
             out += " " + std::to_string (a.ms) + " ms";
         return out;
     }
     switch (step)
     {
-        case transmit: return "transmit thread takes up and decides";
-        case push: return "transmit thread hands an order to the sink";
-        case handedOn: return "transmit thread hears the sink's answer";
-        case ioWrite: return "I/O thread writes a change";
+        case transmitBegins: return "the transmit thread begins a pass";
+        case transmitStep: return "the transmit thread takes a step of its pass";
+        case ioPass: return "the I/O thread writes its queue";
+        case newsArrive: return "the I/O thread's news reaches the object";
         case deviceTakes: return "the device takes what came next";
         case workerSends: return "the worker sends a read";
-        case workerReceives: return "worker receives from the device";
+        case workerReceives: return "the worker receives from the device";
         case jobApplies: return "a job applies an answer";
-        case news: return "the I/O thread's news reaches the object";
         case modelRead: return "the open has read the model";
+        case clockMoves: return "a second passes";
+        case endWaitOver: return "the end's wait is over: the round ends";
+        case programGone: return "the program is gone";
         default: return "?";
     }
 }
 
 void World::settle()
 {
-    now += 2000;   // every hold has ended, and every sleep with an end
-    for (std::size_t guard = 0; guard < maxSteps; ++guard)
+    const auto runSystem = [this] (bool andTheEnd) {
+        for (std::size_t guard = 0; guard < maxSteps; ++guard)
+        {
+            const auto enabled = enabledSteps();
+            auto system = std::find_if (enabled.begin(), enabled.end(),
+                                        [] (int s) { return s >= transmitBegins && s != clockMoves; });
+            if (system == enabled.end())
+            {
+                // A wait for the queues that nothing ends times out.
+                if (andTheEnd && ending == EndPhase::waiting)
+                {
+                    run (endWaitOver);
+                    continue;
+                }
+                return;
+            }
+            run (*system);
+        }
+    };
+    runSystem (false);
+    clock.now += settleMs;   // every hold has ended, and every sleep with an end
+    runSystem (false);
+    clock.now += settleMs;
+    runSystem (false);
+
+    // Once all has settled, the device, the model and the host's control hold one value.
+    if (connected && ! opening && ending == EndPhase::no && steps < maxSteps)
     {
-        const auto steps = enabledSteps();
-        const auto system = std::find_if (steps.begin(), steps.end(), [] (int s) { return s >= transmit; });
-        if (system == steps.end())
-            break;
-        run (*system);
+        const auto& held = devices[connectedDevice];
+        for (int f = 0; f < numFields && finalState.empty(); ++f)
+        {
+            const auto i = static_cast<std::size_t> (f);
+            if (f == name)
+            {
+                juce::String text;
+                object.getStringValue (CheckedObject::idOf (name), text);
+                if (text != nameText (held[i].value))
+                    finalState = "the name: the device holds '" + nameText (held[i].value).toStdString()
+                        + "', the model '" + text.toStdString() + "'";
+                continue;
+            }
+            int value = 0;
+            object.getValue (CheckedObject::idOf (f), value);
+            const int shown = control[i].value_or (value);
+            if (value != held[i].value || shown != held[i].value)
+                finalState = "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i].value)
+                    + ", the model " + std::to_string (value) + ", the host's control " + std::to_string (shown);
+        }
     }
-    // A world left without its device open ends the program: the writes that
-    // waited for a device are named then.
-    if (! connected && ! ending)
+
+    // The program ends: what it still owes goes out while the connection takes it.
+    if (ending == EndPhase::no)
     {
-        ending = true;
-        apply (Ending {});
+        ++steps;
+        object.sendRateLimitedNow();
+        ending = EndPhase::waiting;
+        endingStep = steps;
     }
-    if (ending)
+    runSystem (true);
+    clock.now += settleMs;
+    runSystem (true);
+    if (ending == EndPhase::roundEnded)
     {
-        closeConnection();
-        round = nextRound (round.deviceIndex(), false);
-        apply (Closed { round });
-        apply (DropAll {});
+        ++steps;
+        programGoes();
     }
+}
+
+//==============================================================================
+// What each write was promised, and the checks.
+
+bool World::deviceHeldIt (const Write& w) const
+{
+    // Skipping it lost nothing: the device came to hold its value from something
+    // older than it (its first value, a change of its own, an older write), and
+    // nothing moved it off that value afterwards but a newer write or a change of
+    // the device's own. (Judged by the device's own order of what it applied, which
+    // every order of the world's steps that the search counts as one keeps.)
+    const auto device = w.round.deviceIndex();
+    if (device == 0)
+        return false;
+    const auto ordinal = [&] (const Write& x) {
+        return x.field == name ? static_cast<Number> (x.takenUpStep) : x.number;
+    };
+    const auto olderWrite = [&] (int from) {
+        const auto& x = writes[static_cast<std::size_t> (from - 1)];
+        return &x != &w && x.takenUpStep != never && ordinal (x) < ordinal (w);
+    };
+    const auto& h = history[device][static_cast<std::size_t> (w.field)];
+    std::optional<std::size_t> came;
+    for (std::size_t e = 0; e < h.size(); ++e)
+        if (h[e].second.value == w.value && (h[e].second.from <= 0 || olderWrite (h[e].second.from)))
+            came = e;
+    if (! came)
+        return false;
+    for (std::size_t e = *came + 1; e < h.size(); ++e)
+    {
+        const auto& held = h[e].second;
+        if (held.value != w.value && held.from > 0 && olderWrite (held.from))
+            return false;
+    }
+    return true;
+}
+
+bool World::dueIn (const Write& w, const Pass& pass) const
+{
+    if (pass.end == never || pass.end < w.takenUpStep || (w.wentOutStep != never && pass.begin > w.wentOutStep))
+        return false;
+    if (! pass.sendableAtBegin || ! pass.sendableAtEnd)
+        return false;
+    const auto f = static_cast<std::size_t> (w.field);
+    if (pass.inFlightAtBegin[f] || pass.inFlightAtEnd[f])
+        return false;
+    // Not a pass of another tenure than the write's.
+    for (const auto& [step, why] : tenureChanges)
+        if (step > w.takenUpStep && step < pass.end)
+            return false;
+    if (pass.device != w.round.deviceIndex())
+        return false;
+    const TimeMs takenAt = std::max (w.takenUpAt, TimeMs { 0 });
+    if (pass.at < takenAt && pass.begin > w.takenUpStep)
+        return false;
+    if (w.noRoomAt && pass.at < *w.noRoomAt + WriteRule::roomRetryMs)
+        return false;
+    if (isRecordField (w.field))
+    {
+        if (! pass.recordReadAtBegin || ! pass.recordReadAtEnd)
+            return false;
+        if (! pass.endingAtBegin)
+            for (const auto& r : recordsSent)
+                if (r.at + recordIntervalMs > pass.at && r.at <= pass.at)
+                    return false;
+    }
+    if (w.origin == Origin::host && ! pass.endingAtBegin)
+        for (const auto& h : heard)
+            if (h.field == w.field && h.own && h.step < pass.end && h.at + WriteRule::holdMs > pass.at)
+                return false;
+    return true;
+}
+
+Fate World::promise (std::size_t index) const
+{
+    const auto& w = writes[index];
+    if (w.takenUpStep == never)
+        return Fate::programEnds;
+    // Made for a device whose place another took before it was taken up.
+    if (! w.ownAtTakeUp)
+        return w.objectDeviceAtTakeUp == 0 ? Fate::givenUp : Fate::otherDevice;
+    // It went out, or was due in a pass that ended then and should have sent it:
+    // what came after that takes nothing of it.
+    auto wentOut = w.wentOutStep;
+    if (wentOut == never)
+        for (const auto& pass : passes)
+            if (dueIn (w, pass))
+            {
+                wentOut = pass.end;
+                break;
+            }
+    // A newer write of its field, taken up before it went out.
+    const auto ordinal = [&] (const Write& x) {
+        return x.field == name ? static_cast<Number> (x.takenUpStep) : x.number;
+    };
+    for (std::size_t j = 0; j < writes.size(); ++j)
+    {
+        const auto& o = writes[j];
+        if (j == index || o.field != w.field || o.takenUpStep == never || ! o.ownAtTakeUp
+            || o.round.deviceIndex() != w.round.deviceIndex())
+            continue;
+        if (ordinal (o) > ordinal (w) && o.takenUpStep < wentOut)
+            return Fate::replaced;
+    }
+    if (w.merged)
+        return Fate::replaced;
+    // A change of the device's own that reached the program after the write took
+    // its number and before it went out (a text is numbered as it is taken up).
+    Number number = w.number;
+    if (w.field == name)
+        number = static_cast<Number> (std::count_if (writes.begin(), writes.end(), [&] (const Write& x) {
+            return x.field == name && x.ownAtTakeUp && x.takenUpStep != never && x.takenUpStep <= w.takenUpStep;
+        }));
+    const auto lastTenureChange = [&] (std::size_t step) {
+        std::size_t last = 0;
+        for (const auto& [s, why] : tenureChanges)
+            if (s <= step)
+                last = s;
+        return last;
+    };
+    for (const auto& h : heard)
+        if (h.field == w.field && h.step < wentOut && h.takenThen >= number
+            && h.step > lastTenureChange (w.takenUpStep))
+            return Fate::gaveWay;
+    // A host's echo of a value the device sent within the hold it was taken up in.
+    const bool endedBefore = endingStep != never && endingStep < w.takenUpStep;
+    if (w.origin == Origin::host && ! endedBefore)
+        for (const auto& h : heard)
+            if (h.field == w.field && h.own && h.value == w.value && h.step < w.takenUpStep
+                && h.at + WriteRule::holdMs > w.takenUpAt && h.step > lastTenureChange (w.takenUpStep))
+                return Fate::gaveWay;
+    if (w.wentOutStep != never)
+    {
+        for (const auto fate : { Fate::connectionEnded, Fate::notSent, Fate::programEnds })
+            if (std::find (w.named.begin(), w.named.end(), fate) != w.named.end())
+                return fate;   // the I/O thread dropped it
+        return Fate::sent;
+    }
+    if (w.sendFailed)
+        return Fate::failed;
+    // Never went out: it was due in a pass that should have sent it, or the device
+    // held it already, or its device's tenure ended, or the program did.
+    if (wentOut != never || deviceHeldIt (w))
+        return Fate::sent;
+    for (const auto& [step, why] : tenureChanges)
+        if (step > w.takenUpStep)
+            return why;
+    return Fate::programEnds;
+}
+
+std::string World::judge (std::size_t index) const
+{
+    const auto& w = writes[index];
+    const auto promised = promise (index);
+    const std::string what = std::string (w.echo ? "the host's echo " : "the write ")
+        + (w.field == name ? "'" + nameText (w.value).toStdString() + "'" : std::to_string (w.value)) + " of field "
+        + std::to_string (w.field);
+    if (w.appliedOn && *w.appliedOn != w.round.deviceIndex())
+        return what + " reached device " + std::to_string (*w.appliedOn) + ", not its own";
+    if (w.named.size() > 1)
+        return what + " was named twice";
+    std::string outcome;
+    bool right = false;
+    if (w.appliedOn)
+    {
+        outcome = "it reached its device";
+        right = promised == Fate::sent && w.named.empty();
+    }
+    else if (! w.named.empty())
+    {
+        outcome = orders::describe (w.named.front());
+        right = promised == w.named.front();
+    }
+    else
+    {
+        outcome = "it went nowhere, unnamed";
+        right = promised == Fate::replaced || promised == Fate::gaveWay || (promised == Fate::sent && deviceHeldIt (w));
+    }
+    if (right)
+        return {};
+    return what + " was promised: " + orders::describe (promised) + "; " + outcome;
 }
 
 std::string World::wrong() const
@@ -655,53 +1379,21 @@ std::string World::wrong() const
         return "did not settle";
     if (! faults.empty())
         return faults.front();
-    const auto device = round.deviceIndex();
-    const auto& held = devices[device];
-    for (const auto& w : writes)
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (auto why = judge (i); ! why.empty())
+            return why;
+    // A record goes out at most once a record interval, but at the end.
+    for (std::size_t i = 1; i < recordsSent.size(); ++i)
     {
-        if (w.appliedOn && *w.appliedOn != w.round.deviceIndex())
-            return "a write of device " + std::to_string (w.round.deviceIndex()) + " reached device "
-                + std::to_string (*w.appliedOn);
-        if (w.echo && w.pushedAt)
-            return "a host's echo of a device value went out";
-        if (w.decidedAt)
-            for (const auto& h : heardChanges)
-                if (h.field == w.field && h.takenWhenHeard >= w.number && h.step < *w.decidedAt)
-                    return "a write went out after a change of the device that came before it went out";
-        if (w.appliedOn || w.named || w.echo || ! w.queued)
-            continue;
-        const bool newerTookItsPlace = std::any_of (writes.begin(), writes.end(), [&] (const Write& o) {
-            return o.field == w.field && o.number > w.number && o.round.deviceIndex() == w.round.deviceIndex();
-        });
-        const bool changeTookItsPlace = std::any_of (heardChanges.begin(), heardChanges.end(), [&] (const Heard& h) {
-            return h.field == w.field && h.takenWhenHeard >= w.number;
-        });
-        const bool deviceHadIt = w.round.deviceIndex() != 0
-            && devices[w.round.deviceIndex()][static_cast<std::size_t> (w.field)] == w.value;
-        // An echo of a value the device sent within the hold it was taken up in.
-        const bool heldAsEcho = w.origin == Origin::host
-            && std::any_of (heardChanges.begin(), heardChanges.end(), [&] (const Heard& h) {
-                                    return h.field == w.field && h.value == w.value && w.takenUpAt >= h.at
-                                        && w.takenUpAt < h.at + WriteRule::holdMs;
-                                });
-        if (! (newerTookItsPlace || changeTookItsPlace || deviceHadIt || heldAsEcho))
-            return "write " + std::to_string (w.value) + " of field " + std::to_string (w.field)
-                + " neither reached its device nor was named";
+        const auto& a = recordsSent[i - 1];
+        const auto& b = recordsSent[i];
+        if (a.device == b.device && ! b.ending && b.at < a.at + recordIntervalMs)
+            return "a record went out " + std::to_string (b.at - a.at) + " ms after the one before";
     }
-    if (readsAsked > static_cast<int> (
-            std::count_if (writes.begin(), writes.end(), [] (const Write& w) { return w.pushedAt.has_value(); })))
-        return "more reads than writes that went out";
-    if (device == 0 || ending || ! connected)
-        return {};
-    for (int f = 0; f < numFields; ++f)
-    {
-        const auto i = static_cast<std::size_t> (f);
-        if (model[i].value != held[i] || rule.fields[i].shown.asInt() != held[i]
-            || control[i].value_or (held[i]) != held[i])
-            return "field " + std::to_string (f) + ": the device holds " + std::to_string (held[i]) + ", the model "
-                + std::to_string (model[i].value) + " (shown " + std::to_string (rule.fields[i].shown.asInt())
-                + ", the control " + std::to_string (control[i].value_or (held[i])) + ")";
-    }
-    return {};
+    const auto wentOut = std::count_if (writes.begin(), writes.end(),
+                                        [] (const Write& w) { return w.wentOutStep != never; });
+    if (readsAsked > wentOut + readsFailed)
+        return "more reads than writes that went out and reads that failed";
+    return finalState;
 }
 }   // namespace orders

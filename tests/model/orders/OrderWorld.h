@@ -1,21 +1,29 @@
 #pragma once
 
-// A small world around one data object's write rule (WriteRule): writers, the
-// transmit thread, the sink's queue and the I/O thread, a device with its two
-// connections, the worker and the jobs that apply the device's answers, all as
-// steps that a search runs in every order. Each step is one thing one party does
-// at once; what a party does in order (a writer's steps, a connection's
-// messages) keeps its order, and the parties in no order with each other.
+// A small world around one data object, run by the program's own code: its
+// writers' steps, its update queue (two records, then marks), its decider and the
+// model it stores into, its transmit pass one step at a time, and its round
+// keeper. Around it the world simulates what the program's other threads and the
+// device do: the I/O thread's passes (changes of one parameter merged, changes of
+// an ended round dropped), the data connection with its two channels (parameter
+// changes from the I/O thread; records and reads from the transmit thread and the
+// worker) in no order with each other, each frame taking its place on the
+// connection as it goes out; the device, which applies what arrives in order,
+// changes its own values at any point and announces each, and answers a read with
+// what it holds when it takes it; the worker and the jobs that apply the device's
+// answers; the device client's opens, closes, give-ups and the end; a host that
+// hears the model's values and may write them back; and time, a party of its own.
 //
-// The device applies what arrives in order, may change its own values at any
-// point and announces each change, and answers a read with what it holds when it
-// takes it. Parameter writes go out from the I/O thread, records from the
-// transmit thread and reads from the worker, each in order and the three in no
-// order with each other, on the one connection the device takes in order; what
-// the device sends comes back on one connection, which the worker reads in order,
-// and the jobs apply answers later. The host hears a value the device sent once
-// the program stored it, and may write it back, late.
-#include "model/WriteRule.h"
+// Each step is one thing one party does at once; what a party does in order keeps
+// its order, the parties in no order with each other. A search runs every order.
+//
+// After an order has run, each write is held to the one outcome the rule promises
+// it, worked out from the order: sent to its own device; replaced by a newer write
+// of its field; given way to a change of the device that reached the program
+// before it went out; or named because another device opened, its device was
+// given up, its send failed, the I/O thread dropped it, or the program ended with
+// it unsent. And the device, the model and the host's control hold one value.
+#include "CheckedObject.h"
 
 #include <array>
 #include <cstdint>
@@ -26,41 +34,45 @@
 
 namespace orders
 {
-using WriteRule::Number;
+using WriteRule::Origin;
 using WriteRule::Place;
-using WriteRule::TimeMs;
 
-// The fields: a parameter that goes out by itself, and two fields of a record.
-constexpr int level = 0;
-constexpr int depth = 1;
-constexpr int tags = 2;
-constexpr int numFields = 3;
-constexpr int recordFieldsFirst = depth;
+constexpr std::uint64_t uidA = 0xA;
+constexpr std::uint64_t uidB = 0xB;
 
-constexpr std::uint16_t deviceA = 1;
-constexpr std::uint16_t deviceB = 2;
+// A text field's values are named by number: names[value].
+constexpr int numNames = 8;
+const juce::String& nameText (int value);
 
 // What a script's party does next.
 enum class Act
 {
-    stamp,          // a writer takes the round its write belongs to (its make takes it, else)
-    make,           // a writer takes its write's number and stores it in the model
-    queue,          // ... and queues it for the transmit thread
-    write,          // make and queue at once
-    deviceChange,   // the device's own user changes a value (announced while connected)
-    deviceReload,   // the device's own user changes a record (the device names the record changed)
-    hostHears,      // the host hears the model's value of a field
-    hostEcho,       // ... and writes it back (at once: make and queue)
-    read,           // the program asks for a read of the record (a notification of the device's)
-    readFails,      // the next read's answer is lost: the record is not read after the open
-    close,          // the device's connection closes
-    reopen,         // the same device opens again and its model is read
-    openOther,      // another device opens in its place, and its model is read
-    giveUp,         // the user gives the device up
+    write,          // an integer write, its four steps at once
+    make,           // ... its round, number and value into the model at once (queue follows)
+    stamp,          // ... its round taken
+    number,         // ... its number taken
+    store,          // ... its value into the model
+    queue,          // ... into the update queue
+    rename,         // a text written: its round taken and decided at once
+    stampText,      // ... its round taken
+    decideText,     // ... decided
+    deviceChange,   // the device's own user changes a value (announced; a record's: the record named changed)
+    hostHears,      // the host hears the value the program told it of last
+    hostEcho,       // ... and writes it back (an integer write at once)
+    read,           // the program asks for a read of the object's values (the device named them changed)
+    readFails,      // the next read's answer is refused for good
+    close,          // the device's connection ends, the device client closes it and stops the transmit thread
+    reopen,         // the same device opens again (the transmit thread starts, its model is read)
+    openOther,      // the other device opens in its place (closing the open one first)
+    openBegins,     // ... its open begins: the object applies it (the round is not entered yet)
+    openEnters,     // ... the round is entered, the transmit thread starts, the model is read
+    giveUp,         // the device is given up (closing it first)
+    end,            // the program ends
     noRoom,         // the sink's queue refuses the next parameter write
-    ioDrop,         // the I/O thread gives up the next parameter write (not sent)
-    tick,           // time passes
-    end             // the program ends
+    sendFails,      // the next send to the sink fails
+    ioDrop,         // the I/O thread gives the next change up
+    stall,          // the connection takes no more frames
+    tick            // time passes
 };
 
 struct Action
@@ -68,201 +80,360 @@ struct Action
     Act act = Act::tick;
     int field = level;
     int value = 0;
-    WriteRule::Origin origin = WriteRule::Origin::host;
+    Origin origin = Origin::host;
     TimeMs ms = 0;
 };
 
 using Script = std::vector<Action>;
 
-// A set of events: each party's script, and the device's first values.
+// A set of events: each party's script and the device's first values.
 struct Set
 {
     std::string name;
     std::vector<Script> parties;
     std::array<int, numFields> deviceValues { 100, 10, 1 };
+    // Time as a party of its own: this many moves of a hold's length each, at any point.
+    int clockMoves = 1;
+    // Weeks of writes: each field's writes take their numbers from here on.
+    Number numbersTaken = 0;
 };
 
-class World
+// How the world places a read among the writes: as the connection carries them
+// (the request's place taken as its frame goes out), or as before (taken when the
+// read's job begins, before its request goes out).
+struct WorldOptions
 {
-public:
-    World (const Set& set, const WriteRule::Clauses& clauses);
+    bool placeReadsEarly = false;
+};
 
-    // The steps that may run next (parties' next actions and the system's work).
-    std::vector<int> enabledSteps() const;
-    void run (int step);
-    // Once every party is done: time passes beyond every hold, and the system does
-    // all it has left (the end, too, when a party ended the program).
-    void settle();
-    // Empty when the world ended right; else what went wrong.
-    std::string wrong() const;
+// What a step touches of the world. Two steps that touch nothing in common (or
+// only the two ends of one queue) leave the same world in either order, and
+// neither changes what the other does: the search runs one of the two orders.
+struct Access
+{
+    enum : std::uint32_t
+    {
+        object = 1 << 0,       // the data object and what the world notes of it
+        connection = 1 << 1,   // the rounds, the connection's state, the open
+        clock = 1 << 2,
+        wire = 1 << 3,     // what goes to the device, in order
+        places = 1 << 4,   // the frames counted on the connection
+        device = 1 << 5,   // the device's values
+        up = 1 << 6,       // what the device sends, in order
+        jobs = 1 << 7,
+        requests = 1 << 8,
+        ioQueue = 1 << 9,
+        news = 1 << 10,
+        sinkFaults = 1 << 11,
+        ioFaults = 1 << 12,
+        readFaults = 1 << 13,
+        everything = (1 << 14) - 1
+    };
+    std::uint32_t reads = 0, writes = 0, appends = 0, pops = 0;
 
-    std::size_t stepsRun() const { return steps; }
-    // What a step does, said before it runs ("party 1: write level 200", "the device takes a parameter write").
-    std::string describe (int step) const;
+    bool conflictsWith (const Access& other) const;
+};
 
-private:
-    struct Write
-    {
-        int field = level;
-        int value = 0;
-        Number number = 0;
-        WriteStamp round;
-        WriteRule::Origin origin = WriteRule::Origin::gui;
-        bool echo = false;
-        std::optional<std::size_t> pushedAt;      // the step the sink took it
-        std::optional<std::size_t> decidedAt;     // the step the transmit thread took it to send
-        std::optional<std::uint16_t> appliedOn;   // the device that applied it
-        bool named = false;
-        bool queued = false;
-        TimeMs takenUpAt = -1;
-    };
-    struct ParameterChange
-    {
-        int field = level;
-        int value = 0;
-        Number number = 0;
-        WriteStamp round;
-    };
-    struct RecordWrite
-    {
-        std::array<int, numFields> values {};
-        std::vector<Number> numbers;
-        std::uint16_t device = 0;
-    };
-    struct ReadRequest
-    {
-        Place writtenBefore = 0;
-        bool forOpen = false;
-        std::uint64_t notice = 0;   // the record's last change the device named before it was asked
-    };
-    struct Announce
-    {
-        int field = level;
-        int value = 0;
-    };
-    struct RecordChanged
-    {
-    };
-    struct AnswerUp
-    {
-        std::array<int, numFields> values {};
-        Place writtenBefore = 0;
-        bool forOpen = false;
-        std::uint64_t ownBefore = 0;
-        std::uint64_t notice = 0;
-    };
-    struct News
-    {
-        bool reached = false;
-        ParameterChange change;
-        Place place = 0;
-    };
-    struct Heard   // a device value that reached the program, for the checks
-    {
-        int field = level;
-        Number takenWhenHeard = 0;
-        std::size_t step = 0;
-        int value = 0;
-        TimeMs at = 0;
-    };
+// What became of a write, and what the rule promises it.
+enum class Fate
+{
+    sent,
+    replaced,
+    gaveWay,
+    otherDevice,
+    givenUp,
+    programEnds,
+    failed,
+    connectionEnded,
+    notSent
+};
+const char* describe (Fate fate);
 
-    enum System
-    {
-        transmit = 1000,
-        push,
-        handedOn,
-        ioWrite,
-        deviceTakes,
-        workerSends,
-        workerReceives,
-        jobApplies,
-        news,
-        modelRead,
-    };
+constexpr std::size_t never = static_cast<std::size_t> (-1);
 
-    bool isEnabled (int step) const;
-    void act (int party);
-    void apply (const WriteRule::Event& event);
-    void make (int party, const Action& a, bool echo);
-    void askRead (bool forOpen);
-    void applyRecord (const RecordWrite& record);
-    void queueLast (int party);
-    void open (std::uint16_t device);
-    void closeConnection();
-    WriteStamp nextRound (std::uint16_t device, bool isOpen);
-    bool transmitHasWork() const;
-    // The transmit thread looks at the decider: it runs a pass at once where
-    // something is due, else sleeps until the time that is next due.
-    void transmitLooks();
-    void runStep (int step);
-    Write* writeOf (int field, Number number);
-    void noteKnown (int field, int value, bool heardChange);
-    // An answer tells of a change only when nothing the program heard of since its
-    // request (a write that went out, a value the device sent of itself) is newer.
-    void noteAnswer (int field, int value, Place writtenBefore, std::uint64_t ownBefore);
+// A device's value of a field, and where it came from: 0 its first, k > 0 the
+// write k - 1, k < 0 its user's change -k - 1.
+struct Held
+{
+    int value = 0;
+    int from = 0;
+};
+struct Write
+{
+    int field = level;
+    int value = 0;
+    bool echo = false;
+    Origin origin = Origin::gui;
+    int party = -1;
+    WriteStamp round;
+    Number number = 0;   // an integer's; a text's is found by its value
+    std::size_t stampStep = never, takenUpStep = never;
+    std::size_t decidedStep = never;   // its last order decided (taken to be sent)
+    std::size_t wentOutStep = never;   // the decision of the order the sink took
+    TimeMs takenUpAt = -1;
+    std::uint16_t objectDeviceAtTakeUp = 0;   // the device the object wrote to as it took it up
+    bool ownAtTakeUp = true;
+    std::optional<std::uint16_t> appliedOn;
+    std::vector<Fate> named;
+    bool merged = false;   // merged into a newer write's change on the connection
+    bool sendFailed = false;
+    std::optional<TimeMs> noRoomAt;   // the sink last had no room for it
+    CheckedObject::IntegerWrite inHand;
+    CheckedObject::TextWrite textInHand;
+};
+struct Change   // a parameter change in the I/O queue, or on the connection
+{
+    int field = level;
+    int value = 0;
+    Number number = 0;
+    WriteStamp round;
+    std::uint64_t tag = 0;
+    int write = -1;
+};
+struct ChangeFrame
+{
+    std::vector<Change> changes;
+};
+struct RecordFrame
+{
+    std::array<Held, numFields> values {};
+    std::vector<int> writes;   // the writes it carries
+};
+struct ReadRequest
+{
+    Place place = 0;
+    bool forOpen = false;
+    std::uint64_t notice = 0;   // the record's last change the device named before it was asked
+};
+struct Announce
+{
+    int field = level;
+    Held value;
+};
+struct Notice
+{
+};
+struct Answer
+{
+    std::array<Held, numFields> values {};
+    Place place = 0;
+    bool forOpen = false;
+    std::uint64_t notice = 0;
+    std::uint64_t ownBefore = 0;
+};
+struct News   // the I/O thread's word of its pass, for the object
+{
+    std::vector<Change> reached;
+    Place place = 0;
+    std::vector<std::pair<Change, Fate>> dropped;
+};
+// A value of the device's own that reached the program: an announcement, or
+// an answer that brought a change the program had not heard of.
+struct Heard
+{
+    int field = level;
+    int value = 0;
+    std::size_t step = 0;
+    TimeMs at = 0;
+    Number takenThen = 0;   // the numbers the field's writes had taken (a text: taken up)
+    bool own = false;       // announced (it holds the host's writes)
+};
+// A pass of the transmit thread, and what held when it began and ended.
+struct Pass
+{
+    std::size_t begin = 0, end = never;
+    TimeMs at = 0;
+    std::uint16_t device = 0;   // the connection's
+    bool sendableAtBegin = false, sendableAtEnd = false;
+    bool recordReadAtBegin = false, recordReadAtEnd = false;
+    bool endingAtBegin = false;
+    std::array<bool, numFields> inFlightAtBegin {}, inFlightAtEnd {};
+};
+struct RecordSent
+{
+    TimeMs at = 0;
+    std::uint16_t device = 0;
+    bool ending = false;
+};
+// How far the program's end has come.
+enum class EndPhase
+{
+    no,
+    waiting,      // the rate limits ended; the end waits for the queues
+    roundEnded,   // the round ended; the threads run until the program is gone
+    gone
+};
 
-    WriteRule::State rule;
-    TimeMs now = 10000;
+// Everything of the world but the object and its sink: plain values, copied whole.
+struct WorldState
+{
+    WorldOptions options;
     std::size_t steps = 0;
 
-    // The program.
-    struct ModelWord
-    {
-        int value = 0;
-        Number number = 0;
-    };
-    std::array<ModelWord, numFields> model {};
-    std::array<Number, numFields> taken {};
-    WriteStamp round;
-    std::uint64_t roundNumber = 0;
+    // The program around the object.
     std::vector<Write> writes;
-    std::vector<int> lastMadeBy;                        // per party: its last write
-    std::vector<std::optional<WriteStamp>> stampedBy;   // per party: the round its next write takes
-    std::vector<ParameterChange> updateQueue;           // the writes queued for the transmit thread
-    std::vector<WriteRule::Order> handing;              // decided, to be handed to the sink
-    std::vector<WriteRule::HandedOn> answers;           // what the sink said, not yet applied by the transmit thread
-    std::vector<ParameterChange> sinkQueue;
-    std::vector<News> newsQueue;
-    std::vector<AnswerUp> jobs;
+    std::vector<int> lastMadeBy;   // per party: its last write
+    std::vector<Change> ioQueue;
+    bool inPass = false;
+    std::optional<TimeMs> sleepUntil;   // none: until woken
+    std::vector<Pass> passes;
+    std::vector<News> news;
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
-    // The transmit thread sleeps once a pass took nothing, until a decision wakes
-    // it, a write is queued, or the time its last pass found next due comes.
-    bool transmitAsleep = false;
-    std::optional<TimeMs> sleepUntil;
-    bool woken = false;   // a decision of the step being run wakes the transmit thread
+    std::vector<Answer> jobs;
+    std::uint64_t ownValues = 0;
+    std::uint64_t notices = 0;       // the record's changes the device named
+    std::uint64_t noticesRead = 0;   // ... of which a read asked after them was applied
+    bool readFailedSince = false;    // a read failed after the open and none was applied since
     bool opening = false;
     int openReads = 0;
-    bool ending = false;
-    bool noRoomNext = false;
-    bool ioDropNext = false;
-    bool readFailsNext = false;
-    std::array<std::optional<int>, numFields> heard {};
-    std::array<std::optional<int>, numFields> lastAnnounced {};   // stored for the host to hear
-    // What a host's control shows: the last value written there, or the model's
-    // that the host was told of last (none: the model's, read when it looks).
-    std::array<std::optional<int>, numFields> control {};
-    Place written = 0;
-    std::uint64_t ownValues = 0;
+    bool running = false;   // the transmit thread
+    bool stopping = false;
+    EndPhase ending = EndPhase::no;
+    std::size_t endingStep = never;   // the step the rate limits ended at
+    bool noRoomNext = false, sendFailsNext = false, ioDropNext = false, readFailsNext = false;
+    std::optional<WriteStamp> openStamp;                    // an open applied whose round is not yet entered
+    std::array<std::optional<int>, numFields> told {};      // the value the host was told of last
+    std::array<std::optional<int>, numFields> heardBy {};   // per field: what the host heard (hostHears)
+    std::array<std::optional<int>, numFields> control {};   // the host's control: written or told; none: the model's
+    std::vector<RecordSent> recordsSent;
     int readsAsked = 0;
+    int readsFailed = 0;
+    std::vector<std::string> faults;
 
-    // The devices and the connections.
-    std::array<std::array<int, numFields>, 3> devices {};
-    bool connected = true;
-    std::vector<std::variant<ParameterChange, RecordWrite, ReadRequest>> wire;
-    std::vector<std::variant<Announce, AnswerUp, RecordChanged>> up;
-    std::uint64_t notices = 0;       // the record's changes the device named
-    std::uint64_t noticesRead = 0;   // ... of which an answer asked after them was applied
+    // The devices and the connection.
+    std::array<std::array<Held, numFields>, 3> devices {};
+    // Per device and field, each value it came to hold and the step it did.
+    std::array<std::array<std::vector<std::pair<std::size_t, Held>>, numFields>, 3> history {};
+    int userChanges = 0;
+    bool connected = false;
+    std::uint16_t connectedDevice = 0;   // the device the connection is (or was last) to
+    // The device the object writes to since its last change of device, and the round that change began.
+    std::uint16_t objectDevice = 0;
+    std::uint64_t tenure = 0;
+    std::vector<std::pair<std::size_t, Fate>>
+        tenureChanges;   // the step of each and why a write of the old one is named
+    bool stalled = false;
+    Place frames = 0;
+    std::vector<std::variant<ChangeFrame, RecordFrame, ReadRequest>> wire;
+    std::vector<std::variant<Announce, Notice, Answer>> up;
+
+    // What reached the program from the device.
+    std::vector<Heard> heard;
+    std::vector<int> changesHeard;                         // the user changes heard of
+    std::vector<std::pair<int, Answer>> deferredAnswers;   // answers whose change waits for a write's news
+    std::array<Place, numFields> lastWentOut {};           // the place of each field's latest write on the connection
 
     // The parties.
     std::vector<Script> scripts;
     std::vector<std::size_t> next;
+    int clockMovesLeft = 0;
+    std::string finalState;   // what was wrong with the device, model and control once all had settled
+    int unsettledCount = 0;
+};
 
-    // For the checks: the device values that reached the program, and what the
-    // program knew each field to hold on its device.
-    std::vector<Heard> heardChanges;
-    std::array<std::optional<int>, numFields> known {};
-    std::array<std::uint64_t, numFields> lastOwn {};   // the sequence of each field's latest own value
-    std::array<Place, numFields> lastWent {};          // the place of each field's latest write that went out
-    std::vector<std::string> faults;
+// The object, its sink and the clock it reads, copied together (the copy of the
+// object goes to the copy of the sink and reads the copy of the clock).
+struct Machine
+{
+    Machine() : object (sink) {}
+    Machine (const Machine& other, Observer& observer)
+        : clock (other.clock), sink (other.sink), object (other.object, sink, clock, observer)
+    {
+    }
+    WorldClock clock;
+    WorldSink sink;
+    CheckedObject object;
+};
+
+class World final : private Observer, private WorldState
+{
+public:
+    World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options = {});
+    World (const World& other);
+    World& operator= (const World&) = delete;
+
+    // The steps that may run next (parties' next actions and the system's work).
+    std::vector<int> enabledSteps() const;
+    void run (int step);
+    // Once every party is done: time passes beyond every hold, the system does all
+    // it has left, and the program ends.
+    void settle();
+    // Empty when the world ended right; else what went wrong.
+    std::string wrong() const;
+    // What a step does, said before it runs.
+    std::string describe (int step) const;
+    // What a step would touch, run now.
+    Access access (int step) const;
+
+private:
+    enum System
+    {
+        transmitBegins = 1000,
+        transmitStep,
+        ioPass,
+        newsArrive,
+        deviceTakes,
+        workerSends,
+        workerReceives,
+        jobApplies,
+        modelRead,
+        clockMoves,
+        endWaitOver,
+        programGone,
+    };
+    // Observer: what the object tells the world.
+    SinkAnswer parameterChange (int field, int value, WriteStamp round, std::uint64_t tag) override;
+    MachineDataObject::RecordAnswer record (const WriteRule::Order& order) override;
+    void takenUp (const WriteRule::Wrote& wrote) override;
+    void decided (const WriteRule::Order& order) override;
+    void named (const std::vector<WriteRule::Named>& named) override;
+    void unsettled (const std::vector<WriteRule::Unsettled>& unsettled) override;
+    void stored (int field) override;
+    void hostTold (int field) override;
+    void readAsked() override;
+
+    void bind();
+    bool isEnabled (int step) const;
+    void runStep (int step);
+    void act (int party);
+    void makeWrite (int party, const Action& a, bool echo, int value);
+    void stamp (Write& w);
+    void queueLast (int party);
+    void storeLast (int party);
+    void askRead (bool forOpen);
+    void closeConnection();
+    void closeDevice();
+    void beginOpen (std::uint64_t uid);
+    void enterOpen();
+    void giveUpDevice();
+    void stopTransmit();
+    void runPassToItsEnd();
+    void endPass();
+    void applyNamed (const std::vector<WriteRule::Named>& named);
+    void deviceApplies (int field, Held value, std::uint16_t device);
+    void noteHeard (int field, int value, bool own);
+    void noteAnswer (const Answer& answer);
+    void programEnds();
+    void programGoes();
+    bool canSend() const;
+    bool recordRead() const;
+    std::array<bool, numFields> inFlight() const;
+    int writeOfTag (int field, std::uint64_t tag) const;
+    int writeOfValue (int field, int value, bool taken) const;
+    int textValueOf (const FieldValue& value) const;
+    Number numbersTakenNow (int field) const;
+    std::uint16_t deviceOfRound() const { return sink.writeRound().current().deviceIndex(); }
+    std::uint16_t currentDevice() const;
+
+    // The promise and the checks.
+    Fate promise (std::size_t index) const;
+    std::string judge (std::size_t index) const;
+    bool deviceHeldIt (const Write& w) const;
+    bool dueIn (const Write& w, const Pass& pass) const;
+
+    Machine machine;
+    WorldClock& clock = machine.clock;
+    WorldSink& sink = machine.sink;
+    CheckedObject& object = machine.object;
 };
 }   // namespace orders

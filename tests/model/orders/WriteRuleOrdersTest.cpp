@@ -1,23 +1,25 @@
-// The write rule run over every order of small sets of events (OrderWorld): after
-// each order, once everything has arrived, the device, the model and the control
-// hold one value; every write reached its own device, or a newer write of its
-// field, or a change of the device that came first took its place, or it was
-// named; none reached another device; no echo was sent back; no write went out
-// after a change of the device that reached the program before it went out; a
-// write costs at most one read. Then each clause of the rule is switched off in
-// turn, and some order of the sets goes wrong without it.
+// The program's own data object (its writers' steps, update queue, decider,
+// model and transmit pass) run over every order of small sets of events in a
+// simulated world (OrderWorld): after each order every write must have met the
+// one outcome the rule promises it, and the device, the model and the host's
+// control must hold one value. Then each clause of the rule and each fault of the
+// code around it that a test can switch in is switched in, one at a time, and
+// the set named for it has orders that go wrong.
 #include "OrderWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
 using namespace orders;
-using WriteRule::Origin;
 
 Action write (int field, int value, Origin origin = Origin::host)
 {
@@ -27,17 +29,17 @@ Action make (int field, int value, Origin origin = Origin::host)
 {
     return { Act::make, field, value, origin, 0 };
 }
-Action queue()
+Action stamp (int field, int value, Origin origin = Origin::host)
 {
-    return { Act::queue };
+    return { Act::stamp, field, value, origin, 0 };
+}
+Action rename (int value)
+{
+    return { Act::rename, name, value, Origin::gui, 0 };
 }
 Action deviceChange (int field, int value)
 {
     return { Act::deviceChange, field, value };
-}
-Action deviceReload (int field, int value)
-{
-    return { Act::deviceReload, field, value };
 }
 Action just (Act act, int field = level)
 {
@@ -47,66 +49,157 @@ Action tick (TimeMs ms)
 {
     return { Act::tick, level, 0, Origin::host, ms };
 }
+constexpr Number weeksOfWrites = (Number { 1 } << 32) - 2;
 
 std::vector<Set> sets()
 {
-    // Smallest first: a clause's search stops at the first wrong order.
     return {
-        { "a late host echo once the hold ended",
-          { { deviceChange (level, 150) }, { just (Act::hostHears), tick (1500), just (Act::hostEcho) } } },
+        // Writers of one field.
+        { "two writers of one parameter",
+          { { make (level, 200), just (Act::queue) }, { make (level, 300), just (Act::queue) } },
+          {},
+          0 },
+        { "two writers of a record field",
+          { { make (depth, 20, Origin::gui), just (Act::queue) },
+            { make (depth, 30, Origin::gui), just (Act::queue) } } },
+        { "two writes of one writer, merged on the connection", { { write (level, 200), write (level, 300) } }, {}, 0 },
+        { "a rename and a parameter write", { { rename (3) }, { write (level, 200) } } },
+        { "two renames", { { rename (3) }, { rename (4) } }, {}, 0 },
+        { "weeks of writes: two writers of one parameter",
+          { { make (level, 200), just (Act::queue) }, { make (level, 300), just (Act::queue) } },
+          {},
+          0,
+          weeksOfWrites },
+        // The device's own changes.
+        { "a write and the device's own change", { { write (level, 200) }, { deviceChange (level, 150) } } },
         { "an editor's write equal to the device's value, and its change",
           { { write (level, 100, Origin::gui) }, { deviceChange (level, 120) } } },
-        { "a write and the device given up", { { write (level, 200) }, { just (Act::giveUp) } } },
+        { "a record field edited as the device reloads the record",
+          { { write (depth, 20, Origin::gui) }, { deviceChange (name, 5) } } },
+        { "a rename as the device renames", { { rename (3) }, { deviceChange (name, 5) } } },
+        { "a write, the device's own change and a read",
+          { { write (level, 200) }, { deviceChange (level, 150) }, { just (Act::read) } },
+          {},
+          0 },
+        // The echo hold.
         { "a late host echo",
-          { { deviceChange (level, 150), deviceChange (level, 160) },
-            { just (Act::hostHears), just (Act::hostEcho) } } },
-        { "a write and the end", { { write (level, 200) }, { just (Act::end) } } },
+          { { deviceChange (level, 150), deviceChange (level, 160) }, { just (Act::hostHears), just (Act::hostEcho) } },
+          {},
+          0 },
+        { "a late host echo once the hold ended",
+          { { deviceChange (level, 150) }, { just (Act::hostHears), tick (1500), just (Act::hostEcho) } },
+          {},
+          0 },
         { "a late host echo of the device's first value while it changes again",
           { { deviceChange (level, 150) },
             { just (Act::hostHears), just (Act::hostEcho) },
-            { deviceChange (level, 160) } } },
-        { "two writers of a record field",
-          { { make (depth, 20, Origin::gui), queue() }, { make (depth, 30, Origin::gui), queue() } } },
-        { "a record field and a close and reopen",
-          { { write (depth, 20, Origin::gui) }, { just (Act::close), just (Act::reopen) } } },
-        { "a record field edited as the device reloads the record",
-          { { write (depth, 20, Origin::gui) }, { deviceReload (tags, 5) } } },
-        { "a write and the device's own change", { { write (level, 200) }, { deviceChange (level, 150) } } },
-        { "a write and a change of device", { { write (level, 200) }, { just (Act::close), just (Act::openOther) } } },
-        { "a write, and the device changing it while it is closed and reopened",
-          { { write (level, 200) }, { just (Act::close), deviceChange (level, 150), just (Act::reopen) } } },
-        { "a write and a close and reopen", { { write (level, 200) }, { just (Act::close), just (Act::reopen) } } },
-        { "a writer held over a change of device",
-          { { just (Act::stamp), make (level, 200), queue() }, { just (Act::openOther) } } },
-        { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } } },
-        { "no room, and a newer write of the same value",
-          { { just (Act::noRoom) }, { write (level, 200) }, { write (level, 200) } } },
-        { "a read, and a write right after its answer", { { just (Act::read), write (level, 200) } } },
-        { "the I/O thread's drop, and a newer write of the same value",
-          { { just (Act::ioDrop) }, { write (level, 200) }, { write (level, 200) } } },
-        { "a write and a read before, during and after it", { { write (level, 200) }, { just (Act::read) } } },
+            { deviceChange (level, 160) } },
+          {},
+          0 },
+        { "a host echo older than a hold while the hold goes on",
+          { { deviceChange (level, 150), tick (600), deviceChange (level, 160) },
+            { just (Act::hostHears), tick (1200), just (Act::hostEcho) } },
+          {},
+          0 },
         { "a device value, a host write after it, the device's later change",
-          { { deviceChange (level, 150), tick (100), write (level, 200) }, { deviceChange (level, 170) } } },
+          { { deviceChange (level, 150), tick (100), write (level, 200) }, { deviceChange (level, 170) } },
+          {},
+          0 },
+        { "a host write in the hold, and time", { { deviceChange (level, 150), write (level, 200) } }, {}, 2 },
+        { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } }, {}, 0 },
+        // Reads.
+        { "a write and a read before, during and after it", { { write (level, 200) }, { just (Act::read) } } },
+        { "a read, and a write right after its answer", { { just (Act::read), write (level, 200) } } },
         { "a record field and its neighbour edited around a read of their record",
-          { { write (depth, 20, Origin::gui) }, { write (tags, 5, Origin::gui) }, { just (Act::read) } } },
+          { { write (depth, 20, Origin::gui) }, { rename (5) }, { just (Act::read) } },
+          {},
+          0 },
         { "a record field edited while the device changes it and its record is read",
-          { { write (depth, 20, Origin::gui) }, { deviceChange (depth, 30), just (Act::read) } } },
-        { "two writers of one parameter", { { make (level, 200), queue() }, { make (level, 300), queue() } } },
-        { "a host write after the hold began, the device's change once the hold ended",
-          { { deviceChange (level, 150), tick (100), write (level, 200) },
-            { tick (1500), deviceChange (level, 170) } } },
-        { "a host's late echo and its write in the hold",
-          { { deviceChange (level, 150) },
-            { just (Act::hostHears), just (Act::hostEcho) },
-            { tick (100), write (level, 200) } } },
+          { { write (depth, 20, Origin::gui) }, { deviceChange (depth, 30), just (Act::read) } },
+          {},
+          0 },
         { "a record field edited around a read that fails and one that follows",
-          { { write (depth, 20, Origin::gui) }, { just (Act::readFails), just (Act::read), just (Act::read) } } },
+          { { write (depth, 20, Origin::gui) }, { just (Act::readFails), just (Act::read), just (Act::read) } },
+          {},
+          0 },
         { "a record field edited as the device reloads the record and its read fails",
-          { { write (depth, 20, Origin::gui) }, { just (Act::readFails), deviceReload (tags, 5), just (Act::read) } } },
+          { { write (depth, 20, Origin::gui) }, { just (Act::readFails), deviceChange (name, 5), just (Act::read) } },
+          {},
+          0 },
+        { "a write crossed by the device's knob, and its read given up",
+          { { write (level, 200) },
+            { deviceChange (level, 150), deviceChange (level, 160) },
+            { just (Act::readFails) } },
+          {},
+          0 },
+        // The I/O thread, the sink and the connection.
+        { "no room, and a newer write of the same value",
+          { { just (Act::noRoom) }, { write (level, 200) }, { write (level, 200) } },
+          {},
+          0 },
+        { "the I/O thread's drop, and a newer write of the same value",
+          { { just (Act::ioDrop) }, { write (level, 200) }, { write (level, 200) } },
+          {},
+          0 },
+        { "the I/O thread's drop among writes of one value",
+          { { just (Act::ioDrop) }, { write (level, 200), write (level, 300), write (level, 200) } },
+          {},
+          0 },
+        { "a failed send of a parameter", { { just (Act::sendFails) }, { write (level, 200) } } },
+        { "a failed send of a record", { { just (Act::sendFails) }, { rename (3) } } },
+        { "the ring full, and a write that finds it so",
+          { { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui) }, { write (level, 200) } },
+          {},
+          0 },
+        // Closes, opens, other devices, give-ups.
+        { "a write and a close and reopen",
+          { { write (level, 200) }, { just (Act::close), just (Act::reopen) } },
+          {},
+          0 },
+        { "a record field and a close and reopen",
+          { { write (depth, 20, Origin::gui) }, { just (Act::close), just (Act::reopen) } },
+          {},
+          0 },
+        { "a write, and the device changing it while it is closed and reopened",
+          { { write (level, 200) }, { just (Act::close), deviceChange (level, 150), just (Act::reopen) } },
+          {},
+          0 },
+        { "a rename before a close, the device renamed while closed, and the reopen",
+          { { rename (3) }, { just (Act::close), deviceChange (name, 5), just (Act::reopen) } },
+          {},
+          0 },
+        { "a write and a change of device", { { write (level, 200) }, { just (Act::openOther) } }, {}, 0 },
         { "a write over a change of device, and the next device's write",
-          { { write (level, 200) }, { just (Act::openOther), write (level, 300) } } },
-        { "a write, the device's own change and a read",
-          { { write (level, 200) }, { deviceChange (level, 150) }, { just (Act::read) } } },
+          { { write (level, 200) }, { just (Act::openOther), write (level, 300) } },
+          {},
+          0 },
+        { "a writer held over a change of device",
+          { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
+            { just (Act::openOther) } },
+          {},
+          0 },
+        { "a write of the old device stored before the new device's round, the ring full",
+          { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
+            { just (Act::openBegins), just (Act::openEnters) },
+            { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui) } },
+          {},
+          0 },
+        { "a write and the device given up", { { write (level, 200) }, { just (Act::giveUp) } }, {}, 0 },
+        // The end.
+        { "a write and the end", { { write (level, 200) }, { just (Act::end) } } },
+        { "a record field and the end", { { write (depth, 20, Origin::gui) }, { just (Act::end) } } },
+        { "a write and the end with the connection stalled",
+          { { write (level, 200) }, { just (Act::stall), just (Act::end) } },
+          {},
+          0 },
+        { "a write and the end with the connection gone",
+          { { write (level, 200) }, { just (Act::close), just (Act::end) } },
+          {},
+          0 },
+        { "record fields written twice a second and the end",
+          { { write (depth, 20, Origin::gui), tick (400), write (depth, 30, Origin::gui) }, { just (Act::end) } },
+          {},
+          0 },
     };
 }
 
@@ -117,92 +210,171 @@ struct Tally
     std::string firstWrong;
 };
 
-void explore (const World& world, Tally& tally, std::vector<std::string>& path, bool stopAtFirstWrong)
+// Every order of the set's steps, but for orders that differ from one run only
+// in the order of steps that touch nothing in common (Access): those leave the
+// same world, and one of them is run (sleep sets). `reduce` false runs them all.
+struct Asleep
 {
-    const auto steps = world.enabledSteps();
-    if (steps.empty())
+    int step;
+    Access access;
+};
+
+struct Search
+{
+    Tally tally;
+    std::vector<std::string> path;
+    bool stopAtFirstWrong = false;
+    bool reduce = true;
+};
+
+void explore (const World& world, const std::vector<Asleep>& sleep, Search& search)
+{
+    const auto enabled = world.enabledSteps();
+    if (enabled.empty())
     {
         World done = world;
         done.settle();
-        ++tally.orders;
+        ++search.tally.orders;
         if (const auto why = done.wrong(); ! why.empty())
         {
-            if (tally.wrong++ == 0)
+            if (search.tally.wrong++ == 0)
             {
-                tally.firstWrong = why + " after:";
-                for (const auto& s : path)
-                    tally.firstWrong += "\n  " + s;
+                search.tally.firstWrong = why + " after:";
+                for (const auto& s : search.path)
+                    search.tally.firstWrong += "\n  " + s;
             }
         }
         return;
     }
-    for (int step : steps)
+    std::vector<Asleep> done;
+    for (int step : enabled)
     {
+        if (std::any_of (sleep.begin(), sleep.end(), [&] (const Asleep& a) { return a.step == step; }))
+            continue;
+        const auto access = world.access (step);
+        std::vector<Asleep> asleep;
+        if (search.reduce)
+            for (const auto* list : std::array<const std::vector<Asleep>*, 2> { &sleep, &done })
+                for (const auto& a : *list)
+                    if (! a.access.conflictsWith (access))
+                        asleep.push_back (a);
         World next = world;
-        path.push_back (world.describe (step));
+        search.path.push_back (world.describe (step));
         next.run (step);
-        explore (next, tally, path, stopAtFirstWrong);
-        path.pop_back();
-        if (stopAtFirstWrong && tally.wrong > 0)
+        explore (next, asleep, search);
+        search.path.pop_back();
+        done.push_back ({ step, access });
+        if (search.stopAtFirstWrong && search.tally.wrong > 0)
             return;
     }
 }
 
-Tally run (const Set& set, const WriteRule::Clauses& clauses, bool stopAtFirstWrong)
+Tally run (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options, bool stopAtFirstWrong,
+           bool reduce = true)
 {
-    Tally tally;
-    std::vector<std::string> path;
-    explore (World (set, clauses), tally, path, stopAtFirstWrong);
-    return tally;
+    Search search;
+    search.stopAtFirstWrong = stopAtFirstWrong;
+    search.reduce = reduce;
+    explore (World (set, clauses, options), {}, search);
+    return search.tally;
+}
+
+const Set& setNamed (const std::string& name)
+{
+    static const auto all = sets();
+    for (const auto& s : all)
+        if (s.name == name)
+            return s;
+    ADD_FAILURE() << "no set named " << name;
+    return all.front();
 }
 }   // namespace
 
 TEST (WriteRuleOrders, EveryOrderOfEachSetEndsRight)
 {
+    const auto start = std::chrono::steady_clock::now();
     std::size_t total = 0;
+    const char* only = std::getenv ("FH_ORDERS_SET");
     for (const auto& set : sets())
     {
-        const auto tally = run (set, {}, false);
+        if (only != nullptr && set.name.find (only) == std::string::npos)
+            continue;
+        const auto tally = run (set, {}, {}, false);
         std::printf ("orders run: %zu, wrong: %zu (%s)\n", tally.orders, tally.wrong, set.name.c_str());
+        std::fflush (stdout);
         total += tally.orders;
         EXPECT_EQ (tally.wrong, 0u) << set.name << ": " << tally.firstWrong;
     }
-    std::printf ("orders run: %zu in all\n", total);
-    EXPECT_GE (total, 100000u);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    std::printf ("orders run: %zu in all, in %.1f s\n", total, seconds);
+    EXPECT_GE (total, 1000000u);
 }
 
-struct ClauseCase
+// Each clause of the rule, each fault of the code around it, and each mend of an
+// order that once went wrong: switched off or in, some order of the set named for
+// it goes wrong. The search stops at the first.
+struct FaultCase
 {
     const char* name;
-    bool WriteRule::Clauses::*clause;
+    bool WriteRule::Clauses::*clause;   // switched off; none: the world's option
+    const char* set;
+    WorldOptions options = {};
 };
 
-class WriteRuleClauses : public ::testing::TestWithParam<ClauseCase>
+class WriteRuleFaults : public ::testing::TestWithParam<FaultCase>
 {
 };
 
-TEST_P (WriteRuleClauses, WithoutTheClauseSomeOrderGoesWrong)
+TEST_P (WriteRuleFaults, TheSetNamedForItHasAnOrderThatGoesWrong)
 {
     WriteRule::Clauses clauses;
-    clauses.*(GetParam().clause) = false;
-    for (const auto& set : sets())
-        if (const auto tally = run (set, clauses, true); tally.wrong > 0)
-        {
-            std::printf ("without %s: %s goes wrong: %s\n", GetParam().name, set.name.c_str(),
-                         tally.firstWrong.c_str());
-            return;
-        }
-    ADD_FAILURE() << "no order goes wrong without " << GetParam().name;
+    if (GetParam().clause != nullptr)
+        clauses.*(GetParam().clause) = false;
+    const auto tally = run (setNamed (GetParam().set), clauses, GetParam().options, true);
+    EXPECT_GT (tally.wrong, 0u) << "no order of '" << GetParam().set << "' goes wrong with " << GetParam().name;
+    if (tally.wrong > 0)
+        std::printf ("%s: '%s' goes wrong after %zu orders: %s\n", GetParam().name, GetParam().set, tally.orders,
+                     tally.firstWrong.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P (EachClause, WriteRuleClauses,
-                          ::testing::Values (ClauseCase { "newerWriteWins", &WriteRule::Clauses::newerWriteWins },
-                                             ClauseCase { "deviceChangeWins", &WriteRule::Clauses::deviceChangeWins },
-                                             ClauseCase { "ownDeviceOnly", &WriteRule::Clauses::ownDeviceOnly },
-                                             ClauseCase { "echoHold", &WriteRule::Clauses::echoHold },
-                                             ClauseCase { "echoIsNoWrite", &WriteRule::Clauses::echoIsNoWrite },
-                                             ClauseCase { "answersInPlace", &WriteRule::Clauses::answersInPlace },
-                                             ClauseCase { "readAfterCrossing", &WriteRule::Clauses::readAfterCrossing },
-                                             ClauseCase { "nothingTwice", &WriteRule::Clauses::nothingTwice },
-                                             ClauseCase { "recordsWhenRead", &WriteRule::Clauses::recordsWhenRead }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    EachClauseAndFault, WriteRuleFaults,
+    ::testing::Values (
+        FaultCase { "newerWriteWins", &WriteRule::Clauses::newerWriteWins, "two writers of one parameter" },
+        FaultCase { "deviceChangeWins", &WriteRule::Clauses::deviceChangeWins, "a write and the device's own change" },
+        FaultCase { "ownDeviceOnly", &WriteRule::Clauses::ownDeviceOnly, "a writer held over a change of device" },
+        FaultCase { "echoHold", &WriteRule::Clauses::echoHold, "a late host echo" },
+        FaultCase { "echoIsNoWrite", &WriteRule::Clauses::echoIsNoWrite, "a late host echo" },
+        FaultCase { "answersInPlace", &WriteRule::Clauses::answersInPlace,
+                    "a write and a read before, during and after it" },
+        FaultCase { "readAfterCrossing", &WriteRule::Clauses::readAfterCrossing,
+                    "a write and the device's own change" },
+        FaultCase { "nothingTwice", &WriteRule::Clauses::nothingTwice,
+                    "an editor's write equal to the device's value, and its change" },
+        FaultCase { "recordsWhenRead", &WriteRule::Clauses::recordsWhenRead,
+                    "a record field edited as the device reloads the record" },
+        FaultCase { "closeKeepsWrites", &WriteRule::Clauses::closeKeepsWrites, "a write and a close and reopen" },
+        FaultCase { "endSendsHeld", &WriteRule::Clauses::endSendsHeld, "a held write and the end" },
+        FaultCase { "recordInterval", &WriteRule::Clauses::recordInterval,
+                    "record fields written twice a second and the end" },
+        FaultCase { "endSendsRecords", &WriteRule::Clauses::endSendsRecords,
+                    "record fields written twice a second and the end" },
+        FaultCase { "dropByNumber", &WriteRule::Clauses::dropByNumber,
+                    "the I/O thread's drop among writes of one value" },
+        FaultCase { "barrierAtNewDevice", &WriteRule::Clauses::barrierAtNewDevice,
+                    "a write of the old device stored before the new device's round, the ring full" },
+        FaultCase { "echoForOneHold", &WriteRule::Clauses::echoForOneHold,
+                    "a host echo older than a hold while the hold goes on" },
+        FaultCase { "handedIsNotHeld", &WriteRule::Clauses::handedIsNotHeld,
+                    "two writes of one writer, merged on the connection" },
+        FaultCase { "newsSettlesOlder", &WriteRule::Clauses::newsSettlesOlder,
+                    "two writes of one writer, merged on the connection" },
+        FaultCase { "failedReadSettles", &WriteRule::Clauses::failedReadSettles,
+                    "a write crossed by the device's knob, and its read given up" },
+        FaultCase { "wholeTags", &WriteRule::Clauses::wholeTags, "weeks of writes: two writers of one parameter" },
+        FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes, "a host write in the hold, and time" },
+        FaultCase { "marksKeepNumbers", &WriteRule::Clauses::marksKeepNumbers,
+                    "a write of the old device stored before the new device's round, the ring full" },
+        FaultCase { "placeReadsEarly", nullptr, "a write and a read before, during and after it",
+                    WorldOptions { true } }),
+    [] (const auto& info) { return std::string (info.param.name); });
