@@ -171,13 +171,15 @@ public:
     Arrivals (fhemu::AsyncDataServer& server, std::uint8_t command)
     {
         server.setTransactionHandler ([this, command] (const fhemu::RecordedTransaction& t) {
-            if (t.header.command != command)
-                return;
+            if (t.header.command == command)
             {
-                std::lock_guard<std::mutex> l (lock);
-                times.push_back (Clock::now());
+                {
+                    std::lock_guard<std::mutex> l (lock);
+                    times.push_back (Clock::now());
+                }
+                arrived.notify_one();
             }
-            arrived.notify_one();
+            return fhemu::AsyncDataServer::Reply {};
         });
     }
 
@@ -228,16 +230,15 @@ void BM_ParameterRoundTrip (benchmark::State& state)
 
     EmulatorLink link (arrivals);
     auto& server = link.server;
-    server.setTransactionHandler ([&server] (const fhemu::RecordedTransaction& t) {
-        if (t.header.command == 0x10 && t.payload.size() == 6)
-        {
-            fhemu::OutgoingTransaction answer;
-            answer.sequence = t.header.sequence;
-            answer.command = 0x30;
-            answer.subType = t.header.subType;
-            answer.payload = t.payload;
-            server.sendTransaction (answer);
-        }
+    server.setTransactionHandler ([&server] (const fhemu::RecordedTransaction& t) -> fhemu::AsyncDataServer::Reply {
+        if (t.header.command != 0x10 || t.payload.size() != 6)
+            return {};
+        fhemu::OutgoingTransaction answer;
+        answer.sequence = t.header.sequence;
+        answer.command = 0x30;
+        answer.subType = t.header.subType;
+        answer.payload = t.payload;
+        return [&server, answer] { server.sendTransaction (answer); };
     });
 
     auto& processor = link.processor;

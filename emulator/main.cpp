@@ -150,11 +150,13 @@ int main (int argc, char** argv)
             return 1;
         }
         dataChannel.setTransactionHandler ([quiet] (const fhemu::RecordedTransaction& t) {
-            if (quiet)
-                return;
-            std::printf ("data: %s, %zu payload bytes%s\n", t.header.describe().c_str(), t.payload.size(),
-                         t.checksumOk ? "" : " (checksum mismatch)");
-            std::fflush (stdout);
+            if (! quiet)
+            {
+                std::printf ("data: %s, %zu payload bytes%s\n", t.header.describe().c_str(), t.payload.size(),
+                             t.checksumOk ? "" : " (checksum mismatch)");
+                std::fflush (stdout);
+            }
+            return fhemu::AsyncDataServer::Reply {};
         });
         std::printf ("data port %d\n", dataChannel.getPort());
     }

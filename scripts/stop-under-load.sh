@@ -28,12 +28,8 @@ tests=(
   "standalone_tests Signals/ProgramEndingOnSignal.*"
 )
 
-busy_pids=()
-for ((i = 0; i < busy; ++i)); do
-  (while :; do :; done) &
-  busy_pids+=($!)
-done
-trap 'kill "${busy_pids[@]}" 2>/dev/null' EXIT
+source scripts/busy-cores.sh
+keep_cores_busy "$busy"
 
 failed=0
 for entry in "${tests[@]}"; do

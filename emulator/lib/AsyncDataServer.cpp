@@ -37,7 +37,12 @@ bool AsyncDataServer::start (int port)
 
 void AsyncDataServer::stop()
 {
-    stopping = true;
+    {
+        std::lock_guard<std::mutex> l (stateLock);
+        stopping = true;
+        holding = false;
+    }
+    stateChanged.notify_all();
     listener.wake();
     dropConnection();
     if (thread.joinable())
@@ -131,17 +136,54 @@ void AsyncDataServer::readConnection (const std::shared_ptr<TcpStream>& s)
         log.addFrame (std::move (frame));
         log.addErrors (std::move (errors));
 
-        std::function<void (const RecordedTransaction&)> h;
+        if (! done.empty())
+            waitWhileHeld();
+        TransactionHandler h;
         {
             std::lock_guard<std::mutex> l (stateLock);
             h = handler;
         }
-        const auto copy = h ? done : std::vector<RecordedTransaction> {};
-        log.addTransactions (std::move (done));
-        if (h)
-            for (const auto& t : copy)
-                h (t);
+        std::vector<Reply> replies;
+        log.addTransactions (std::move (done), [&] (const RecordedTransaction& t) {
+            if (h)
+                replies.push_back (h (t));
+        });
+        for (auto& reply : replies)
+            if (reply)
+                reply();
     }
+}
+
+void AsyncDataServer::waitWhileHeld()
+{
+    std::unique_lock<std::mutex> l (stateLock);
+    if (! holding)
+        return;
+    standingAtHold = true;
+    stateChanged.notify_all();
+    stateChanged.wait (l, [&] { return ! holding; });
+    standingAtHold = false;
+}
+
+void AsyncDataServer::holdTransactions()
+{
+    std::lock_guard<std::mutex> l (stateLock);
+    holding = true;
+}
+
+void AsyncDataServer::releaseTransactions()
+{
+    {
+        std::lock_guard<std::mutex> l (stateLock);
+        holding = false;
+    }
+    stateChanged.notify_all();
+}
+
+bool AsyncDataServer::waitUntilHeld (std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> l (stateLock);
+    return stateChanged.wait_for (l, timeout, [&] { return standingAtHold; });
 }
 
 std::shared_ptr<TcpStream> AsyncDataServer::currentStream() const
@@ -173,7 +215,7 @@ int AsyncDataServer::numConnectionsAccepted() const
     return accepted;
 }
 
-void AsyncDataServer::setTransactionHandler (std::function<void (const RecordedTransaction&)> h)
+void AsyncDataServer::setTransactionHandler (TransactionHandler h)
 {
     std::lock_guard<std::mutex> l (stateLock);
     handler = std::move (h);

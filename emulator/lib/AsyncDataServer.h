@@ -48,8 +48,21 @@ public:
     bool isClientConnected() const;
     int numConnectionsAccepted() const;
 
-    // Called on the reader thread with each complete transaction, after it is recorded.
-    void setTransactionHandler (std::function<void (const RecordedTransaction&)> handler);
+    // What the device sends back for a transaction (empty: nothing).
+    using Reply = std::function<void()>;
+    // What the device makes of a transaction, on the reader thread: the handler takes
+    // it up (applies a write, makes a read's answer) before it is recorded, and its
+    // reply is sent once it is (TransactionLog::addTransactions).
+    using TransactionHandler = std::function<Reply (const RecordedTransaction&)>;
+
+    void setTransactionHandler (TransactionHandler handler);
+    // A device slow to take transactions up: from holdTransactions on, the reader
+    // thread stops at each frame's transactions before they are taken up (the frame
+    // is recorded, they are not yet) until releaseTransactions (or stop).
+    void holdTransactions();
+    void releaseTransactions();
+    // Until the reader thread stands at the hold (false after the time-out).
+    bool waitUntilHeld (std::chrono::milliseconds timeout) const;
     // Called on the reader thread when a client has connected, before anything is read from it.
     void setConnectionHandler (std::function<void()> handler);
 
@@ -78,6 +91,7 @@ private:
     void serve();
     void readConnection (const std::shared_ptr<TcpStream>& stream);
     std::shared_ptr<TcpStream> currentStream() const;
+    void waitWhileHeld();
     // Writes the bytes unless the connection is stalled, in the given pieces with a
     // pause after each (none: in one write); stallAfter stalls it afterwards.
     bool sendUnlessStalled (const Bytes& bytes, bool stallAfter, const std::vector<std::size_t>& pieceSizes = {},
@@ -93,7 +107,9 @@ private:
     mutable std::condition_variable stateChanged;
     std::shared_ptr<TcpStream> stream;
     int accepted = 0;
-    std::function<void (const RecordedTransaction&)> handler;
+    bool holding = false;          // holdTransactions
+    bool standingAtHold = false;   // the reader thread waits for releaseTransactions
+    TransactionHandler handler;
     std::function<void()> connectionHandler;
 
     std::atomic<bool> stopping { false };

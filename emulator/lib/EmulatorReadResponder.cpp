@@ -8,7 +8,7 @@ namespace fhemu
 {
 EmulatorReadResponder::EmulatorReadResponder (AsyncDataServer& s) : server (s)
 {
-    server.setTransactionHandler ([this] (const RecordedTransaction& t) { handle (t); });
+    server.setTransactionHandler ([this] (const RecordedTransaction& t) { return takeUp (t); });
 }
 
 EmulatorReadResponder::~EmulatorReadResponder()
@@ -129,7 +129,7 @@ bool EmulatorReadResponder::sendParameterNotification (std::uint8_t dataType, st
     return sendOnChannel1 (std::move (t));
 }
 
-void EmulatorReadResponder::handle (const RecordedTransaction& t)
+AsyncDataServer::Reply EmulatorReadResponder::takeUp (const RecordedTransaction& t)
 {
     VirtualProject* attached = nullptr;
     {
@@ -138,9 +138,9 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
     }
     if (t.header.command != 0x20)
     {
-        if (attached != nullptr)
-            sendNotifications (attached->apply (t));
-        return;
+        if (attached == nullptr)
+            return {};
+        return [this, notifications = attached->apply (t)] { sendNotifications (notifications); };
     }
 
     Behaviour behaviour = Behaviour::answer;
@@ -174,7 +174,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
     if (! found && attached != nullptr && ! attached->answersRead (t.header.subType))
     {
         log (LogLevel::info, "read of data type " + std::to_string (t.header.subType) + " left unanswered");
-        return;
+        return {};
     }
     if (! found && attached != nullptr)
     {
@@ -199,7 +199,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
 
     switch (behaviour)
     {
-        case Behaviour::ignore: return;
+        case Behaviour::ignore: return {};
         case Behaviour::busy:
             answer.command = 0x22;
             answer.payload.clear();
@@ -216,7 +216,7 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
         {
             auto packed = lz4::compress (behaviour == Behaviour::emptyCompressed ? Bytes {} : record);
             if (! packed)
-                return;
+                return {};
             if (behaviour == Behaviour::corruptCompressed)
                 packed->resize (packed->size() / 2);
             answer.payload = std::move (*packed);
@@ -225,25 +225,26 @@ void EmulatorReadResponder::handle (const RecordedTransaction& t)
             break;
         }
         case Behaviour::late:
-        {
-            std::lock_guard<std::mutex> sl (lock);
-            lateSenders.emplace_back ([this, answer, delay = lateDelay] {
-                nameThisThread ("emu late");
-                std::this_thread::sleep_for (delay);
-                sendOnChannel1 (answer);
-            });
-            return;
-        }
+            return [this, answer] {
+                std::lock_guard<std::mutex> sl (lock);
+                lateSenders.emplace_back ([this, answer, delay = lateDelay] {
+                    nameThisThread ("emu late");
+                    std::this_thread::sleep_for (delay);
+                    sendOnChannel1 (answer);
+                });
+            };
         case Behaviour::answer:
             if (hold)
             {
                 std::lock_guard<std::mutex> sl (lock);
                 held.push_back ({ std::move (answer), t.header.subType, t.header.argument });
-                return;
+                return {};
             }
             break;
     }
-    sendAnswer (std::move (answer), attached, t.header.subType, t.header.argument);
+    return [this, answer = std::move (answer), attached, dataType = t.header.subType, index = t.header.argument] {
+        sendAnswer (answer, attached, dataType, index);
+    };
 }
 
 void EmulatorReadResponder::sendAnswer (OutgoingTransaction t, VirtualProject* attached, std::uint8_t dataType,

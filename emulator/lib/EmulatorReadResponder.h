@@ -96,7 +96,10 @@ private:
         std::uint16_t index;
     };
 
-    void handle (const RecordedTransaction& t);
+    // Applies a write or command to the project, or makes a read's answer from what
+    // the records and the project hold now (holding it, when asked); the reply sends
+    // the notifications or the answer.
+    AsyncDataServer::Reply takeUp (const RecordedTransaction& t);
     // Sends an answer to a read of the attached project's (or null), then, a moment
     // later, what the project announces once that read is answered.
     void sendAnswer (OutgoingTransaction answer, VirtualProject* attached, std::uint8_t dataType, std::uint16_t index);

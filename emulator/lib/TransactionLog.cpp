@@ -11,14 +11,19 @@ void TransactionLog::addFrame (RecordedFrame frame)
     changed.notify_all();
 }
 
-void TransactionLog::addTransactions (std::vector<RecordedTransaction> transactions)
+void TransactionLog::addTransactions (std::vector<RecordedTransaction> transactions,
+                                      const std::function<void (const RecordedTransaction&)>& takeUp)
 {
     if (transactions.empty())
         return;
     {
         std::lock_guard<std::mutex> l (lock);
         for (auto& t : transactions)
+        {
+            if (takeUp)
+                takeUp (t);
             transactionList.push_back (std::move (t));
+        }
     }
     changed.notify_all();
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +19,12 @@ class TransactionLog
 {
 public:
     void addFrame (RecordedFrame frame);
-    void addTransactions (std::vector<RecordedTransaction> transactions);
+    // Takes each transaction up (takeUp, in order) and records it, all under the
+    // log's lock: a reader finds a transaction only once the device has taken it up,
+    // and one that saw what it did (a project's new value) finds it recorded. takeUp
+    // must not use the log.
+    void addTransactions (std::vector<RecordedTransaction> transactions,
+                          const std::function<void (const RecordedTransaction&)>& takeUp = {});
     void addErrors (std::vector<std::string> errors);
 
     std::vector<RecordedFrame> frames() const;

@@ -408,6 +408,9 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
                 { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
     });
     startProcessor();
+    // The unusable answers fail their reads quickly; the reopen's reads, answered
+    // well, get the usual time (a loaded machine can take longer than the short one).
+    const auto usualTimeout = worker().getResponseTimeout();
     worker().setResponseTimeout (0.3);
     const int requestsBefore = engine->numConnectionRequests();
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
@@ -420,6 +423,7 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
         },
         20s));
     const auto failedAt = std::chrono::steady_clock::now();
+    worker().setResponseTimeout (usualTimeout);
     EXPECT_FALSE (everModelRead);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
 
@@ -492,6 +496,7 @@ TEST_F (EngineFault, ARecordWhoseReadFailsAfterTheOpenIsReadAgainAndItsEditsWait
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    const auto usualTimeout = worker().getResponseTimeout();
     worker().setResponseTimeout (0.3);
     client().setReopenDelays (firstWaitMs, longestWaitMs);
     const int requestsBefore = engine->numConnectionRequests();
@@ -519,6 +524,9 @@ TEST_F (EngineFault, ARecordWhoseReadFailsAfterTheOpenIsReadAgainAndItsEditsWait
     EXPECT_TRUE (processor->isDeviceModelMissing());
     EXPECT_TRUE (setupWritesSince (mark).empty()) << "no setup record while its values are not the device's";
 
+    // Answered well, the read gets the usual time (a loaded machine can take longer
+    // than the short one).
+    worker().setResponseTimeout (usualTimeout);
     responder.answerUnusably ({}, 0ms);
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] { return ! processor->isDeviceModelMissing() && setupWritesSince (mark).size() == 1; }, 10s));

@@ -146,8 +146,8 @@ TEST_F (ModulationTabContentTest, ADeviceChangeLightsTheKnobAndTheTimerFadesIt)
     fromDevice (Sound_VelocityADepth, 5000);
     auto& knob = page->getDepthKnob (0);
     EXPECT_FLOAT_EQ (knob.highlightLevel, 1.0f);
-    fhtest::pumpFor (std::chrono::milliseconds (300));
-    EXPECT_LT (knob.highlightLevel, 1.0f);
+    // The fade timer's first tick, however late a loaded machine lets it come.
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 1.0f; }, std::chrono::seconds (5)));
 }
 
 TEST_F (ModulationTabContentTest, LayoutPlacesTheFourSlotsInTwoColumns)

@@ -271,10 +271,13 @@ namespace
 
             keys->noteOn (1, 48, 1.0f);
             keys->noteOn (1, 49, 1.0f);
-            h.pumpFor (120ms);   // the keyboard repaints held keys on its timer
-            image = h.snapshot (&keyboard);
             const auto heldWhite = juce::Colour (0xfff0f0f0).overlaidWith (juce::Colour (0x801f1f1f));
             const auto heldBlack = juce::Colour (0xff2b2b2b).overlaidWith (juce::Colour (0x80f0f0f0));
+            // The keyboard draws held keys once its timer has looked at the state.
+            h.pumpUntil ([&] {
+                image = h.snapshot (&keyboard);
+                return near (pixel (image, white), heldWhite) && near (pixel (image, black), heldBlack);
+            });
             EXPECT_TRUE (near (pixel (image, white), heldWhite)) << pixel (image, white).toString();
             EXPECT_TRUE (near (pixel (image, black), heldBlack)) << pixel (image, black).toString();
             keys->allNotesOff (0);
