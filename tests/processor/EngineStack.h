@@ -67,8 +67,10 @@ protected:
     ModelComparison compare() { return compareModelWithProject (model(), project()); }
 
     // Until the device is open in an open of the engine other than `previous`,
-    // every read is done and the whole model equals the emulator's project; else
-    // what was still missing.
+    // the program's open of it has read its model (no jobs and no pending reads
+    // alone also holds before the open's reads are posted, and an unchanged model
+    // then still equals the project), every read is done and the whole model
+    // equals the emulator's project; else what was still missing.
     ::testing::AssertionResult waitForWholeModel (const fhemu::EmulatorSession::OpenDevice* previous = nullptr,
                                                   std::chrono::milliseconds timeout = 20s)
     {
@@ -80,6 +82,8 @@ protected:
                     missing = "the engine has not opened the device anew";
                 else if (! client().isDeviceOpen())
                     missing = "the device is not open for the program";
+                else if (! processor->isDeviceModelRead())
+                    missing = "the program's open has not read the model";
                 else if (! isIdle())
                     missing = std::to_string (processor->getNumDeviceJobs()) + " device jobs and "
                         + std::to_string (worker().pendingRequestCount()) + " requests still pending";
