@@ -248,19 +248,20 @@ struct Search
     std::set<std::string>* outcomes = nullptr;   // each order's outcome, when given
 };
 
-void explore (const World& world, const std::vector<Asleep>& sleep, Search& search)
+// The world is the caller's to spend: the last step taken from it runs on it
+// in place, and only the steps before that run on copies.
+void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
 {
     auto enabled = world.enabledSteps();
     if (search.systemFirst)
         std::reverse (enabled.begin(), enabled.end());
     if (enabled.empty())
     {
-        World done = world;
-        done.settle();
+        world.settle();
         ++search.tally.orders;
         if (search.outcomes != nullptr)
-            search.outcomes->insert (done.outcome());
-        if (const auto why = done.wrong(); ! why.empty())
+            search.outcomes->insert (world.outcome());
+        if (const auto why = world.wrong(); ! why.empty())
         {
             if (search.tally.wrong++ == 0)
             {
@@ -272,11 +273,16 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
         }
         return;
     }
+    enabled.erase (std::remove_if (enabled.begin(), enabled.end(),
+                                   [&] (int step) {
+                                       return std::any_of (sleep.begin(), sleep.end(),
+                                                           [&] (const Asleep& a) { return a.step == step; });
+                                   }),
+                   enabled.end());
     std::vector<Asleep> done;
-    for (int step : enabled)
+    for (std::size_t i = 0; i < enabled.size(); ++i)
     {
-        if (std::any_of (sleep.begin(), sleep.end(), [&] (const Asleep& a) { return a.step == step; }))
-            continue;
+        const int step = enabled[i];
         const auto access = world.access (step);
         std::vector<Asleep> asleep;
         if (search.reduce)
@@ -284,11 +290,19 @@ void explore (const World& world, const std::vector<Asleep>& sleep, Search& sear
                 for (const auto& a : *list)
                     if (! a.access.conflictsWith (access))
                         asleep.push_back (a);
-        World next = world;
         search.path.push_back (world.describe (step));
         search.order.push_back (step);
-        next.run (step);
-        explore (next, asleep, search);
+        if (i + 1 < enabled.size())
+        {
+            World next = world;
+            next.run (step);
+            explore (next, asleep, search);
+        }
+        else
+        {
+            world.run (step);
+            explore (world, asleep, search);
+        }
         search.path.pop_back();
         search.order.pop_back();
         done.push_back ({ step, access });
@@ -305,7 +319,8 @@ Tally run (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions
     search.stopAtFirstWrong = stopAtFirstWrong;
     search.reduce = reduce;
     search.outcomes = outcomes;
-    explore (World (set, clauses, options), {}, search);
+    World world (set, clauses, options);
+    explore (world, {}, search);
     return search.tally;
 }
 
