@@ -219,11 +219,14 @@ void World::takenUp (const WriteRule::Wrote& wrote)
     write.objectDeviceAtTakeUp = objectDevice;
     write.ownAtTakeUp = write.round.number() >= tenure && write.round.deviceIndex() == objectDevice;
     // The open read the device's first value, and no write of the field went out
-    // since: the program knows the device holds it.
+    // or was decided to go since: the program knows the device holds it.
     const auto f = static_cast<std::size_t> (write.field);
     const auto& held = devices[connectedDevice][f];
+    const bool oneDecided = std::any_of (writes.begin(), writes.end(), [&] (const Write& x) {
+        return x.field == write.field && x.decidedStep != never;
+    });
     write.knownHeld = connected && ! opening && connectedDevice == write.round.deviceIndex() && held.from == 0
-        && held.value == write.value && lastWentOut[f] == 0;
+        && held.value == write.value && lastWentOut[f] == 0 && ! oneDecided;
 }
 
 void World::decided (const WriteRule::Order& order)
@@ -574,9 +577,9 @@ std::array<bool, numFields> World::inFlight() const
     return out;
 }
 
-void World::noteHeard (int field, int value, bool own)
+void World::noteHeard (int field, const Held& value, bool own)
 {
-    heard.push_back ({ field, value, steps, clock.now, numbersTakenNow (field), own });
+    heard.push_back ({ field, value.value, steps, clock.now, numbersTakenNow (field), own, value.from });
 }
 
 void World::noteAnswer (const Answer& answer)
@@ -594,7 +597,7 @@ void World::noteAnswer (const Answer& answer)
         if (lastWentOut[static_cast<std::size_t> (f)] > answer.place)
             continue;
         changesHeard.push_back (held.from);
-        noteHeard (f, held.value, false);
+        noteHeard (f, held, false);
     }
 }
 
@@ -917,7 +920,7 @@ void World::runStep (int step)
             {
                 ++ownValues;
                 changesHeard.push_back (announce->value.from);
-                noteHeard (announce->field, announce->value.value, true);
+                noteHeard (announce->field, announce->value, true);
                 object.setValueSentOfItself (CheckedObject::idOf (announce->field), announce->value.value, ownValues);
                 break;
             }
@@ -1228,8 +1231,9 @@ bool World::deviceHeldIt (const Write& w) const
     // Skipping it lost nothing: the device came to hold its value from something
     // older than it (its first value, a change of its own, an older write), and
     // nothing moved it off that value afterwards but a newer write or a change of
-    // the device's own. (Judged by the device's own order of what it applied, which
-    // every order of the world's steps that the search counts as one keeps.)
+    // the device's own that the program had not heard of as it took the write up.
+    // (Judged by the device's own order of what it applied, which every order of
+    // the world's steps that the search counts as one keeps.)
     const auto device = w.round.deviceIndex();
     if (device == 0)
         return false;
@@ -1247,10 +1251,20 @@ bool World::deviceHeldIt (const Write& w) const
             came = e;
     if (! came)
         return false;
+    // A change of the device's own that moved it off the value and reached the
+    // program before the write was taken up is older than the write: the write
+    // had to bring the value back.
+    const auto heardBefore = [&] (int from) {
+        return std::any_of (heard.begin(), heard.end(), [&] (const Heard& x) {
+            return x.from == from && x.field == w.field && x.step < w.takenUpStep;
+        });
+    };
     for (std::size_t e = *came + 1; e < h.size(); ++e)
     {
         const auto& held = h[e].second;
         if (held.value != w.value && held.from > 0 && olderWrite (held.from))
+            return false;
+        if (held.value != w.value && held.from < 0 && heardBefore (held.from))
             return false;
     }
     return true;

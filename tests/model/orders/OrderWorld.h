@@ -239,6 +239,7 @@ struct Heard
     TimeMs at = 0;
     Number takenThen = 0;   // the numbers the field's writes had taken (a text: taken up)
     bool own = false;       // announced (it holds the host's writes)
+    int from = 0;           // the device's own change it brought
 };
 // A pass of the transmit thread, and what held when it began and ended.
 struct Pass
@@ -416,7 +417,7 @@ private:
     void endPass();
     void applyNamed (const std::vector<WriteRule::Named>& named);
     void deviceApplies (int field, Held value, std::uint16_t device);
-    void noteHeard (int field, int value, bool own);
+    void noteHeard (int field, const Held& value, bool own);
     void noteAnswer (const Answer& answer);
     void programEnds();
     void programGoes();
