@@ -100,18 +100,22 @@ WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::Time
             held.lock();   // the inbox is full: the news waits its turn
     }
     decideInbox (now, decided);
-    const auto field = fieldOfTag (news.tag);
-    if (field >= 0 && field < numFields())
-    {
-        const auto number = numberOfTagLocked (news.tag);
-        const auto value = FieldValue::of (news.value);
-        if (news.reached)
-            applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, decided);
-        else
-            applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, decided);
-    }
+    decideNewsLocked (news, now, decided);
     release (held, now, decided);
     return decided;
+}
+
+void WriteDecider::decideNewsLocked (const News& news, WriteRule::TimeMs now, Decided& into)
+{
+    const auto field = fieldOfTag (news.tag);
+    if (field < 0 || field >= numFields())
+        return;
+    const auto number = numberOfTagLocked (news.tag);
+    const auto value = FieldValue::of (news.value);
+    if (news.reached)
+        applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, into);
+    else
+        applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, into);
 }
 
 void WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
@@ -120,15 +124,7 @@ void WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
     while (inboxed.load() > 0 && inbox.pop (news))
     {
         inboxed.fetch_sub (1);
-        const auto field = fieldOfTag (news.tag);
-        if (field < 0 || field >= numFields())
-            continue;
-        const auto number = numberOfTagLocked (news.tag);
-        const auto value = FieldValue::of (news.value);
-        if (news.reached)
-            applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, into);
-        else
-            applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, into);
+        decideNewsLocked (news, now, into);
     }
 }
 

@@ -115,6 +115,8 @@ private:
     void applyLocked (const WriteRule::Event& event, WriteRule::TimeMs now, Decided& into);
     // Under the lock: the news in the inbox, in the order they came.
     void decideInbox (WriteRule::TimeMs now, Decided& into);
+    // Under the lock: a write's news as the rule's event (Reached or Dropped).
+    void decideNewsLocked (const News& news, WriteRule::TimeMs now, Decided& into);
     // Lets the lock go, and decides the news that came meanwhile while the lock is free.
     void release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into);
     WriteRule::Number numberOfTagLocked (std::uint64_t tag) const;

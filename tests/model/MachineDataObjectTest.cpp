@@ -655,6 +655,33 @@ TEST_F (DataObjectTest, TheEndSendsAHostWriteTheEchoHoldKeepsBack)
     EXPECT_EQ (std::count (all.begin(), all.end(), sent (panId, 16256)), 1);
 }
 
+// The transmit thread's next send held until the test releases it (an engine
+// that has stalled in the middle of a send).
+class HeldSend
+{
+public:
+    explicit HeldSend (RecordingDataObject& object)
+    {
+        object.duringNextSend = [this] {
+            held.store (true);
+            while (! released.load())
+                std::this_thread::sleep_for (1ms);
+        };
+    }
+    ::testing::AssertionResult waitUntilHeld()
+    {
+        if (fhtest::pumpUntil ([&] { return held.load(); }, 10s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the transmit thread never came to send";
+    }
+    // A test that fails while the send is held lets it go as it ends.
+    ~HeldSend() { release(); }
+    void release() { released.store (true); }
+
+private:
+    std::atomic<bool> held { false }, released { false };
+};
+
 // A transmit thread asked to stop while it hands on what one pass decided (two
 // records) hands on no more of it, so that a sink that blocks (an engine that
 // has stalled) does not hold the stop up; the record it did not hand on waits
@@ -670,16 +697,11 @@ TEST (ATransmitThreadAskedToStop, HandsOnNoMoreOfItsPassAndTheRestGoesOutAtItsNe
     ASSERT_TRUE (object.setValueFromGui (first, 1));
     ASSERT_TRUE (object.setValueFromGui (second, 2));
 
-    std::atomic<bool> held { false }, released { false };
-    object.duringNextSend = [&] {
-        held.store (true);
-        while (! released.load())
-            std::this_thread::sleep_for (1ms);
-    };
+    HeldSend send (object);
     object.startTransmitThread();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+    ASSERT_TRUE (send.waitUntilHeld());
     object.askTransmitThreadToStop();
-    released.store (true);
+    send.release();
     object.stopTransmitThread();
     ASSERT_EQ (object.sentCount(), 1u) << "handed on after the thread was asked to stop: "
                                        << ::testing::PrintToString (object.sentRecords());
@@ -710,19 +732,14 @@ TEST (ARecordsFieldDraggedAsTheProgramEnds, GoesOutAsOneRecordWithTheLastStep)
     events.openedAndRead (device);
     object.sendRateLimitedNow();
 
-    std::atomic<bool> held { false }, released { false };
-    object.duringNextSend = [&] {
-        held.store (true);
-        while (! released.load())
-            std::this_thread::sleep_for (1ms);
-    };
+    HeldSend send (object);
     object.startTransmitThread();
     ASSERT_TRUE (object.setValueFromGui (transposeId, 1));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return held.load(); }, 10s));
+    ASSERT_TRUE (send.waitUntilHeld());
     constexpr int lastStep = 24;
     for (int step = 2; step <= lastStep; ++step)
         ASSERT_TRUE (object.setValueFromGui (transposeId, step));
-    released.store (true);
+    send.release();
     ASSERT_TRUE (fhtest::transmitLoopWentRound (object));
 
     const auto inRecord = [&] (int v) { return RecordingDataObject::Sent { transposeId, v, {}, false, {} }; };
