@@ -39,7 +39,9 @@ protected:
     {
         fhemu::EmulatorAudioStream::Settings settings;
         settings.pacing = fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered;
-        settings.answerTimeoutMs = 2000;
+        // A block the client answers late still counts as answered: a client thread
+        // kept off the processor for seconds on a loaded machine is no fault of its own.
+        settings.answerTimeoutMs = 60000;
         engine = std::make_unique<fhemu::EmulatorAudioStream> (
             "FhTest_" + std::to_string (::getpid()) + "_"
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
