@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/editor_snap/fh_editor_snap --all shots
 #include "EditorViews.h"
 #include "KitEditorTabs.h"
+#include "ViewWaits.h"
 #include "support/TestEnvironment.h"
 
 #include "processor/SynthPluginState.h"
@@ -56,11 +57,14 @@ bool writeView (const editorsnap::EditorView& view, const Settings& settings, ju
         if (view.show)
             view.show (harness);
         harness.pumpFor (std::chrono::milliseconds (100));
+        // Controls lit by the device's values are pictured once they have faded.
+        editorsnap::endHighlightFades (harness);
         std::unique_ptr<juce::Component> alone;
         if (view.alone)
         {
             alone = view.alone (harness);
             harness.pumpFor (std::chrono::milliseconds (100));
+            editorsnap::endHighlightFades (harness, alone.get());
         }
         if (! harness.writePng (file, alone.get(),
                                 alone != nullptr ? static_cast<float> (settings.scale) / 100.0f : 1.0f))
