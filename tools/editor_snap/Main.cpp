@@ -54,16 +54,16 @@ bool writeView (const editorsnap::EditorView& view, const Settings& settings, ju
         fhtest::EditorHarness harness (options);
         // Every picture shows the device's values, never the widgets' own.
         editorsnap::showFirstPoll (harness);
+        // Each view waits until the editor shows what its picture is for.
         if (view.show)
             view.show (harness);
-        harness.pumpFor (std::chrono::milliseconds (100));
+        editorsnap::waitForTabSets (harness);
         // Controls lit by the device's values are pictured once they have faded.
         editorsnap::endHighlightFades (harness);
         std::unique_ptr<juce::Component> alone;
         if (view.alone)
         {
             alone = view.alone (harness);
-            harness.pumpFor (std::chrono::milliseconds (100));
             editorsnap::endHighlightFades (harness, alone.get());
         }
         if (! harness.writePng (file, alone.get(),

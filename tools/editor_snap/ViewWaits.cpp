@@ -1,9 +1,16 @@
 #include "ViewWaits.h"
 
+#include "foundation/NotificationManager.h"
+#include "model/MachineDataObject.h"
+#include "processor/VantuAudioProcessor.h"
+#include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/footer/FooterBar.h"
+
 #include "ui/panels/engine/ParameterPanel.h"
 #include "ui/widgets/drawing/SliderDrawing.h"
 #include "ui/widgets/knobs/BaseKnob.h"
 #include "ui/widgets/sliders/DialSliders.h"
+#include "ui/widgets/StaticTabSet.h"
 
 #include <stdexcept>
 
@@ -43,11 +50,66 @@ namespace
     }
 }   // namespace
 
+bool isFlashing (const juce::Button& button)
+{
+    return button.getState() == juce::Button::buttonDown;
+}
+
 void waitFor (fhtest::EditorHarness& h, const std::function<bool()>& condition, const std::string& what,
               std::chrono::milliseconds timeout)
 {
     if (! h.pumpUntil (condition, timeout))
         throw std::runtime_error ("timed out waiting until " + what);
+}
+
+void waitForDeviceValues (fhtest::EditorHarness& h, MachineDataObject& object,
+                          const std::vector<std::pair<const juce::Identifier*, int>>& values, const std::string& what)
+{
+    auto& processor = h.processor();
+    waitFor (
+        h,
+        [&] {
+            for (const auto& [id, value] : values)
+                if (int held = 0; ! object.getValue (*id, held) || held != value)
+                    return false;
+            return processor.getNumDeviceJobs() == 0 && processor.getAsyncDataWorker().pendingRequestCount() == 0;
+        },
+        "the program holds " + what + " from the device", std::chrono::seconds (10));
+    h.tick();
+}
+
+void waitForFooter (fhtest::EditorHarness& h, const std::vector<std::shared_ptr<Notification>>& notifications)
+{
+    auto& footer = h.content().getFooter();
+    const auto listed = [&footer] (const std::shared_ptr<Notification>& n) {
+        for (const auto& button : footer.getButtons())
+            if (button->notification == n)
+                return true;
+        return false;
+    };
+    waitFor (
+        h,
+        [&] {
+            for (const auto& n : notifications)
+                if (! listed (n))
+                    return false;
+            return footer.getNotificationView().getNotification() != nullptr;
+        },
+        "the footer shows the notice");
+}
+
+void waitForTabSets (fhtest::EditorHarness& h)
+{
+    waitFor (
+        h,
+        [&h] {
+            for (auto* set : h.findAll<Corvanel::StaticTabSet>())
+                if (auto* button = set->getButtons().buttons[set->currentIndex]; button != nullptr
+                    && (! button->getToggleState() || isFlashing (*button)) && fhtest::EditorHarness::isShowing (*set))
+                    return false;
+            return true;
+        },
+        "every tab set shows its page's button selected");
 }
 
 void endHighlightFades (fhtest::EditorHarness& h, juce::Component* root)
