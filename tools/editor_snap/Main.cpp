@@ -136,6 +136,12 @@ int main (int argc, char** argv)
     // handlers (without them Xlib ends the process on a harmless error).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI gui;
+    // The display's pointer rests in its corner, beyond every editor window: the
+    // framework moves the mouse to where the pointer is now and then, and the
+    // footer names what lies under the mouse once a second, so a pointer over the
+    // editor would put that text in some pictures and not in others.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (settings.all.isNotEmpty())
