@@ -6,59 +6,60 @@
 #include "PresetsViews.h"
 #include "SoundBrowserViews.h"
 #include "TrackPanelViews.h"
+#include "ViewWaits.h"
 
 #include "foundation/NotificationManager.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/kiteditor/FxTab.h"
 #include "ui/editor/kiteditor/VantuKitSoundEditor.h"
+#include "model/Kit.h"
+#include "model/MachineDataObject.h"
 #include "model/tables/ParameterIds.h"
 #include "ui/panels/fxblock/MasterOverdrivePanel.h"
 #include "ui/panels/fxblock/TrackRoutingButton.h"
 #include "ui/panels/fxblock/TrackRoutingPanel.h"
 #include "ui/widgets/StaticPanel.h"
+#include "ui/widgets/meters/PlainLevelMeter.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace editorsnap
 {
 namespace
 {
-    using namespace std::chrono_literals;
-
-    void showNotification (fhtest::EditorHarness& h, const juce::String& text, int severity,
-                           std::vector<Notification::Response> responses = {})
+    std::shared_ptr<Notification> addNotification (fhtest::EditorHarness& h, const juce::String& text, int severity,
+                                                   std::vector<Notification::Response> responses = {})
     {
         auto n = std::make_shared<Notification> (text, severity, std::move (responses), true);
         h.processor().getNotificationManager().addNotification (n, true);
-    }
-
-    void clickSection (fhtest::EditorHarness& h, const juce::String& text)
-    {
-        if (auto* button = h.findByText (text))
-            h.click (*button);
-        h.pumpFor (100ms);
+        return n;
     }
 
     // The kit editor on one of its tabs (0 = T1).
     void showKitEditorTab (fhtest::EditorHarness& h, int tab)
     {
         clickKitEditorTab (h, tab);
-        h.pumpFor (100ms);
     }
 
     // T1 with its multimode filter set at the device: type value, resonance (or gain) and frequency.
     void showT1Filter (fhtest::EditorHarness& h, int typeValue, int resonance)
     {
-        constexpr int frequencyObject = 60, resonanceObject = 61, typeObject = 63;
         showKitEditorTab (h, 0);
-        if (h.hasEngine())
-        {
-            h.announce (h.project().setSoundParameter (0, typeObject, typeValue << 8));
-            h.announce (h.project().setSoundParameter (0, resonanceObject, resonance));
-            h.announce (h.project().setSoundParameter (0, frequencyObject, 0x4800));
-        }
-        h.pumpFor (300ms);
-        h.tick();
+        if (! h.hasEngine())
+            return;
+        auto& sound = *h.processor().getKit().getSound (0);
+        const std::vector<std::pair<const juce::Identifier*, int>> values {
+            { &Sound_DigitalFilterType, typeValue << 8 },
+            { &Sound_FilterResonance, resonance },
+            { &Sound_FilterFrequency, 0x4800 },
+        };
+        for (const auto& [id, value] : values)
+            h.announce (h.project().setSoundParameter (0, sound.getParameterInfos().find (*id)->objectId, value));
+        waitForDeviceValues (h, sound, values, "T1's filter type, resonance and frequency");
     }
 
     // The drive panel in a "DRIVE" section of the effects block's size.
@@ -102,7 +103,6 @@ namespace
         showKitEditorTab (h, VantuKitSoundEditor::effectsBlockTab);
         fhtest::EditorHarness::showFromDevice (h.processor().getKit().getFx(), FX_AmpMode, ampMode << 8);
         h.tick();
-        h.pumpFor (200ms);
     }
 
     // The "ANALOG FX BLOCK" tab with T7 on the MIDI machine, T2, T5 and the
@@ -125,9 +125,33 @@ namespace
     {
         clickKitEditorTab (h, VantuKitSoundEditor::effectsTab);
         if (h.hasEngine())
+        {
             h.announce (h.project().setGlobalModeMask (mask));
-        h.pumpFor (300ms);
-        h.tick();
+            waitForDeviceValues (h, h.processor().getSettings(), { { &Settings_GlobalModeMask, mask } },
+                                 "the global-mode mask");
+        }
+        auto* tab = h.find<FxTab>();
+        if (tab == nullptr)
+            throw std::runtime_error ("the kit editor has no \"EFFECTS\" tab");
+        waitFor (
+            h,
+            [&] {
+                for (auto section : { FxTab::mixer, FxTab::delay, FxTab::reverb, FxTab::externalInput })
+                    if (tab->getSwitch (section).getToggleState() != ((mask & FxTab::maskBit (section)) != 0))
+                        return false;
+                return true;
+            },
+            "the \"EFFECTS\" tab's switches show the global-mode mask");
+        // The mixer's meters have had their first block.
+        waitFor (
+            h,
+            [&] {
+                for (auto* meter : h.findAll<PlainLevelMeter> (tab))
+                    if (meter->getMeterPart().level <= 0.0f && fhtest::EditorHarness::isShowing (*meter))
+                        return false;
+                return true;
+            },
+            "the mixer's meters show their first level");
         if (kitEditor (h).getCurrentTabIndex() != VantuKitSoundEditor::effectsTab)
             throw std::runtime_error ("the kit editor left its \"EFFECTS\" tab when the global-mode mask arrived");
     }
@@ -234,26 +258,25 @@ const std::vector<EditorView>& editorViews()
           "the kit editor on T1 with its \"Other\" page",
           {},
           [] (fhtest::EditorHarness& h) { showTrackPage (h, 0, "Other"); } },
-        { "sound-browser",
-          "the \"Sound Browser\" section",
-          {},
-          [] (fhtest::EditorHarness& h) { clickSection (h, "Sound Browser"); } },
+        { "sound-browser", "the \"Sound Browser\" section", {}, showBrowser },
         { "footer-notifications",
           "an error, a warning and an info in the footer",
           {},
           [] (fhtest::EditorHarness& h) {
-              showNotification (h, "Cannot reach the device.", Notification::Error);
-              showNotification (h, "The audio buffer is larger than recommended.", Notification::Warning);
-              showNotification (h, "A new total-recall session was started.", Notification::Info);
-              h.pumpFor (200ms);
+              waitForFooter (
+                  h,
+                  { addNotification (h, "Cannot reach the device.", Notification::Error),
+                    addNotification (h, "The audio buffer is larger than recommended.", Notification::Warning),
+                    addNotification (h, "A new total-recall session was started.", Notification::Info) });
           } },
         { "footer-question",
           "a question with its answer buttons in the footer",
           {},
           [] (fhtest::EditorHarness& h) {
-              showNotification (h, "The device's project differs from the plug-in's. Which one should be kept?",
-                                Notification::Question, { Notification::PluginState, Notification::DeviceState });
-              h.pumpFor (200ms);
+              waitForFooter (h,
+                             { addNotification (
+                                 h, "The device's project differs from the plug-in's. Which one should be kept?",
+                                 Notification::Question, { Notification::PluginState, Notification::DeviceState }) });
           } },
         { "sound-browser-filters",
           "the library filtered by the tag \"Kick\" and the voice \"TRK 1\"",

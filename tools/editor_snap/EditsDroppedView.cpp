@@ -1,5 +1,7 @@
 #include "EditsDroppedView.h"
 
+#include "ViewWaits.h"
+
 #include "model/tables/ParameterIds.h"
 #include "processor/ProcessorNotifications.h"
 #include "processor/VantuAudioProcessor.h"
@@ -20,9 +22,11 @@ namespace
     {
         h.processor().getSettings().setValueFromGui (Settings_TrackLevel1, 127 << 8);
         h.engine().addDevice (fhemu::EmulatorSession::virtualKolvane (fhtest::EditorHarness::kDeviceUid));
-        h.pumpUntil ([&] { return h.processor().isDeviceModelRead(); }, 20s);
+        waitFor (
+            h, [&] { return h.processor().isDeviceModelRead(); }, "the plugged-in Kolvane's model is read", 20s);
         auto& footer = h.content().getFooter();
-        h.pumpUntil (
+        waitFor (
+            h,
             [&] {
                 for (auto& button : footer.getButtons())
                     if (FooterNotificationComponent::textOf (*button->notification) == editsDroppedNotice)
@@ -33,9 +37,15 @@ namespace
                     }
                 return false;
             },
-            10s);
+            "the footer shows the notice that the edits were dropped", 10s);
+        waitFor (
+            h,
+            [&] {
+                const auto& shown = footer.getNotificationView().getNotification();
+                return shown != nullptr && FooterNotificationComponent::textOf (*shown) == editsDroppedNotice;
+            },
+            "the footer's view shows the notice that the edits were dropped");
         h.tick();
-        h.pumpFor (200ms);
     }
 }   // namespace
 

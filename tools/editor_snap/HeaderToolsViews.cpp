@@ -1,9 +1,12 @@
 #include "HeaderToolsViews.h"
 
+#include "ViewWaits.h"
+
 #include "foundation/GlobalPreferences.h"
 #include "processor/AudioRecorderCollection.h"
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
+#include "ui/capture/AudioCaptureControlPanel.h"
 #include "ui/editor/frame/header/AudioCaptureControlPanelButton.h"
 #include "ui/editor/frame/header/YetAnotherDeviceSelector.h"
 #include "ui/editor/frame/MainContentComponent.h"
@@ -15,6 +18,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace editorsnap
@@ -55,7 +61,11 @@ void showKeyboardBand (fhtest::EditorHarness& h)
     h.processor().getVolatileState().setSelectedTab (2);
     h.processor().getKeyboardState().noteOn (3, 48, 1.0f);
     h.processor().getKeyboardState().noteOn (3, 51, 1.0f);
-    h.pumpFor (150ms);
+    // The keyboard draws the held keys of the channels it shows.
+    auto& keyboard = h.content().getKeyboard();
+    waitFor (
+        h, [&keyboard] { return keyboard.getMidiChannel() == 3 && keyboard.getMidiChannelsToDisplay() == 1 << 2; },
+        "the keyboard is on TRK 3's channel");
 }
 void openInPlugin (fhtest::EditorHarness::Options& o)
 {
@@ -94,8 +104,8 @@ namespace
     void clickAndWait (fhtest::EditorHarness& h, juce::Component& button)
     {
         h.click (button);
-        h.pumpUntil ([] { return openPopup() != nullptr; }, 2000ms);
-        h.pumpFor (100ms);
+        waitFor (
+            h, [] { return openPopup() != nullptr; }, "the pop-up shows");
     }
 }   // namespace
 
@@ -113,16 +123,20 @@ void showTotalRecallPanelWithData (fhtest::EditorHarness& h)
 {
     showTotalRecallPanel (h);
     auto* box = openPopup();
-    if (box == nullptr)
-        return;
+    TotalRecallComponent* panel = nullptr;
     for (auto* child : box->getChildren())
-        if (auto* panel = dynamic_cast<TotalRecallComponent*> (child))
-        {
-            h.click (panel->getSyncButton());
-            h.pumpUntil ([panel] { return panel->isSessionActive() && panel->getDisableButton().isVisible(); },
-                         15000ms);
-        }
-    h.pumpFor (100ms);
+        if (panel == nullptr)
+            panel = dynamic_cast<TotalRecallComponent*> (child);
+    if (panel == nullptr)
+        throw std::runtime_error ("the pop-up holds no total-recall panel");
+    h.click (panel->getSyncButton());
+    waitFor (
+        h,
+        [panel] {
+            return panel->isSessionActive() && panel->getDisableButton().isVisible()
+                && panel->getStatus().getText() == juce::translate ("Total Recall session is active in the device!");
+        },
+        "the total-recall panel shows the session active", 15000ms);
 }
 
 void openInStandalone (fhtest::EditorHarness::Options& o)
@@ -139,9 +153,11 @@ void openInStandalone (fhtest::EditorHarness::Options& o)
 
 namespace
 {
-    // Device blocks of tones at several levels for a while, from a thread of their
-    // own as the device audio would come (no device audio flows in the harness).
-    void feedCaptureMeters (fhtest::EditorHarness& h, std::chrono::milliseconds duration)
+    // Device blocks of tones at several levels, from a thread of their own as the
+    // device audio would come (no device audio flows in the harness), until the
+    // condition holds; throws naming `what` when it never does.
+    void feedCaptureMetersUntil (fhtest::EditorHarness& h, const std::function<bool()>& condition,
+                                 const std::string& what, std::chrono::milliseconds timeout)
     {
         auto& collection = h.processor().getRecorderCollection();
         const int channels = collection.getFirstDeviceChannel (collection.getNumRecorders() - 1) + 2;
@@ -163,14 +179,26 @@ namespace
                 std::this_thread::sleep_for (10ms);
             }
         });
-        h.pumpFor (duration);
+        const bool held = h.pumpUntil (condition, timeout);
         done = true;
         feeder.join();
+        if (! held)
+            throw std::runtime_error ("timed out waiting until " + what);
     }
 
     juce::Component* captureWindow (fhtest::EditorHarness& h)
     {
         return h.content().getCaptureButton().getWindow();
+    }
+
+    // Whether every meter of the capture window's grid shows a level.
+    bool metersShowLevels (AudioCaptureControlPanel& panel)
+    {
+        for (const auto& row : panel.getRows())
+            for (const auto& entry : row.channels)
+                if (entry.meter->getMeterPart().level <= 0.0f)
+                    return false;
+        return true;
     }
 }   // namespace
 
@@ -178,22 +206,38 @@ void showCaptureWindow (fhtest::EditorHarness& h, bool recording)
 {
     auto& button = h.content().getCaptureButton();
     h.click (button);
-    h.pumpUntil ([&button] { return button.getWindow() != nullptr && button.getWindow()->isShowing(); }, 2000ms);
+    waitFor (
+        h, [&button] { return button.getWindow() != nullptr && button.getWindow()->isShowing(); },
+        "the capture window shows");
     auto* panel = button.getPanel();
     if (panel == nullptr)
-        return;
+        throw std::runtime_error ("the capture window holds no capture panel");
     button.getWindow()->toFront (false);
     if (recording)
     {
         panel->getQuickSelector().setSelectedId (2, juce::sendNotificationSync);
         panel->getRows()[0].captureToggle->setToggleState (true, juce::sendNotificationSync);
         h.click (panel->getStartStopButton());
-        feedCaptureMeters (h, 1300ms);
+        // Recording for a second: the button counts it.
+        const auto oneSecond = AudioCaptureControlPanel::startStopText (true, 1);
+        feedCaptureMetersUntil (
+            h,
+            [panel, &oneSecond] {
+                return metersShowLevels (*panel) && panel->getStartStopButton().getButtonText() == oneSecond;
+            },
+            "the capture window has recorded for a second", 10000ms);
     }
     else
     {
-        feedCaptureMeters (h, 600ms);
+        feedCaptureMetersUntil (
+            h, [panel] { return metersShowLevels (*panel); }, "the capture window's meters show the tones", 5000ms);
     }
+    // The rows being captured and the start/stop button pulse on the panel's
+    // timer: pictured at the pulse's brightest, its timer's steps run at once.
+    for (int step = 0; step < 100 && panel->getPulseValue() < 1.0f; ++step)
+        panel->timerCallback();
+    if (panel->getPulseValue() < 1.0f)
+        throw std::runtime_error ("the capture window's pulse never reached its brightest");
 }
 
 void showCaptureWindowWithWarning (fhtest::EditorHarness& h)
@@ -201,7 +245,6 @@ void showCaptureWindowWithWarning (fhtest::EditorHarness& h)
     showCaptureWindow (h, false);
     if (auto* panel = h.content().getCaptureButton().getPanel())
         panel->getWarningLabel().setText (AudioCaptureControlPanel::overrunWarning, juce::dontSendNotification);
-    h.pumpFor (100ms);
 }
 
 std::unique_ptr<juce::Component> captureWindowPicture (fhtest::EditorHarness& h)
@@ -245,15 +288,16 @@ void showInstrumentSelectorMenu (fhtest::EditorHarness& h, bool deviceChosen)
     h.engine().addDevice ({ 0x51, 30, "Kolvane Studio B", 125, 0, 1 }, true);
     h.engine().addDevice ({ 0x52, 30, "", 125, 0, 0 }, true);
     auto& selector = h.content().getDeviceSelector();
-    h.pumpUntil ([&selector] { return selector.getUidOfItem (3) != 0; }, 5000ms);
+    waitFor (
+        h, [&selector] { return selector.getUidOfItem (3) != 0; }, "the instrument selector lists three devices");
     auto& box = selector.getComboBox();
     if (! deviceChosen)
     {
         box.setSelectedId (YetAnotherDeviceSelector::autoSelectItemId, juce::sendNotificationSync);
         box.setSelectedId (YetAnotherDeviceSelector::unpairItemId, juce::sendNotificationSync);
-        h.pumpUntil ([&box] { return box.getText() == "Please select device!"; }, 5000ms);
+        waitFor (
+            h, [&box] { return box.getText() == "Please select device!"; }, "the instrument selector has no device");
     }
-    h.pumpFor (100ms);
 }
 
 std::unique_ptr<juce::Component> editorWithPopup (fhtest::EditorHarness& h)

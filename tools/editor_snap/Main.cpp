@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/editor_snap/fh_editor_snap --all shots
 #include "EditorViews.h"
 #include "KitEditorTabs.h"
+#include "ViewWaits.h"
 #include "support/TestEnvironment.h"
 
 #include "processor/SynthPluginState.h"
@@ -53,14 +54,17 @@ bool writeView (const editorsnap::EditorView& view, const Settings& settings, ju
         fhtest::EditorHarness harness (options);
         // Every picture shows the device's values, never the widgets' own.
         editorsnap::showFirstPoll (harness);
+        // Each view waits until the editor shows what its picture is for.
         if (view.show)
             view.show (harness);
-        harness.pumpFor (std::chrono::milliseconds (100));
+        editorsnap::waitForTabSets (harness);
+        // Controls lit by the device's values are pictured once they have faded.
+        editorsnap::endHighlightFades (harness);
         std::unique_ptr<juce::Component> alone;
         if (view.alone)
         {
             alone = view.alone (harness);
-            harness.pumpFor (std::chrono::milliseconds (100));
+            editorsnap::endHighlightFades (harness, alone.get());
         }
         if (! harness.writePng (file, alone.get(),
                                 alone != nullptr ? static_cast<float> (settings.scale) / 100.0f : 1.0f))
@@ -132,6 +136,12 @@ int main (int argc, char** argv)
     // handlers (without them Xlib ends the process on a harmless error).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI gui;
+    // The display's pointer rests in its corner, beyond every editor window: the
+    // framework moves the mouse to where the pointer is now and then, and the
+    // footer names what lies under the mouse once a second, so a pointer over the
+    // editor would put that text in some pictures and not in others.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (settings.all.isNotEmpty())

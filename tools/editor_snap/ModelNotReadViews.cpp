@@ -1,5 +1,7 @@
 #include "ModelNotReadViews.h"
 
+#include "ViewWaits.h"
+
 #include "engine/AsyncDataType.h"
 #include "engine/AsyncReadName.h"
 #include "foundation/NotificationManager.h"
@@ -32,10 +34,10 @@ namespace
     void showNotice (fhtest::EditorHarness& h, const Kind& kind)
     {
         const auto text = modelNotReadNotice (describeAsyncRead (kind.dataType, kind.index));
-        h.processor().getNotificationManager().addNotification (
-            std::make_shared<Notification> (text, Notification::Error, std::vector<Notification::Response> {}, true),
-            true);
-        h.pumpFor (std::chrono::milliseconds (200));
+        auto notice = std::make_shared<Notification> (text, Notification::Error, std::vector<Notification::Response> {},
+                                                      true);
+        h.processor().getNotificationManager().addNotification (notice, true);
+        waitForFooter (h, { notice });
     }
 }   // namespace
 

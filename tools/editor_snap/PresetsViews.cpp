@@ -1,26 +1,42 @@
 #include "PresetsViews.h"
 
 #include "KitEditorTabs.h"
+#include "ViewWaits.h"
+
+#include "foundation/Notification.h"
+#include "model/Kit.h"
+#include "model/tables/ParameterIds.h"
 
 #include "processor/SynthPluginState.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/footer/FooterBar.h"
 #include "ui/editor/frame/PluginAudioProcessorEditor.h"
 #include "ui/editor/kiteditor/TrackTab.h"
 #include "ui/editor/kiteditor/VantuKitSoundEditor.h"
 #include "ui/panels/presets/SoundNamePanel.h"
 #include "ui/widgets/modal/CustomCallOutBox.h"
 
+#include <stdexcept>
+
 namespace editorsnap
 {
 namespace
 {
-    using namespace std::chrono_literals;
     constexpr int track = 2;
 
-    SoundNamePanel* presetsPage (fhtest::EditorHarness& h)
+    SoundNamePanel& presetsPage (fhtest::EditorHarness& h)
     {
-        return h.find<SoundNamePanel> (kitEditor (h).getTrackTab (track));
+        auto* page = h.find<SoundNamePanel> (kitEditor (h).getTrackTab (track));
+        if (page == nullptr)
+            throw std::runtime_error ("T3 has no \"Presets\" page");
+        return *page;
+    }
+
+    CustomCallOutBox* showingCallOut (fhtest::EditorHarness& h)
+    {
+        auto* box = h.find<CustomCallOutBox>();
+        return box != nullptr && box->isShowing() ? box : nullptr;
     }
 }   // namespace
 
@@ -29,48 +45,60 @@ void showPresetsPage (fhtest::EditorHarness& h)
     // The editor's first position check closes every pop-up: have it before any opens.
     h.editor().timerCallback();
     clickKitEditorTab (h, track);
-    if (h.hasEngine())
-    {
-        h.announce (h.project().renameSound (track, "GLASS PERC"));
-        h.announce (h.project().setSoundTags (track, 0x80000208u));
-    }
-    h.pumpFor (300ms);
-    h.tick();
-    h.pumpFor (100ms);
+    if (! h.hasEngine())
+        return;
+    const juce::String name ("GLASS PERC");
+    constexpr std::uint32_t tags = 0x80000208u;
+    h.announce (h.project().renameSound (track, name.toStdString()));
+    h.announce (h.project().setSoundTags (track, tags));
+    waitForDeviceValues (h, *h.processor().getKit().getSound (track), { { &Sound_Tags, static_cast<int> (tags) } },
+                         "T3's tags");
+    auto& page = presetsPage (h);
+    waitFor (
+        h,
+        [&] {
+            h.tick();
+            return page.nameEditor.getText() == name;
+        },
+        "T3's \"Presets\" page shows the name " + name.toStdString());
 }
 
 void showPresetsLoadMenu (fhtest::EditorHarness& h)
 {
     showPresetsPage (h);
-    if (auto* page = presetsPage (h))
-    {
-        h.click (page->loadButton);
-        h.pumpUntil ([&h] { return h.isMenuOpen(); }, 2000ms);
-        h.pumpFor (200ms);
-    }
+    h.click (presetsPage (h).loadButton);
+    waitFor (
+        h, [&h] { return ! h.openMenuItems().isEmpty(); }, "the library menu of \"Load...\" shows");
 }
 
 void showPresetsSaveCallOut (fhtest::EditorHarness& h)
 {
     showPresetsPage (h);
-    if (auto* page = presetsPage (h))
-    {
-        h.click (page->saveButton);
-        h.pumpFor (200ms);
-        h.tick();
-        h.pumpFor (100ms);
-    }
+    h.click (presetsPage (h).saveButton);
+    waitFor (
+        h,
+        [&h] {
+            auto* box = showingCallOut (h);
+            return box != nullptr && h.find<TagPanel> (box) != nullptr;
+        },
+        "the \"Save...\" call-out shows");
+    // The call-out's tag buttons show the sound's tags.
+    h.tick();
 }
 
 void showPresetsSavedToPool (fhtest::EditorHarness& h)
 {
     showPresetsSaveCallOut (h);
-    if (auto* box = h.find<CustomCallOutBox>())
-        if (auto* panel = h.find<TagPanel> (box))
-        {
-            h.click (panel->poolButton);
-            h.pumpFor (300ms);
-        }
+    h.click (h.find<TagPanel> (showingCallOut (h))->poolButton);
+    auto& view = h.content().getFooter().getNotificationView();
+    waitFor (
+        h,
+        [&] {
+            const auto& shown = view.getNotification();
+            return shown != nullptr
+                && FooterNotificationComponent::textOf (*shown).startsWith ("Sound saved to Sound Pool");
+        },
+        "the footer says the sound was saved into the pool", std::chrono::seconds (10));
 }
 
 std::unique_ptr<juce::Component> editorWithMenus (fhtest::EditorHarness& h)

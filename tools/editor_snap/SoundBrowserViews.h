@@ -5,6 +5,8 @@
 // What the sound browser's views do to the editor before the picture.
 namespace editorsnap
 {
+// The "Sound Browser" section, its library's rows loaded.
+void showBrowser (fhtest::EditorHarness& h);
 // The "Sound Browser" section with the tag "Kick" and the voice "TRK 1" on.
 void showBrowserFiltered (fhtest::EditorHarness& h);
 // The same filters, folded away under "SHOW FILTERS".

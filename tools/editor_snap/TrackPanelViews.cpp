@@ -1,6 +1,7 @@
 #include "TrackPanelViews.h"
 
 #include "KitEditorTabs.h"
+#include "ViewWaits.h"
 
 #include "model/Kit.h"
 #include "model/storage/StorageIndexTables.h"
@@ -12,11 +13,12 @@
 #include "ui/panels/amp/AmpEnvelopePanel.h"
 #include "ui/panels/modulation/ModulationTabContent.h"
 #include "ui/widgets/StaticPanel.h"
+#include "ui/widgets/StaticTabSet.h"
+
+#include <stdexcept>
 
 namespace editorsnap
 {
-using namespace std::chrono_literals;
-
 std::unique_ptr<juce::Component> ampPanelAlone (fhtest::EditorHarness& h, bool sustainMode, bool throughFxBlock)
 {
     auto& sound = *h.processor().getKit().getSound (0);
@@ -51,14 +53,26 @@ std::unique_ptr<juce::Component> ampPanelAlone (fhtest::EditorHarness& h, bool s
 void showTrackPage (fhtest::EditorHarness& h, int track, const juce::String& pageText)
 {
     clickKitEditorTab (h, track);
-    if (auto* tab = kitEditor (h).getTrackTab (track))
-        for (auto* set : { &tab->getSoundSettingsSection(), &tab->getModulationSection() })
-            for (auto* button : set->getButtons().buttons)
-                if (button->getButtonText() == pageText)
-                    button->triggerClick();
-    h.pumpFor (100ms);
-    h.tick();
-    h.pumpFor (100ms);
+    auto* tab = kitEditor (h).getTrackTab (track);
+    if (tab == nullptr)
+        throw std::runtime_error ("the kit editor has no tab for T" + std::to_string (track + 1));
+    for (auto* set : { &tab->getSoundSettingsSection(), &tab->getModulationSection() })
+        for (int page = 0; page < set->getButtons().buttons.size(); ++page)
+            if (set->getButtons().buttons[page]->getButtonText() == pageText)
+            {
+                set->getButtons().buttons[page]->triggerClick();
+                waitFor (
+                    h,
+                    [set, page] {
+                        return set->currentIndex == page && static_cast<size_t> (page) < set->getPages().size()
+                            && set->getPages()[static_cast<size_t> (page)]->isVisible();
+                    },
+                    "T" + std::to_string (track + 1) + "'s page \"" + pageText.toStdString() + "\" is in front");
+                // The page's controls show the values that changed while it was hidden.
+                h.tick();
+                return;
+            }
+    throw std::runtime_error ("T" + std::to_string (track + 1) + " has no page \"" + pageText.toStdString() + "\"");
 }
 
 namespace
@@ -83,20 +97,24 @@ void showVelocityPage (fhtest::EditorHarness& h, int track)
     // nothing, 4 on the amp volume, at four depths.
     constexpr int targets[] { 18, 28, 0, 48 };
     constexpr int depths[] { 12800, -6400, 0, 32512 };
+    auto& sound = *h.processor().getKit().getSound (track);
     if (h.hasEngine())
+    {
+        std::vector<std::pair<const juce::Identifier*, int>> destinations;
         for (int slot = 0; slot < 4; ++slot)
+        {
             h.announce (h.project().setModulationDestination (
                 track, 0, slot, Vantu::indexTables::destinationOf (Vantu::indexTables::sound, targets[slot])));
-    h.pumpFor (300ms);
-    h.tick();
+            destinations.emplace_back (&Vantu::Sound::velocityDestinationId (slot), targets[slot] * 256);
+        }
+        waitForDeviceValues (h, sound, destinations, "the velocity destinations");
+    }
     // The depths after the setup records that the announcements made the program read.
-    auto& sound = *h.processor().getKit().getSound (track);
     for (int slot = 0; slot < 4; ++slot)
         fhtest::EditorHarness::showFromDevice (sound, Vantu::Sound::velocityDepthId (slot), depths[slot]);
     showTrackPage (h, track, "VELOCITY");
-    // The knobs lit by the device values have faded.
-    h.pumpFor (1200ms);
-    h.tick();
+    // The knobs lit by the device values have faded (before a menu opens over them).
+    endHighlightFades (h);
 }
 
 void showVelocityBoxMenu (fhtest::EditorHarness& h, int track)
@@ -104,23 +122,33 @@ void showVelocityBoxMenu (fhtest::EditorHarness& h, int track)
     showVelocityPage (h, track);
     auto* page = frontModulationPage (h, track);
     if (page == nullptr)
-        return;
+        throw std::runtime_error ("T" + std::to_string (track + 1) + " shows no modulation page");
     h.click (page->getDestinationBox (1).getComboBox());
-    h.pumpUntil ([&h] { return h.isMenuOpen(); }, 2000ms);
-    h.pumpFor (100ms);
 
     // The ticked group's submenu open beside it, as under the mouse.
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i);
-            window != nullptr && window->getName() == "menu" && window->isShowing())
-        {
-            for (auto* child : window->getChildren())
-                if (auto* handler = child->getAccessibilityHandler(); handler != nullptr
-                    && handler->getCurrentState().isCheckable() && handler->getCurrentState().isExpandable())
-                    handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
-            break;
-        }
-    h.pumpFor (200ms);
+    const auto shownMenus = [] {
+        std::vector<juce::Component*> menus;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* window = desktop.getComponent (i);
+                window != nullptr && window->getName() == "menu" && window->isShowing())
+                menus.push_back (window);
+        return menus;
+    };
+    const auto tickedGroup = [&]() -> juce::AccessibilityHandler* {
+        const auto menus = shownMenus();
+        if (menus.size() != 1)
+            return nullptr;
+        for (auto* child : menus.front()->getChildren())
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr
+                && handler->getCurrentState().isCheckable() && handler->getCurrentState().isExpandable())
+                return handler;
+        return nullptr;
+    };
+    waitFor (
+        h, [&] { return tickedGroup() != nullptr; }, "slot 2's destination menu shows its ticked group");
+    tickedGroup()->getActions().invoke (juce::AccessibilityActionType::showMenu);
+    waitFor (
+        h, [&] { return shownMenus().size() == 2; }, "the ticked group's submenu shows");
 }
 }   // namespace editorsnap
