@@ -4,6 +4,7 @@
 #include "model/MachineDataObject.h"
 #include "processor/VantuAudioProcessor.h"
 #include "ui/editor/frame/MainContentComponent.h"
+#include "ui/editor/frame/PluginAudioProcessorEditor.h"
 #include "ui/editor/frame/footer/FooterBar.h"
 
 #include "ui/panels/engine/ParameterPanel.h"
