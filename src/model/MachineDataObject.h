@@ -424,6 +424,15 @@ protected:
     // Whether the transmit loop has work that keeps it from sleeping (or wakes it).
     bool hasTransmitWork() const;
 
+    // The news of a write (changeReachedDevice, changeGivenUp) as it comes while
+    // another thread holds the decider's lock: left for the next holder, which
+    // decides it before its own event; or decided by the I/O thread that finds the
+    // lock free after all (WriteDecider::leaveNews). The checker of orders takes
+    // each as a step of its own.
+    bool leaveNews (const WriteDecider::News& news) { return decider.leaveNews (news); }
+    void decideLeftNews() { carryOut (decider.decideLeftNews (nowMs())); }
+    bool hasNewsLeft() const { return decider.hasNewsLeft(); }
+
     // Registers one ranged identifier: value and default, range, description,
     // table row (the first identifier with a row keeps it) and registration order,
     // all under the object mutex.

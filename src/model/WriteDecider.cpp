@@ -14,7 +14,8 @@ WriteDecider::WriteDecider (ModelStore store) : modelStore (std::move (store))
 {
 }
 
-WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store) : modelStore (std::move (store))
+WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store)
+    : modelStore (std::move (store)), inbox (other.inbox), inboxed (other.inboxed.load())
 {
     const std::lock_guard<std::mutex> sl (other.lock);
     state = other.state;
@@ -87,21 +88,35 @@ WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::Time
     std::unique_lock<std::mutex> held (lock, std::try_to_lock);
     if (! held.owns_lock())
     {
-        // Left for the holder; counted after the push, so that the holder, as it
-        // lets the lock go, sees it, or this thread finds the lock free below.
-        if (inbox.push (news))
-        {
-            inboxed.fetch_add (1);
-            held.try_lock();
-            if (! held.owns_lock())
-                return decided;
-        }
-        else
-            held.lock();   // the inbox is full: the news waits its turn
+        if (leaveNews (news))
+            return decideLeftNews (now);   // the news is in the inbox: decided with it, once
+        held.lock();                       // the inbox is full: the news waits its turn
     }
     decideInbox (now, decided);
     decideNewsLocked (news, now, decided);
     release (held, now, decided);
+    return decided;
+}
+
+bool WriteDecider::leaveNews (const News& news)
+{
+    // Counted after the push, so that the holder, as it lets the lock go, sees
+    // it, or the thread that left it finds the lock free after.
+    if (! inbox.push (news))
+        return false;
+    inboxed.fetch_add (1);
+    return true;
+}
+
+WriteDecider::Decided WriteDecider::decideLeftNews (WriteRule::TimeMs now)
+{
+    Decided decided;
+    std::unique_lock<std::mutex> held (lock, std::try_to_lock);
+    if (held.owns_lock())
+    {
+        decideInbox (now, decided);
+        release (held, now, decided);
+    }
     return decided;
 }
 

@@ -48,8 +48,9 @@ public:
     using ModelStore = std::function<bool (const WriteRule::Store&)>;
 
     explicit WriteDecider (ModelStore store);
-    // A decider in the state of `other`, storing through `store` (the checker of
-    // orders copies a data object while no thread uses it).
+    // A decider in the state of `other`, the news left in its inbox included,
+    // storing through `store` (the checker of orders copies a data object while no
+    // thread uses it).
     WriteDecider (const WriteDecider& other, ModelStore store);
     WriteDecider (const WriteDecider&) = delete;
     WriteDecider& operator= (const WriteDecider&) = delete;
@@ -88,6 +89,13 @@ public:
         WriteRule::Place place = 0;
     };
     Decided applyNews (const News& news, WriteRule::TimeMs now);
+    // applyNews where it finds the lock held, in its two steps (the checker of
+    // orders takes each as a step of its own): the news left in the inbox, for the
+    // next holder to decide before anything else (false: the inbox is full); then
+    // the inbox decided here if the lock is free by now (else its holder decides it).
+    bool leaveNews (const News& news);
+    Decided decideLeftNews (WriteRule::TimeMs now);
+    bool hasNewsLeft() const { return inboxed.load() > 0; }
 
     std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now) const;
     bool hasWritesToSend() const;

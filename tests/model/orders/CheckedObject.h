@@ -81,7 +81,10 @@ public:
     using MachineDataObject::beginPass;
     using MachineDataObject::decideText;
     using MachineDataObject::endPass;
+    using MachineDataObject::decideLeftNews;
+    using MachineDataObject::hasNewsLeft;
     using MachineDataObject::hasTransmitWork;
+    using MachineDataObject::leaveNews;
     using MachineDataObject::IntegerWrite;
     using MachineDataObject::numberWrite;
     using MachineDataObject::passStep;

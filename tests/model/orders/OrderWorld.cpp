@@ -65,6 +65,7 @@ World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOpti
     next.assign (scripts.size(), 0);
     lastMadeBy.assign (scripts.size(), -1);
     clockMovesLeft = set.clockMoves;
+    newsMeetTheLock = set.newsMeetTheLock;
     bind();
     object.setRuleClauses (clauses);
     if (set.numbersTaken > 0)
@@ -403,7 +404,20 @@ void World::makeWrite (int party, const Action& a, bool echo, int value)
 void World::queueLast (int party)
 {
     auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
+    w.queued = true;
     object.queueWrite (w.inHand);
+}
+
+void World::queueOldest (int party)
+{
+    // A writer may make others (queued at once) while one waits in its hand.
+    for (auto& w : writes)
+        if (w.party == party && w.field != name && ! w.queued)
+        {
+            w.queued = true;
+            object.queueWrite (w.inHand);
+            return;
+        }
 }
 
 void World::storeLast (int party)
@@ -574,6 +588,9 @@ std::array<bool, numFields> World::inFlight() const
         for (const auto& [c, fate] : n.dropped)
             out[static_cast<std::size_t> (c.field)] = true;
     }
+    if (object.hasNewsLeft())
+        for (const int f : leftFields)
+            out[static_cast<std::size_t> (f)] = true;
     return out;
 }
 
@@ -601,6 +618,29 @@ void World::noteAnswer (const Answer& answer)
     }
 }
 
+void World::checkNoOldWriteShown()
+{
+    // Once a value of the device was read, no write numbered before its open began
+    // (made for the device before it) stands over it in the model. A write made for
+    // the old device after that shows until it is taken up, and is named then.
+    if (tenureChanges.empty())
+        return;
+    const auto openBegan = tenureChanges.back().first;
+    for (const int f : { level, depth })
+    {
+        int shown = 0;
+        object.getValue (CheckedObject::idOf (f), shown);
+        const auto number = object.modelNumber (f);
+        const auto held = devices[connectedDevice][static_cast<std::size_t> (f)].value;
+        for (const auto& w : writes)
+            if (w.field == f && w.number == number && w.value == shown && shown != held
+                && w.round.deviceIndex() != objectDevice && w.numberedStep < openBegan)
+                faults.push_back ("the model shows the write " + std::to_string (w.value) + " of field "
+                                  + std::to_string (f) + ", made before device " + std::to_string (objectDevice)
+                                  + " opened, over its value " + std::to_string (held) + " once read");
+    }
+}
+
 //==============================================================================
 void World::act (int party)
 {
@@ -615,6 +655,7 @@ void World::act (int party)
             makeWrite (party, a, false, a.value);
             object.numberWrite (last().inHand);
             last().number = last().inHand.update.edit;
+            last().numberedStep = steps;
             storeLast (party);
             queueLast (party);
             break;
@@ -622,15 +663,17 @@ void World::act (int party)
             makeWrite (party, a, false, a.value);
             object.numberWrite (last().inHand);
             last().number = last().inHand.update.edit;
+            last().numberedStep = steps;
             storeLast (party);
             break;
         case Act::stamp: makeWrite (party, a, false, a.value); break;
         case Act::number:
             object.numberWrite (last().inHand);
             last().number = last().inHand.update.edit;
+            last().numberedStep = steps;
             break;
         case Act::store: storeLast (party); break;
-        case Act::queue: queueLast (party); break;
+        case Act::queue: queueOldest (party); break;
         case Act::rename:
             makeWrite (party, a, false, a.value);
             object.decideText (last().textInHand);
@@ -658,6 +701,7 @@ void World::act (int party)
                 makeWrite (party, a, true, *heardBy[f]);
                 object.numberWrite (last().inHand);
                 last().number = last().inHand.update.edit;
+                last().numberedStep = steps;
                 object.storeWrite (last().inHand);
                 queueLast (party);
             }
@@ -730,6 +774,8 @@ bool World::isEnabled (int step) const
         case transmitStep: return inPass;
         case ioPass: return ! ioQueue.empty() && (! stalled || ! connected);
         case newsArrive: return ! news.empty();
+        case newsLeft: return newsMeetTheLock && ! news.empty();
+        case leftNewsDecided: return object.hasNewsLeft();
         case deviceTakes: return ! wire.empty();
         case workerSends: return ! requests.empty() && connected && ! stalled;
         case workerReceives: return ! up.empty();
@@ -818,15 +864,18 @@ void World::runStep (int step)
             {
                 if (! rounds.isCurrent (c.round) || ! connected)
                     merge (ended, c);
-                else if (ioDropNext)
-                {
-                    ioDropNext = false;
-                    givenUp.push_back (c);
-                }
                 else
                     merge (collected, c);
             }
             ioQueue.clear();
+            // A change is given up as the thread writes it: merged with the later
+            // changes of its parameter, under the latest one's value and tag.
+            if (ioDropNext && ! collected.empty())
+            {
+                ioDropNext = false;
+                givenUp.push_back (collected.front());
+                collected.erase (collected.begin());
+            }
             const auto endFate = rounds.hasEnded() ? Fate::programEnds : Fate::connectionEnded;
             for (const auto& c : ended)
             {
@@ -862,6 +911,24 @@ void World::runStep (int step)
                 object.changeGivenUp (c.tag, c.value, c.round);
             break;
         }
+        case newsLeft:
+        {
+            const auto word = news.front();
+            news.erase (news.begin());
+            if (! object.hasNewsLeft())
+                leftFields.clear();
+            const auto leave = [&] (const Change& c, bool reached) {
+                leftFields.push_back (c.field);
+                if (! object.leaveNews ({ reached, c.tag, c.value, c.round, reached ? word.place : 0 }))
+                    faults.push_back ("the decider's inbox had no room for a news");
+            };
+            for (const auto& c : word.reached)
+                leave (c, true);
+            for (const auto& [c, fate] : word.dropped)
+                leave (c, false);
+            break;
+        }
+        case leftNewsDecided: object.decideLeftNews(); break;
         case deviceTakes:
         {
             auto m = std::move (wire.front());
@@ -964,6 +1031,7 @@ void World::runStep (int step)
                     nameText (answer.values[static_cast<std::size_t> (name)].value).toStdString());
             }
             object.recordRead (0);
+            checkNoOldWriteShown();
             noticesRead = std::max (noticesRead, answer.notice);
             readFailedSince = false;
             if (answer.forOpen)
@@ -1050,6 +1118,15 @@ Access World::access (int step) const
             break;
         case newsArrive:
             a.pops = Access::news;
+            a.writes = Access::object;
+            a.reads = Access::clock | Access::connection | readsAsked;
+            a.appends = Access::requests;
+            break;
+        case newsLeft:
+            a.pops = Access::news;
+            a.writes = Access::object;
+            break;
+        case leftNewsDecided:
             a.writes = Access::object;
             a.reads = Access::clock | Access::connection | readsAsked;
             a.appends = Access::requests;
@@ -1141,6 +1218,8 @@ std::string World::describe (int step) const
         case transmitStep: return "the transmit thread takes a step of its pass";
         case ioPass: return "the I/O thread writes its queue";
         case newsArrive: return "the I/O thread's news reaches the object";
+        case newsLeft: return "the I/O thread's news finds the decider held: left for its holder";
+        case leftNewsDecided: return "the I/O thread finds the decider free after all: it decides the news left";
         case deviceTakes: return "the device takes what came next";
         case workerSends: return "the worker sends a read";
         case workerReceives: return "the worker receives from the device";
@@ -1179,6 +1258,10 @@ void World::settle()
     runSystem (false);
     clock.now += settleMs;
     runSystem (false);
+
+    // Nothing is owed that waits for a wake that never comes.
+    if (running && ! inPass && ! sleepUntil && canSend() && object.hasUpdatesQueued() && ! object.hasTransmitWork())
+        faults.push_back ("a write waits to go out while the transmit thread sleeps with nothing to wake it");
 
     // Once all has settled, the device, the model and the host's control hold one value.
     if (connected && ! opening && ending == EndPhase::no && steps < maxSteps)

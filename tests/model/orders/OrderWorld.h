@@ -52,7 +52,7 @@ enum class Act
     stamp,          // ... its round taken
     number,         // ... its number taken
     store,          // ... its value into the model
-    queue,          // ... into the update queue
+    queue,          // ... into the update queue (the party's oldest write not yet in it)
     rename,         // a text written: its round taken and decided at once
     stampText,      // ... its round taken
     decideText,     // ... decided
@@ -96,6 +96,10 @@ struct Set
     int clockMoves = 1;
     // Weeks of writes: each field's writes take their numbers from here on.
     Number numbersTaken = 0;
+    // The I/O thread's news may find the decider's lock held by another thread,
+    // and be left for the next holder (or for its own thread, once it finds the
+    // lock free).
+    bool newsMeetTheLock = false;
 };
 
 // How the world places a read among the writes: as the connection carries them
@@ -167,7 +171,7 @@ struct Write
     int party = -1;
     WriteStamp round;
     Number number = 0;   // an integer's; a text's is found by its value
-    std::size_t stampStep = never, takenUpStep = never;
+    std::size_t stampStep = never, numberedStep = never, takenUpStep = never;
     std::size_t decidedStep = never;   // its last order decided (taken to be sent)
     std::size_t wentOutStep = never;   // the decision of the order the sink took
     TimeMs takenUpAt = -1;
@@ -176,6 +180,7 @@ struct Write
     bool knownHeld = false;   // the device was known to hold its value as it was taken up
     std::optional<std::uint16_t> appliedOn;
     std::vector<Fate> named;
+    bool queued = false;
     bool merged = false;   // merged into a newer write's change on the connection
     bool sendFailed = false;
     std::optional<TimeMs> noRoomAt;   // the sink last had no room for it
@@ -281,6 +286,8 @@ struct WorldState
     std::optional<TimeMs> sleepUntil;   // none: until woken
     std::vector<Pass> passes;
     std::vector<News> news;
+    bool newsMeetTheLock = false;
+    std::vector<int> leftFields;         // the fields of the news left in the decider's inbox
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
     std::vector<Answer> jobs;
     std::uint64_t ownValues = 0;
@@ -378,6 +385,8 @@ private:
         transmitStep,
         ioPass,
         newsArrive,
+        newsLeft,
+        leftNewsDecided,
         deviceTakes,
         workerSends,
         workerReceives,
@@ -405,6 +414,7 @@ private:
     void makeWrite (int party, const Action& a, bool echo, int value);
     void stamp (Write& w);
     void queueLast (int party);
+    void queueOldest (int party);
     void storeLast (int party);
     void askRead (bool forOpen);
     void closeConnection();
@@ -419,6 +429,7 @@ private:
     void deviceApplies (int field, Held value, std::uint16_t device);
     void noteHeard (int field, const Held& value, bool own);
     void noteAnswer (const Answer& answer);
+    void checkNoOldWriteShown();
     void programEnds();
     void programGoes();
     bool canSend() const;

@@ -82,6 +82,12 @@ std::vector<Set> sets()
           weeksOfWrites },
         // The device's own changes.
         { "a write and the device's own change", { { write (level, 200) }, { deviceChange (level, 150) } } },
+        { "a write and the device's own change, news meeting the lock",
+          { { write (level, 200) }, { deviceChange (level, 150) } },
+          {},
+          1,
+          0,
+          true },
         { "an editor's write equal to the device's value, and its change",
           { { write (level, 100, Origin::gui) }, { deviceChange (level, 120) } } },
         { "a record field edited as the device reloads the record",
@@ -142,6 +148,10 @@ std::vector<Set> sets()
           { { just (Act::noRoom) }, { write (level, 200) }, { write (level, 200) } },
           {},
           0 },
+        { "two writes of one writer, merged on the connection and given up",
+          { { just (Act::ioDrop), write (level, 200), write (level, 300) } },
+          {},
+          0 },
         { "the I/O thread's drop, and a newer write of the same value",
           { { just (Act::ioDrop) }, { write (level, 200) }, { write (level, 200) } },
           {},
@@ -175,6 +185,10 @@ std::vector<Set> sets()
               just (Act::number), just (Act::store), just (Act::queue), just (Act::openEnters) } },
           {},
           0 },
+        { "a write of the old device made before the new device's open, queued after it began",
+          { { make (level, 200), just (Act::openBegins), just (Act::queue), just (Act::openEnters) } },
+          {},
+          0 },
         { "a write and the device given up", { { write (level, 200) }, { just (Act::giveUp) } }, {}, 0 },
         // The end.
         { "a write and the end", { { write (level, 200) }, { just (Act::end) } } },
@@ -203,13 +217,20 @@ std::vector<Set> faultSets()
           { { deviceChange (level, 150), write (level, 200), just (Act::close), just (Act::reopen) } },
           {},
           0 },
-        { "the I/O thread's drop among writes of one value",
-          { { just (Act::ioDrop), write (level, 200), write (level, 300), write (level, 200) } },
-          {},
-          0 },
         { "a writer held over a change of device",
           { { stamp (level, 200), just (Act::number), just (Act::store), just (Act::queue) },
             { just (Act::openOther) } },
+          {},
+          0 },
+        { "the I/O thread's drop of a write another of its value waits on, news meeting the lock, and a read",
+          { { just (Act::ioDrop), write (level, 200), write (level, 200) }, { just (Act::read) } },
+          {},
+          0,
+          0,
+          true },
+        { "a write of the old device stored and queued in the new device's round, the ring full",
+          { { stamp (level, 200), just (Act::openBegins), just (Act::number), just (Act::store), just (Act::openEnters),
+              write (depth, 20, Origin::gui), write (depth, 30, Origin::gui), just (Act::queue) } },
           {},
           0 },
         { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } }, {}, 0 },
@@ -505,23 +526,23 @@ INSTANTIATE_TEST_SUITE_P (
         FaultCase { "echoForOneHold", &WriteRule::Clauses::echoForOneHold,
                     "a host echo older than a hold while the hold goes on" },
         FaultCase { "handedIsNotHeld", &WriteRule::Clauses::handedIsNotHeld,
-                    "a rename and one back to the device's name, by one writer" }),
+                    "a rename and one back to the device's name, by one writer" },
+        FaultCase { "dropByNumber", &WriteRule::Clauses::dropByNumber,
+                    "two writes of one writer, merged on the connection and given up" },
+        FaultCase { "barrierAtNewDevice", &WriteRule::Clauses::barrierAtNewDevice,
+                    "a write of the old device made before the new device's open, queued after it began" },
+        FaultCase { "marksKeepNumbers", &WriteRule::Clauses::marksKeepNumbers,
+                    "a write of the old device stored and queued in the new device's round, the ring full" },
+        FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes,
+                    "the I/O thread's drop of a write another of its value waits on, news meeting the lock, and a "
+                    "read" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-// Faults no order of their sets shows yet in this world: their sets are either
-// too large to search in a test's time or do not reach the fault. A test of its
-// own shows the fault where one is named: marksKeepNumbers by
-// WriteStoredAsAnotherDeviceOpens, placeReadsEarly by AnswersPlacedAmongWrites.
-INSTANTIATE_TEST_SUITE_P (
-    DISABLED_NotYetFoundByAnOrder, WriteRuleFaults,
-    ::testing::Values (FaultCase { "dropByNumber", &WriteRule::Clauses::dropByNumber,
-                                   "the I/O thread's drop among writes of one value" },
-                       FaultCase { "barrierAtNewDevice", &WriteRule::Clauses::barrierAtNewDevice,
-                                   "a write of the old device stored before the new device's round, the ring full" },
-                       FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes,
-                                   "a host write in the hold, and time" },
-                       FaultCase { "marksKeepNumbers", &WriteRule::Clauses::marksKeepNumbers,
-                                   "a write of the old device stored before the new device's round, the ring full" },
-                       FaultCase { "placeReadsEarly", nullptr, "a write and a read before, during and after it",
-                                   WorldOptions { true } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+// A fault no order of its set shows in this world, where every change of the
+// device is announced or named: an answer dropped as older than it is leaves a
+// crossing open, and the rule asks again. AnswersPlacedAmongWrites shows it.
+INSTANTIATE_TEST_SUITE_P (DISABLED_NotYetFoundByAnOrder, WriteRuleFaults,
+                          ::testing::Values (FaultCase { "placeReadsEarly", nullptr,
+                                                         "a write and a read before, during and after it",
+                                                         WorldOptions { true } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
