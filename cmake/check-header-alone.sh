@@ -1,32 +1,46 @@
 #!/bin/sh
 # The header check's compile step (cmake/HeaderCheck.cmake sets it up): compiles
-# one header of src/ as the only include of a translation unit, or precompiles
-# one of the framework's modules that such compiles start from.
+# headers of src/, each as the only include of a translation unit of its own, or
+# precompiles a framework module or a header of src/ that such compiles start from.
 #
-#   check-header-alone.sh header <clang++> <flags file> <src folder> <header> <unit .cpp to write>
-#                         <stamp> <depfile> [<pch>|<module>,<module>...]...
-#   check-header-alone.sh pch <clang++> <flags file> <module> <unit .h to write> <pch> <depfile>
+#   check-header-alone.sh headers <clang++> <flags file> <src folder> <unit folder> <stamp> <depfile>
+#                         [<choice>...] -- <header>...
+#   check-header-alone.sh pch <clang++> <flags file> <src folder> <what> <unit .h to write> <pch>
+#                         <depfile> <base pch>|-|choose [<choice>...]
 #
-# The flags file holds the owning target's definitions and include paths, one a line.
+# The flags file holds the owning target's definitions and include paths, one a
+# line. A choice is a precompiled file and what it holds: <pch>|<module>,<module>...
+# for a framework module (with the modules that bring it in), <pch>|@<file of src/>
+# for a header of src/, several joined by + for a file that holds them all, read in
+# that order; <what> is a module's name, a path under src/, or several joined by +.
+# A header of src/ precompiled on its own starts from the module its own check
+# would start from (base "choose"); several start from the first one's.
 #
-# A precompiled framework module is put in front of the header only where the
-# header reads that module anyway before any line of its own: one of its leading
-# #include lines (comments, blank lines and #pragma once aside) names the module,
-# or a module that includes it, or a file of src/ that includes one of those,
-# itself or through other files of src/ (wherever in them, outside any #if).
-# Compiled alone, the header's own lines then see the same declarations: the
-# module is only read earlier, so that only the files of src/ read before it see
-# more than they would alone, and each of those is checked alone as well. (A file
-# that tests a macro of the module before including it would read otherwise; no
-# file of src/ does.) The precompiled modules to choose from come best first, each
-# with the modules that bring it in; a header that meets none compiles without one.
+# A precompiled file is put in front of a header only where the header reads all it
+# holds anyway before any line of its own: one of its leading #include lines
+# (comments, blank lines and #pragma once aside) names the module, or a module that
+# includes it, or a file of src/ that includes one of those, itself or through
+# other files of src/ (wherever in them, outside any #if); a precompiled header of
+# src/ must be such a file itself. Compiled alone, the header's own lines then see
+# the same declarations: what is precompiled is only read earlier, so that only the
+# files of src/ read before it see more than they would alone, and each of those is
+# checked alone as well, a precompiled one too (what a precompiled file shows it is
+# not its check). (A file that tests a macro of a module or of a file of src/ before
+# including it would read otherwise; no file of src/ does.) The choices come best
+# first; a header that meets none compiles without one.
 #
-# The scan is one awk program (a few milliseconds), so that a header costs little
-# more than the compile.
+# Nearly all of a header's own compile is cheap next to starting the compiler, so
+# the headers of one folder are compiled by one compiler process, one translation
+# unit after another (clang's front end takes several inputs and compiles each as
+# a unit of its own, with nothing carried from one to the next); those that start
+# from the same precompiled file go together. Where a batch fails, each of its
+# headers is compiled again by a compiler of its own, to name the ones at fault.
+#
+# The choice is one awk program for the whole folder (a few milliseconds).
 set -eu
 
-mode=$1 compiler=$2 flags_file=$3
-shift 3
+mode=$1 compiler=$2 flags_file=$3 source_root=$4
+shift 4
 
 # Runs the compiler with the given arguments and the flags, one a line, as they stand.
 flags() {
@@ -34,25 +48,13 @@ flags() {
   "$compiler" -std=c++20 -w "$@"
 }
 
-if [ "$mode" = pch ]; then
-  module=$1 unit=$2 pch=$3 depfile=$4
-  mkdir -p "$(dirname "$unit")"
-  printf '#include <%s/%s.h>\n' "$module" "$module" >"$unit"
-  # Templates instantiated here, once, rather than at the end of every compile that loads it.
-  flags -MD -MF "$depfile" -MT "$pch" -fpch-instantiate-templates -x c++-header "$unit" -o "$pch"
-  # Its definitions, which a compile that starts from it must have (clang takes a
-  # precompiled header built without a definition the compile has).
-  grep '^-D' "$flags_file" >"$pch.definitions" || true
-  exit
-fi
-
-source_root=$1 header=$2 unit=$3 stamp=$4 depfile=$5
-shift 5
-
-pch=$(awk -v header="$header" -v root="$source_root" -v choices="$*" '
+# Prints "<pch or -> <header>" for each header named on standard input, one a
+# line, choosing among the choices given as arguments.
+choose() {
+  awk -v root="$source_root" -v choices="$*" '
 # The #include lines of a file that are read whatever the macros hold (outside
 # any #if); with prefix set, only those before its first line of its own.
-function scan(file, prefix,    line, depth, in_comment, dir, name, path, m) {
+function scan(file, prefix,    line, depth, in_comment, dir, name, path, m, probe) {
   depth = 0; in_comment = 0
   dir = file; sub(/\/[^\/]*$/, "", dir)
   while ((getline line < file) > 0) {
@@ -87,30 +89,134 @@ function scan(file, prefix,    line, depth, in_comment, dir, name, path, m) {
   }
   close(file)
 }
-BEGIN {
-  queued = 0
+BEGIN { n = split(choices, list, " ") }
+{
+  header = $0
+  split("", seen); split("", modules); queued = 0
   scan(header, 1)
   for (i = 1; i <= queued; i++) scan(queue[i], 0)
-  n = split(choices, list, " ")
-  for (c = 1; c <= n; c++) {
+  chosen = "-"
+  for (c = 1; c <= n && chosen == "-"; c++) {
     split(list[c], parts, "|")
-    k = split(parts[2], bringers, ",")
-    for (b = 1; b <= k; b++)
-      if (bringers[b] in modules) { print parts[1]; exit }
+    held = split(parts[2], holds, "+")
+    read = 0
+    for (h = 1; h <= held; h++) {
+      if (substr(holds[h], 1, 1) == "@") {
+        read += substr(holds[h], 2) in seen
+        continue
+      }
+      k = split(holds[h], bringers, ",")
+      for (b = 1; b <= k; b++)
+        if (bringers[b] in modules) { read++; break }
+    }
+    if (read == held) chosen = parts[1]
   }
-}')
+  print chosen, header
+}'
+}
 
-if [ -n "$pch" ] && ! grep '^-D' "$flags_file" | cmp -s - "$pch.definitions"; then
-  echo "Header check: $pch was built with other definitions than $flags_file" >&2
-  exit 1
+# Stops where a precompiled file was built with other definitions than the flags
+# hold (clang takes a precompiled header built without a definition the compile has).
+same_definitions() {
+  if [ "$1" != - ] && ! grep '^-D' "$flags_file" | cmp -s - "$1.definitions"; then
+    echo "Header check: $1 was built with other definitions than $flags_file" >&2
+    exit 1
+  fi
+}
+
+if [ "$mode" = pch ]; then
+  what=$1 unit=$2 pch=$3 depfile=$4 base=$5
+  shift 5
+  mkdir -p "$(dirname "$unit")"
+  : >"$unit"
+  for part in $(echo "$what" | tr + ' '); do
+    case $part in
+      */*) printf '#include "%s/%s"\n' "$source_root" "$part" >>"$unit" ;;
+      *) printf '#include <%s/%s.h>\n' "$part" "$part" >>"$unit" ;;
+    esac
+  done
+  # A header of src/ alone starts from a precompiled module by the rule above.
+  if [ "$base" = choose ]; then
+    base=$(echo "$source_root/$what" | choose "$@" | cut -d' ' -f1)
+  fi
+  same_definitions "$base"
+  [ "$base" != - ] || base=
+  # Templates instantiated here, once, rather than at the end of every compile that loads it.
+  flags -MD -MF "$depfile" -MT "$pch" ${base:+-include-pch "$base"} -fpch-instantiate-templates \
+    -x c++-header "$unit" -o "$pch"
+  # Its definitions, which a compile that starts from it must have.
+  grep '^-D' "$flags_file" >"$pch.definitions" || true
+  exit
 fi
 
-mkdir -p "$(dirname "$unit")"
-printf '#include "%s"\n' "$header" >"$unit"
-if ! flags -MD -MF "$depfile" -MT "$stamp" ${pch:+-include-pch "$pch"} -fsyntax-only "$unit"; then
-  shown=${header#"$source_root"/}
-  echo "src/$shown does not compile alone, as the only include of a file: it leaves out an include of what it uses" >&2
-  echo "Header check: src/$shown failed" >&2
-  exit 1
-fi
+unit_dir=$1 stamp=$2 depfile=$3
+shift 3
+choices=
+while [ "$1" != -- ]; do
+  choices="$choices $1"
+  shift
+done
+shift
+
+mkdir -p "$unit_dir"
+work=$stamp.work
+rm -rf "$work"
+mkdir -p "$work"
+for header; do echo "$header"; done | choose $choices | sort -k1,1 >"$work/chosen"
+
+# Compiles each header of the group (file $1) alone with a compiler of its own,
+# naming the ones that do not compile.
+one_by_one() {
+  failed=0
+  while read -r pch header; do
+    [ "$pch" != - ] || pch=
+    unit=$unit_dir/$(basename "$header").cpp
+    if ! flags ${pch:+-include-pch "$pch"} -fsyntax-only "$unit"; then
+      echo "src/${header#"$source_root"/} does not compile alone, as the only include of a file: it leaves out an include of what it uses" >&2
+      echo "Header check: src/${header#"$source_root"/} failed" >&2
+      failed=1
+    fi
+  done <"$1"
+  return $failed
+}
+
+: >"$work/read"
+groups=0
+for pch in $(cut -d' ' -f1 "$work/chosen" | uniq); do
+  same_definitions "$pch"
+  groups=$((groups + 1))
+  group=$work/group.$groups
+  awk -v pch="$pch" '$1 == pch' "$work/chosen" >"$group"
+  set --
+  while read -r _ header; do
+    unit=$unit_dir/$(basename "$header").cpp
+    printf '#include "%s"\n' "$header" >"$unit"
+    set -- "$@" "$unit"
+  done <"$group"
+  first=$1
+  [ "$pch" != - ] || pch=
+  # The front end's own command for the first unit, which then takes them all;
+  # without -disable-free, so that each unit's memory goes before the next.
+  line=$(flags ${pch:+-include-pch "$pch"} -fsyntax-only -### "$first" 2>&1 | grep '"-cc1"')
+  units=$*
+  eval "set -- $line"
+  left=$#
+  for arg; do
+    shift
+    left=$((left - 1))
+    # The unit comes last.
+    [ "$arg" = -disable-free ] || [ "$left" -eq 0 ] || set -- "$@" "$arg"
+  done
+  # shellcheck disable=SC2086 # the units, none with a space in its path
+  if ! "$@" -sys-header-deps -header-include-file "$work/read" $units 2>"$work/errors"; then
+    if one_by_one "$group"; then
+      cat "$work/errors" >&2
+      echo "Header check: the compile of a batch failed where each of its headers alone passes" >&2
+    fi
+    exit 1
+  fi
+done
+
+sort -u "$work/read" | awk -v stamp="$stamp" '{ gsub(/ /, "\\ "); deps = deps " " $0 } END { print stamp ":" deps }' >"$depfile"
+rm -rf "$work"
 touch "$stamp"
