@@ -18,6 +18,9 @@
 # is checked again when one of its headers or anything they include changes.
 
 option(FH_HEADER_CHECK "Compile each header of src/ alone as part of the build" OFF)
+# Off: the check is its own target (fh_header_check), which the default build
+# leaves out; scripts/test.sh builds it beside the tests.
+option(FH_HEADER_CHECK_IN_ALL "With FH_HEADER_CHECK, the default build checks the headers" ON)
 
 if(FH_HEADER_CHECK)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -28,8 +31,10 @@ if(FH_HEADER_CHECK)
   if(NOT FH_HEADER_CHECK_COMPILER)
     message(WARNING "FH_HEADER_CHECK needs clang++ (scripts/install-deps.sh installs it); headers are not checked")
     set(FH_HEADER_CHECK OFF)
-  else()
+  elseif(FH_HEADER_CHECK_IN_ALL)
     add_custom_target(fh_header_check ALL)
+  else()
+    add_custom_target(fh_header_check)
   endif()
 endif()
 
