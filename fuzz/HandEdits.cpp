@@ -303,10 +303,11 @@ HandEdited withHandEdits (const std::string& saved, const juce::StringArray& key
         // An entry whose tag a '>' typed right after its element's name ends has no
         // name in its tag: it ends no entry left open before it.
         if ((edit == Edit::greaterThanTyped && index > 0 && leftOpen[index - 1])
-            || (leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && namelessTag[index + 1])
-            || (leavesTheEntryOpen (edit, element) && index + 1 < keys.size() && elementBeforeStrayEnd[index + 1])
+            || (leavesTheEntryOpen (edit, element) && index + 1 < (std::size_t) keys.size() && namelessTag[index + 1])
+            || (leavesTheEntryOpen (edit, element) && index + 1 < (std::size_t) keys.size()
+                && elementBeforeStrayEnd[index + 1])
             || (leavesAnElementBeforeAStrayEndTag (edit, element) && index > 0 && leftOpen[index - 1])
-            || (edit == Edit::outerEndInside && index + 1 < keys.size() && noStartTag[index + 1])
+            || (edit == Edit::outerEndInside && index + 1 < (std::size_t) keys.size() && noStartTag[index + 1])
             || (leavesNoStartTag (edit, element) && index > 0 && outerEndInside[index - 1]))
             edit = Edit::mismatchedEnd;
         if (edit == Edit::endTagRunOn)
