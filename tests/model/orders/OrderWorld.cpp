@@ -621,8 +621,9 @@ void World::noteAnswer (const Answer& answer)
 void World::checkNoOldWriteShown()
 {
     // Once a value of the device was read, no write numbered before its open began
-    // (made for the device before it) stands over it in the model. A write made for
-    // the old device after that shows until it is taken up, and is named then.
+    // (made for the device before it, or for it in an earlier tenure) stands over it
+    // in the model. One numbered after that shows until it is taken up, and is
+    // named then.
     if (tenureChanges.empty())
         return;
     const auto openBegan = tenureChanges.back().first;
@@ -634,7 +635,7 @@ void World::checkNoOldWriteShown()
         const auto held = devices[connectedDevice][static_cast<std::size_t> (f)].value;
         for (const auto& w : writes)
             if (w.field == f && w.number == number && w.value == shown && shown != held
-                && w.round.deviceIndex() != objectDevice && w.numberedStep < openBegan)
+                && (w.round.deviceIndex() != objectDevice || w.round.number() < tenure) && w.numberedStep < openBegan)
                 faults.push_back ("the model shows the write " + std::to_string (w.value) + " of field "
                                   + std::to_string (f) + ", made before device " + std::to_string (objectDevice)
                                   + " opened, over its value " + std::to_string (held) + " once read");
