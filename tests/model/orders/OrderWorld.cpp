@@ -433,7 +433,7 @@ void World::askRead (bool forOpen)
 {
     // Placed as its frame goes out (or, as before, as its job begins).
     if (connected)
-        requests.push_back (ReadRequest { options.placeReadsEarly ? frames : 0, forOpen, notices });
+        requests.push_back (ReadRequest { options.placeReadsEarly ? frames : 0, 0, forOpen, notices });
 }
 
 void World::closeConnection()
@@ -611,7 +611,7 @@ void World::noteAnswer (const Answer& answer)
             continue;
         if (std::find (changesHeard.begin(), changesHeard.end(), held.from) != changesHeard.end())
             continue;
-        if (lastWentOut[static_cast<std::size_t> (f)] > answer.place)
+        if (lastWentOut[static_cast<std::size_t> (f)] > answer.wentOut)
             continue;
         changesHeard.push_back (held.from);
         noteHeard (f, held, false);
@@ -639,6 +639,36 @@ void World::checkNoOldWriteShown()
                 faults.push_back ("the model shows the write " + std::to_string (w.value) + " of field "
                                   + std::to_string (f) + ", made before device " + std::to_string (objectDevice)
                                   + " opened, over its value " + std::to_string (held) + " once read");
+    }
+}
+
+void World::checkAnswerShown (const Answer& answer)
+{
+    // An answer whose request went out after every write of a field, each of them
+    // taken by the device and its news decided (the transmit thread between passes,
+    // the I/O thread's word taken in), is the newest word on the field while the
+    // device keeps that value: the model shows it.
+    if (connectedDevice != objectDevice || inPass || ! news.empty() || object.hasNewsLeft() || ! ioQueue.empty())
+        return;
+    for (const int f : { level, depth })
+    {
+        const auto i = static_cast<std::size_t> (f);
+        const auto& h = history[connectedDevice][i];
+        if (! h.empty() && h.back().first > answer.madeStep)
+            continue;   // the device moved on since it answered
+        if (lastWentOut[i] > answer.wentOut)
+            continue;
+        const bool allTaken = std::all_of (writes.begin(), writes.end(), [&] (const Write& w) {
+            return w.field != f || (w.wentOutStep != never && w.appliedOn == connectedDevice);
+        });
+        if (! allTaken)
+            continue;
+        int shown = 0;
+        object.getValue (CheckedObject::idOf (f), shown);
+        if (shown != answer.values[i].value)
+            faults.push_back ("an answer asked after every write of field " + std::to_string (f)
+                              + " went out brought the device's " + std::to_string (answer.values[i].value)
+                              + "; the model shows " + std::to_string (shown));
     }
 }
 
@@ -965,6 +995,8 @@ void World::runStep (int step)
             Answer answer;
             answer.values = devices[device];
             answer.place = request.place;
+            answer.wentOut = request.wentOut;
+            answer.madeStep = steps;
             answer.forOpen = request.forOpen;
             answer.notice = request.notice;
             up.emplace_back (std::in_place_type<Answer>, answer);
@@ -974,6 +1006,7 @@ void World::runStep (int step)
         {
             auto request = requests.front();
             requests.erase (requests.begin());
+            request.wentOut = frames;
             if (! options.placeReadsEarly)
                 request.place = frames;
             ++frames;
@@ -1033,6 +1066,7 @@ void World::runStep (int step)
             }
             object.recordRead (0);
             checkNoOldWriteShown();
+            checkAnswerShown (answer);
             noticesRead = std::max (noticesRead, answer.notice);
             readFailedSince = false;
             if (answer.forOpen)

@@ -208,7 +208,8 @@ struct RecordFrame
 };
 struct ReadRequest
 {
-    Place place = 0;
+    Place place = 0;     // where the program takes it to stand among the frames
+    Place wentOut = 0;   // where it really went out
     bool forOpen = false;
     std::uint64_t notice = 0;   // the record's last change the device named before it was asked
 };
@@ -224,6 +225,8 @@ struct Answer
 {
     std::array<Held, numFields> values {};
     Place place = 0;
+    Place wentOut = 0;
+    std::size_t madeStep = 0;   // the step the device answered at
     bool forOpen = false;
     std::uint64_t notice = 0;
     std::uint64_t ownBefore = 0;
@@ -430,6 +433,7 @@ private:
     void noteHeard (int field, const Held& value, bool own);
     void noteAnswer (const Answer& answer);
     void checkNoOldWriteShown();
+    void checkAnswerShown (const Answer& answer);
     void programEnds();
     void programGoes();
     bool canSend() const;

@@ -234,6 +234,12 @@ std::vector<Set> faultSets()
           {},
           0 },
         { "a held write and the end", { { deviceChange (level, 150), write (level, 200), just (Act::end) } }, {}, 0 },
+        // A read asked before a write goes out, its request sent after it: the
+        // answer holds the device's change after both and is newer than the write.
+        { "a read asked as a write goes out, and the device's change after both",
+          { { write (level, 200) }, { just (Act::read), deviceChange (level, 150) } },
+          {},
+          0 },
         { "weeks of writes: a write and the device's own change",
           { { write (level, 200) }, { deviceChange (level, 150) } },
           {},
@@ -535,14 +541,7 @@ INSTANTIATE_TEST_SUITE_P (
                     "a write of the old device stored and queued in the new device's round, the ring full" },
         FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes,
                     "the I/O thread's drop of a write another of its value waits on, news meeting the lock, and a "
-                    "read" }),
+                    "read" },
+        FaultCase { "placeReadsEarly", nullptr, "a read asked as a write goes out, and the device's change after both",
+                    WorldOptions { true } }),
     [] (const auto& info) { return std::string (info.param.name); });
-
-// A fault no order of its set shows in this world, where every change of the
-// device is announced or named: an answer dropped as older than it is leaves a
-// crossing open, and the rule asks again. AnswersPlacedAmongWrites shows it.
-INSTANTIATE_TEST_SUITE_P (DISABLED_NotYetFoundByAnOrder, WriteRuleFaults,
-                          ::testing::Values (FaultCase { "placeReadsEarly", nullptr,
-                                                         "a write and a read before, during and after it",
-                                                         WorldOptions { true } }),
-                          [] (const auto& info) { return std::string (info.param.name); });
