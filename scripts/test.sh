@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything (warnings in our own code are
 # errors) and runs every test.
 # Optional: BUILD_DIR (default build), FH_SANITIZE (address | thread), JOBS,
-# FH_DEBUG_INFO (lines, the default here, or full).
+# TEST_JOBS, FH_DEBUG_INFO (lines, the default here, or full).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +11,16 @@ bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
 sanitize=${FH_SANITIZE:-}
+# The tests spend about half their time waiting (on sockets, displays and
+# timers): two more run at once than there are build jobs (on two cores that
+# takes the tests from 12 to 9 minutes; twice as many as build jobs on eight
+# cores is slower than as many). Under a sanitizer they are busy throughout, and
+# as many run as build jobs.
+if [ -z "$sanitize" ]; then
+  test_jobs=${TEST_JOBS:-$((jobs + 2))}
+else
+  test_jobs=${TEST_JOBS:-$jobs}
+fi
 
 # Line tables only (FH_DEBUG_INFO=lines): stack traces keep their functions and
 # lines, and the build writes and links a fraction of the debug information.
@@ -36,9 +46,9 @@ header_log=$build_dir/header-check.log
 chrt --idle 0 cmake --build "$build_dir" --target fh_header_check -j "$jobs" >"$header_log" 2>&1 &
 header_check=$!
 status=0
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" -LE '^headers$' || status=$?
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$test_jobs" -LE '^headers$' || status=$?
 if wait "$header_check"; then
-  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" -L '^headers$' || status=$?
+  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$test_jobs" -L '^headers$' || status=$?
 else
   cat "$header_log" >&2
   echo "The header check failed: a header of src/ does not compile alone (above)" >&2
