@@ -165,6 +165,7 @@ EmulatorAudioStream::Statistics EmulatorAudioStream::statistics() const
         s.lastHostPeak[ch] = lastHostPeak[ch].load (std::memory_order_relaxed);
     s.realtime = realtime.load();
     s.waitingForMs = waitingForMs.load();
+    s.scheduledMs = scheduledMs.load();
     std::lock_guard lock (regionMutex);
     if (region != nullptr)
         s.clientAttached = static_cast<const std::uint8_t*> (region->get_address())[AudioBlockLayout::clientAttached]
@@ -324,7 +325,8 @@ void EmulatorAudioStream::run()
     using clock = std::chrono::steady_clock;
     auto* block = static_cast<std::uint8_t*> (region->get_address());
     raisePriority();
-    auto next = clock::now();
+    const auto began = clock::now();
+    auto next = began;
     const double deviceRate = settings.sampleRate * (1.0 + settings.clockDriftPpm * 1e-6);
     std::mt19937 random (settings.jitterSeed);
     std::uniform_real_distribution<double> jitter (-settings.stampJitterMs, settings.stampJitterMs);
@@ -346,12 +348,14 @@ void EmulatorAudioStream::run()
         if (settings.pacing == Pacing::realTime && driven)
         {
             nextMs += 1000.0 * std::max (samples, 1) / deviceRate;
+            scheduledMs = nextMs - startMs;
             if (! waitForClock (nextMs))
                 break;
         }
         else if (settings.pacing == Pacing::realTime)
         {
             next += std::chrono::nanoseconds (static_cast<long long> (1.0e9 * std::max (samples, 1) / deviceRate));
+            scheduledMs = std::chrono::duration<double, std::milli> (next - began).count();
             std::this_thread::sleep_until (next);
         }
         if (paused.load())

@@ -96,6 +96,9 @@ public:
         // On a driven clock: the time the stream waits for to post its next block, set
         // once the previous block is answered or given up (0 until then).
         double waitingForMs = 0.0;
+        // How far the stream's schedule has come since it started: each block moves it
+        // on by one period (a pause restarts it from the time the pause ends).
+        double scheduledMs = 0.0;
     };
 
     // One stall of the stream thread, on the monotonic clock's milliseconds.
@@ -194,6 +197,7 @@ private:
     std::array<std::atomic<float>, AudioBlockLayout::maxHostChannels> lastHostPeak {};
     std::atomic<bool> realtime { false };
     std::atomic<double> waitingForMs { 0.0 };
+    std::atomic<double> scheduledMs { 0.0 };
     mutable std::mutex regionMutex;   // the mapping, which shrinkFile lets go of while statistics() looks at it
     StreamAnswerLog answers;
 

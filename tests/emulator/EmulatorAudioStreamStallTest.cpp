@@ -188,15 +188,20 @@ TEST (EmulatorAudioStreamStall, AStalledStreamDeliversTheHeldBlocksAtOnceAndKeep
         EXPECT_LT (gaps[gaps.size() / 2], periodMs * heldGapShare);
     }
 
-    // No block was dropped: the stream is about where its schedule says it should be. A
-    // stream that dropped what fell due during its stalls would lag by all of their
-    // blocks; half of them leaves room for a machine that holds this thread off too.
+    // No block was dropped: each block moved the stream's schedule on by one period
+    // (the last one may have moved it and not yet been posted as the stream stopped),
+    // so the stalls moved it on by nothing. A stream that dropped what fell due during
+    // a stall would be that stall's length further on than its blocks. Judged by the
+    // stream's own schedule, not the clock: a busy machine (or a sanitizer build) that
+    // holds the stream behind its schedule drops nothing.
     double stalledMs = 0.0;
     for (const auto& s : stalls)
         stalledMs += s.lengthMs;
-    const double expected = (endMs - startMs) / periodMs;
-    EXPECT_GT (static_cast<double> (stream.statistics().posted), expected - 0.5 * stalledMs / periodMs)
-        << stalls.size() << " stalls of " << stalledMs << " ms in all";
+    const auto statistics = stream.statistics();
+    const double ahead = statistics.scheduledMs - static_cast<double> (statistics.posted) * periodMs;
+    EXPECT_GT (ahead, -0.5 * periodMs);
+    EXPECT_LT (ahead, 1.5 * periodMs) << "the schedule is " << ahead << " ms ahead of " << statistics.posted
+                                      << " blocks; " << stalls.size() << " stalls of " << stalledMs << " ms in all";
     EXPECT_EQ (stream.statistics().unanswered, 0u);
 }
 }   // namespace
