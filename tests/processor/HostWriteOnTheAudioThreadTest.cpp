@@ -230,6 +230,11 @@ TEST_P (HostWritesWhileTheDeviceComesAndGoes, NoWriteOfAnyThreadAllocatesOrBlock
 
         events.read();
         everyThreadSweeps ("the model is read");
+        // The transmit threads, which a busy machine may keep off the processor
+        // through every sweep, send what the writers left.
+        const auto sentBefore = sink.writes.load();
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return sink.writes.load() > sentBefore; }, std::chrono::seconds (60)))
+            << "the writes went out while the device was read";
 
         // A fourth of them: the rest are queued while the device is closed.
         for (std::size_t i = 0; i < written.size(); i += 4)
@@ -250,7 +255,6 @@ TEST_P (HostWritesWhileTheDeviceComesAndGoes, NoWriteOfAnyThreadAllocatesOrBlock
     for (auto& w : writers)
         w.thread.join();
 
-    EXPECT_GT (sink.writes.load(), 0) << "the writes went out while the device was read";
     EXPECT_TRUE (log.contains ("found the queue full")) << "the writes met a full queue while the device was closed";
     for (std::size_t t = 0; t < writers.size(); ++t)
     {
