@@ -324,17 +324,15 @@ void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
                         asleep.push_back (a);
         search.path.push_back (world.describe (step));
         search.order.push_back (step);
+        // One call of each, whichever world: under a sanitizer every stack an
+        // allocation is made on is kept for good, and two places of the
+        // recursive call would make a new stack of each path through the search.
+        std::optional<World> copy;
         if (i + 1 < enabled.size())
-        {
-            World next = world;
-            next.run (step);
-            explore (next, asleep, search);
-        }
-        else
-        {
-            world.run (step);
-            explore (world, asleep, search);
-        }
+            copy.emplace (world);
+        World& next = copy ? *copy : world;
+        next.run (step);
+        explore (next, asleep, search);
         search.path.pop_back();
         search.order.pop_back();
         done.push_back ({ step, access });
