@@ -218,12 +218,16 @@ void showCaptureWindow (fhtest::EditorHarness& h, bool recording)
         panel->getQuickSelector().setSelectedId (2, juce::sendNotificationSync);
         panel->getRows()[0].captureToggle->setToggleState (true, juce::sendNotificationSync);
         h.click (panel->getStartStopButton());
-        // Recording for a second: the button counts it.
-        const auto oneSecond = AudioCaptureControlPanel::startStopText (true, 1);
+        // Recording for a second at least: the button counts the seconds by the
+        // clock. Not one count exactly: that is a second's window, which a busy
+        // machine or a slow build steps over while the meters fill.
+        const auto stopped = AudioCaptureControlPanel::startStopText (false, 0);
+        const auto noneYet = AudioCaptureControlPanel::startStopText (true, 0);
         feedCaptureMetersUntil (
             h,
-            [panel, &oneSecond] {
-                return metersShowLevels (*panel) && panel->getStartStopButton().getButtonText() == oneSecond;
+            [panel, &stopped, &noneYet] {
+                const auto text = panel->getStartStopButton().getButtonText();
+                return metersShowLevels (*panel) && text != stopped && text != noneYet;
             },
             "the capture window has recorded for a second", 10000ms);
     }
