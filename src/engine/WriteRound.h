@@ -74,16 +74,35 @@ public:
 //   with the newest write by number and its own round; a write made for a device
 //   that is gone marks a word of its own, and never takes the new device's
 //   write's place. UpdateQueueTest.AMarkKeepsTheNewestWriteWithItsOwnRound,
-//   HeldHostWrite (HeldWhenStampedQueueFullThenAnotherDeviceOpensAndWritesIt).
-//   takeMarked drops nothing: a mark whose value word a newer write has taken
-//   meanwhile is left to the next take, which hands on that write whole (a race
-//   of two writers with the consumer, which only the concurrent writers of
-//   UpdateQueueTest.WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRingOverflows may meet).
+//   HeldHostWrite (HeldWhenStampedQueueFullThenAnotherDeviceOpensAndWritesIt,
+//   HeldWhenStoredQueueFullThenAnotherDeviceOpensAndWritesIt). Such a mark keeps
+//   its write's own number, by which the decider shows the new device's value
+//   over what the write stored in the model:
+//   WriteStoredAsAnotherDeviceOpens.TheModelEndsOnTheNewDevicesValueAndTheWriteIsNamed.
+//   takeMarked drops a mark, unnamed, whose value word holds another write's
+//   value or none: a newer write of the same words took the value word meanwhile
+//   (its mark comes with the next take, which hands it on whole), or a take
+//   handed on a newer write before this mark was set. Either way a newer write of
+//   the same words (its own device's, or a gone device's) is handed on, by that
+//   take, an earlier one or the next. Of its own device's writes, the newer takes
+//   the dropped one's place, as a newer write of a field does; of a gone
+//   device's, only the newer is named. It takes a race of writers with the
+//   consumer, which only the concurrent writers of
+//   UpdateQueueTest.WhatConcurrentWritersWroteLastReachesTheConsumerWhenTheRingOverflows may meet.
 // - MachineDataObject::passStep: an order decided in a pass is not handed to the
 //   sink once the transmit thread is asked to stop (a sink that blocks does not
 //   hold the stop up): the decider hears that its round ended, and the write
 //   waits for the thread's next start.
 //   ATransmitThreadAskedToStop.HandsOnNoMoreOfItsPassAndTheRestGoesOutAtItsNextStart.
+// - MachineDataObject::send: a record order is not handed to the sink when the
+//   device named a change of its record, or a read of it failed for good, after
+//   the order was decided (WriteDecider::isRecordAsDecided, asked as the transmit
+//   thread takes the order to send): the decider hears that it was not read, and
+//   the record's writes wait for its read. A change that reaches the program after
+//   that look, while the record is on its way to the connection, is not caught:
+//   the record goes out, and what it carries unedited is written over the change.
+//   WriteRuleOrders.EveryOrderOfEachSetEndsRight ("a record field edited as the
+//   device reloads the record"; WriteRuleFaults (readAtSend) switches it off).
 // - AsyncIoProcessor::pushParameterChange and sendRecordWrite: the sink takes a
 //   write of the current open round only. WriteRoundStages.TheQueueRefusesAChangeOfARoundThatHasEnded,
 //   WriteRoundStages.ARecordOfARoundThatHasEndedIsNeverSent.
