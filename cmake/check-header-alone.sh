@@ -34,7 +34,11 @@
 # unit after another (clang's front end takes several inputs and compiles each as
 # a unit of its own, with nothing carried from one to the next); those that start
 # from the same precompiled file go together. Where a batch fails, each of its
-# headers is compiled again by a compiler of its own, to name the ones at fault.
+# headers is compiled again by a compiler of its own, to name the ones at fault:
+# a header that leaves out an include fails the checks of the headers that include
+# it too, in its own lines, so the header named is the one in whose lines a
+# compile first stops, where that one fails alone as well (it does not where the
+# header checked brought the fault, as in a template it uses).
 #
 # The choice is one awk program for the whole folder (a few milliseconds).
 set -eu
@@ -162,20 +166,63 @@ mkdir -p "$unit_dir"
 work=$stamp.work
 rm -rf "$work"
 mkdir -p "$work"
+: >"$work/named"
+root=$(realpath "$source_root")
 for header; do echo "$header"; done | choose $choices | sort -k1,1 >"$work/chosen"
 
+# The file whose own line holds the first error of a compile's messages (file $1),
+# as a path from the root of src/, or nothing.
+first_error_in() {
+  file=$(sed -n 's/^\(.*\):[0-9][0-9]*:[0-9][0-9]*: \(fatal \)\{0,1\}error: .*/\1/p' "$1" | head -n 1)
+  [ -n "$file" ] && [ -f "$file" ] || return 0
+  file=$(realpath "$file")
+  case $file in
+    "$root"/*) echo "${file#"$root"/}" ;;
+  esac
+}
+
+# Whether a header of src/ (a path from its root) compiles alone, as its own check
+# compiles it.
+compiles_alone() {
+  alone_pch=$(echo "$source_root/$1" | choose $choices | cut -d' ' -f1)
+  same_definitions "$alone_pch"
+  [ "$alone_pch" != - ] || alone_pch=
+  printf '#include "%s/%s"\n' "$source_root" "$1" >"$work/alone.cpp"
+  flags ${alone_pch:+-include-pch "$alone_pch"} -fsyntax-only "$work/alone.cpp" 2>/dev/null
+}
+
 # Compiles each header of the group (file $1) alone with a compiler of its own,
-# naming the ones that do not compile.
+# naming the headers that leave out an include, each once. Where a header's compile
+# first stops in the lines of another header of src/ that it includes, and that one
+# does not compile alone either, it is that one that leaves out an include (what
+# includes it is checked again once it is mended): that one is named, not the
+# header that includes it.
 one_by_one() {
   failed=0
   while read -r pch header; do
     [ "$pch" != - ] || pch=
     unit=$unit_dir/$(basename "$header").cpp
-    if ! flags ${pch:+-include-pch "$pch"} -fsyntax-only "$unit"; then
-      echo "src/${header#"$source_root"/} does not compile alone, as the only include of a file: it leaves out an include of what it uses" >&2
-      echo "Header check: src/${header#"$source_root"/} failed" >&2
-      failed=1
+    flags ${pch:+-include-pch "$pch"} -fsyntax-only "$unit" 2>"$work/messages" && continue
+    failed=1
+    checked=$(realpath "$header")
+    checked=${checked#"$root"/}
+    at_fault=$checked
+    through=
+    stopped_in=$(first_error_in "$work/messages")
+    if [ -n "$stopped_in" ] && [ "$stopped_in" != "$checked" ] && [ "${stopped_in%.h}" != "$stopped_in" ]; then
+      if grep -qxF "$stopped_in" "$work/named" || ! compiles_alone "$stopped_in"; then
+        at_fault=$stopped_in
+        through=" (the check of src/$checked, which includes it, stops in its lines)"
+      fi
     fi
+    if grep -qxF "$at_fault" "$work/named"; then
+      [ "$at_fault" = "$checked" ] || echo "Header check: src/$checked stops in src/$at_fault, named above" >&2
+      continue
+    fi
+    echo "$at_fault" >>"$work/named"
+    cat "$work/messages" >&2
+    echo "src/$at_fault does not compile alone, as the only include of a file: it leaves out an include of what it uses$through" >&2
+    echo "Header check: src/$at_fault failed" >&2
   done <"$1"
   return $failed
 }
