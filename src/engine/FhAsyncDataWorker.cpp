@@ -43,6 +43,17 @@ void FhAsyncDataWorker::removeListener (Listener* listener)
     listeners.removeFirstMatchingValue (listener);
 }
 
+std::uint32_t FhAsyncDataWorker::currentConnection() const
+{
+    return transport != nullptr ? transport->connectionGeneration() : 0u;
+}
+
+bool FhAsyncDataWorker::isEngineReady() const
+{
+    const auto ready = readyConnection.load();
+    return ready != neverReady && ready == static_cast<std::int64_t> (currentConnection());
+}
+
 void FhAsyncDataWorker::republishCount()
 {
     pendingCount.store (static_cast<int> (inFlight.size()));
@@ -59,16 +70,24 @@ void FhAsyncDataWorker::discardRequests()
     {
         const juce::ScopedWriteLock wl (inFlightLock);
         sent.swap (inFlight);
-        const bool readyOnThisConnection = transport != nullptr
-            && readyGeneration.load() == transport->connectionGeneration();
-        if (! readyOnThisConnection)
-            engineReady.store (false);
+        runDiscardStep();
         republishCount();
     }
 
     if (const auto count = queued.size() + sent.size(); count > 0)
         FH_LOG (spdlog::level::info, "Discarded {} outstanding read requests", count);
     // The requests go here, outside the locks: each waiting future reports a broken promise.
+}
+
+void FhAsyncDataWorker::runDiscardStep()
+{
+    std::function<void()> step;
+    {
+        const std::lock_guard<std::mutex> sl (stepLock);
+        step = discardStep;
+    }
+    if (step)
+        step();
 }
 
 void FhAsyncDataWorker::run()
@@ -89,7 +108,7 @@ void FhAsyncDataWorker::run()
 
         takeNewRequests();
 
-        if (engineReady.load())
+        if (isEngineReady())
             sendDueRequests();
 
         const bool pending = pendingCount.load() != 0;
@@ -140,7 +159,7 @@ void FhAsyncDataWorker::sendDueRequests()
             if (request.tries < request.maxTries)
             {
                 sendRequest (request);
-                break;   // at most one per pass
+                break;   // at most one per pass (sent or not)
             }
             FH_LOG (spdlog::level::warn, "Warning: Read request discarded (too many retries)");
             failed.push_back (std::move (*it));
@@ -162,25 +181,34 @@ void FhAsyncDataWorker::reportFailed (const std::vector<std::shared_ptr<Abstract
     }
 }
 
-void FhAsyncDataWorker::sendRequest (AbstractReadRequest& request)
+bool FhAsyncDataWorker::sendRequest (AbstractReadRequest& request)
 {
     if (request.sequenceNumber != AbstractReadRequest::neverSent)
         FH_LOG (spdlog::level::debug, "Re-transmitting request! Previous SeqNr (which will now be killed) was: {} ",
                 request.sequenceNumber);
 
     const auto sequence = ioProcessor.takeSequenceNumber();
-    // A failed send waits for its deadline like any other (no answer comes to it).
-    // Only the latest transmission is answered: its frame places the answer.
     std::uint64_t frame = 0;
-    if (ioProcessor.getChannel1().sendU32Pair (sequence, AsyncCommand::read, request.dataType,
-                                               static_cast<std::uint16_t> (request.index), request.argument.first,
-                                               request.argument.second, &frame)
-        && frame > 0)
+    if (! ioProcessor.getChannel1().sendU32Pair (sequence, AsyncCommand::read, request.dataType,
+                                                 static_cast<std::uint16_t> (request.index), request.argument.first,
+                                                 request.argument.second, &frame))
+    {
+        // Its frame did not go out (the connection went, or refused it): no answer
+        // can come, so it is no transmission and waits for no time-out. It stays
+        // due and goes at the next pass the connection can carry it (the engine
+        // has said it is ready on it).
+        FH_LOG (spdlog::level::debug, "The read of {} did not go out; it is sent again",
+                describeAsyncRead (request.dataType, request.index));
+        return false;
+    }
+    // Only the latest transmission is answered: its frame places the answer.
+    if (frame > 0)
         request.framesBefore = frame - 1;
     ioProcessor.notify();
     request.sequenceNumber = sequence;
     request.deadline = nowMs() + responseTimeoutMs.load();
     ++request.tries;
+    return true;
 }
 
 void FhAsyncDataWorker::handleTransaction (const ReceivedTransaction& transaction)
@@ -206,10 +234,7 @@ void FhAsyncDataWorker::handleTransaction (const ReceivedTransaction& transactio
 
     switch (header.command)
     {
-        case AsyncCommand::engineReady:
-            readyGeneration.store (transport != nullptr ? transport->connectionGeneration() : 0);
-            engineReady.store (true);
-            break;
+        case AsyncCommand::engineReady: readyConnection.store (currentConnection()); break;
         case AsyncCommand::readData: handleReadData (transaction); break;
         case AsyncCommand::busy: completeRequest (header.replySequence, false, true); break;
         case AsyncCommand::refused:

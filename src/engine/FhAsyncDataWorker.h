@@ -16,6 +16,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -29,9 +30,11 @@
 // the wrong type, one that cannot be decoded or turned into the record) is sent
 // again at its deadline, the response time-out after its last transmission:
 // four transmissions in all, then it fails (its future reports a broken
-// promise). A busy answer asks again after the busy delay. Nothing is sent
-// before the engine's ready transaction. Parameter notifications go to the
-// listeners. Deadlines run on a monotonic clock.
+// promise). A busy answer asks again after the busy delay. A read is sent only
+// while the engine has said it is ready on the connection that stands (its
+// ready transaction); one whose frame did not go out is no transmission and is
+// sent again as soon as a connection can carry it. Parameter notifications go
+// to the listeners. Deadlines run on a monotonic clock.
 class FhAsyncDataWorker : public juce::Thread, public AsyncIoProcessor::Listener
 {
 public:
@@ -170,14 +173,15 @@ public:
 
     // Reads in flight (sent or waiting to be sent), republished after each change.
     int pendingRequestCount() const { return pendingCount.load(); }
-    bool isEngineReady() const { return engineReady.load(); }
+    // Whether the engine has said it is ready on the connection that stands now
+    // (the transport's generation): once that connection goes, nothing is sent
+    // until the engine says so on the next one. Any thread.
+    bool isEngineReady() const;
 
     // Any thread. Drops every read not yet answered, queued or in flight: their
-    // futures report a broken promise at once. Clears the engine-ready flag, so
-    // nothing is sent until the engine says again that it is ready; a ready
-    // transaction that came on the connection now open (the transport's
-    // generation) still counts, so a discard right after an open does not wait
-    // for a ready transaction that has already arrived.
+    // futures report a broken promise at once. What the engine said of the
+    // connection stands: a ready heard on it before or during the discard still
+    // counts.
     void discardRequests();
 
     // Listener registration; change listeners only while nothing is delivered
@@ -197,6 +201,15 @@ public:
     // last read in flight ended (answered, failed or discarded). Must not block.
     // Set before the thread starts.
     void setReadsEndedHandler (std::function<void()> handler) { readsEndedHandler = std::move (handler); }
+
+    // Tests: runs on the discarding thread once discardRequests has taken the
+    // outstanding reads out, before it lets them go (a test holds the thread
+    // there while the engine says it is ready). Nothing is set in the program.
+    void setDiscardStep (std::function<void()> step)
+    {
+        const std::lock_guard<std::mutex> sl (stepLock);
+        discardStep = std::move (step);
+    }
 
     // The clock of every deadline: the system's monotonic clock unless a test
     // drives one. Set before the thread starts; the clock must outlive the worker.
@@ -219,7 +232,9 @@ private:
     void enqueue (std::shared_ptr<AbstractReadRequest> request);
     void takeNewRequests();
     void sendDueRequests();
-    void sendRequest (AbstractReadRequest& request);
+    // False when its frame did not go out: the request is left as it was, due.
+    bool sendRequest (AbstractReadRequest& request);
+    std::uint32_t currentConnection() const;
     void handleReadData (const ReceivedTransaction& transaction);
     void handleParameterNotification (const ReceivedTransaction& transaction);
     void completeRequest (std::uint32_t replySequence, bool success, bool busy);
@@ -227,6 +242,7 @@ private:
     // handler hears of each before its future is broken (when they go).
     void reportFailed (const std::vector<std::shared_ptr<AbstractReadRequest>>& failed) const;
     void republishCount();
+    void runDiscardStep();
 
     AsyncIoProcessor ioProcessor;
     std::atomic<std::int64_t> responseTimeoutMs { 30000 };
@@ -240,13 +256,16 @@ private:
 
     std::atomic<int> pendingCount { 0 };
     std::atomic<std::uint64_t> ownValues { 0 };   // ownValuesReceived
-    std::atomic<bool> engineReady { false };
-    std::atomic<std::uint32_t> readyGeneration { 0 };   // the transport's generation when the engine said ready
+    // The transport's generation when the engine last said it was ready; none before.
+    static constexpr std::int64_t neverReady = -1;
+    std::atomic<std::int64_t> readyConnection { neverReady };
     IpcAsyncOutputStream::AsyncInterface* const transport;
     std::atomic<const Clock*> clock { &Clock::system() };
     FailedReadHandler failedReadHandler;
     std::function<void()> readsEndedHandler;
-    bool hadPending = false;   // worker thread: reads were in flight at the end of the last pass
+    std::mutex stepLock;
+    std::function<void()> discardStep;   // setDiscardStep, under stepLock
+    bool hadPending = false;             // worker thread: reads were in flight at the end of the last pass
     juce::Array<Listener*> listeners;
     std::array<std::uint32_t, 2> lastSequence { 0, 0 };   // worker thread, per connection
     std::uint32_t sequenceGeneration = 0;

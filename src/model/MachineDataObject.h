@@ -183,7 +183,8 @@ public:
 
     // A value of the device crossed a write of this object's that went out, and
     // the read that was to tell which of the two the device took last failed for
-    // good: it is asked again. By default a warning line each.
+    // good: it is asked again, as often as it fails. Told of each crossing once,
+    // at its first failure. By default a warning line each.
     virtual void crossingsUnsettled (const std::vector<WriteRule::Unsettled>& unsettled);
 
     // Sends one value, written in `round`, as a parameter write to the sink,

@@ -318,7 +318,9 @@ namespace
                     continue;
                 f.went->readAsked = false;
                 askRead (static_cast<int> (i));
-                out.unsettled.push_back ({ static_cast<int> (i), f.went->value, *f.crossed });
+                // Named once for the crossing, however many rounds the device refuses.
+                if (! std::exchange (f.went->failNamed, true))
+                    out.unsettled.push_back ({ static_cast<int> (i), f.went->value, *f.crossed });
             }
         }
 

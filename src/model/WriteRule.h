@@ -34,7 +34,7 @@
 // - A value the device sends while a write of its field is on its way asks for
 //   one read of its record once the write went out on the connection: the
 //   answer tells which of the two the device took last. Where that read fails for
-//   good, it is asked again while the device is open (and that is said).
+//   good, it is asked again while the device is open (and that is said once).
 // - The news that a write went out, or was dropped, settles the older writes of
 //   its field on their way too: the connection merges the changes of one
 //   parameter, and the older one's news never comes.
@@ -132,6 +132,7 @@ struct Field
         Place place = 0;
         bool confirmed = false;
         bool readAsked = false;   // its read, asked for once a value of the device's crossed it
+        bool failNamed = false;   // that read's failure was named (once, however often it fails)
     };
     std::optional<Went> went;
     std::optional<FieldValue> crossed;   // the device's latest own value, come while a write was on its way
@@ -325,7 +326,7 @@ struct Store
 };
 
 // A field whose write a value of the device crossed, whose read failed for good:
-// it is read again.
+// it is read again (at each failure), and named (at the first).
 struct Unsettled
 {
     int field = -1;

@@ -4,7 +4,10 @@
 // data objects and their transmit threads, the data worker with its I/O
 // processor, on the program's data connection), opened on virtual devices of
 // the engine emulator and closed as the processor does when the device client
-// tells it. What each open of a device received is read from the emulator.
+// tells it. What each open of a device received is read from the emulator. No
+// handler hears of a read that failed for good: what the processor does then is
+// tested through the processor (tests/processor/CrossingReadRefusedTest.cpp,
+// EngineFaultTest.cpp).
 #include "DeviceLink.h"
 #include "EngineLoopback.h"
 

@@ -14,7 +14,7 @@ namespace fhtest
     constexpr std::uint8_t readCommand = 0x20;
     struct Seen
     {
-        bool emulatorOpened = false, clientOpen = false, modelRead = false;
+        bool emulatorOpened = false, clientOpen = false, engineReady = false, modelRead = false;
         int reads = 0, jobs = 0, pending = 0;
     } seen;
     const bool ready = pumpUntil (
@@ -23,6 +23,7 @@ namespace fhtest
             seen = {};
             seen.emulatorOpened = open != nullptr;
             seen.clientOpen = processor.getEngineClient().isDeviceOpen();
+            seen.engineReady = processor.getAsyncDataWorker().isEngineReady();
             if (open != nullptr)
                 for (const auto& t : open->dataServer.received().transactions())
                     seen.reads += t.header.command == readCommand ? 1 : 0;
@@ -39,6 +40,7 @@ namespace fhtest
     return ::testing::AssertionFailure() << "the virtual Kolvane's model was not read in time (opened by the emulator: "
                                          << yesNo (seen.emulatorOpened)
                                          << ", open for the processor: " << yesNo (seen.clientOpen)
+                                         << ", engine ready on the data connection: " << yesNo (seen.engineReady)
                                          << ", reads received: " << seen.reads << " of " << wholeModelReads
                                          << ", model read: " << yesNo (seen.modelRead) << ", device jobs: " << seen.jobs
                                          << ", pending requests: " << seen.pending
