@@ -110,6 +110,8 @@ void FhAsyncDataWorker::run()
 
         if (isEngineReady())
             sendDueRequests();
+        else
+            countWaitsForReady();
 
         const bool pending = pendingCount.load() != 0;
         if (hadPending && ! pending && readsEndedHandler)
@@ -135,10 +137,48 @@ void FhAsyncDataWorker::takeNewRequests()
             request = std::move (newRequests.front());
             newRequests.pop_front();
         }
+        request->waitingSince = nowMs();
         const juce::ScopedWriteLock wl (inFlightLock);
         inFlight.push_back (std::move (request));
         republishCount();
     }
+}
+
+void FhAsyncDataWorker::countWaitsForReady()
+{
+    std::vector<std::shared_ptr<AbstractReadRequest>> failed;
+    int counted = 0;
+    {
+        const juce::ScopedWriteLock wl (inFlightLock);
+        const auto now = nowMs();
+        const auto timeout = responseTimeoutMs.load();
+        for (auto it = inFlight.begin(); it != inFlight.end();)
+        {
+            auto& request = **it;
+            // A transmission that still awaits its answer, or a wait shorter than one.
+            if (request.deadline > now || now - request.waitingSince < timeout)
+            {
+                ++it;
+                continue;
+            }
+            request.waitingSince = now;
+            ++counted;
+            if (++request.tries < request.maxTries)
+            {
+                ++it;
+                continue;
+            }
+            failed.push_back (std::move (*it));
+            it = inFlight.erase (it);
+        }
+        republishCount();
+    }
+    if (counted > 0)
+        FH_LOG (spdlog::level::warn,
+                "The engine has not said it is ready on the data connection: {} read(s) waited {} ms unsent, each "
+                "counted as a transmission without answer",
+                counted, responseTimeoutMs.load());
+    reportFailed (failed);
 }
 
 void FhAsyncDataWorker::sendDueRequests()
@@ -207,6 +247,8 @@ bool FhAsyncDataWorker::sendRequest (AbstractReadRequest& request)
     ioProcessor.notify();
     request.sequenceNumber = sequence;
     request.deadline = nowMs() + responseTimeoutMs.load();
+    // Should the connection go unanswered, its next wait for a ready begins then.
+    request.waitingSince = request.deadline;
     ++request.tries;
     return true;
 }

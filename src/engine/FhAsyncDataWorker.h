@@ -33,8 +33,11 @@
 // promise). A busy answer asks again after the busy delay. A read is sent only
 // while the engine has said it is ready on the connection that stands (its
 // ready transaction); one whose frame did not go out is no transmission and is
-// sent again as soon as a connection can carry it. Parameter notifications go
-// to the listeners. Deadlines run on a monotonic clock.
+// sent again as soon as a connection can carry it. While the engine has not said
+// so, each response time-out a read waits unsent counts as a transmission
+// without answer: an engine that never says it is ready fails the reads as one
+// that never answers does. Parameter notifications go to the listeners.
+// Deadlines run on a monotonic clock.
 class FhAsyncDataWorker : public juce::Thread, public AsyncIoProcessor::Listener
 {
 public:
@@ -96,6 +99,9 @@ public:
         const ReadArgument argument;
         std::uint32_t sequenceNumber = neverSent;
         std::int64_t deadline = 0;   // monotonic milliseconds; 0: due at once
+        // Since when it waits unsent for the engine to say it is ready (taken in, or
+        // last counted as a transmission without answer).
+        std::int64_t waitingSince = 0;
         // The frames sent before the frame of its latest transmission that went out.
         std::uint64_t framesBefore = 0;
         // Where the answer stands: set before the future is fulfilled. Null: nobody asks.
@@ -232,6 +238,9 @@ private:
     void enqueue (std::shared_ptr<AbstractReadRequest> request);
     void takeNewRequests();
     void sendDueRequests();
+    // While the engine has not said it is ready: each read that waited a response
+    // time-out unsent counts a transmission without answer (one line says so).
+    void countWaitsForReady();
     // False when its frame did not go out: the request is left as it was, due.
     bool sendRequest (AbstractReadRequest& request);
     std::uint32_t currentConnection() const;
