@@ -87,6 +87,12 @@ namespace
         { 256 + 3, 1, "LOCKED SNARE", tag (1) | tag (30), true },
     };
 
+    // The filter envelope's reset is one setting of a sound that both its
+    // records show: as the parameter word of its slot, and as a bit of the
+    // setup's envelope reset mask.
+    constexpr int filterEnvResetSlot = 36;
+    constexpr std::uint8_t filterEnvResetBit = 0x02;
+
     std::uint16_t word (const Bytes& b, std::size_t at)
     {
         return wire::get16 (&b[at]);
@@ -354,8 +360,11 @@ bool VirtualProject::storeSoundWord (int track, int objectId, int value)
     const auto w = slot ? params::soundWordOfSlot (*slot) : std::nullopt;
     if (! w)
         return false;
-    s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (
-        clampTo (params::soundSlotRange (*slot, machine), value));
+    const auto stored = clampTo (params::soundSlotRange (*slot, machine), value);
+    s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (stored);
+    if (*slot == filterEnvResetSlot)
+        s.setup.envResetMask = static_cast<std::uint8_t> (stored != 0 ? s.setup.envResetMask | filterEnvResetBit
+                                                                      : s.setup.envResetMask & ~filterEnvResetBit);
     return true;
 }
 
@@ -451,6 +460,11 @@ VirtualProject::Notifications VirtualProject::applySoundSetupWrite (const Bytes&
     const int oldMachine = s.setup.machineType;
     setup.machineType = static_cast<std::uint8_t> (oldMachine);
     s.setup = setup;
+    if (const auto w = params::soundWordOfSlot (filterEnvResetSlot))
+        s.words[static_cast<std::size_t> (*w)] = static_cast<std::int16_t> (
+            (setup.envResetMask & filterEnvResetBit) != 0
+                ? params::soundSlotRange (filterEnvResetSlot, oldMachine).maximum
+                : 0);
     return newMachine == oldMachine ? Notifications {} : changeMachineType (track, newMachine);
 }
 

@@ -56,7 +56,7 @@ void applySoundSetup (MachineDataObject& sound, const FhAsyncSoundSetupData& set
             const FhAsyncSoundSetupModEntry mod = setup.modulation[source][entry];
             set (Sound::modulationDepthId (source, entry), static_cast<std::int16_t> (mod.depth));
             set (Sound::modulationDestinationId (source, entry),
-                 indexTables::slotOf (indexTables::sound, mod.destination) * 256);
+                 indexTables::modelDestinationValue (indexTables::sound, mod.destination << 8));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/AsyncDataType.h"
 #include "model/Kit.h"
+#include "model/LfoDestinations.h"
 #include "model/Settings.h"
 #include "model/tables/ParameterTable.h"
 
@@ -36,7 +37,7 @@ DroppedEdits DroppedQueuedChanges::giveUp (const std::vector<ParameterChangeEntr
     // Each is found again by its tag, the field and the number of its write.
     for (const auto& change : changes)
         if (auto* object = objectOf (change))
-            object->changeGivenUp (change.tag, valueOf (change), change.round);
+            object->changeGivenUp (change.tag, valueOf (change, object), change.round);
     return name (changes);
 }
 
@@ -58,7 +59,7 @@ void DroppedQueuedChanges::queuedChangesSent (const std::vector<ParameterChangeE
 {
     for (const auto& change : changes)
         if (auto* object = objectOf (change))
-            object->changeReachedDevice (change.tag, valueOf (change), change.round, written);
+            object->changeReachedDevice (change.tag, valueOf (change, object), change.round, written);
 }
 
 MachineDataObject* DroppedQueuedChanges::objectOf (const ParameterChangeEntry& change) const
@@ -76,13 +77,20 @@ MachineDataObject* DroppedQueuedChanges::objectOf (const ParameterChangeEntry& c
     return nullptr;
 }
 
-int DroppedQueuedChanges::valueOf (const ParameterChangeEntry& change)
+int DroppedQueuedChanges::valueOf (const ParameterChangeEntry& change, const MachineDataObject* object)
 {
     // The value as the model held it: a parameter whose range goes below zero
-    // was written as its 16-bit two's complement.
+    // was written as its 16-bit two's complement, an LFO's destination (a
+    // sound's or the effects block's, named by its row alone) in the device's
+    // numbering.
     const int row = change.objectId < ParameterTable::objectIdCount ? getLogicalParamIdFromObId (change.objectId) : 0;
-    return getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
-                                             : static_cast<int> (change.value);
+    const int value = getParameterRow (row).minimum < 0 ? static_cast<int> (static_cast<std::int16_t> (change.value))
+                                                        : static_cast<int> (change.value);
+    const bool namedByRow = change.dataType == AsyncDataType::soundParameter
+        || change.dataType == AsyncDataType::fxParameter;
+    if (object == nullptr || ! namedByRow || row == 0)
+        return value;
+    return lfoDestinations::toModel (object->getIdForTableIndex (row), value);
 }
 
 DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEntry& change) const
@@ -124,7 +132,7 @@ DroppedQueuedChanges::Found DroppedQueuedChanges::find (const ParameterChangeEnt
     if (found.id.isNull())
         found = Found { nullptr, {}, found.where, 0 };
 
-    found.value = valueOf (change);
+    found.value = valueOf (change, objectOf (change));
     return found;
 }
 }   // namespace Vantu

@@ -60,7 +60,8 @@ private:
     Found find (const ParameterChangeEntry& change) const;
     // The data object that queued a change (it finds the write by the change's tag).
     MachineDataObject* objectOf (const ParameterChangeEntry& change) const;
-    static int valueOf (const ParameterChangeEntry& change);
+    // The value a change writes, as the model holds it; `object` is the change's (null: none).
+    static int valueOf (const ParameterChangeEntry& change, const MachineDataObject* object);
 
     Kit& kit;
     Settings& settings;

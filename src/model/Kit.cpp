@@ -122,7 +122,7 @@ bool Kit::applyStorage (const kitData_t& kit)
     const auto nameLength = static_cast<std::size_t> (std::find (kit.name, kit.name + 16, '\0') - kit.name);
     setStringValueFromMachine (idName, std::string (kit.name, nameLength));
 
-    for (int t = 0; t < numTracks; ++t)   // the effects track's level is not applied
+    for (int t = 0; t <= numTracks; ++t)   // T1..T12, then the effects track's
         setValueFromMachine (trackLevelId (t), kit.trackLevel[t], false);
 
     for (int t = 0; t < numTracks; ++t)
@@ -131,15 +131,11 @@ bool Kit::applyStorage (const kitData_t& kit)
     setValueFromMachine (idMainMask, kit.trackMuteFromMainMask, false);
     setValueFromMachine (idFxMask, kit.trackMuteFromFxMask, false);
 
-    // Each slot goes to the first effects parameter, in registration order, that has it.
-    const auto order = fx.getRegistrationOrder();
+    // Each slot goes to the parameter of the row the effects track's slot stands
+    // for (of the two sharing the input level's slot, the one the device addresses).
     for (int slot = 0; slot < kRuntimeSlots; ++slot)
-        for (const auto& id : order)
-            if (const auto* info = fx.getParameterInfos().find (id); info != nullptr && info->slot == slot)
-            {
-                fx.setValueFromMachine (id, kit.fxParams[slot], false);
-                break;
-            }
+        if (const auto id = fx.getIdForTableIndex (getFxSlotParameter (slot)); id.isValid())
+            fx.setValueFromMachine (id, kit.fxParams[slot], false);
     recordRead (nameRecord);
     return true;
 }

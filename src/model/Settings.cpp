@@ -82,6 +82,8 @@ bool Settings::applyStorage (const projectSettingsData_t& s)
     setValueFromMachine (idGridMode, s.stepRecordMode, false);
     setValueFromMachine (idExternalInMode, s.dualMono, false);
     setValueFromMachine (idGlobalModeMask, static_cast<std::int16_t> (s.globalLevels), false);
+    for (int t = 0; t <= 12; ++t)   // T1..T12, then the effects track's
+        setValueFromMachine (trackLevelId (t), s.trackLevel[t], false);
 
     sendChangeMessage ("settings");
     return true;

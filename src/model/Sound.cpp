@@ -406,14 +406,6 @@ namespace
         return depth ? m.depth[source][slot] : m.destination[source][slot];
     }
 
-    // A runtime slot as the storage-order word number the device writes in
-    // its own setup records (the inverse of the sound index table); 0 when no
-    // word maps to the slot.
-    std::uint8_t storageWordOfSlot (int slot)
-    {
-        return static_cast<std::uint8_t> (indexTables::destinationOf (indexTables::sound, slot));
-    }
-
     const juce::Identifier idSoundName ("Sound_Name"), idTags ("Sound_Tags"), idMachineType ("Sound_MachineType"),
         idVelocityVolMode ("Sound_VelocityVolMode"), idFilterEnvRestart ("Sound_FilterEnvRestart"),
         idFilterKeyTracking ("Sound_FilterKeyTracking"), idPitchBendDepth ("Sound_PitchBendDepth"),
@@ -605,8 +597,10 @@ bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out,
                 || ! read (modulationDestinationId (source, slot), destination))
                 return false;
             out.modulation[source][slot].depth = static_cast<std::uint16_t> (depth);
-            // The device reads a destination as a storage-order word number.
-            out.modulation[source][slot].destination = storageWordOfSlot (destination / 256);
+            // The device reads a destination as its destination number (the byte
+            // is the high byte of its value).
+            out.modulation[source][slot].destination = static_cast<std::uint8_t> (
+                indexTables::deviceDestinationValue (indexTables::sound, destination) >> 8);
         }
 
     auto byteOf = [&] (const juce::Identifier& id) {

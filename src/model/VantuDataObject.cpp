@@ -1,5 +1,7 @@
 #include "model/VantuDataObject.h"
 
+#include "model/LfoDestinations.h"
+
 namespace Vantu
 {
 VantuDataObject::~VantuDataObject() = default;
@@ -8,6 +10,12 @@ bool VantuDataObject::isTableParameter (const juce::Identifier& id) const
 {
     const auto* info = getParameterInfos().find (id);
     return info != nullptr && info->tableIndex >= 0;
+}
+
+SinkAnswer VantuDataObject::sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
+                                                 std::uint64_t tag)
+{
+    return MachineDataObject::sendParameterChange (id, lfoDestinations::toDevice (id, value), round, tag);
 }
 
 void VantuDataObject::addNamed (DroppedEdits& into, const std::vector<WriteRule::Named>& named) const

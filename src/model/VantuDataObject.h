@@ -54,6 +54,11 @@ public:
     // device takes as a parameter change of its own.
     bool isTableParameter (const juce::Identifier& id) const;
 
+    // A parameter write in the device's numbering: an LFO's destination as the
+    // device numbers it (LfoDestinations.h), every other value as it is.
+    SinkAnswer sendParameterChange (const juce::Identifier& id, int value, WriteStamp round,
+                                    std::uint64_t tag) override;
+
     // The edits that never reached their device, as the line naming dropped
     // edits names them: after editPlace(), each with its value, by the device
     // they were made for. Any thread but one that decides for this object.

@@ -5,6 +5,7 @@
 #include "model/DeviceNotification.h"
 #include "model/DroppedEdits.h"
 #include "model/DeviceRecordAppliers.h"
+#include "model/LfoDestinations.h"
 #include "model/tables/ParameterTable.h"
 
 #include <algorithm>
@@ -302,7 +303,7 @@ void VantuInterface::applyParameter (VantuDataObject& object, bool byTrack, cons
     const int row = getLogicalParamIdFromObId (record.objectId);
     const auto id = byTrack ? object.findIdByTableIndex (row, record.index) : object.getIdForTableIndex (row);
     if (! id.isNull())
-        object.setValueSentOfItself (id, record.value, worker.ownValuesReceived());
+        object.setValueSentOfItself (id, lfoDestinations::toModel (id, record.value), worker.ownValuesReceived());
 }
 
 //==============================================================================

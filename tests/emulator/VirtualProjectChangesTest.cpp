@@ -191,6 +191,43 @@ TEST (VirtualProjectChanges, SoundSetupWritesRenameAndChangeMachines)
     EXPECT_EQ (project.getKit().name, "MORNING");
 }
 
+// The filter envelope's reset is one setting that both of a sound's records
+// show (its parameter word, and bit 1 of the setup's envelope reset mask): a
+// parameter write of it shows in the setup, a setup's bit in the word.
+TEST (VirtualProjectChanges, TheFilterEnvelopesResetIsOneSettingInBothRecords)
+{
+    constexpr std::uint16_t filterEnvReset = 72;
+    constexpr std::size_t resetWord = 53;
+    VirtualProject project;
+    const auto setupOf = [&project] (int track) {
+        records::SoundSetup setup;
+        EXPECT_TRUE (records::decodeSoundSetup (*project.readRecord (VirtualProject::soundSetup, track), setup));
+        return setup;
+    };
+    const auto wordOf = [&project] (int track) {
+        records::Sound sound;
+        EXPECT_TRUE (records::decodeSound (*project.readRecord (VirtualProject::sound, track), sound));
+        return sound.words[resetWord];
+    };
+    ASSERT_EQ (setupOf (2).envResetMask & 0x02, 0);
+
+    EXPECT_TRUE (project.apply (parameterWrite (VirtualProject::soundParameter, 2, filterEnvReset, 256)).empty());
+    EXPECT_EQ (wordOf (2), 256);
+    EXPECT_EQ (setupOf (2).envResetMask & 0x02, 0x02);
+    EXPECT_TRUE (project.apply (parameterWrite (VirtualProject::soundParameter, 2, filterEnvReset, 0)).empty());
+    EXPECT_EQ (setupOf (2).envResetMask & 0x02, 0);
+
+    auto setup = setupOf (5);
+    setup.track = 5;
+    setup.envResetMask = 0x02;
+    project.apply (transaction (0x10, VirtualProject::soundSetup, 5, records::encodeSoundSetup (setup)));
+    EXPECT_EQ (wordOf (5), 256);
+    EXPECT_EQ (project.getKit().sounds[5].words[resetWord], 256);
+    setup.envResetMask = 0;
+    project.apply (transaction (0x10, VirtualProject::soundSetup, 5, records::encodeSoundSetup (setup)));
+    EXPECT_EQ (wordOf (5), 0);
+}
+
 TEST (VirtualProjectChanges, PoolAndLibraryCommandsMoveSounds)
 {
     VirtualProject project;

@@ -3,6 +3,7 @@
 #include "model/Kit.h"
 #include "model/Settings.h"
 #include "model/storage/TransferRecords.h"
+#include "model/tables/ParameterTable.h"
 
 #include "support/TestEnvironment.h"
 
@@ -15,15 +16,27 @@ namespace
 class DeviceDataObjects : public fhtest::AppTest
 {
 protected:
+    // As the processor does, before any record is read: the records' slots
+    // name their parameters through the maps.
+    DeviceDataObjects()
+    {
+        if (! parameterMapsBuilt())
+            buildParameterMaps();
+    }
+
     Vantu::Kit kit { nullptr };
     Vantu::Settings settings { nullptr };
 };
 
-int valueOf (const MachineDataObject& o, const char* id)
+int valueOf (const MachineDataObject& o, const juce::Identifier& id)
 {
     int v = -12345;
-    o.getValue (juce::Identifier (id), v);
+    o.getValue (id, v);
     return v;
+}
+int valueOf (const MachineDataObject& o, const char* id)
+{
+    return valueOf (o, juce::Identifier (id));
 }
 }   // namespace
 
@@ -74,7 +87,7 @@ TEST_F (DeviceDataObjects, WithoutDeviceNothingIsSentAndTransmissionFails)
     EXPECT_EQ (settings.sendParameterChange ({}, 3, settings.writeRound().current(), 0), SinkAnswer::failed);
 }
 
-TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)
+TEST_F (DeviceDataObjects, SettingsRecordSetsMutesLevelsAndClearsSolos)
 {
     settings.setValueFromMachine (Vantu::Settings::trackSoloId (2), 256, false);
     Vantu::projectSettingsData_t record;
@@ -82,6 +95,8 @@ TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)
     record.trackMuteMask = 0x005;
     record.activeEditTrack = 6;
     record.globalLevels = static_cast<std::int16_t> (0xFFFF);
+    for (int t = 0; t < 13; ++t)
+        record.trackLevel[t] = static_cast<std::int16_t> (1000 + 256 * t);
     ASSERT_TRUE (settings.applyStorage (record));
     for (int t = 0; t < 12; ++t)
     {
@@ -91,6 +106,9 @@ TEST_F (DeviceDataObjects, SettingsRecordSetsMutesAndClearsSolos)
         ASSERT_TRUE (settings.getValue (Vantu::Settings::trackSoloId (t), v));
         EXPECT_EQ (v, 0) << t;
     }
+    // The levels of the twelve tracks and of the effects track (the global mode's faders).
+    for (int t = 0; t < 13; ++t)
+        EXPECT_EQ (valueOf (settings, Vantu::Settings::trackLevelId (t)), 1000 + 256 * t) << t;
     EXPECT_EQ (valueOf (settings, "Settings_ActiveEditTrack"), 6);
 }
 
@@ -108,15 +126,15 @@ TEST_F (DeviceDataObjects, KitRecordAppliesNameLevelsSoundsMasksAndEffects)
     record->sounds[3].transpose = -7;
     record->sounds[3].modulation[Vantu::modBreath][2].slot = 9;
     record->fxParams[17] = 42;
+    record->fxParams[35] = 77;   // the input level's slot, which two parameters share
 
-    const int fxLevelBefore = valueOf (kit, "Kit_TrackLevelFx");
     ASSERT_TRUE (kit.applyStorage (*record));
 
     juce::String name;
     ASSERT_TRUE (kit.getStringValue (juce::Identifier ("Kit_Name"), name));
     EXPECT_EQ (name, "DEVICE KIT");
     EXPECT_EQ (valueOf (kit, "Kit_TrackLevel1"), 10);
-    EXPECT_EQ (valueOf (kit, "Kit_TrackLevelFx"), fxLevelBefore);
+    EXPECT_EQ (valueOf (kit, "Kit_TrackLevelFx"), 22);   // the effects track's level
     EXPECT_EQ (valueOf (kit, "Kit_TrackMuteFromMainMask"), -1);
     EXPECT_EQ (valueOf (kit, "Kit_TrackMuteFromFxMask"), 5);
     auto* sound = kit.getSound (3);
@@ -138,6 +156,8 @@ TEST_F (DeviceDataObjects, KitRecordAppliesNameLevelsSoundsMasksAndEffects)
             break;
         }
     EXPECT_EQ (found, 1);
+    // The input level's slot goes to the parameter the device addresses (and the editor writes).
+    EXPECT_EQ (valueOf (kit.getFx(), "FX_ExtInInputLevel"), 77);
 }
 
 namespace

@@ -143,7 +143,7 @@ TEST_F (FilledModel, SummaryOfTheModelReadFromTheDevice)
     EXPECT_EQ (lines[2], "  T2  SD BASIC     'SOUND 2'          level  99");
     EXPECT_EQ (lines[3], "  T3  CY ALLOY     'SOUND 3'          level  98  muted");
     EXPECT_EQ (lines[12], "  T12 BD PLASTIC   'SOUND 12'         level  89  pattern muted");
-    EXPECT_EQ (lines[13], "  FX  level 100");   // a kit record leaves the effects track's level as it was
+    EXPECT_EQ (lines[13], "  FX  level 90");   // the kit record's effects track level
     EXPECT_EQ (lines[14], "Active edit track: T4");
     EXPECT_EQ (lines[15], "Sound pool: 1 of 128 positions in use");
     EXPECT_EQ (lines[16], "    5  CY ALLOY 'POOLKICK'");

@@ -19,14 +19,13 @@ inline void readName (char* dst, const char* src16, const char* fallback)
 }
 
 // LFO destination slots (4 and 12) hold a destination number in their high
-// byte; it becomes the runtime slot of that number × 256 (0 outside the table).
+// byte; it becomes the runtime slot of that number (none outside the table),
+// as the model holds a destination (StorageIndexTables.h).
 template <std::size_t N>
 void convertLfoDestinations (std::int16_t* slots, const std::array<std::int8_t, N>& table)
 {
     for (int slot : { 4, 12 })
-    {
-        const int d = (static_cast<std::uint16_t> (slots[slot]) >> 8) & 0xFF;
-        slots[slot] = static_cast<std::int16_t> (indexTables::slotOf (table, d) * 256);
-    }
+        slots[slot] = static_cast<std::int16_t> (
+            indexTables::modelDestinationValue (table, static_cast<std::uint16_t> (slots[slot])));
 }
 }   // namespace Vantu::readerDetail

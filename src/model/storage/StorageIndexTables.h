@@ -40,4 +40,23 @@ constexpr int destinationOf (const std::array<std::int8_t, N>& table, int slot)
             return int (k);
     return 0;
 }
+
+// A destination value, the one conversion each way of every destination that
+// crosses between the model and the device (an LFO's destination word, a
+// modulation entry's destination byte as its high byte). The model holds the
+// runtime slot of the parameter modulated × 256, as the destination boxes write
+// it; the device its destination number × 256. The high byte is converted (a
+// slot or number outside the table is none, 0); the low byte, which names
+// nothing, crosses as it is.
+template <std::size_t N>
+constexpr int deviceDestinationValue (const std::array<std::int8_t, N>& table, int modelValue)
+{
+    return destinationOf (table, (modelValue >> 8) & 0xFF) * 256 + (modelValue & 0xFF);
+}
+
+template <std::size_t N>
+constexpr int modelDestinationValue (const std::array<std::int8_t, N>& table, int deviceValue)
+{
+    return slotOf (table, (deviceValue >> 8) & 0xFF) * 256 + (deviceValue & 0xFF);
+}
 }   // namespace Vantu::indexTables

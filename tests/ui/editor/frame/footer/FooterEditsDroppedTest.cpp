@@ -1,10 +1,11 @@
 // An edit made before any device is open is dropped when one opens: in the real
 // editor against the emulator, the mixer's global level of T1, dragged to the
-// top while the engine lists no device, shows its earlier value again once the
+// top while the engine lists no device, shows the device's level once the
 // virtual Kolvane is open and read, and the footer says for a few seconds that
 // the edits were dropped.
 #include "../../EditorTestSupport.h"
 
+#include "EmulatorRecords.h"
 #include "model/tables/ParameterIds.h"
 #include "processor/ProcessorNotifications.h"
 #include "ui/editor/frame/footer/FooterBar.h"
@@ -114,12 +115,16 @@ namespace
             return tab.getSwitch (FxTab::delay).getToggleState();
         }));
 
-        // The fader shows what it showed before the edit, in the global mode the device has.
+        // The fader shows the device's level, not the edit, in the global mode the device has.
+        const int deviceLevel = fhemu::records::wordAt (h.project().getSettings(),
+                                                        fhemu::records::settingsAt::trackLevel)
+            >> 8;
+        ASSERT_NE (deviceLevel, 127);
         EXPECT_TRUE (h.pumpUntil ([&] {
             h.tick();
-            return strip.isGlobal() && strip.getGlobalLevelFader().getValue() == before;
+            return strip.isGlobal() && strip.getGlobalLevelFader().getValue() == deviceLevel;
         })) << strip.getGlobalLevelFader().getValue()
-            << " where it showed " << before;
+            << " where the device holds " << deviceLevel << " (it showed " << before << " before the edit)";
 
         // The notice goes after a few seconds.
         EXPECT_TRUE (h.pumpUntil ([&] { return notice().isEmpty(); }, 15s));
