@@ -204,6 +204,9 @@ TEST_F (WorkerTest, UnansweredReadIsDiscardedAfterFourTransmissions)
     auto future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
     ASSERT_TRUE (ready (future));
     EXPECT_THROW (future.get(), std::future_error);
+    // The last transmission went out a time-out before the read failed; the
+    // emulator, which answers none of them, may take it up later than that.
+    EXPECT_TRUE (waitUntil ([&] { return loop.reads().size() >= 4u; }));
     EXPECT_EQ (loop.reads().size(), 4u);
     EXPECT_EQ (logs.count ("Warning: Read request discarded (too many retries)"), 1);
     EXPECT_EQ (logs.count ("Re-transmitting request!"), 3);
