@@ -41,7 +41,10 @@ protected:
         fhemu::EmulatorSession::Settings settings;
         settings.messagePort = 0;
         settings.audio.pacing = pacing;
-        settings.audio.answerTimeoutMs = 500;
+        // An engine on time gives a late answer up and goes on; one that waits for the
+        // answers waits long enough for any of them: a client thread kept off the
+        // processor for seconds on a loaded machine is no fault of the client.
+        settings.audio.answerTimeoutMs = pacing == fhemu::EmulatorAudioStream::Pacing::realTime ? 500 : 60000;
         engine = std::make_unique<fhemu::EmulatorSession> (settings);
         EXPECT_TRUE (engine->start());
     }
