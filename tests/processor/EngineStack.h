@@ -7,7 +7,9 @@
 #include "ProcessorFixture.h"
 
 #include "engine/EngineLimits.h"
+#include "platform/Clock.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -44,12 +46,19 @@ protected:
     {
         EngineClientOptions options;
         options.messagePort = port;
-        options.responseTimeout = 2000ms;
+        // The message channel's response time-out runs on the test's clock: a request
+        // the engine answers is never given up, however busy the machine is; a test
+        // that has the engine leave one moves the clock on (passMessageTimeOut).
+        options.responseTimeout = kMessageTimeout;
+        options.messageResponseClock = &messageClock;
         options.audioStallLimitMs = audioStallLimitMs;
         owner = createPluginProcessor (options, juce::PluginHostType::UnknownHost);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
         ASSERT_NE (processor, nullptr);
     }
+
+    // A request of the message channel waiting for its answer gives up.
+    void passMessageTimeOut() { messageClock.advanceMs (static_cast<double> (kMessageTimeout.count())); }
 
     void stopProcessor()
     {
@@ -106,6 +115,9 @@ protected:
         return open != nullptr ? open->audio->statistics().answered : 0;
     }
 
+    static constexpr auto kMessageTimeout = 2000ms;
+
     int port = 0;
+    DrivenClock messageClock;   // outlives the processor: the destructor stops it
 };
 }   // namespace processortest
