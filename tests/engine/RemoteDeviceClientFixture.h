@@ -2,6 +2,7 @@
 
 #include "RecordingDeviceListener.h"
 
+#include "platform/Clock.h"
 #include "processor/PluginState.h"
 #include "processor/RemoteDeviceClientFactory.h"
 #include "support/TestEnvironment.h"
@@ -57,11 +58,14 @@ protected:
         engine->stop();
     }
 
+    // The message channel's response time-out runs on the test's clock, which stands
+    // still: a request the engine answers is never given up, however busy the machine.
     void startClient (std::chrono::milliseconds responseTimeout = 3000ms)
     {
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort();
         options.responseTimeout = responseTimeout;
+        options.messageResponseClock = &messageClock;
         clientOwner = makeRemoteDeviceClient ({ 30 }, state, 128, options);
         client = clientOwner.get();
         client->setDeviceListener (&listener);
@@ -97,6 +101,7 @@ protected:
         return d;
     }
 
+    DrivenClock messageClock;   // outlives the client: the destructor stops it
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::shared_ptr<PluginState> state = std::make_shared<PluginState>();
     std::unique_ptr<RemoteDeviceClient> clientOwner;
