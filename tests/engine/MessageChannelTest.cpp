@@ -22,6 +22,8 @@ protected:
     // request however busy the machine is, and only the test's move of the clock
     // gives a request up.
     static constexpr auto kResponseTimeout = 1500ms;
+    // A wait for what the engine receives, far longer than any takes.
+    static constexpr int kHandshakeWaitMs = static_cast<int> (fhtest::stretchedForSanitizer (10s).count());
 
     MessageChannelTest()
     {
@@ -81,7 +83,7 @@ std::vector<std::uint8_t> bytes (std::initializer_list<int> values)
 TEST_F (MessageChannelTest, AnswersTheEnginesHandshakeWithVersionFive)
 {
     connectAndWaitReady();
-    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, 2000));
+    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, kHandshakeWaitMs));
     EXPECT_EQ (engine.messageChannel().received().front(), bytes ({ 1, 0, 0, 0, 5, 0, 0, 0 }));
     EXPECT_EQ (channel->getProtocolVersion(), 5u);
 }
@@ -91,7 +93,7 @@ TEST_F (MessageChannelTest, PeerOfVersionFourGetsVersionFiveAndItsReportsAreDrop
     engine.messageChannel().setHandshakeVersion (4);
     channel->connect();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol not ok") == 1; }, 5s));
-    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, 2000));
+    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, kHandshakeWaitMs));
     EXPECT_EQ (engine.messageChannel().received().front(), bytes ({ 1, 0, 0, 0, 5, 0, 0, 0 }));
     EXPECT_EQ (channel->getProtocolVersion(), 4u);
 
@@ -103,7 +105,8 @@ TEST_F (MessageChannelTest, PeerOfVersionFourGetsVersionFiveAndItsReportsAreDrop
 
     const auto events = listener.all();
     EXPECT_EQ (events.back(), std::make_pair (std::string ("attached"), std::uint64_t { 0x5678 }));
-    EXPECT_TRUE (engine.messageChannel().waitForReceived (1, 2, 2000));   // answered the second handshake too
+    EXPECT_TRUE (
+        engine.messageChannel().waitForReceived (1, 2, kHandshakeWaitMs));   // answered the second handshake too
 }
 
 TEST_F (MessageChannelTest, ReportsDevicesAndValuesOnceReady)
