@@ -7,7 +7,6 @@
 #include "ProcessorFixture.h"
 
 #include "engine/EngineLimits.h"
-#include "platform/Clock.h"
 
 #include <chrono>
 #include <functional>
@@ -46,9 +45,8 @@ protected:
     {
         EngineClientOptions options;
         options.messagePort = port;
-        // The message channel's response time-out runs on the test's clock: a request
-        // the engine answers is never given up, however busy the machine is; a test
-        // that has the engine leave one moves the clock on (passMessageTimeOut).
+        // A test that has the engine leave a message request moves the message clock
+        // on (passMessageTimeOut); nothing else gives a request up.
         options.responseTimeout = kMessageTimeout;
         options.messageResponseClock = &messageClock;
         options.audioStallLimitMs = audioStallLimitMs;
@@ -118,6 +116,5 @@ protected:
     static constexpr auto kMessageTimeout = 2000ms;
 
     int port = 0;
-    DrivenClock messageClock;   // outlives the processor: the destructor stops it
 };
 }   // namespace processortest
