@@ -206,6 +206,12 @@ bool RemoteIpcMessageConnection::request (const juce::MemoryBlock& message, Pars
     std::unique_lock lock (responseMutex);
     responseParser = std::move (parser);
     responseState = ResponseState::waiting;
+    const auto answered = [this] { return responseState != ResponseState::waiting; };
+    // A driven clock is read before the request goes out: moved past the time-out once
+    // the engine has the request, it ends the wait.
+    const auto* clock = settings.responseClock;
+    const double deadlineMs = clock != nullptr ? clock->nowMs() + static_cast<double> (settings.responseTimeout.count())
+                                               : 0.0;
 
     if (! transport->sendMessage (message))
     {
@@ -216,8 +222,11 @@ bool RemoteIpcMessageConnection::request (const juce::MemoryBlock& message, Pars
         return false;
     }
 
-    responseCondition.wait_for (lock, settings.responseTimeout,
-                                [this] { return responseState != ResponseState::waiting; });
+    if (clock == nullptr)
+        responseCondition.wait_for (lock, settings.responseTimeout, answered);
+    else
+        while (! answered() && clock->nowMs() < deadlineMs)
+            responseCondition.wait_for (lock, std::chrono::milliseconds (1), answered);
     responseParser = nullptr;
 
     if (responseState == ResponseState::accepted)

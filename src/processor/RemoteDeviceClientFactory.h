@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+class Clock;
 class GlobalPreferencesIfc;
 class PluginState;
 class SchedulerBackend;
@@ -21,6 +22,8 @@ struct EngineClientOptions
     int audioInputTimeoutMs = 100;
     int audioStallLimitMs = EngineLimits::audioStallLimitMs;
     SchedulerBackend* scheduler = nullptr;   // null: the system's
+    // The clock of the message channel's response time-out (null: the monotonic one).
+    const Clock* messageResponseClock = nullptr;
 };
 
 // Builds the engine-client stack: the message channel on its transport, the shared

@@ -139,7 +139,9 @@ TEST (EmulatorAudioStreamStall, AStalledStreamDeliversTheHeldBlocksAtOnceAndKeep
     settings.stallMinMs = stallMs;
     settings.stallMaxMs = stallMs;
     settings.stallEverySeconds = 0.3;
-    settings.answerTimeoutMs = 500;
+    // The client answers every block: one it answers late on a loaded machine is still
+    // answered, not given up.
+    settings.answerTimeoutMs = 60000;
     fhemu::EmulatorAudioStream stream ("fh_stall_test_" + std::to_string (::getpid()), settings);
     ASSERT_TRUE (stream.create());
 

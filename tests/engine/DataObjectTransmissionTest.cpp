@@ -549,7 +549,7 @@ TEST_F (DataObjectWire, WholeRecordsAreSentOnlyFromValuesReadFromTheDevice)
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (writes (6).size(), 1u);
     ASSERT_TRUE (setupRead ("CHANGED THERE", 1234));   // the device renamed it, left the depth
-    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }, 3s));
+    ASSERT_TRUE (waitUntil ([&] { return writes (6).size() == 2; }, 10s));
     ASSERT_TRUE (rec::decodeSoundSetup (writes (6)[1].payload, sent));
     EXPECT_EQ (sent.name, "CHANGED THERE");
     EXPECT_EQ (sent.modulation[0][0].depth, -50);

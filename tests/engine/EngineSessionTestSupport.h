@@ -2,10 +2,13 @@
 
 #include "engine/RemoteIpcMessageConnection.h"
 #include "engine/CorvanelInterProcessConnection.h"
+#include "platform/Clock.h"
 
 #include "EmulatorSession.h"
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,14 +59,16 @@ inline fhemu::EmulatorSession::Settings emulatorOnFreePort()
     return settings;
 }
 
+// responseClock: where the response time-out runs (null: the monotonic clock).
 inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (
     int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
-    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000))
+    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000), const Clock* responseClock = nullptr)
 {
     RemoteIpcMessageConnection::Settings settings;
     settings.port = port;
     settings.responseTimeout = responseTimeout;
     settings.handshakeTimeout = handshakeTimeout;
+    settings.responseClock = responseClock;
     return std::make_shared<RemoteIpcMessageConnection> (std::make_unique<CorvanelInterProcessConnection>(),
                                                          "127.0.0.1", 0, settings);
 }

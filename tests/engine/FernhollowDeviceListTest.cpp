@@ -1,11 +1,15 @@
 #include "EngineSessionTestSupport.h"
 
 #include "engine/FernhollowDeviceList.h"
+#include "platform/Clock.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -25,10 +29,15 @@ struct BroadcastCounter : SafeChangeListener
 class FernhollowDeviceListTest : public fhtest::AppTest
 {
 protected:
+    // The channel's response time-out runs on a clock of the test's: a request the
+    // engine answers is never given up, however busy the machine is; one it leaves is
+    // given up when the test moves the clock on.
+    static constexpr auto kResponseTimeout = 500ms;
+
     FernhollowDeviceListTest()
     {
         EXPECT_TRUE (engine.start());
-        channel = fhtest::makeChannel (engine.getMessagePort(), 500ms);
+        channel = fhtest::makeChannel (engine.getMessagePort(), kResponseTimeout, 5000ms, &responseClock);
         channel->connect();
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 5s));
         list.addChangeListener (&broadcasts);
@@ -40,11 +49,30 @@ protected:
         engine.stop();
     }
 
-    // Refreshes on another thread, as the device client's job thread does, and waits for the broadcast.
-    void refresh()
+    // Refreshes on another thread, as the device client's job thread does, and waits for
+    // the broadcast. With `leftUnanswered`, once the engine has the list request the
+    // response time-out passes.
+    void refresh (bool leftUnanswered = false)
     {
         const int before = broadcasts.count;
-        std::thread ([&] { list.refresh(); }).join();
+        const int requestsBefore = engine.messageChannel().countReceived (listRequest);
+        std::atomic<bool> done { false };
+        std::thread refresher ([&] {
+            list.refresh();
+            done = true;
+        });
+        if (leftUnanswered)
+        {
+            EXPECT_TRUE (engine.messageChannel().waitForReceived (
+                listRequest, requestsBefore + 1, static_cast<int> (fhtest::stretchedForSanitizer (10s).count())))
+                << "the list asked the engine nothing";
+            responseClock.advanceMs (static_cast<double> (kResponseTimeout.count()));
+        }
+        const bool ended = fhtest::pumpUntil ([&] { return done.load(); }, 10s);
+        if (! ended)
+            responseClock.advanceMs (static_cast<double> (kResponseTimeout.count()));   // lets the refresh end
+        refresher.join();
+        EXPECT_TRUE (ended) << "the refresh waited for the response time-out: no answer ended its request";
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return broadcasts.count == before + 1; }, 5s));
     }
 
@@ -54,6 +82,9 @@ protected:
         return { uid, product, std::move (name), version, 0, audioClients };
     }
 
+    static constexpr std::uint32_t listRequest = 4;
+
+    DrivenClock responseClock;
     fhemu::EmulatorSession engine { fhtest::emulatorOnFreePort() };
     std::shared_ptr<RemoteIpcMessageConnection> channel;
     FernhollowDeviceList list { { 30 } };
@@ -118,9 +149,9 @@ TEST_F (FernhollowDeviceListTest, AFailedRequestKeepsTheListAndStillBroadcasts)
 
     engine.messageChannel().setAnswerRequests (false);
     engine.removeDevice (7, false);
-    refresh();
+    refresh (true);
     EXPECT_TRUE (list.hasDevice (7));
-    EXPECT_TRUE (log.contains ("Timed out waiting for message response!"));
+    EXPECT_EQ (log.count ("Timed out waiting for message response!"), 1);
 
     // A malformed answer leaves it as it was too.
     engine.messageChannel().setAnswerRequests (true);
@@ -132,6 +163,8 @@ TEST_F (FernhollowDeviceListTest, AFailedRequestKeepsTheListAndStillBroadcasts)
     });
     refresh();
     EXPECT_TRUE (list.hasDevice (7));
+    EXPECT_EQ (log.count ("Invalid response was received! The message of"), 1) << "the answer was refused";
+    EXPECT_EQ (log.count ("Timed out waiting for message response!"), 1);
 }
 
 TEST_F (FernhollowDeviceListTest, WithoutAChannelARefreshBroadcastsAnEmptyListAndOnlyTheFirstChannelCounts)

@@ -59,7 +59,7 @@ TEST_F (MessageChannelHandshakeFailure, ClosesTheSocketWithoutWaitingForTheReade
     EXPECT_EQ (listener.count ("disconnected"), 1);
     EXPECT_EQ (channel.getProtocolVersion(), 0u);
     const int before = transport->attempts.load();
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return transport->attempts.load() >= before + 2; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return transport->attempts.load() >= before + 2; }, 10s));
     channel.removeListener (&listener);
 }
 

@@ -1,9 +1,15 @@
 #include "EngineSessionTestSupport.h"
 
 #include "engine/EngineMessageCodec.h"
+#include "platform/Clock.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -12,10 +18,17 @@ namespace
 class MessageChannelTest : public fhtest::AppTest
 {
 protected:
+    // The channel's response time-out runs on a clock of the test's: an answer ends a
+    // request however busy the machine is, and only the test's move of the clock
+    // gives a request up.
+    static constexpr auto kResponseTimeout = 1500ms;
+    // A wait for what the engine receives, far longer than any takes.
+    static constexpr int kHandshakeWaitMs = static_cast<int> (fhtest::stretchedForSanitizer (10s).count());
+
     MessageChannelTest()
     {
         EXPECT_TRUE (engine.start());
-        channel = fhtest::makeChannel (engine.getMessagePort(), 1500ms);
+        channel = fhtest::makeChannel (engine.getMessagePort(), kResponseTimeout, 5000ms, &responseClock);
         channel->addListener (&listener);
     }
 
@@ -33,6 +46,27 @@ protected:
         ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 1; }, 5s));
     }
 
+    // Makes a request on another thread, as the device client's job thread does:
+    // success once it ended without its time-out (an answer or a refusal ended it).
+    ::testing::AssertionResult endsWithoutTimeOut (const std::function<void()>& request)
+    {
+        std::atomic<bool> done { false };
+        std::thread requester ([&] {
+            request();
+            done = true;
+        });
+        const bool ended = fhtest::pumpUntil ([&] { return done.load(); }, 10s);
+        if (! ended)
+            passTimeOut();   // lets the request end
+        requester.join();
+        if (ended)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the request waited for its time-out: nothing the engine sent ended it";
+    }
+
+    void passTimeOut() { responseClock.advanceMs (static_cast<double> (kResponseTimeout.count())); }
+
+    DrivenClock responseClock;
     fhemu::EmulatorSession engine { fhtest::emulatorOnFreePort() };
     fhtest::RecordingChannelListener listener;
     std::shared_ptr<RemoteIpcMessageConnection> channel;
@@ -49,7 +83,7 @@ std::vector<std::uint8_t> bytes (std::initializer_list<int> values)
 TEST_F (MessageChannelTest, AnswersTheEnginesHandshakeWithVersionFive)
 {
     connectAndWaitReady();
-    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, 2000));
+    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, kHandshakeWaitMs));
     EXPECT_EQ (engine.messageChannel().received().front(), bytes ({ 1, 0, 0, 0, 5, 0, 0, 0 }));
     EXPECT_EQ (channel->getProtocolVersion(), 5u);
 }
@@ -59,7 +93,7 @@ TEST_F (MessageChannelTest, PeerOfVersionFourGetsVersionFiveAndItsReportsAreDrop
     engine.messageChannel().setHandshakeVersion (4);
     channel->connect();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol not ok") == 1; }, 5s));
-    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, 2000));
+    ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, kHandshakeWaitMs));
     EXPECT_EQ (engine.messageChannel().received().front(), bytes ({ 1, 0, 0, 0, 5, 0, 0, 0 }));
     EXPECT_EQ (channel->getProtocolVersion(), 4u);
 
@@ -71,7 +105,8 @@ TEST_F (MessageChannelTest, PeerOfVersionFourGetsVersionFiveAndItsReportsAreDrop
 
     const auto events = listener.all();
     EXPECT_EQ (events.back(), std::make_pair (std::string ("attached"), std::uint64_t { 0x5678 }));
-    EXPECT_TRUE (engine.messageChannel().waitForReceived (1, 2, 2000));   // answered the second handshake too
+    EXPECT_TRUE (
+        engine.messageChannel().waitForReceived (1, 2, kHandshakeWaitMs));   // answered the second handshake too
 }
 
 TEST_F (MessageChannelTest, ReportsDevicesAndValuesOnceReady)
@@ -202,8 +237,7 @@ TEST_F (MessageChannelTest, RequestsTheDeviceListAndDecodesItsEntries)
 
     std::vector<DeviceDescription> devices;
     bool ok = false;
-    std::thread requester ([&] { ok = channel->requestDeviceList (devices); });
-    requester.join();
+    ASSERT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceList (devices); }));
     ASSERT_TRUE (ok);
     ASSERT_EQ (devices.size(), 2u);
     EXPECT_EQ (devices[0].uid, 0x1a2bu);
@@ -224,9 +258,8 @@ TEST_F (MessageChannelTest, ConnectionRequestCarriesZeroPaddingAndDecodesTheAnsw
 
     DeviceConnectionData data;
     bool ok = false;
-    std::thread requester ([&] { ok = channel->requestDeviceConnection (0x0102030405060708ull, data); });
-    fhtest::pumpUntil ([&] { return engine.numConnectionRequests() == 1; }, 5s);
-    requester.join();
+    ASSERT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceConnection (0x0102030405060708ull, data); }));
+    EXPECT_EQ (engine.numConnectionRequests(), 1);
     ASSERT_TRUE (ok);
     EXPECT_EQ (engine.messageChannel().received().back(), bytes ({ 7, 0, 0, 0, 0, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1 }));
     auto* open = engine.openDevice (0x0102030405060708ull);
@@ -236,8 +269,7 @@ TEST_F (MessageChannelTest, ConnectionRequestCarriesZeroPaddingAndDecodesTheAnsw
     EXPECT_EQ (data.audioStreamId.toStdString(), open->audio->getName());
 
     // An unknown device is answered with a negative audio port.
-    std::thread unknown ([&] { ok = channel->requestDeviceConnection (77, data); });
-    unknown.join();
+    ASSERT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceConnection (77, data); }));
     ASSERT_TRUE (ok);
     EXPECT_EQ (data.audioPort, -1);
     EXPECT_EQ (describeDeviceConnectionData (data),
@@ -252,16 +284,28 @@ TEST_F (MessageChannelTest, WrongResponseTypeKeepsWaitingAndALateAnswerFindsNoHa
 
     std::vector<DeviceDescription> devices { DeviceDescription {} };
     bool ok = true;
-    std::thread requester ([&] { ok = channel->requestDeviceList (devices); });
-    ASSERT_TRUE (engine.messageChannel().waitForReceived (4, 1, 3000));
+    std::atomic<bool> done { false };
+    std::thread requester ([&] {
+        ok = channel->requestDeviceList (devices);
+        done = true;
+    });
+    const bool received = engine.messageChannel().waitForReceived (
+        4, 1, static_cast<int> (fhtest::stretchedForSanitizer (10s).count()));
     std::vector<std::uint8_t> connectionAnswer;
     fhemu::appendU32 (connectionAnswer, 8);
     for (int i = 0; i < 3; ++i)
         fhemu::appendU32 (connectionAnswer, 1);
     fhemu::appendString (connectionAnswer, "x");
     engine.messageChannel().sendToAll (connectionAnswer);
+    // The answer of the wrong type is turned down and the request waits on.
+    const bool turnedDown = fhtest::pumpUntil ([&] { return log.contains ("Invalid response was received!"); }, 10s);
+    const bool waitedOn = ! done.load();
+    passTimeOut();
     requester.join();
 
+    ASSERT_TRUE (received);
+    EXPECT_TRUE (turnedDown);
+    EXPECT_TRUE (waitedOn);
     EXPECT_FALSE (ok);
     EXPECT_EQ (devices.size(), 1u);
     EXPECT_TRUE (log.contains ("Invalid response was received!"));
@@ -269,7 +313,7 @@ TEST_F (MessageChannelTest, WrongResponseTypeKeepsWaitingAndALateAnswerFindsNoHa
 
     engine.messageChannel().sendToAll (engine.makeDeviceList());
     EXPECT_TRUE (fhtest::pumpUntil (
-        [&] { return log.contains ("No response handler function is set! Response arriving after timeout?"); }, 3s));
+        [&] { return log.contains ("No response handler function is set! Response arriving after timeout?"); }, 10s));
 }
 
 // Device-list answers whose counts or lengths do not fit their bytes are refused at once.
@@ -332,12 +376,10 @@ TEST_F (MessageChannelTest, MalformedDeviceListsAreRefused)
         const auto payload = c.payload;
         engine.messageChannel().setListResponder ([payload] { return payload; });
         std::vector<DeviceDescription> devices { DeviceDescription {} };
-        const auto started = std::chrono::steady_clock::now();
         bool ok = true;
-        std::thread requester ([&] { ok = channel->requestDeviceList (devices); });
-        requester.join();
+        EXPECT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceList (devices); }))
+            << "refused, not timed out";
         EXPECT_FALSE (ok);
-        EXPECT_LT (std::chrono::steady_clock::now() - started, 1000ms);   // refused, not timed out
         EXPECT_EQ (devices.size(), 1u);
         EXPECT_TRUE (log.contains ("Invalid response was received!"));
     }
@@ -349,12 +391,12 @@ TEST_F (MessageChannelTest, MalformedDeviceListsAreRefused)
     engine.messageChannel().setListResponder ([p] { return p; });
     std::vector<DeviceDescription> devices;
     bool ok = false;
-    std::thread ([&] { ok = channel->requestDeviceList (devices); }).join();
+    EXPECT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceList (devices); }));
     EXPECT_TRUE (ok);
     EXPECT_EQ (devices.size(), 2u);
 
     engine.messageChannel().setListResponder ([&] { return header (0); });
-    std::thread ([&] { ok = channel->requestDeviceList (devices); }).join();
+    EXPECT_TRUE (endsWithoutTimeOut ([&] { ok = channel->requestDeviceList (devices); }));
     EXPECT_TRUE (ok);
     EXPECT_TRUE (devices.empty());
 }

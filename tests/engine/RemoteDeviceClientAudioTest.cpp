@@ -1,6 +1,12 @@
 #include "RemoteDeviceClientFixture.h"
 
+#include "support/SanitizerBuild.h"
+
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -21,22 +27,75 @@ protected:
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.blocks >= 10; }, 10s));
         return *open->audio;
     }
+
+    // Holds the engine's stream thread, once asked, where it has written its next block
+    // and not yet posted it: while it is held every block posted has been answered (or
+    // given up) and handed to the processor, and no block is on its way.
+    class StreamHold
+    {
+    public:
+        // Stream thread, before each post.
+        void beforePost()
+        {
+            std::unique_lock lock (mutex);
+            if (! holding)
+                return;
+            held = true;
+            changed.notify_all();
+            changed.wait (lock, [this] { return ! holding; });
+            held = false;
+        }
+
+        // Until the stream thread is held (false: it never came).
+        bool hold()
+        {
+            std::unique_lock lock (mutex);
+            holding = true;
+            return changed.wait_for (lock, fhtest::stretchedForSanitizer (10s), [this] { return held; });
+        }
+
+        void release()
+        {
+            {
+                std::lock_guard lock (mutex);
+                holding = false;
+            }
+            changed.notify_all();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false, held = false;
+    };
+
+    // Lets the stream thread go on when the test ends, however it ends.
+    struct ReleasedAtTheEnd
+    {
+        ~ReleasedAtTheEnd() { hold->release(); }
+        std::shared_ptr<StreamHold> hold;
+    };
 };
 
 TEST_F (RemoteDeviceClientAudioTest, EveryBlockReachesTheProcessorOnceAndIsAnsweredOnce)
 {
     auto& stream = openAndStream();
 
-    // Between two pauses of the engine every posted block is answered, and every
-    // answered block reached the processor exactly once.
-    stream.setPaused (true);
-    fhtest::pumpFor (200ms);
+    // Between two holds of the engine's stream every posted block is answered, and
+    // every answered block reached the processor exactly once. The engine waits for
+    // each answer as long as it takes (a minute): only a block the client never
+    // answers is given up.
+    auto hold = std::make_shared<StreamHold>();
+    const ReleasedAtTheEnd released { hold };
+    stream.setBeforePost ([hold] (std::uint8_t*) { hold->beforePost(); });
+    ASSERT_TRUE (hold->hold()) << "the stream posted no further block";
     const auto before = stream.statistics();
     const int blocksBefore = listener.blocks;
-    stream.setPaused (false);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return stream.statistics().answered >= before.answered + 500; }, 20s));
-    stream.setPaused (true);
-    fhtest::pumpFor (200ms);
+    hold->release();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return stream.statistics().answered >= before.answered + 500; }, 20s))
+        << stream.statistics().posted - before.posted << " blocks posted, "
+        << stream.statistics().answered - before.answered << " answered";
+    ASSERT_TRUE (hold->hold()) << "the stream posted no further block";
     const auto after = stream.statistics();
 
     EXPECT_EQ (after.posted - before.posted, after.answered - before.answered);

@@ -2,6 +2,7 @@
 
 #include "RecordingDeviceListener.h"
 
+#include "platform/Clock.h"
 #include "processor/PluginState.h"
 #include "processor/RemoteDeviceClientFactory.h"
 #include "support/TestEnvironment.h"
@@ -41,7 +42,10 @@ protected:
         fhemu::EmulatorSession::Settings settings;
         settings.messagePort = 0;
         settings.audio.pacing = pacing;
-        settings.audio.answerTimeoutMs = 500;
+        // An engine on time gives a late answer up and goes on; one that waits for the
+        // answers waits long enough for any of them: a client thread kept off the
+        // processor for seconds on a loaded machine is no fault of the client.
+        settings.audio.answerTimeoutMs = pacing == fhemu::EmulatorAudioStream::Pacing::realTime ? 500 : 60000;
         engine = std::make_unique<fhemu::EmulatorSession> (settings);
         EXPECT_TRUE (engine->start());
     }
@@ -54,11 +58,14 @@ protected:
         engine->stop();
     }
 
+    // The message channel's response time-out runs on the test's clock, which stands
+    // still: a request the engine answers is never given up, however busy the machine.
     void startClient (std::chrono::milliseconds responseTimeout = 3000ms)
     {
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort();
         options.responseTimeout = responseTimeout;
+        options.messageResponseClock = &messageClock;
         clientOwner = makeRemoteDeviceClient ({ 30 }, state, 128, options);
         client = clientOwner.get();
         client->setDeviceListener (&listener);
@@ -94,6 +101,7 @@ protected:
         return d;
     }
 
+    DrivenClock messageClock;   // outlives the client: the destructor stops it
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::shared_ptr<PluginState> state = std::make_shared<PluginState>();
     std::unique_ptr<RemoteDeviceClient> clientOwner;

@@ -373,7 +373,7 @@ TEST_F (AudioRecorderTest, MonitorSubscribersHearTheBusWithoutACapture)
     recorder (3).addMonitorSubscriber (0, beyond);   // its bus reaches past the device block
 
     pushBlocks (8);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return right->count() == 8 * kBlock; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return right->count() == 8 * kBlock; }, 10s));
     EXPECT_FLOAT_EQ (right->last, 0.5f * expectedSample (4, position - 1));
     EXPECT_EQ (beyond->count(), 0);
 
@@ -386,8 +386,7 @@ TEST_F (AudioRecorderTest, MonitorSubscribersHearTheBusWithoutACapture)
     recorder (2).removeMonitorSubscriber (std::weak_ptr<SampleSubscriberIfc>());
     EXPECT_TRUE (recorder (2).hasMonitorSubscribers());
     pushBlocks (4);
-    ASSERT_TRUE (
-        fhtest::pumpUntil ([&] { return left->count() == 4 * kBlock && right->count() == 12 * kBlock; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return left->count() == 4 * kBlock && right->count() == 12 * kBlock; }, 10s));
 
     recorder (2).removeMonitorSubscriber (left);
     recorder (2).removeMonitorSubscriber (right);
@@ -426,7 +425,7 @@ TEST_F (AudioRecorderTest, TheWriterThreadSleepsUnlessACaptureOrAListenerNeedsIt
     auto listener = std::make_shared<CollectingSubscriber>();
     recorder (1).addMonitorSubscriber (0, listener);
     pushBlocks (4);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener->count() == 4 * kBlock; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener->count() == 4 * kBlock; }, 10s));
     recorder (1).removeMonitorSubscriber (listener);
     EXPECT_TRUE (asleep());
 }

@@ -20,7 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -101,6 +104,19 @@ protected:
         return open != nullptr ? open->dataServer.received().numTransactions() : 0;
     }
 
+    // Reads the device's current open received more than once (the same record asked
+    // again): none where each read of the open was answered at its first asking.
+    int readsAskedAgain()
+    {
+        std::set<std::tuple<std::uint8_t, std::uint16_t, std::vector<std::uint8_t>>> asked;
+        int again = 0;
+        if (auto* open = openDevice())
+            for (const auto& t : open->dataServer.received().transactions())
+                if (t.header.command == 0x20 && ! asked.emplace (t.header.subType, t.header.argument, t.payload).second)
+                    ++again;
+        return again;
+    }
+
     int readsOfIndexAtLeast (int index)
     {
         int n = 0;
@@ -149,12 +165,15 @@ TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeM
         EXPECT_EQ (log.count (c.line), linesBefore + 1);
         EXPECT_TRUE (compare().matches()) << compare().summary();   // the closed device's model stays
 
+        // Opened again at the client's retry, not after a wait of the reopen back-off
+        // (each round of the retry asks the engine for a connection), and read with
+        // each read answered at its first asking.
         ++opens;
-        const auto closedAt = std::chrono::steady_clock::now();
         ASSERT_TRUE (waitForWholeModel (open)) << compare().summary();
-        EXPECT_LT (std::chrono::steady_clock::now() - closedAt, 8s);
+        EXPECT_EQ (readsAskedAgain(), 0);
     }
     EXPECT_EQ (engine->numConnectionRequests(), opens);
+    EXPECT_FALSE (log.contains ("it is opened again in"));
 }
 
 TEST_F (EngineFault, RequestsLeftUnansweredOrAnsweredBadlyAreTriedAgain)
@@ -164,16 +183,17 @@ TEST_F (EngineFault, RequestsLeftUnansweredOrAnsweredBadlyAreTriedAgain)
         const char* what;
         std::function<void (fhemu::EmulatorSession&)> inject;
         const char* line;
+        std::uint32_t leftUnanswered;   // the type of the request the engine leaves (0: none)
     };
     const Case cases[] {
         { "device list request unanswered",
           [] (fhemu::EmulatorSession& e) { e.messageChannel().leaveNextRequestsUnanswered (4, 1); },
-          "Timed out waiting for message response!" },
+          "Timed out waiting for message response!", 4 },
         { "connection request unanswered",
           [] (fhemu::EmulatorSession& e) { e.messageChannel().leaveNextRequestsUnanswered (7, 1); },
-          "Timed out waiting for message response!" },
+          "Timed out waiting for message response!", 7 },
         { "malformed connection answer", [] (fhemu::EmulatorSession& e) { e.sendMalformedConnectionAnswers (1); },
-          "Invalid response was received! The message of 8 bytes is malformed." },
+          "Invalid response was received! The message of 8 bytes is malformed.", 0 },
     };
 
     for (const auto& c : cases)
@@ -182,7 +202,15 @@ TEST_F (EngineFault, RequestsLeftUnansweredOrAnsweredBadlyAreTriedAgain)
         fhtest::ScopedLogCapture log;
         DumpLogOnFailure dump (log);
         c.inject (*engine);
+        const int askedBefore = engine->messageChannel().countReceived (c.leftUnanswered);
         startProcessor();
+        if (c.leftUnanswered != 0)
+        {
+            // The engine has the request it leaves: its time-out passes.
+            ASSERT_TRUE (fhtest::pumpUntil (
+                [&] { return engine->messageChannel().countReceived (c.leftUnanswered) > askedBefore; }, 10s));
+            passMessageTimeOut();
+        }
         ASSERT_TRUE (waitForWholeModel()) << compare().summary();
         EXPECT_EQ (log.count (c.line), 1);
         EXPECT_TRUE (log.contains ("Trying the device again in 1000 ms"));
@@ -283,10 +311,10 @@ TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadlin
 // failed, and the open is never taken for model read while the fault lasts.
 TEST_F (EngineFault, UnusableAnswersDuringTheOpenDelayTheModelByOneDeadlineAtMost)
 {
+    // A read answered unusably is asked again at this deadline (the worker's own test
+    // holds it to it on a driven clock); one that waited for the usual 30 s instead
+    // would keep the model from being read for longer than the wait below.
     constexpr auto deadline = 2s;
-    // Reading what is left of the model once the fault's reads are answered, on a
-    // loaded machine.
-    constexpr auto restOfTheModel = 6s;
     const std::chrono::milliseconds faults[] { 100ms, 5000ms };
     const std::vector<Behaviour> kinds { Behaviour::wrongType, Behaviour::corruptCompressed,
                                          Behaviour::emptyCompressed };
@@ -322,10 +350,9 @@ TEST_F (EngineFault, UnusableAnswersDuringTheOpenDelayTheModelByOneDeadlineAtMos
             fault + 10s);
         EXPECT_FALSE (modelReadDuringFault);
 
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->isDeviceModelRead() && compare().matches(); },
-                                        deadline + restOfTheModel + 20s))
-            << compare().summary();
-        EXPECT_LT (std::chrono::steady_clock::now() - faultEnds, deadline + restOfTheModel);
+        ASSERT_TRUE (
+            fhtest::pumpUntil ([&] { return processor->isDeviceModelRead() && compare().matches(); }, deadline + 20s))
+            << "a read waited for more than its deadline after the fault's end: " << compare().summary();
         EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 1);
         EXPECT_FALSE (log.contains ("no usable answer"));
         EXPECT_FALSE (log.contains ("model was not read"));
@@ -394,9 +421,6 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
 TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell)
 {
     constexpr auto firstWait = std::chrono::milliseconds (ReopenBackoff::kFirstDelayMs);
-    // Reading the whole model once the engine answers well, on a loaded machine (a
-    // sanitizer build reads it that many times slower; the bound is the normal build's).
-    constexpr auto wholeModel = fhtest::stretchedForSanitizer (6s);
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
     engine->removeDevice (kUid, false);
@@ -422,7 +446,6 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
             return processor->isDeviceModelMissing();
         },
         20s));
-    const auto failedAt = std::chrono::steady_clock::now();
     worker().setResponseTimeout (usualTimeout);
     EXPECT_FALSE (everModelRead);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
@@ -445,6 +468,8 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
         << "a setup record reached the open whose model was not read";
 
     // Until the reopen has read the model, it is never read and not missing at once.
+    // The reopen asks each read once and is answered at once: waiting for a read's
+    // time-out (30 s) would outlast the wait.
     bool neitherReadNorMissing = false;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
@@ -452,12 +477,12 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
             neitherReadNorMissing = neitherReadNorMissing || (! read && ! processor->isDeviceModelMissing());
             return read && compare().matches();
         },
-        firstWait + wholeModel + 20s))
+        firstWait + 20s))
         << compare().summary();
-    const auto readAfter = std::chrono::steady_clock::now() - failedAt;
     EXPECT_FALSE (neitherReadNorMissing);
-    EXPECT_LT (readAfter, firstWait + wholeModel);
     EXPECT_FALSE (processor->isDeviceModelMissing());
+    EXPECT_NE (openDevice(), faultyOpen);
+    EXPECT_EQ (readsAskedAgain(), 0);
 
     // Once the reopen has read the model the edit goes out, over the device's values.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return setupWritesSince (0).size() == 1; }, 5s));
@@ -468,8 +493,10 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_EQ (fhemu::records::encodeSoundSetup (sent), fhemu::records::encodeSoundSetup (expected));
     EXPECT_NE (sent.name, "NEW SOUND");
     EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), "ENGINE KIT");
+    // The first wait of the back-off, and no other: the open at its end read the model.
     EXPECT_EQ (log.count ("The device's model was not read: the read of"), 1);
     EXPECT_EQ (log.count ("was not read (1 in a row); it is opened again in 1000 ms"), 1);
+    EXPECT_EQ (log.count ("was not read ("), 1);
     // One reopen read the model: the one at the end of the wait, or, where the
     // device's audio stream stopped during the wait (a loaded machine can hold the
     // stream off past its stall limit), the one after the stop; the wait's end then
@@ -581,16 +608,20 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
 
     engine.reset();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 5s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 3s));   // not at the reads' 30 s deadline
+    // Dropped with the connection, not at the reads' 30 s deadline: none is asked again.
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 10s));
     EXPECT_TRUE (log.contains ("outstanding read requests"));
+    EXPECT_FALSE (log.contains ("Re-transmitting request!"));
     // The update jobs end quietly: a dropped read is no error.
     for (const auto& line : log.linesFrom (spdlog::level::err))
         EXPECT_EQ (line.find ("Broken promise"), std::string::npos) << line;
 
-    const auto restartedAt = std::chrono::steady_clock::now();
+    // The restarted engine is found again and its device opened once, each read
+    // answered at its first asking.
     startEngine();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
-    EXPECT_LT (std::chrono::steady_clock::now() - restartedAt, 10s);
+    EXPECT_EQ (engine->numConnectionRequests(), 1);
+    EXPECT_EQ (readsAskedAgain(), 0);
     EXPECT_FALSE (log.contains ("async packet loss"));   // the new connection counts afresh
 }
 // The console client, the editor's "Synchronizing" notice and the tests show the

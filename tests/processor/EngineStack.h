@@ -8,6 +8,7 @@
 
 #include "engine/EngineLimits.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -44,12 +45,18 @@ protected:
     {
         EngineClientOptions options;
         options.messagePort = port;
-        options.responseTimeout = 2000ms;
+        // A test that has the engine leave a message request moves the message clock
+        // on (passMessageTimeOut); nothing else gives a request up.
+        options.responseTimeout = kMessageTimeout;
+        options.messageResponseClock = &messageClock;
         options.audioStallLimitMs = audioStallLimitMs;
         owner = createPluginProcessor (options, juce::PluginHostType::UnknownHost);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
         ASSERT_NE (processor, nullptr);
     }
+
+    // A request of the message channel waiting for its answer gives up.
+    void passMessageTimeOut() { messageClock.advanceMs (static_cast<double> (kMessageTimeout.count())); }
 
     void stopProcessor()
     {
@@ -105,6 +112,8 @@ protected:
         auto* open = openDevice();
         return open != nullptr ? open->audio->statistics().answered : 0;
     }
+
+    static constexpr auto kMessageTimeout = 2000ms;
 
     int port = 0;
 };

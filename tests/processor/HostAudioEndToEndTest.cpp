@@ -272,6 +272,7 @@ protected:
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort();
         options.responseTimeout = fhtest::stretchedForSanitizer (std::chrono::milliseconds (3000));
+        options.messageResponseClock = &messageClock;
         // The watchdog on a stream without blocks counts real time, which a sanitizer stretches.
         options.audioStallLimitMs = static_cast<int> (
             fhtest::stretchedForSanitizer (std::chrono::milliseconds (EngineLimits::audioStallLimitMs)).count());

@@ -3,6 +3,7 @@
 // The processor as the program makes it (the plug-in factory), headless, against
 // the engine emulator with one virtual Kolvane, over loopback sockets and shared
 // memory.
+#include "platform/Clock.h"
 #include "processor/PluginProcessorFactory.h"
 #include "processor/VantuAudioProcessor.h"
 #include "support/HeldPort.h"
@@ -53,6 +54,7 @@ protected:
         EngineClientOptions options;
         options.messagePort = engine->getMessagePort() > 0 ? engine->getMessagePort() : portWithoutEngine();
         options.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
+        options.messageResponseClock = &messageClock;
         owner = createPluginProcessor (options, hostType);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
         ASSERT_NE (processor, nullptr);
@@ -95,6 +97,10 @@ protected:
         return noEngine->number();
     }
 
+    // The message channel's response time-out runs on it: it stands still unless a test
+    // moves it on, so a request the engine answers is never given up, however busy the
+    // machine is. Outlives the processor.
+    DrivenClock messageClock;
     std::unique_ptr<fhtest::HeldPort> noEngine;   // outlives the processor
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<juce::AudioProcessor> owner;

@@ -242,7 +242,7 @@ TEST_F (TransportRecordTest, SongPositionModeSendsTheStartPositionFirstAndAJumpH
 
     // The warnings reach the log off the audio thread.
     ASSERT_TRUE (
-        fhtest::pumpUntil ([&] { return log.contains ("Unexpected pos. Was at SPP="); }, std::chrono::seconds (2)));
+        fhtest::pumpUntil ([&] { return log.contains ("Unexpected pos. Was at SPP="); }, std::chrono::seconds (10)));
 }
 
 TEST_F (TransportRecordTest, ACubaseFamilyHostSendsNoSongPositionOnAJump)

@@ -60,7 +60,11 @@ TEST_F (EngineSessionConsoleTest, AModelThatWasNotReadIsNeverPrintedAndIsPrinted
     });
     ASSERT_TRUE (engine->start());
     makeProcessor();
-    processor->getAsyncDataWorker().setResponseTimeout (0.3);
+    // The unusable answers fail their reads quickly; the reopen's reads, answered well,
+    // get the usual time (a loaded machine can take longer than the short one).
+    auto& worker = processor->getAsyncDataWorker();
+    const auto usualTimeout = worker.getResponseTimeout();
+    worker.setResponseTimeout (0.3);
     console = std::make_unique<EngineSessionConsole> (*processor, engine->getMessagePort(),
                                                       [this] (const juce::String& text) { printed.addLines (text); });
     // Listed once the worker waits briefly; the faulty open reads no kit, the next one this.
@@ -69,6 +73,7 @@ TEST_F (EngineSessionConsoleTest, AModelThatWasNotReadIsNeverPrintedAndIsPrinted
 
     const juce::String failure = "The Kolvane's model could not be read: the read of ";
     ASSERT_TRUE (printUntil ([&] { return countLines (failure) == 1; }, 20s)) << output();
+    worker.setResponseTimeout (usualTimeout);
     EXPECT_EQ (countLines ("Kit '"), 0) << output();
 
     ASSERT_TRUE (printUntil ([&] { return countLines ("Kit 'ENGINE KIT'") == 1; }, 20s)) << output();

@@ -6,6 +6,7 @@
 // in the test's temporary home.
 #include "engine/EngineLimits.h"
 #include "foundation/StandaloneSettingsFile.h"
+#include "platform/Clock.h"
 #include "processor/AudioRecorderCollection.h"
 #include "processor/CommonAudioProcessor.h"
 #include "standalone/StandaloneFilterWindow.h"
@@ -68,6 +69,7 @@ protected:
         corvanel::StandalonePluginHolder::engineClientOptions().messagePort = engine->getMessagePort();
         corvanel::StandalonePluginHolder::engineClientOptions().responseTimeout = fhtest::stretchedForSanitizer (
             3000ms);
+        corvanel::StandalonePluginHolder::engineClientOptions().messageResponseClock = &messageClock;
         installPluginEditor();
         settingsFile = std::make_unique<StandaloneSettingsFile> ("Kolvane");
     }
@@ -207,6 +209,9 @@ protected:
     // The driven clock outlives the engine whose stream reads it.
     DrivenClock drivenClock;
     double drivenStartMs = 0.0;
+    // The message channel's response time-out runs on it, which stands still: a request
+    // the engine answers is never given up, however busy the machine is.
+    DrivenClock messageClock;
     juce::File drivenOutputRecording;   // where the device on the driven clock writes its output (none when empty)
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::unique_ptr<StandaloneSettingsFile> settingsFile;

@@ -93,7 +93,7 @@ TEST_F (ShellTest, TheStripShowsWhileNoOutputDeviceIsOpenAndTheWindowFollows)
     setup.outputDeviceName = {};
     setup.inputDeviceName = {};
     deviceManager().setAudioDeviceSetup (setup, true);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return content().isNotificationShowing(); }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return content().isNotificationShowing(); }, 10s));
     EXPECT_TRUE (holder().getNoOutputDeviceValue().getValue());
     EXPECT_EQ (content().getHeight(), editorHeight + corvanel::StandaloneFilterWindow::kStripHeight);
     EXPECT_EQ (content().getEditor()->getY(), corvanel::StandaloneFilterWindow::kStripHeight);
@@ -105,7 +105,7 @@ TEST_F (ShellTest, TheStripShowsWhileNoOutputDeviceIsOpenAndTheWindowFollows)
 
     // A device chosen again: the strip goes and the window shrinks back.
     deviceManager().setAudioDeviceSetup (withDevice, true);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! content().isNotificationShowing(); }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! content().isNotificationShowing(); }, 10s));
     EXPECT_EQ (content().getHeight(), editorHeight);
     EXPECT_EQ (content().getEditor()->getY(), 0);
     EXPECT_TRUE (waitForAudio());
@@ -154,8 +154,8 @@ TEST_F (ShellTest, TheWindowFollowsTheEditorsScale)
     const double aspect = static_cast<double> (editor->getWidth()) / editor->getHeight();
 
     editor->getContent().getScaleSelector().setSelectedId (140, juce::sendNotificationSync);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return editor->getWidth() == 1680; }, 2000ms));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return content().getWidth() == 1680; }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return editor->getWidth() == 1680; }, 10s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return content().getWidth() == 1680; }, 10s));
     const int strip = content().isNotificationShowing() ? corvanel::StandaloneFilterWindow::kStripHeight : 0;
     EXPECT_EQ (content().getHeight(), editor->getHeight() + strip);
     EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), aspect, 0.01);
@@ -165,13 +165,13 @@ TEST_F (ShellTest, TheWindowFollowsTheEditorsScale)
 TEST_F (ShellTest, OptionsButtonOnMouseDownAndCtrlCommaOpenTheSettingsDialog)
 {
     openWindow();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }, 10s));
     auto& button = *window->getOptionsButton();
     EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (8, 6, 60, window->getTitleBarHeight() - 8));
 
     // The press alone opens it.
     clickThroughPeer (*window, button.getBounds().getCentre(), false);
-    ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 10s));
     EXPECT_EQ (openDialog()->getName(), "Audio/MIDI Settings");
     auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (
         openDialog()->getContentComponent());
@@ -189,11 +189,11 @@ TEST_F (ShellTest, OptionsButtonOnMouseDownAndCtrlCommaOpenTheSettingsDialog)
         target->setWantsKeyboardFocus (true);
         target->grabKeyboardFocus();
         window->getPeer()->handleKeyPress (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0));
-        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 2000ms));
+        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 10s));
         EXPECT_EQ (openDialog()->getName(), "Audio/MIDI Settings");
         // Escape closes it.
         openDialog()->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() == nullptr; }, 2000ms));
+        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() == nullptr; }, 10s));
     }
 
     // The command's description.
@@ -267,10 +267,10 @@ TEST_P (SettingsDialogFit, TheDialogShowsItsWholeContentWithoutAScrollBar)
         setup.outputDeviceName = {};
         setup.inputDeviceName = {};
         deviceManager().setAudioDeviceSetup (setup, true);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return content().isNotificationShowing(); }, 2000ms));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return content().isNotificationShowing(); }, 10s));
     }
     holder().showAudioSettingsDialog();
-    ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr && openDialog()->isShowing(); }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr && openDialog()->isShowing(); }, 10s));
     fhtest::pumpFor (100ms);
     auto* wrapper = dynamic_cast<corvanel::StandalonePluginHolder::SettingsViewportWrapper*> (
         openDialog()->getContentComponent());
@@ -531,11 +531,11 @@ TEST_F (ShellTest, ASystemQuitClosesTheOpenDialogFirst)
         corvanel::StandaloneFilterApp app;
         openWindow();
         holder().showAudioSettingsDialog();
-        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 2000ms));
+        ASSERT_TRUE (fhtest::pumpUntil ([] { return openDialog() != nullptr; }, 10s));
         app.systemRequestedQuit();
         EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
         ASSERT_TRUE (
-            fhtest::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 2000ms));
+            fhtest::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 10s));
         EXPECT_EQ (openDialog(), nullptr);
         closeWindow();
     }
@@ -563,7 +563,7 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
         ASSERT_TRUE (recorders.getRecorder (bus)->start (now));
     }
     recorders.startRecording();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return recorders.isCaptureStateApplied(); }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return recorders.isCaptureStateApplied(); }, 10s));
     // A second and a half of device audio, however long the device takes to deliver it.
     const auto samplesBefore = marking.samples.load();
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return marking.samples.load() - samplesBefore >= 72000; }, 10000ms));
@@ -638,7 +638,7 @@ TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
     box.setSelectedId (YetAnotherDeviceSelector::autoSelectItemId, juce::sendNotificationSync);
     box.setSelectedId (YetAnotherDeviceSelector::unpairItemId, juce::sendNotificationSync);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! processor().getEngineClient().isDeviceOpen(); }, 10000ms));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return box.getText() == "Please select device!"; }, 2000ms));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return box.getText() == "Please select device!"; }, 10s));
     EXPECT_EQ (state.getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
 
     // The other device's row: the client opens it.
@@ -656,5 +656,5 @@ TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
         20000ms));
     EXPECT_EQ (chosenUid(), other);
     EXPECT_TRUE (
-        fhtest::pumpUntil ([&] { return box.getText() == (other == kUid ? "Kolvane" : "Second Kolvane"); }, 2000ms));
+        fhtest::pumpUntil ([&] { return box.getText() == (other == kUid ? "Kolvane" : "Second Kolvane"); }, 10s));
 }

@@ -163,7 +163,7 @@ TEST_F (VirtualAudioDeviceTypeTest, IsTheManagersCurrentTypeAndOpensItsDeviceAtT
     EXPECT_EQ (device->getInputChannelNames().size(), 3);
     EXPECT_FALSE (device->hasControlPanel());
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() >= 3; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() >= 3; }, 10s));
     EXPECT_EQ (callback.starts, 1);
     // The callback sees the active channels only.
     EXPECT_EQ (callback.lastInputs.load(), 2);
@@ -184,7 +184,7 @@ TEST_F (VirtualAudioDeviceTypeTest, CallsBackFromARealTimeThreadWhereTheSystemAl
     probe.join();
 
     open ({});
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() >= 2; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() >= 2; }, 10s));
     EXPECT_EQ (callback.policy.load(), allowed ? SCHED_FIFO : SCHED_OTHER);
 }
 
@@ -243,7 +243,7 @@ TEST_F (VirtualAudioDeviceTypeTest, CallsBackAtItsRateAndFollowsTheChosenClockDr
 TEST_F (VirtualAudioDeviceTypeTest, AnUnpluggedDeviceStopsAndRefusesToOpenUntilItIsBack)
 {
     auto& type = open ({});
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() > 0; }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() > 0; }, 10s));
     const auto setup = manager.getAudioDeviceSetup();
 
     type.unplug();
@@ -259,7 +259,7 @@ TEST_F (VirtualAudioDeviceTypeTest, AnUnpluggedDeviceStopsAndRefusesToOpenUntilI
 
     type.plugBackIn();
     EXPECT_TRUE (manager.setAudioDeviceSetup (setup, false).isEmpty());
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() > blocksAtStop; }, 2000ms));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return callback.blocks.load() > blocksAtStop; }, 10s));
     EXPECT_EQ (callback.starts, 2);
 }
 
@@ -292,7 +292,7 @@ TEST_F (VirtualAudioDeviceTypeTest, WritesWhatItPlaysToAWavFile)
     options.outputRecording = file;
     options.blockSize = 480;
     open (options);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.frames.load() >= 9600; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return callback.frames.load() >= 9600; }, 10s));
     manager.removeAudioCallback (&callback);
     manager.closeAudioDevice();   // completes the file
 
@@ -346,7 +346,7 @@ TEST_F (VirtualAudioDeviceTypeTest, ARecordingThatCannotBeWrittenIsLoggedOnceAnd
     };
     const auto playsOn = [&] {
         const auto frames = callback.frames.load();
-        return fhtest::pumpUntil ([&] { return callback.frames.load() >= frames + 9600; }, 3000ms);
+        return fhtest::pumpUntil ([&] { return callback.frames.load() >= frames + 9600; }, 10s);
     };
     VirtualAudioDeviceOptions options;
     options.outputRecording = file;

@@ -163,6 +163,7 @@ void EditorHarness::buildProcessor()
         noEngine = std::make_unique<HeldPort>();
     client.messagePort = engineStarted ? emulator->getMessagePort() : noEngine->number();
     client.responseTimeout = fhtest::stretchedForSanitizer (3000ms);
+    client.messageResponseClock = &messageClock;
 
     // The factory hands this to juce::AudioProcessor::setTypeOfNextNewPlugin;
     // code that asks for the host's wrapper (juce::PluginHostType::getPluginLoadedAs) reads it too.

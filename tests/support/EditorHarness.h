@@ -227,6 +227,9 @@ private:
 
     Options options;
     std::unique_ptr<ScopedTempHome> home;
+    // The message channel's response time-out runs on it, which stands still: a request
+    // the engine answers is never given up, however busy the machine is. Outlives the processor.
+    DrivenClock messageClock;
     std::unique_ptr<HeldPort> noEngine;   // where the processor finds no engine, held while it lives
     std::unique_ptr<fhemu::EmulatorSession> emulator;
     bool engineStarted = false;

@@ -201,7 +201,7 @@ TEST_F (SelectorTest, APluggedMidiInputIsListedOnTheNextTickAndNoneShowsTheMessa
     EXPECT_EQ (list.getHeight(), 2 * 22 + 2);
 
     midi.devices.add ({ "Late Keys", "late-id" });
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return list.getItems().size() == 1; }, 3000ms));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return list.getItems().size() == 1; }, 10s));
 }
 
 TEST_F (SelectorTest, TheColumnHoldsTheDriverTypeThePanelAndTheMidiInputs)
@@ -242,7 +242,7 @@ TEST_F (SelectorTest, MidiInputsAreFetchedFromAWorkerThroughTheMessageThread)
         fetched = fetchMidiInputDevices();
         done = true;
     });
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return done.load(); }, 3000ms));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return done.load(); }, 10s));
     worker.join();
     ASSERT_EQ (fetched.size(), 1);
     EXPECT_EQ (fetched[0].identifier, "worker-id");

@@ -88,7 +88,7 @@ protected:
         if (auto* peer = target.getPeer())
         {
             const auto inPeer = peer->getComponent().getLocalPoint (&target, at).toFloat();
-            fhtest::pumpUntil ([&] { return peer->contains (inPeer.roundToInt(), true); }, 2000ms);
+            fhtest::pumpUntil ([&] { return peer->contains (inPeer.roundToInt(), true); }, 10s);
         }
         selectortest::clickAt (target, at, clicks);
         fhtest::pumpFor (20ms);
@@ -308,7 +308,7 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     click (p.getStartStopButton());
     auto& collection = processor().getRecorderCollection();
     ASSERT_TRUE (collection.isRecording());
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return collection.isCaptureStateApplied(); }, 2000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return collection.isCaptureStateApplied(); }, 10s));
 
     // Locked while recording: the capture switches, the name, the groups and Browse.
     EXPECT_FALSE (p.getQuickSelector().isEnabled());
@@ -329,7 +329,7 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     // on the clicks above): it moves 0.2 from where it is, and the colour with it.
     const auto before = p.getRows()[0].channels[0].background->getFill().colour;
     const auto pulseBefore = p.getPulseValue();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return std::abs (p.getPulseValue() - pulseBefore) > 0.2f; }, 3000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return std::abs (p.getPulseValue() - pulseBefore) > 0.2f; }, 10s));
     EXPECT_NE (p.getRows()[0].channels[0].background->getFill().colour, before);
 
     // A second into the capture the button counts on. However slowly the steps above

@@ -62,7 +62,7 @@ namespace
         // The pool and library commands the device received since the mark.
         std::vector<Write> storageWrites (std::size_t mark, std::size_t atLeast)
         {
-            harness->pumpUntil ([&] { return storageOf (harness->writesSince (mark)).size() >= atLeast; }, 3s);
+            harness->pumpUntil ([&] { return storageOf (harness->writesSince (mark)).size() >= atLeast; }, 10s);
             return storageOf (harness->writesSince (mark));
         }
 

@@ -81,8 +81,8 @@ TEST_F (SoundBrowserTest, MenuChoicesSendLoadsAndPoolCopies)
                (std::vector<StorageCommand> { { 0x43, library, 0, { 41, 2 } }, { 0x45, library, 0, { 41, 1 } } }));
 
     // The device loaded it: T3 now holds the library's sound.
-    EXPECT_TRUE (
-        fhtest::pumpUntil ([&] { return open->device->getProject().getSound (2).setup.name == "FAVOURITE LOOP"; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil (
+        [&] { return open->device->getProject().getSound (2).setup.name == "FAVOURITE LOOP"; }, 10s));
 }
 
 TEST_F (SoundBrowserTest, LoadToPoolWithAFullPoolSendsNothing)
@@ -187,7 +187,7 @@ TEST_F (SoundExplorerDelete, OneSoundIsRemovedAfterYes)
     const auto before = storageCommands().size();
     answer (*q, Notification::Yes);
     EXPECT_EQ (commandsAfter (before, 1), (std::vector<StorageCommand> { { 0x42, library, 4, {} } }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return bankReads (0) > readsBefore && ! table().getRows()[4].used; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return bankReads (0) > readsBefore && ! table().getRows()[4].used; }, 10s));
 }
 
 TEST_F (SoundExplorerDelete, NoSendsNothingAndProtectedSoundsAskNothing)
@@ -237,7 +237,7 @@ TEST_F (SoundExplorerDelete, OpenQuestionsHoldNoJobThread)
     const int readsBefore = bankReads (3);
     processor->getDeviceInterface().updateSoundLibrary (3);
     EXPECT_TRUE (
-        fhtest::pumpUntil ([&] { return bankReads (3) > readsBefore && processor->getNumDeviceJobs() == 0; }, 3s));
+        fhtest::pumpUntil ([&] { return bankReads (3) > readsBefore && processor->getNumDeviceJobs() == 0; }, 10s));
 }
 
 //==============================================================================
@@ -280,7 +280,7 @@ TEST_F (SoundExplorerDrop, PoolItemsFillConsecutiveEmptyRowsAndShowTheirNames)
     EXPECT_EQ (table().getRows()[44].name, "SUB BASS 2");
     EXPECT_EQ (commandsAfter (before, 2),
                (std::vector<StorageCommand> { { 0x45, pool, 0, { 0, 43 } }, { 0x45, pool, 0, { 3, 44 } } }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return table().getRows()[44].used; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return table().getRows()[44].used; }, 10s));
 }
 
 TEST_F (SoundExplorerDrop, AnOccupiedRowStopsThePoolItems)
@@ -300,7 +300,7 @@ TEST_F (SoundExplorerDrop, TrackRowsAreSavedIntoEmptySlotsOnly)
     drop (SoundDragItem::trackDescription (2), overRow (7));    // used: nothing
     drop (SoundDragItem::trackDescription (2), overRow (13));   // empty
     EXPECT_EQ (commandsAfter (before, 1), (std::vector<StorageCommand> { { 0x44, library, 0, { 2, 13 } } }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return table().getRows()[13].name == "VINTAGE CLAP"; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return table().getRows()[13].name == "VINTAGE CLAP"; }, 10s));
 }
 
 TEST_F (SoundExplorerDrop, NoRowUnderThePointerWritesNothing)

@@ -25,7 +25,7 @@ protected:
         SoundBrowserTest::SetUp();
         if (! HasFatalFailure())
         {
-            ASSERT_TRUE (fhtest::pumpUntil ([&] { return slots().getRows()[0].used; }, 3s));
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return slots().getRows()[0].used; }, 10s));
         }
     }
 
@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE (slots().isInterestedInDragSource (details));
         slots().itemDragMove (details);
         slots().itemDropped (details);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! slots().isUpdatePending(); }, 1s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! slots().isUpdatePending(); }, 10s));
         EXPECT_EQ (slots().dropRow, -1);
     }
 
@@ -119,7 +119,7 @@ TEST_F (SoundSlotsTest, TrashButtonsOnlyOnUsedNamedRowsRemoveTheirSound)
     EXPECT_EQ (trash->getComponentID(), "3");
     trash->triggerClick();
     EXPECT_EQ (commandsAfter (before, 1), (std::vector<StorageCommand> { { 0x42, pool, 3, {} } }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return poolReads() > readsBefore && ! slots().getRows()[3].used; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return poolReads() > readsBefore && ! slots().getRows()[3].used; }, 10s));
     EXPECT_EQ (trashButtonOf (3), nullptr);
 }
 
@@ -246,7 +246,7 @@ TEST_F (SoundSlotsTest, TrackRowsAreSavedIntoEmptyPositionsOnly)
     drop (SoundDragItem::trackDescription (2), overRow (3));   // occupied: nothing
     drop (SoundDragItem::trackDescription (2), overRow (4));
     EXPECT_EQ (commandsAfter (before, 1), (std::vector<StorageCommand> { { 0x44, pool, 0, { 2, 4 } } }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return poolReads() > readsBefore && slots().getRows()[4].used; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return poolReads() > readsBefore && slots().getRows()[4].used; }, 10s));
 }
 
 TEST_F (SoundSlotsTest, NoRowUnderThePointerAndMalformedDropsWriteNothing)

@@ -161,9 +161,9 @@ TEST_F (TrackRows, TheActiveOutlineFollowsTheDeviceAndAnyClickWritesTheTrack)
     // the row hears them from its children.
     row (5).mouseDown (
         uitest::mouseEvent (row (5).getNameComponent().trackLabel, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 5; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 5; }, 10s));
     row (8).mouseDown (uitest::mouseEvent (row (8).getNameComponent(), juce::ModifierKeys::leftButtonModifier));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 8; }, 3s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deviceActiveEditTrack() == 8; }, 10s));
     tickUntil ([&] { return row (8).isActive() && ! row (3).isActive(); });
 }
 

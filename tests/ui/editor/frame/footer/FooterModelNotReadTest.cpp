@@ -66,7 +66,11 @@ namespace
                 open.device->getResponder().answerUnusably (
                     { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
         });
-        h.processor().getAsyncDataWorker().setResponseTimeout (0.3);
+        // The unusable answers fail their reads quickly; the reopen's reads, answered
+        // well, get the usual time (a loaded machine can take longer than the short one).
+        auto& worker = h.processor().getAsyncDataWorker();
+        const auto usualTimeout = worker.getResponseTimeout();
+        worker.setResponseTimeout (0.3);
         h.project().renameKit ("AFTER THE FAULT");
         const int requestsBefore = h.engine().numConnectionRequests();
         ASSERT_NE (h.device(), nullptr);
@@ -75,6 +79,7 @@ namespace
         // Every read of the faulty open fails: the notice names the one that failed
         // first, as an error, and the model is not taken for the device's.
         ASSERT_TRUE (h.pumpUntil ([&] { return notice().isNotEmpty(); }, 20s));
+        worker.setResponseTimeout (usualTimeout);
         const auto shown = notice();
         EXPECT_TRUE (shown.endsWith (noticeEnd)) << shown;
         const auto failedRead

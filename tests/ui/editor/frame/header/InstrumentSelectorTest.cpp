@@ -3,6 +3,7 @@
 // what a choice writes, and that a rebuild never writes the state.
 #include "engine/EngineSessionTestSupport.h"
 #include "engine/FernhollowDeviceList.h"
+#include "platform/Clock.h"
 #include "processor/PluginState.h"
 #include "ui/editor/frame/header/YetAnotherDeviceSelector.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -53,10 +56,13 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         EXPECT_TRUE (engine.start());
-        channel = fhtest::makeChannel (engine.getMessagePort(), 500ms);
+        // The channel's response time-out runs on a clock that stands still: the engine's
+        // answer ends each request, however busy the machine is.
+        channel = fhtest::makeChannel (engine.getMessagePort(), 500ms, 5000ms, &responseClock);
         channel->connect();
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 5s));
         list.setMessageConnection (channel);
+        list.addChangeListener (&listChanges);
     }
 
     ~InstrumentSelectorTest() override
@@ -67,11 +73,22 @@ protected:
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    // Refreshes on another thread, as the engine client's job thread does, and lets the broadcast arrive.
+    // Refreshes on another thread, as the engine client's job thread does, and waits
+    // until the broadcast has reached the list's listeners (the selector among them).
     void refresh()
     {
-        std::thread ([&] { list.refresh(); }).join();
-        fhtest::pumpFor (50ms);
+        const int before = listChanges.count;
+        std::atomic<bool> done { false };
+        std::thread refresher ([&] {
+            list.refresh();
+            done = true;
+        });
+        const bool ended = fhtest::pumpUntil ([&] { return done.load(); }, 10s);
+        if (! ended)
+            responseClock.advanceMs (500.0);   // lets the refresh end
+        refresher.join();
+        EXPECT_TRUE (ended) << "no answer ended the list request";
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return listChanges.count == before + 1; }, 10s));
     }
 
     void build()
@@ -113,7 +130,16 @@ protected:
     // Chooses an item as the combo box does when its menu reports a pick.
     void pick (int itemId) { selector->getComboBox().setSelectedId (itemId, juce::sendNotificationSync); }
 
+    // Counts the list's broadcasts.
+    struct Broadcasts : SafeChangeListener
+    {
+        void changeListenerCallback (SafeChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    };
+
     LookAndFeelCorvanel lookAndFeel;
+    DrivenClock responseClock;
+    Broadcasts listChanges;
     fhemu::EmulatorSession engine { fhtest::emulatorOnFreePort() };
     std::shared_ptr<RemoteIpcMessageConnection> channel;
     FernhollowDeviceList list { { 30 } };
@@ -135,8 +161,8 @@ TEST_F (InstrumentSelectorTest, WithNoDeviceListedTheMenuHoldsOnlyAutoSelectAndT
     EXPECT_EQ (selector->getComboBox().getSelectedId(), 0);
 
     state.setBoolProperty (PluginStateIds::autoSelectDeviceEnabled, false);
-    fhtest::pumpFor (50ms);
-    EXPECT_EQ (selector->getComboBox().getText(), "Please select device!");
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return selector->getComboBox().getText() == "Please select device!"; }, 10s))
+        << selector->getComboBox().getText();
 }
 
 TEST_F (InstrumentSelectorTest, RowsFollowTheEngineListBusyUnnamedIncompatibleChosenAndDetached)
@@ -195,7 +221,7 @@ TEST_F (InstrumentSelectorTest, ChoicesWriteTheStateAndRebuildsFromBroadcastsNev
     engine.addDevice (device (0x22, "Second"), false);
     refresh();
     state.setIntProperty ("UIScale", 120);
-    fhtest::pumpFor (100ms);
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return messages.texts.contains ("UIScale"); }, 10s));
     EXPECT_EQ (rowUids().size(), 2u);
     EXPECT_EQ (messages.selectionWrites(), writesAtStart);
     EXPECT_EQ (selector->getComboBox().getText(), "No device selected!");
@@ -204,8 +230,8 @@ TEST_F (InstrumentSelectorTest, ChoicesWriteTheStateAndRebuildsFromBroadcastsNev
     const fhtest::ScopedLogCapture log;
     pick (YetAnotherDeviceSelector::autoSelectItemId);
     EXPECT_FALSE (state.getBoolProperty (PluginStateIds::autoSelectDeviceEnabled, true));
-    fhtest::pumpFor (50ms);
-    EXPECT_EQ (selector->getComboBox().getText(), "Please select device!");
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return selector->getComboBox().getText() == "Please select device!"; }, 10s))
+        << selector->getComboBox().getText();
     pick (YetAnotherDeviceSelector::autoSelectItemId);
     EXPECT_TRUE (state.getBoolProperty (PluginStateIds::autoSelectDeviceEnabled, true));
     EXPECT_TRUE (log.contains ("Selected id is 1001"));
@@ -218,7 +244,7 @@ TEST_F (InstrumentSelectorTest, ChoicesWriteTheStateAndRebuildsFromBroadcastsNev
     EXPECT_EQ (state.getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
     const auto afterUnpair = rows();
     EXPECT_EQ (std::count (afterUnpair.begin(), afterUnpair.end(), unpairRow), 0);
-    fhtest::pumpFor (100ms);
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return messages.selectionWrites() >= writesAtStart + 4; }, 10s));
     EXPECT_EQ (messages.selectionWrites(), writesAtStart + 4);
 
     // The text shown for "nothing chosen" comes back as id 0: logged, nothing written.

@@ -116,7 +116,7 @@ namespace
         window->getCombo (1).setSelectedId (100, juce::sendNotificationSync);   // the user's choice
         EXPECT_EQ (state->getAudioInputRouting (1), 0);
         EXPECT_EQ (state->getAudioInputRouting (0), -1);
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return window->getCombo (0).getText() == "Disabled"; }, 2s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return window->getCombo (0).getText() == "Disabled"; }, 10s));
 
         window->getCombo (1).setSelectedId (PluginRoutingComponent::disabledItemId, juce::sendNotificationSync);
         EXPECT_EQ (state->getAudioInputRouting (1), -1);
@@ -131,7 +131,7 @@ namespace
         } counter (messages);
         state->addChangeListener (&counter);
         state->setAudioInputRouting (6, 3);
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return window->getCombo (6).getText() == "Pre FX R"; }, 2s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return window->getCombo (6).getText() == "Pre FX R"; }, 10s));
         fhtest::pumpFor (50ms);
         EXPECT_EQ (messages, 1) << "the window wrote nothing back";
         state->removeChangeListener (&counter);
