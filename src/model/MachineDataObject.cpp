@@ -55,7 +55,8 @@ MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress
       address (addressToUse),
       rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
       transmitBy (by),
-      decider ([this] (const WriteRule::Store& store) { return storeDecided (store); }),
+      decider ([this] (const WriteRule::Store& store) { return storeDecided (store); },
+               [this] (WriteDecider::Decided decided) { carryOut (std::move (decided)); }),
       clock (&Clock::system()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       updates (queueSize)
@@ -77,7 +78,10 @@ MachineDataObject::MachineDataObject (const MachineDataObject& other, ParameterS
       fields (other.fields),
       fieldIds (other.fieldIds),
       fieldRecords (other.fieldRecords),
-      decider (other.decider, [this] (const WriteRule::Store& store) { return storeDecided (store); }),
+      decider (
+          other.decider, [this] (const WriteRule::Store& store) { return storeDecided (store); },
+          [this] (WriteDecider::Decided decided) { carryOut (std::move (decided)); }),
+      clauses (other.clauses),
       clock (other.clock.load()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       runningByHand (other.runningByHand.load()),
@@ -368,7 +372,7 @@ void MachineDataObject::storeWrite (const IntegerWrite& write)
     const auto edit = write.update.edit;
     for (auto before = write.seen;;)
     {
-        if (cell.numberOf (before) >= edit || isForeign (write.update.round))
+        if (cell.numberOf (before) >= edit || (clauses.foreignNotStored && isForeign (write.update.round)))
             return;
         if (cell.word.compare_exchange_weak (before, ValueWord::make (write.update.value, edit)))
             return;
@@ -605,13 +609,34 @@ void MachineDataObject::editsNamed (const std::vector<WriteRule::Named>& named)
 //==============================================================================
 void MachineDataObject::changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place)
 {
-    // The I/O processor's thread never waits for the decider (WriteDecider::applyNews).
-    carryOut (decider.applyNews ({ true, tag, value, round, place }, nowMs()));
+    takeNews ({ true, tag, value, round, place });
 }
 
 void MachineDataObject::changeGivenUp (std::uint64_t tag, int value, WriteStamp round)
 {
-    carryOut (decider.applyNews ({ false, tag, value, round, 0 }, nowMs()));
+    takeNews ({ false, tag, value, round, 0 });
+}
+
+void MachineDataObject::takeNews (const WriteDecider::News& news)
+{
+    const auto now = nowMs();
+    if (auto decided = decider.tryNews (news, now))
+        carryOut (std::move (*decided));
+    else if (leaveNews (news))
+        decideLeftNews();
+    else
+        carryOut (decider.applyNews (news, now));   // the inbox is full: the news waits its turn
+}
+
+bool MachineDataObject::leaveNews (const WriteDecider::News& news)
+{
+    if (! decider.leaveNews (news))
+        return false;
+    // Its holder decides it as it lets go; the transmit thread, which does not
+    // sleep while news wait, looks too.
+    if (clauses.sleepSeesNews)
+        wakeTransmitThread();
+    return true;
 }
 
 std::vector<WriteRule::Named> MachineDataObject::opened (WriteStamp round)
@@ -818,7 +843,14 @@ bool MachineDataObject::isTransmitThreadRunning() const
 
 bool MachineDataObject::hasUpdatesQueued() const
 {
-    return isTransmitThreadRunning() && (draining.load() || updates.hasWork() || decider.hasWritesToSend());
+    return isTransmitThreadRunning() && (isTakingUp() || decider.hasWritesToSend (nowMs()));
+}
+
+void MachineDataObject::setRuleClauses (const WriteRule::Clauses& ruleClauses)
+{
+    clauses = ruleClauses;
+    decider.setClauses (ruleClauses);
+    updates.keepNewestMarks (ruleClauses.marksKeepNewest);
 }
 
 void MachineDataObject::sendRateLimitedNow()
@@ -847,7 +879,7 @@ void MachineDataObject::lookAtTheDecisions()
 bool MachineDataObject::hasTransmitWork() const
 {
     return (transmitBy == TransmitBy::ownThread && transmitThread->threadShouldExit()) || updates.hasWork()
-        || decisionMade.load();
+        || decisionMade.load() || (clauses.sleepSeesNews && decider.hasNewsLeft());
 }
 
 bool MachineDataObject::shouldStopSending() const
@@ -886,8 +918,9 @@ std::optional<WriteRule::Wrote> MachineDataObject::writeOfMark (const Queue::Mar
     update.sendAsParameterChange = marked.sendAsParameterChange;
     update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
     update.value = marked.value;
-    update.edit = ValueWord::widen (marked.edit, 32, valueWord (marked.id).taken.load());
-    if (marked.foreign && ! decider.clauses().marksKeepNumbers)
+    update.edit = clauses.marksWholeNumbers ? ValueWord::widen (marked.edit, 32, valueWord (marked.id).taken.load())
+                                            : marked.edit;
+    if (marked.foreign && ! clauses.marksKeepNumbers)
         update.edit = 0;
     return writeOf (update);
 }
@@ -1046,7 +1079,7 @@ WriteRule::HandedOn MachineDataObject::send (const WriteRule::Order& order)
         // The device named a change of the record after the order was decided:
         // what it carries unedited is the device's no more. It goes out once the
         // record was read again.
-        if (decider.clauses().readAtSend && ! decider.isRecordAsDecided (order))
+        if (clauses.readAtSend && ! decider.isRecordAsDecided (order, nowMs()))
         {
             handedOn.outcome = WriteRule::Outcome::notRead;
             return handedOn;

@@ -54,7 +54,10 @@ class ParameterSink;
 // mutex. The object mutex guards the texts and the registration order and is
 // held only around table accesses; the decider's lock is held for one decision
 // and the model's stores it makes: never while sending, calling a hook, calling
-// into a host parameter or asking for a read.
+// into a host parameter or asking for a read. A query of the decider
+// (hasUpdatesQueued, isEchoHeld, isRecordRead) decides the news of the I/O
+// processor that wait in its inbox, and carries them out as an event's decision
+// is: the hooks they call for run on the querying thread, with the lock released.
 class MachineDataObject
 {
 public:
@@ -303,7 +306,8 @@ public:
     // Tests with a driven clock: time moved on, the transmit thread looks.
     void timePassed() { lookAtTheDecisions(); }
 
-    // Whether a device value of the identifier holds back host writes just now.
+    // Whether a device value of the identifier holds back host writes just now
+    // (a query of the decider: see the class comment).
     bool isEchoHeld (const juce::Identifier& id) const;
 
     // The round every write of this object belongs to: its sink's (one shared by
@@ -315,8 +319,8 @@ public:
 
     // The write tagged `tag` (WriteDecider::tagOf) with value, made in `round`,
     // was written on the connection in the frame whose place (the count of frames
-    // sent on the data connection, it included) is `place`. Never waits for the
-    // decider's lock (WriteDecider::applyNews).
+    // sent on the data connection, it included) is `place`. Waits for the decider's
+    // lock only with its inbox full (takeNews).
     void changeReachedDevice (std::uint64_t tag, int value, WriteStamp round, std::uint64_t place);
     // The write tagged `tag`, made in `round`, was dropped: it never reached a device.
     void changeGivenUp (std::uint64_t tag, int value, WriteStamp round);
@@ -358,8 +362,9 @@ public:
     bool isTransmitThreadRunning() const;
 
     // Any thread: whether writes wait to be taken up, or to go out in this round
-    // (held, waiting for their record's turn or for room), while the transmit
-    // thread runs.
+    // (held, waiting for their record's turn or for room, or riding on one whose
+    // news waits in the decider's inbox: the query decides it), while the
+    // transmit thread runs.
     bool hasUpdatesQueued() const;
 
     // Any thread, as the program ends: the echo holds and the records' intervals
@@ -372,8 +377,9 @@ public:
     // whatever was queued before the wake (tests wait on it).
     std::uint64_t transmitPasses() const { return passesEnded.load(); }
 
-    // Tests: the clauses of the rule the decider holds.
-    void setRuleClauses (const WriteRule::Clauses& clauses) { decider.setClauses (clauses); }
+    // Tests, before any other thread uses the object: the clauses of the rule the
+    // decider holds, and of the code around it.
+    void setRuleClauses (const WriteRule::Clauses& clauses);
 
 protected:
     // A copy of `other`, with its values, writes and decisions, towards `sink`
@@ -422,15 +428,21 @@ protected:
     void beginPass();
     bool passStep();
     std::optional<int> endPass();
-    // Whether the transmit loop has work that keeps it from sleeping (or wakes it).
+    // Whether the transmit loop has work that keeps it from sleeping (or wakes it):
+    // writes queued, a decision to look at, news waiting in the decider's inbox.
     bool hasTransmitWork() const;
+    // Whether writes wait to be taken up, or a pass takes them up (hasUpdatesQueued
+    // asks the decider only where neither).
+    bool isTakingUp() const { return draining.load() || updates.hasWork(); }
 
-    // The news of a write (changeReachedDevice, changeGivenUp) as it comes while
-    // another thread holds the decider's lock: left for the next holder, which
-    // decides it before its own event; or decided by the I/O thread that finds the
-    // lock free after all (WriteDecider::leaveNews). The checker of orders takes
-    // each as a step of its own.
-    bool leaveNews (const WriteDecider::News& news) { return decider.leaveNews (news); }
+    // The news of a write (changeReachedDevice, changeGivenUp), on the I/O
+    // processor's thread: decided where the decider's lock is free; else left in
+    // its inbox for the holder, and the transmit thread woken (leaveNews: no lock,
+    // no heap call); then decided by this thread where the lock is free by now
+    // (decideLeftNews). The checker of orders takes the last two as steps of
+    // their own; with the inbox full, the news waits for the lock.
+    void takeNews (const WriteDecider::News& news);
+    bool leaveNews (const WriteDecider::News& news);
     void decideLeftNews() { carryOut (decider.decideLeftNews (nowMs())); }
     bool hasNewsLeft() const { return decider.hasNewsLeft(); }
 
@@ -448,7 +460,7 @@ protected:
     int addRecord (std::uint64_t intervalMs);
     void putInRecord (const juce::Identifier& id, int record);
     // Whether the record's values are the device's (its writes may go out).
-    bool isRecordRead (int record) const { return decider.isRecordRead (record); }
+    bool isRecordRead (int record) const { return decider.isRecordRead (record, nowMs()); }
 
     // Sends a whole record in `round` (nothing once that round has ended), and
     // places it among the writes a read's request is placed against.
@@ -552,7 +564,10 @@ private:
     std::unordered_map<juce::Identifier, int, IdentifierHash> fields;
     std::vector<juce::Identifier> fieldIds;
     std::vector<int> fieldRecords;   // the record that carries each field (-1: none)
-    WriteDecider decider;
+    // Mutable: its queries, which the object's const ones make, decide the news
+    // waiting in its inbox (and carry them out) as they let its lock go.
+    mutable WriteDecider decider;
+    WriteRule::Clauses clauses;   // the data object's own (setRuleClauses), read with no lock
     std::atomic<const Clock*> clock;
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
     std::atomic<bool> runningByHand { false };        // TransmitBy::hand: started and not stopped

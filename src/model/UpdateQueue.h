@@ -55,7 +55,8 @@ public:
     // `size`: how many records the ring holds, a power of two from 2 to Capacity.
     explicit UpdateQueue (std::size_t size = Capacity) : records (size) {}
     // A copy of a queue no thread uses meanwhile (the checker of orders).
-    UpdateQueue (const UpdateQueue& other) : records (other.records), refusedOnes (other.refusedOnes.load())
+    UpdateQueue (const UpdateQueue& other)
+        : records (other.records), keepNewest (other.keepNewest), refusedOnes (other.refusedOnes.load())
     {
         for (const auto& [id, words] : other.marks)
             marks[id].copyFrom (words);
@@ -72,6 +73,10 @@ public:
         marks.try_emplace (id);
         foreignMarks.try_emplace (id);
     }
+
+    // Tests, before any writer: false marks keep the oldest write instead (a fault
+    // the checker of orders switches in).
+    void keepNewestMarks (bool newest) { keepNewest = newest; }
 
     // Any writer. False when the ring was full: the record's identifier is then
     // marked (a record of an identifier never registered is only counted).
@@ -174,29 +179,29 @@ private:
         if (found == all.end())
             return;
         const auto number = static_cast<std::uint32_t> (update.edit);
-        keepNewest (found->second.value,
+        keepLatest (found->second.value,
                     static_cast<std::uint64_t> (number) << 32 | static_cast<std::uint32_t> (update.value));
-        keepNewest (found->second.mark, wordOf (update, number));
+        keepLatest (found->second.mark, wordOf (update, number));
         anyMarked.store (true);
     }
 
     // Stores `mine` unless the word holds a write with a later number (numbers
     // compared on their low 32 bits in the high half, as they are near; an empty
     // word holds none). No lock, no heap call.
-    static void keepNewest (std::atomic<std::uint64_t>& word, std::uint64_t mine)
+    void keepLatest (std::atomic<std::uint64_t>& word, std::uint64_t mine) const
     {
         for (auto seen = word.load();;)
         {
-            const bool newer = seen == 0
-                || static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
-                                              - static_cast<std::uint32_t> (seen >> 32))
-                    > 0;
+            const auto ahead = static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
+                                                          - static_cast<std::uint32_t> (seen >> 32));
+            const bool newer = seen == 0 || (keepNewest ? ahead > 0 : ahead < 0);
             if (! newer || word.compare_exchange_weak (seen, mine))
                 return;
         }
     }
 
     BoundedQueue<Update, Capacity> records;
+    bool keepNewest = true;
     // Fixed after registration.
     Marks marks, foreignMarks;
     std::atomic<bool> anyMarked { false };

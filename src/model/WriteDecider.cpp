@@ -10,12 +10,25 @@ constexpr int tagShift = 48;
 constexpr std::uint64_t numberMask = (std::uint64_t { 1 } << tagShift) - 1;
 }   // namespace
 
-WriteDecider::WriteDecider (ModelStore store) : modelStore (std::move (store))
+bool WriteDecider::Decided::isEmpty() const
+{
+    return actions.stores.empty() && actions.orders.empty() && actions.reads.empty() && actions.named.empty()
+        && actions.unsettled.empty() && ! actions.wake;
+}
+
+WriteDecider::WriteDecider (ModelStore store, CarryOut carry)
+    : modelStore (std::move (store)), carryOut (std::move (carry))
 {
 }
 
-WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store)
-    : modelStore (std::move (store)), inbox (other.inbox), inboxed (other.inboxed.load())
+WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store, CarryOut carry)
+    : modelStore (std::move (store)),
+      carryOut (std::move (carry)),
+      inbox (other.inbox),
+      inboxed (other.inboxed.load()),
+      leftNewsTriedAgain (other.leftNewsTriedAgain.load()),
+      wholeInbox (other.wholeInbox.load()),
+      queriesDecideNews (other.queriesDecideNews.load())
 {
     const std::lock_guard<std::mutex> sl (other.lock);
     state = other.state;
@@ -82,16 +95,12 @@ WriteDecider::Decided WriteDecider::apply (const std::vector<WriteRule::Event>& 
     return decided;
 }
 
-WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::TimeMs now)
+std::optional<WriteDecider::Decided> WriteDecider::tryNews (const News& news, WriteRule::TimeMs now)
 {
-    Decided decided;
     std::unique_lock<std::mutex> held (lock, std::try_to_lock);
     if (! held.owns_lock())
-    {
-        if (leaveNews (news))
-            return decideLeftNews (now);   // the news is in the inbox: decided with it, once
-        held.lock();                       // the inbox is full: the news waits its turn
-    }
+        return std::nullopt;
+    Decided decided;
     decideInbox (now, decided);
     decideNewsLocked (news, now, decided);
     release (held, now, decided);
@@ -100,23 +109,33 @@ WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::Time
 
 bool WriteDecider::leaveNews (const News& news)
 {
-    // Counted after the push, so that the holder, as it lets the lock go, sees
-    // it, or the thread that left it finds the lock free after.
+    // Counted after the push (a holder takes only news counted, each of them pushed
+    // whole), then the fence before the next try of the lock (see the header).
     if (! inbox.push (news))
         return false;
     inboxed.fetch_add (1);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
     return true;
 }
 
 WriteDecider::Decided WriteDecider::decideLeftNews (WriteRule::TimeMs now)
 {
     Decided decided;
+    if (! leftNewsTriedAgain.load (std::memory_order_relaxed))
+        return decided;
     std::unique_lock<std::mutex> held (lock, std::try_to_lock);
     if (held.owns_lock())
-    {
-        decideInbox (now, decided);
         release (held, now, decided);
-    }
+    return decided;
+}
+
+WriteDecider::Decided WriteDecider::applyNews (const News& news, WriteRule::TimeMs now)
+{
+    Decided decided;
+    std::unique_lock<std::mutex> held (lock);
+    decideInbox (now, decided);
+    decideNewsLocked (news, now, decided);
+    release (held, now, decided);
     return decided;
 }
 
@@ -127,82 +146,100 @@ void WriteDecider::decideNewsLocked (const News& news, WriteRule::TimeMs now, De
         return;
     const auto number = numberOfTagLocked (news.tag);
     const auto value = FieldValue::of (news.value);
+    // News decide no order and name nothing (the rule sends only what TakeSends
+    // takes): a query carries them out with no pass to hand an order to.
     if (news.reached)
         applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, into);
     else
         applyLocked (WriteRule::Dropped { field, number, value, news.round }, now, into);
 }
 
-void WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
+bool WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
 {
-    News news;
-    while (inboxed.load() > 0 && inbox.pop (news))
+    // Every news counted so far is this holder's: each was pushed whole before it
+    // was counted. A pop can still miss, where another thread pushes into an
+    // earlier place of the ring and has not counted yet: what is not taken is
+    // counted back, and that thread, which counts and tries the lock next, or the
+    // holder it finds, decides it.
+    auto counted = inboxed.exchange (0);
+    for (News news; counted > 0 && inbox.pop (news);)
     {
-        inboxed.fetch_sub (1);
+        --counted;
         decideNewsLocked (news, now, into);
+        if (! wholeInbox.load (std::memory_order_relaxed))
+            return true;   // a fault a test switches in: the rest of the count is lost
     }
+    if (counted == 0)
+        return true;
+    inboxed.fetch_add (counted);
+    return false;
 }
 
 void WriteDecider::release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into)
 {
-    decideInbox (now, into);
-    held.unlock();
-    // News left after the last look: decided here while the lock is free (else its
-    // holder sees them as it lets go).
-    while (inboxed.load() > 0 && held.try_lock())
+    for (;;)
     {
-        decideInbox (now, into);
+        const bool whole = decideInbox (now, into);
         held.unlock();
+        // A news counted before this fence is seen below; one counted after it, its
+        // thread's try finds the lock let go (see the header).
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+        if (! whole || inboxed.load() == 0 || ! held.try_lock())
+            return;
     }
 }
 
-std::optional<WriteRule::TimeMs> WriteDecider::nextDue (WriteRule::TimeMs now) const
+template <typename Read>
+auto WriteDecider::query (WriteRule::TimeMs now, Read&& read)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return WriteRule::nextDue (state, now);
+    Decided decided;
+    std::unique_lock<std::mutex> held (lock);
+    const bool decides = queriesDecideNews.load (std::memory_order_relaxed);
+    if (decides)
+        decideInbox (now, decided);
+    auto answer = read();
+    if (decides)
+        release (held, now, decided);
+    else
+        held.unlock();   // a fault a test switches in: the news wait for another holder
+    if (! decided.isEmpty())
+        carryOut (std::move (decided));
+    return answer;
 }
 
-bool WriteDecider::hasWritesToSend() const
+std::optional<WriteRule::TimeMs> WriteDecider::nextDue (WriteRule::TimeMs now)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return WriteRule::hasWritesToSend (state);
+    return query (now, [&] { return WriteRule::nextDue (state, now); });
 }
 
-bool WriteDecider::isHeld (int field, WriteRule::TimeMs now) const
+bool WriteDecider::hasWritesToSend (WriteRule::TimeMs now)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return WriteRule::isHeld (state, field, now);
+    return query (now, [&] { return WriteRule::hasWritesToSend (state); });
 }
 
-bool WriteDecider::isRecordRead (int record) const
+bool WriteDecider::isHeld (int field, WriteRule::TimeMs now)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return state.records[static_cast<std::size_t> (record)].state == WriteRule::RecordState::read;
+    return query (now, [&] { return WriteRule::isHeld (state, field, now); });
 }
 
-bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order) const
+bool WriteDecider::isRecordRead (int record, WriteRule::TimeMs now)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    const auto& r = state.records[static_cast<std::size_t> (order.record)];
-    return r.state == WriteRule::RecordState::read && r.reloads == order.reloads;
+    return query (
+        now, [&] { return state.records[static_cast<std::size_t> (record)].state == WriteRule::RecordState::read; });
 }
 
-WriteRule::Number WriteDecider::newest (int field) const
+bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order, WriteRule::TimeMs now)
 {
-    const std::lock_guard<std::mutex> sl (lock);
-    return state.fields[static_cast<std::size_t> (field)].newest;
+    return query (now, [&] {
+        const auto& r = state.records[static_cast<std::size_t> (order.record)];
+        return r.state == WriteRule::RecordState::read && r.reloads == order.reloads;
+    });
 }
 
 std::uint64_t WriteDecider::tagOf (int field, WriteRule::Number number) const
 {
     const auto bits = tagBits.load (std::memory_order_relaxed);
     return static_cast<std::uint64_t> (field) << tagShift | (number & ((std::uint64_t { 1 } << bits) - 1));
-}
-
-WriteRule::Number WriteDecider::numberOfTag (std::uint64_t tag) const
-{
-    const std::lock_guard<std::mutex> sl (lock);
-    return numberOfTagLocked (tag);
 }
 
 WriteRule::Number WriteDecider::numberOfTagLocked (std::uint64_t tag) const
@@ -218,10 +255,7 @@ void WriteDecider::setClauses (const WriteRule::Clauses& clauses)
     const std::lock_guard<std::mutex> sl (lock);
     state.clauses = clauses;
     tagBits.store (clauses.wholeTags ? tagShift : 16);
-}
-
-WriteRule::Clauses WriteDecider::clauses() const
-{
-    const std::lock_guard<std::mutex> sl (lock);
-    return state.clauses;
+    leftNewsTriedAgain.store (clauses.leftNewsTriedAgain);
+    wholeInbox.store (clauses.wholeInbox);
+    queriesDecideNews.store (clauses.queriesDecideNews);
 }

@@ -23,19 +23,37 @@
 // the device's worker and job threads (a value it sent of itself, a read's
 // answer, a record read or not); the GUI thread (a text edited, decided as it is
 // made); the device client's thread (an open, a close, a give-up, the model read)
-// and the end. Nothing is sent, no hook is called, no read is asked for and no
-// thread sleeps while it is held: a decision takes microseconds. But a thread that
-// holds it can be preempted by the system, and on a busy machine each of these
-// waits for the holder's next time slice (milliseconds; seconds for a transmit
-// thread starved at idle priority, as a test may starve it).
+// and the end. The queries take it to read: the transmit thread as a pass ends
+// (nextDue) and as it sends a record (isRecordAsDecided), the end's wait for the
+// queues (hasWritesToSend), a look at a hold (isHeld). Nothing is sent, no hook is
+// called, no read is asked for and no thread sleeps while it is held: a decision
+// takes microseconds. But a thread that holds it can be preempted by the system,
+// and on a busy machine each of these waits for the holder's next time slice
+// (milliseconds; seconds for a transmit thread starved at idle priority, as a test
+// may starve it).
 //
-// The I/O processor's thread takes it only where it is free: the news of a change
-// written or dropped (news) is decided at once where the lock is free (the I/O
-// thread is then its holder, and others may wait behind it), and else left in an
-// inbox that the holder decides before it lets the lock go (or, where the news
-// came just after, as it lets it go), so that it comes before every decision
-// that follows it. Its hooks then run on the thread that decided it. Only with
-// the inbox full (256 news waiting) does the I/O thread wait for the lock.
+// The I/O processor's news of a change written or dropped (News) waits for the
+// lock only with the inbox full (256 news): it is decided at once where the lock is
+// free (the I/O thread is then its holder, and others may wait behind it), else
+// left in the inbox, and the I/O thread then tries the lock once more. Whoever
+// holds the lock, for a decision or a query, decides every news left there before
+// anything else and again before it lets go, and after letting go looks once more
+// and decides what came meanwhile, while the lock is free: no news waits for a
+// holder that will not come. A query carries out what it decided of them on its
+// own thread once the lock is released (CarryOut): stores taken, reads, a wake;
+// news decide no order and name no write (the rule sends only what TakeSends
+// takes). The data object also wakes its transmit thread as news are left, and
+// that thread sleeps only with the inbox empty.
+//
+// Why no news is left with nobody to decide it: the I/O thread counts its news
+// after pushing it, then a full fence, then tries the lock; a holder lets the lock
+// go, then a full fence, then reads the count. Of the two fences one comes first:
+// if the holder's, the I/O thread's try finds the lock let go (and takes it, unless
+// another holder took it since, which looks in turn as it lets go); if the I/O
+// thread's, the holder's look sees the count. A failed try_lock is taken to mean
+// that another thread holds the lock (the C library's is a strong compare-and-swap,
+// never a spurious failure). The checker of orders (tests/model/orders/) runs the
+// news against threads that hold the lock to read, in every order of their steps.
 //
 // Measured on a busy machine (fh_bench's decider lock benchmark): the news wait
 // for no lock; a rename or a read's answer waited up to some 160 ms behind a
@@ -47,11 +65,24 @@ public:
     // a decision may wait for. False when a newer write in the model kept it out.
     using ModelStore = std::function<bool (const WriteRule::Store&)>;
 
-    explicit WriteDecider (ModelStore store);
+    // What an event decided: the rule's actions, with the stores the model took.
+    struct Decided
+    {
+        WriteRule::Actions actions;
+        std::vector<bool> stored;   // per store: whether the model took it
+
+        bool isEmpty() const;
+    };
+
+    // Carries out, on a query's thread after the lock is released, what the query
+    // decided of the news it found in the inbox (stores taken, reads, a wake).
+    using CarryOut = std::function<void (Decided)>;
+
+    WriteDecider (ModelStore store, CarryOut carryOut);
     // A decider in the state of `other`, the news left in its inbox included,
     // storing through `store` (the checker of orders copies a data object while no
     // thread uses it).
-    WriteDecider (const WriteDecider& other, ModelStore store);
+    WriteDecider (const WriteDecider& other, ModelStore store, CarryOut carryOut);
     WriteDecider (const WriteDecider&) = delete;
     WriteDecider& operator= (const WriteDecider&) = delete;
 
@@ -64,22 +95,17 @@ public:
     // The record that carries a field (-1: it goes out by itself); fixed after registration.
     int recordOf (int field) const { return state.fields[static_cast<std::size_t> (field)].record; }
 
-    // What an event decided: the rule's actions, with the stores the model took.
-    struct Decided
-    {
-        WriteRule::Actions actions;
-        std::vector<bool> stored;   // per store: whether the model took it
-    };
-
     // Any thread but a host's: one event (and the news left in the inbox before it).
     Decided apply (const WriteRule::Event& event, WriteRule::TimeMs now);
     // Several events under one hold of the lock, in order.
     Decided apply (const std::vector<WriteRule::Event>& events, WriteRule::TimeMs now);
 
     // The I/O processor's news of a change tagged `tag` (tagOf): written on the
-    // connection at `place` (reached), or dropped. Never waits for the lock: what
-    // this call did not decide, a thread that holds the lock decides (and carries
-    // out). No heap call while the inbox has room.
+    // connection at `place` (reached), or dropped. In three steps, which its thread
+    // takes in a row (MachineDataObject::takeNews) and the checker of orders one at
+    // a time: decided here where the lock is free (none: it is held); else left in
+    // the inbox (false: the inbox is full), with no lock and no heap call; then the
+    // inbox decided here where the lock is free by now (else its holder decides it).
     struct News
     {
         bool reached = false;
@@ -88,51 +114,55 @@ public:
         WriteStamp round;
         WriteRule::Place place = 0;
     };
-    Decided applyNews (const News& news, WriteRule::TimeMs now);
-    // applyNews where it finds the lock held, in its two steps (the checker of
-    // orders takes each as a step of its own): the news left in the inbox, for the
-    // next holder to decide before anything else (false: the inbox is full); then
-    // the inbox decided here if the lock is free by now (else its holder decides it).
+    std::optional<Decided> tryNews (const News& news, WriteRule::TimeMs now);
     bool leaveNews (const News& news);
     Decided decideLeftNews (WriteRule::TimeMs now);
+    // With the inbox full: the news waits for the lock, and is decided after those left.
+    Decided applyNews (const News& news, WriteRule::TimeMs now);
+    // Any thread, no lock: whether news wait in the inbox.
     bool hasNewsLeft() const { return inboxed.load() > 0; }
 
-    std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now) const;
-    bool hasWritesToSend() const;
-    bool isHeld (int field, WriteRule::TimeMs now) const;
-    bool isRecordRead (int record) const;
+    // The queries: each decides the news in the inbox, at `now`, as a holder does.
+    std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now);
+    bool hasWritesToSend (WriteRule::TimeMs now);
+    bool isHeld (int field, WriteRule::TimeMs now);
+    bool isRecordRead (int record, WriteRule::TimeMs now);
     // Whether a record order's unedited values are still the device's: its
     // record is read, and the device named no change of it since it was decided.
-    bool isRecordAsDecided (const WriteRule::Order& order) const;
-    // The newest write of the field taken up.
-    WriteRule::Number newest (int field) const;
+    bool isRecordAsDecided (const WriteRule::Order& order, WriteRule::TimeMs now);
 
     // A write's number as the connection carries it beside its field: the field's
     // index in the top 16 bits, the low 48 bits of the number below. A write on its
     // way is never 2^48 writes behind its field's newest, so the whole number is
-    // found again (numberOfTag).
+    // found again as its news is decided.
     std::uint64_t tagOf (int field, WriteRule::Number number) const;
     static int fieldOfTag (std::uint64_t tag) { return static_cast<int> (tag >> 48); }
-    WriteRule::Number numberOfTag (std::uint64_t tag) const;
 
     // Tests: the clauses the rule and this decider hold (all, unless a test switches one off).
     void setClauses (const WriteRule::Clauses& clauses);
-    WriteRule::Clauses clauses() const;
 
 private:
     void applyLocked (const WriteRule::Event& event, WriteRule::TimeMs now, Decided& into);
-    // Under the lock: the news in the inbox, in the order they came.
-    void decideInbox (WriteRule::TimeMs now, Decided& into);
+    // Under the lock: every news counted in the inbox, in the order they came; false
+    // where one counted was not in its place yet (its thread still pushes another).
+    bool decideInbox (WriteRule::TimeMs now, Decided& into);
     // Under the lock: a write's news as the rule's event (Reached or Dropped).
     void decideNewsLocked (const News& news, WriteRule::TimeMs now, Decided& into);
-    // Lets the lock go, and decides the news that came meanwhile while the lock is free.
+    // Decides the inbox and lets the lock go; then, while news came meanwhile and
+    // the lock is free, decides them too.
     void release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into);
+    // A query: `read` under the lock, between the inbox's decisions, which are carried out after.
+    template <typename Read>
+    auto query (WriteRule::TimeMs now, Read&& read);
     WriteRule::Number numberOfTagLocked (std::uint64_t tag) const;
 
     mutable std::mutex lock;
     WriteRule::State state;
     ModelStore modelStore;
+    CarryOut carryOut;
     std::atomic<int> tagBits { 48 };   // of a write's number in its tag (the clauses' wholeTags)
     BoundedQueue<News, 256> inbox;
-    std::atomic<std::int64_t> inboxed { 0 };   // news in the inbox (counted after the push)
+    std::atomic<std::int64_t> inboxed { 0 };   // news pushed into the inbox and not yet taken to decide
+    // The decider's clauses, read without the lock.
+    std::atomic<bool> leftNewsTriedAgain { true }, wholeInbox { true }, queriesDecideNews { true };
 };

@@ -635,7 +635,8 @@ namespace
                 return false;
             if (s.clauses.nothingTwice && ridesOnItsWay (f))
                 return false;   // it goes out after all only if the write on its way is dropped
-            if (s.clauses.nothingTwice && ! f.onItsWay && f.device == f.pending->value)
+            if (s.clauses.nothingTwice && (! f.onItsWay || ! s.clauses.heldOnlyIfSettled)
+                && f.device == f.pending->value)
             {
                 f.pending.reset();   // the device came to hold it meanwhile
                 return false;

@@ -78,6 +78,7 @@ struct Clauses
     bool answersInPlace = true;       // an answer older than a write or an own value that came after it is not stored
     bool readAfterCrossing = true;    // a device's own value that crossed a write is read back once the write arrived
     bool nothingTwice = true;         // a write of the value the device holds is not sent
+    bool heldOnlyIfSettled = true;    // ... unless an older write of its field is on its way
     bool recordsWhenRead = true;      // a record goes out only while its values are the device's
     bool closeKeepsWrites = true;     // a close of the write's own device keeps it for the next open
     bool endSendsHeld = true;         // the end ends the echo holds: what they held goes out
@@ -91,7 +92,14 @@ struct Clauses
     bool failedReadSettles = true;    // a crossing whose read failed for good is read again
     bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
     bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
+    bool leftNewsTriedAgain = true;   // (the decider) news left in the inbox, the I/O thread tries the lock once more
+    bool wholeInbox = true;           // (the decider) a look at the inbox decides every news counted in it
+    bool queriesDecideNews = true;    // (the decider) a query decides the news in the inbox before it lets go
     bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
+    bool marksWholeNumbers = true;    // (the data object) a mark's 32 bits of a number are made whole again
+    bool marksKeepNewest = true;      // (the data object) a mark keeps the newest of the writes that set it
+    bool foreignNotStored = true;     // (the data object) a write of a device another's round took stores nothing
+    bool sleepSeesNews = true;        // (the data object) the transmit thread sleeps only with the inbox empty
     bool readAtSend = true;           // (the data object) a record goes out unless the device changed it since
 };
 

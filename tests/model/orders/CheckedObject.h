@@ -84,6 +84,7 @@ public:
     using MachineDataObject::decideLeftNews;
     using MachineDataObject::hasNewsLeft;
     using MachineDataObject::hasTransmitWork;
+    using MachineDataObject::isTakingUp;
     using MachineDataObject::leaveNews;
     using MachineDataObject::IntegerWrite;
     using MachineDataObject::numberWrite;

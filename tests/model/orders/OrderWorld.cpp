@@ -74,8 +74,9 @@ World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOpti
     for (int f = 0; f < numFields; ++f)
     {
         const auto i = static_cast<std::size_t> (f);
-        devices[1][i] = { set.deviceValues[i], 0 };
-        devices[2][i] = { f == name ? set.deviceValues[i] % (numNames - 1) + 1 : set.deviceValues[i] + 7, 0 };
+        const auto first = set.deviceValues.of (f);
+        devices[1][i] = { first, 0 };
+        devices[2][i] = { f == name ? first % (numNames - 1) + 1 : first + 7, 0 };
         for (const std::size_t d : { 1u, 2u })
             history[d][i].push_back ({ 0, devices[d][i] });
     }
@@ -420,10 +421,16 @@ void World::queueOldest (int party)
         }
 }
 
+void World::storeWrite (Write& w)
+{
+    w.storedInRoundOf = deviceOfRound();
+    object.storeWrite (w.inHand);
+}
+
 void World::storeLast (int party)
 {
     auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
-    object.storeWrite (w.inHand);
+    storeWrite (w);
     // A write the model took shows in its writer's control.
     if (object.modelNumber (w.field) == w.number)
         control[static_cast<std::size_t> (w.field)] = w.value;
@@ -555,6 +562,8 @@ void World::endPass()
 {
     const auto sleep = object.endPass();
     inPass = false;
+    if (reading == Reader::passEnd)
+        reading = Reader::none;
     auto& pass = passes.back();
     pass.end = steps;
     pass.sendableAtEnd = canSend();
@@ -586,6 +595,13 @@ std::array<bool, numFields> World::inFlight() const
         for (const auto& c : n.reached)
             out[static_cast<std::size_t> (c.field)] = true;
         for (const auto& [c, fate] : n.dropped)
+            out[static_cast<std::size_t> (c.field)] = true;
+    }
+    if (newsStep != NewsStep::none)
+    {
+        for (const auto& c : newsInHand.reached)
+            out[static_cast<std::size_t> (c.field)] = true;
+        for (const auto& [c, fate] : newsInHand.dropped)
             out[static_cast<std::size_t> (c.field)] = true;
     }
     if (object.hasNewsLeft())
@@ -621,9 +637,10 @@ void World::noteAnswer (const Answer& answer)
 void World::checkNoOldWriteShown()
 {
     // Once a value of the device was read, no write numbered before its open began
-    // (made for the device before it, or for it in an earlier tenure) stands over it
-    // in the model. One numbered after that shows until it is taken up, and is
-    // named then.
+    // (made for the device before it, or for it in an earlier tenure), nor one that
+    // stored in the model after another device's round began, stands over it in
+    // the model. One numbered after the open began and stored before its round was
+    // entered shows until it is taken up, and is named then.
     if (tenureChanges.empty())
         return;
     const auto openBegan = tenureChanges.back().first;
@@ -635,10 +652,40 @@ void World::checkNoOldWriteShown()
         const auto held = devices[connectedDevice][static_cast<std::size_t> (f)].value;
         for (const auto& w : writes)
             if (w.field == f && w.number == number && w.value == shown && shown != held
-                && (w.round.deviceIndex() != objectDevice || w.round.number() < tenure) && w.numberedStep < openBegan)
+                && (w.round.deviceIndex() != objectDevice || w.round.number() < tenure)
+                && (w.numberedStep < openBegan || w.storedInRoundOf != w.round.deviceIndex()))
                 faults.push_back ("the model shows the write " + std::to_string (w.value) + " of field "
                                   + std::to_string (f) + ", made before device " + std::to_string (objectDevice)
                                   + " opened, over its value " + std::to_string (held) + " once read");
+    }
+}
+
+void World::checkNothingOwedWaits()
+{
+    // The parties are done and nothing but time came since: every hold, interval and
+    // retry is over, and the program's threads did what they do of their own. A
+    // write still owed to the device the connection can take has been sent; none
+    // waits unsent (for news nobody decides, say).
+    if (! canSend() || connectedDevice != objectDevice)
+        return;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+    {
+        const auto& w = writes[i];
+        if (w.takenUpStep == never || ! w.ownAtTakeUp || w.wentOutStep != never || ! w.named.empty() || w.merged
+            || w.sendFailed || w.round.deviceIndex() != objectDevice)
+            continue;
+        if (std::any_of (tenureChanges.begin(), tenureChanges.end(),
+                         [&] (const auto& change) { return change.first > w.takenUpStep; }))
+            continue;
+        if (isRecordField (w.field) && ! recordRead())
+            continue;   // it waits for its record's read
+        const auto promised = promise (i);
+        if (promised == Fate::replaced || promised == Fate::gaveWay || deviceHeldIt (w))
+            continue;
+        faults.push_back ("the write " + (w.field == name ? nameText (w.value).toStdString() : std::to_string (w.value))
+                          + " of field " + std::to_string (w.field)
+                          + " is owed to its device, which can take it, and nothing sends it");
+        return;
     }
 }
 
@@ -648,7 +695,8 @@ void World::checkAnswerShown (const Answer& answer)
     // taken by the device and its news decided (the transmit thread between passes,
     // the I/O thread's word taken in), is the newest word on the field while the
     // device keeps that value: the model shows it.
-    if (connectedDevice != objectDevice || inPass || ! news.empty() || object.hasNewsLeft() || ! ioQueue.empty())
+    if (connectedDevice != objectDevice || inPass || ! news.empty() || newsStep != NewsStep::none
+        || object.hasNewsLeft() || ! ioQueue.empty())
         return;
     for (const int f : { level, depth })
     {
@@ -733,7 +781,7 @@ void World::act (int party)
                 object.numberWrite (last().inHand);
                 last().number = last().inHand.update.edit;
                 last().numberedStep = steps;
-                object.storeWrite (last().inHand);
+                storeWrite (last());
                 queueLast (party);
             }
             break;
@@ -790,6 +838,9 @@ bool World::isEnabled (int step) const
         if (next[p] >= scripts[p].size())
             return false;
         const auto act = scripts[p][next[p]].act;
+        // A thread that takes the decider's lock waits while another holds it to read.
+        if (reading != Reader::none && takesTheDecider (step))
+            return false;
         // The device client's acts wait for the one before it; the end comes once.
         if (act == Act::openEnters)
             return openStamp.has_value();
@@ -798,15 +849,23 @@ bool World::isEnabled (int step) const
                 && act != Act::giveUp;
         return true;
     }
+    if (reading != Reader::none && takesTheDecider (step))
+        return false;
     switch (step)
     {
         case transmitBegins:
             return running && ! inPass && (object.hasTransmitWork() || (sleepUntil && clock.now >= *sleepUntil));
         case transmitStep: return inPass;
+        case passLooksAhead: return reading == Reader::passEnd;
         case ioPass: return ! ioQueue.empty() && (! stalled || ! connected);
-        case newsArrive: return ! news.empty();
-        case newsLeft: return newsMeetTheLock && ! news.empty();
-        case leftNewsDecided: return object.hasNewsLeft();
+        case newsArrive: return ! news.empty() && newsStep == NewsStep::none && reading == Reader::none;
+        case newsFindTheLockHeld: return ! news.empty() && newsStep == NewsStep::none && reading != Reader::none;
+        case newsLeft: return newsStep == NewsStep::foundHeld;
+        case newsTriedAgain: return newsStep == NewsStep::left;
+        case endsWaitLooks:
+            return newsMeetTheLock && ending == EndPhase::waiting && reading == Reader::none && ! waitFoundNothing
+                && waitLookStale;
+        case endsWaitLetsGo: return reading == Reader::endsWait;
         case deviceTakes: return ! wire.empty();
         case workerSends: return ! requests.empty() && connected && ! stalled;
         case workerReceives: return ! up.empty();
@@ -814,9 +873,46 @@ bool World::isEnabled (int step) const
         case modelRead: return opening && openReads == 0;
         case clockMoves: return clockMovesLeft > 0;
         case endWaitOver:
-            return ending == EndPhase::waiting && ! inPass && ioQueue.empty()
-                && ! (running && object.hasUpdatesQueued());
+            if (ending != EndPhase::waiting || inPass)
+                return false;
+            // Where no news are ever left in the inbox, the wait's look at the queues
+            // only reads: it is taken as the condition.
+            if (newsMeetTheLock)
+                return waitFoundNothing;
+            return ioQueue.empty() && ! (running && object.hasUpdatesQueued());
         case programGone: return false;   // settle() ends the program once all else is done
+        default: return false;
+    }
+}
+
+bool World::takesTheDecider (int step) const
+{
+    if (step < transmitBegins)
+    {
+        const auto p = static_cast<std::size_t> (step);
+        switch (scripts[p][next[p]].act)
+        {
+            case Act::rename:
+            case Act::decideText:
+            case Act::close:
+            case Act::reopen:
+            case Act::openOther:
+            case Act::openBegins:
+            case Act::openEnters:
+            case Act::giveUp:
+            case Act::end: return true;
+            default: return false;
+        }
+    }
+    switch (step)
+    {
+        case transmitStep:
+        case newsArrive:
+        case jobApplies:
+        case modelRead:
+        case endWaitOver:
+        case programGone: return true;
+        case workerReceives: return ! up.empty() && ! std::holds_alternative<Answer> (up.front());
         default: return false;
     }
 }
@@ -838,6 +934,9 @@ std::vector<int> World::enabledSteps() const
 void World::run (int step)
 {
     ++steps;
+    // The end's wait looks at the queues again only once something else happened.
+    if (step != endsWaitLooks && step != endsWaitLetsGo)
+        waitLookStale = true;
     runStep (step);
 }
 
@@ -866,9 +965,16 @@ void World::runStep (int step)
             break;
         }
         case transmitStep:
-            if (! object.passStep())
+            if (object.passStep())
+                break;
+            // The pass is over: it looks at what falls due next (nextDue), under the
+            // decider's lock, held over a step of its own where news may meet it.
+            if (newsMeetTheLock)
+                reading = Reader::passEnd;
+            else
                 endPass();
             break;
+        case passLooksAhead: endPass(); break;
         case ioPass:
         {
             // The I/O thread's pass: changes of an ended round (or one the thread
@@ -942,12 +1048,17 @@ void World::runStep (int step)
                 object.changeGivenUp (c.tag, c.value, c.round);
             break;
         }
+        case newsFindTheLockHeld:
+            // Its try of the lock fails: it has the news in hand.
+            newsInHand = news.front();
+            news.erase (news.begin());
+            newsStep = NewsStep::foundHeld;
+            break;
         case newsLeft:
         {
-            const auto word = news.front();
-            news.erase (news.begin());
             if (! object.hasNewsLeft())
                 leftFields.clear();
+            const auto& word = newsInHand;
             const auto leave = [&] (const Change& c, bool reached) {
                 leftFields.push_back (c.field);
                 if (! object.leaveNews ({ reached, c.tag, c.value, c.round, reached ? word.place : 0 }))
@@ -957,9 +1068,30 @@ void World::runStep (int step)
                 leave (c, true);
             for (const auto& [c, fate] : word.dropped)
                 leave (c, false);
+            newsStep = NewsStep::left;
             break;
         }
-        case leftNewsDecided: object.decideLeftNews(); break;
+        case newsTriedAgain:
+            // Its second try: where the reader still holds the lock it fails, and the
+            // reader decides the news as it lets go.
+            newsStep = NewsStep::none;
+            if (reading == Reader::none)
+                object.decideLeftNews();
+            break;
+        case endsWaitLooks:
+            // The wait asks each object whether writes wait (hasUpdatesQueued): one
+            // taking up or with writes queued answers without the decider's lock.
+            if (running && ! object.isTakingUp())
+                reading = Reader::endsWait;
+            else
+                waitFoundNothing = false;
+            waitLookStale = false;
+            break;
+        case endsWaitLetsGo:
+            reading = Reader::none;
+            waitFoundNothing = ! (running && object.hasUpdatesQueued()) && ioQueue.empty();
+            waitLookStale = false;
+            break;
         case deviceTakes:
         {
             auto m = std::move (wire.front());
@@ -1132,6 +1264,8 @@ Access World::access (int step) const
             case Act::giveUp:
             case Act::end: a.writes = Access::everything; break;
         }
+        if (takesTheDecider (step))
+            a.reads |= Access::lock;
         return a;
     }
     const auto readsAsked = options.placeReadsEarly ? Access::places : 0u;
@@ -1142,9 +1276,14 @@ Access World::access (int step) const
             a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news;
             break;
         case transmitStep:
-            a.writes = Access::object | Access::sinkFaults | Access::places;
-            a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news | readsAsked;
+            a.writes = Access::object | Access::sinkFaults | Access::places | Access::lock;
+            a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news | Access::ioHand | readsAsked;
             a.appends = Access::ioQueue | Access::wire | Access::requests;
+            break;
+        case passLooksAhead:
+            a.writes = Access::object | Access::lock;
+            a.reads = Access::clock | Access::connection | Access::ioQueue | Access::news | Access::ioHand | readsAsked;
+            a.appends = Access::requests;
             break;
         case ioPass:
             a.writes = Access::ioQueue | Access::places | Access::ioFaults;
@@ -1153,17 +1292,28 @@ Access World::access (int step) const
             break;
         case newsArrive:
             a.pops = Access::news;
-            a.writes = Access::object;
-            a.reads = Access::clock | Access::connection | readsAsked;
+            a.writes = Access::object | Access::ioHand;
+            a.reads = Access::clock | Access::connection | Access::lock | readsAsked;
             a.appends = Access::requests;
             break;
-        case newsLeft:
+        case newsFindTheLockHeld:
             a.pops = Access::news;
-            a.writes = Access::object;
+            a.writes = Access::ioHand;
+            a.reads = Access::lock;
             break;
-        case leftNewsDecided:
-            a.writes = Access::object;
-            a.reads = Access::clock | Access::connection | readsAsked;
+        case newsLeft: a.writes = Access::object | Access::ioHand; break;
+        case newsTriedAgain:
+            a.writes = Access::object | Access::ioHand;
+            a.reads = Access::clock | Access::connection | Access::lock | readsAsked;
+            a.appends = Access::requests;
+            break;
+        case endsWaitLooks:
+            a.writes = Access::lock;
+            a.reads = Access::object | Access::ioQueue;
+            break;
+        case endsWaitLetsGo:
+            a.writes = Access::object | Access::lock;
+            a.reads = Access::clock | Access::connection | Access::ioQueue | readsAsked;
             a.appends = Access::requests;
             break;
         case deviceTakes:
@@ -1198,6 +1348,8 @@ Access World::access (int step) const
         case clockMoves: a.writes = Access::clock; break;
         default: a.writes = Access::everything; break;
     }
+    if (takesTheDecider (step))
+        a.reads |= Access::lock;
     return a;
 }
 
@@ -1252,9 +1404,13 @@ std::string World::describe (int step) const
         case transmitBegins: return "the transmit thread begins a pass";
         case transmitStep: return "the transmit thread takes a step of its pass";
         case ioPass: return "the I/O thread writes its queue";
+        case passLooksAhead: return "the transmit thread looks at what falls due next, and lets the decider go";
         case newsArrive: return "the I/O thread's news reaches the object";
-        case newsLeft: return "the I/O thread's news finds the decider held: left for its holder";
-        case leftNewsDecided: return "the I/O thread finds the decider free after all: it decides the news left";
+        case newsFindTheLockHeld: return "the I/O thread's news finds the decider held";
+        case newsLeft: return "the I/O thread leaves its news in the decider's inbox";
+        case newsTriedAgain: return "the I/O thread tries the decider once more";
+        case endsWaitLooks: return "the end's wait asks whether writes are queued";
+        case endsWaitLetsGo: return "the end's wait has its answer, and lets the decider go";
         case deviceTakes: return "the device takes what came next";
         case workerSends: return "the worker sends a read";
         case workerReceives: return "the worker receives from the device";
@@ -1294,9 +1450,7 @@ void World::settle()
     clock.now += settleMs;
     runSystem (false);
 
-    // Nothing is owed that waits for a wake that never comes.
-    if (running && ! inPass && ! sleepUntil && canSend() && object.hasUpdatesQueued() && ! object.hasTransmitWork())
-        faults.push_back ("a write waits to go out while the transmit thread sleeps with nothing to wake it");
+    checkNothingOwedWaits();
 
     // Once all has settled, the device, the model and the host's control hold one value.
     if (connected && ! opening && ending == EndPhase::no && steps < maxSteps)
@@ -1428,7 +1582,14 @@ Fate World::promise (std::size_t index) const
 {
     const auto& w = writes[index];
     if (w.takenUpStep == never)
-        return Fate::programEnds;
+    {
+        // A newer write of its field marked the full queue after it: the mark took it up in its place.
+        const bool newerTakenUp = std::any_of (writes.begin(), writes.end(), [&] (const Write& o) {
+            return o.field == w.field && w.field != name && o.number > w.number && o.takenUpStep != never
+                && o.round.deviceIndex() == w.round.deviceIndex();
+        });
+        return newerTakenUp ? Fate::replaced : Fate::programEnds;
+    }
     // Made for a device whose place another took before it was taken up.
     if (! w.ownAtTakeUp)
         return w.objectDeviceAtTakeUp == 0 ? Fate::givenUp : Fate::otherDevice;

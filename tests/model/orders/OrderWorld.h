@@ -5,7 +5,10 @@
 // model it stores into, its transmit pass one step at a time, and its round
 // keeper. Around it the world simulates what the program's other threads and the
 // device do: the I/O thread's passes (changes of one parameter merged, changes of
-// an ended round dropped), the data connection with its two channels (parameter
+// an ended round dropped) and their news, which may find the decider's lock held
+// by a thread that reads under it (the transmit thread as its pass ends, the end's
+// wait for the queues) and be left in its inbox, as the program's code does it
+// (each try of the lock a step of its own), the data connection with its two channels (parameter
 // changes from the I/O thread; records and reads from the transmit thread and the
 // worker) in no order with each other, each frame taking its place on the
 // connection as it goes out; the device, which applies what arrives in order,
@@ -22,7 +25,9 @@
 // of its field; given way to a change of the device that reached the program
 // before it went out; or named because another device opened, its device was
 // given up, its send failed, the I/O thread dropped it, or the program ended with
-// it unsent. And the device, the model and the host's control hold one value.
+// it unsent. Before the end, once the parties are done and nothing but time has
+// passed, no write the device can take is still owed. And the device, the model
+// and the host's control hold one value.
 #include "CheckedObject.h"
 
 #include <array>
@@ -86,19 +91,32 @@ struct Action
 
 using Script = std::vector<Action>;
 
+// The first values of device A, per field (device B's differ from them). Unsaid,
+// they are these: an empty brace means these, never zeros.
+struct DeviceValues
+{
+    int level = 100;
+    int depth = 10;
+    int name = 1;   // nameText (1)
+
+    int of (int field) const { return field == orders::level ? level : field == orders::depth ? depth : name; }
+};
+
 // A set of events: each party's script and the device's first values.
 struct Set
 {
     std::string name;
     std::vector<Script> parties;
-    std::array<int, numFields> deviceValues { 100, 10, 1 };
+    DeviceValues deviceValues {};
     // Time as a party of its own: this many moves of a hold's length each, at any point.
     int clockMoves = 1;
     // Weeks of writes: each field's writes take their numbers from here on.
     Number numbersTaken = 0;
-    // The I/O thread's news may find the decider's lock held by another thread,
-    // and be left for the next holder (or for its own thread, once it finds the
-    // lock free).
+    // The threads that take the decider's lock only to read (the transmit thread
+    // as its pass ends, nextDue; the end's wait for the queues, hasUpdatesQueued)
+    // hold it over steps of their own, and the I/O thread's news may find it held:
+    // then its thread leaves them in the inbox and tries the lock once more, each
+    // a step of its own. Else each reads in one step, and the news find the lock free.
     bool newsMeetTheLock = false;
 };
 
@@ -131,7 +149,9 @@ struct Access
         sinkFaults = 1 << 11,
         ioFaults = 1 << 12,
         readFaults = 1 << 13,
-        everything = (1 << 14) - 1
+        lock = 1 << 14,     // the decider's lock, as a thread holds it to read
+        ioHand = 1 << 15,   // the I/O thread's news on their way to the object
+        everything = (1 << 16) - 1
     };
     std::uint32_t reads = 0, writes = 0, appends = 0, pops = 0;
 
@@ -176,6 +196,7 @@ struct Write
     std::size_t wentOutStep = never;   // the decision of the order the sink took
     TimeMs takenUpAt = -1;
     std::uint16_t objectDeviceAtTakeUp = 0;   // the device the object wrote to as it took it up
+    std::uint16_t storedInRoundOf = 0;        // the device of the round current as it stored in the model
     bool ownAtTakeUp = true;
     bool knownHeld = false;   // the device was known to hold its value as it was taken up
     std::optional<std::uint16_t> appliedOn;
@@ -290,7 +311,30 @@ struct WorldState
     std::vector<Pass> passes;
     std::vector<News> news;
     bool newsMeetTheLock = false;
-    std::vector<int> leftFields;         // the fields of the news left in the decider's inbox
+    // Who holds the decider's lock to read, over steps (newsMeetTheLock): the
+    // transmit thread as its pass ends, or the end's wait for the queues.
+    enum class Reader : std::uint8_t
+    {
+        none,
+        passEnd,
+        endsWait
+    };
+    Reader reading = Reader::none;
+    // Where the I/O thread's news that found the lock held are: in its hand, or
+    // left in the inbox (it tries the lock once more next).
+    enum class NewsStep : std::uint8_t
+    {
+        none,
+        foundHeld,
+        left
+    };
+    NewsStep newsStep = NewsStep::none;
+    News newsInHand;
+    std::vector<int> leftFields;   // the fields of the news left in the decider's inbox
+    // The end's wait: whether its last look found nothing queued, and whether
+    // anything happened since it looked (it looks again only then).
+    bool waitFoundNothing = false;
+    bool waitLookStale = true;
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
     std::vector<Answer> jobs;
     std::uint64_t ownValues = 0;
@@ -386,10 +430,14 @@ private:
     {
         transmitBegins = 1000,
         transmitStep,
+        passLooksAhead,
         ioPass,
         newsArrive,
+        newsFindTheLockHeld,
         newsLeft,
-        leftNewsDecided,
+        newsTriedAgain,
+        endsWaitLooks,
+        endsWaitLetsGo,
         deviceTakes,
         workerSends,
         workerReceives,
@@ -412,6 +460,8 @@ private:
 
     void bind();
     bool isEnabled (int step) const;
+    // Whether a step takes the decider's lock (and waits while a reader holds it).
+    bool takesTheDecider (int step) const;
     void runStep (int step);
     void act (int party);
     void makeWrite (int party, const Action& a, bool echo, int value);
@@ -432,7 +482,9 @@ private:
     void deviceApplies (int field, Held value, std::uint16_t device);
     void noteHeard (int field, const Held& value, bool own);
     void noteAnswer (const Answer& answer);
+    void storeWrite (Write& w);
     void checkNoOldWriteShown();
+    void checkNothingOwedWaits();
     void checkAnswerShown (const Answer& answer);
     void programEnds();
     void programGoes();
