@@ -156,10 +156,12 @@ TEST_F (SharedMemoryAudioConnectionTest, TheStallLimitAndTheStreamedTimeRunOnThe
     EXPECT_TRUE (connection.isConnected()) << "a stall on the wall clock";
     EXPECT_FALSE (connection.endedInStall());
 
+    // The loop's last word is the line that says why it ended.
     stallClock.advanceMs (100);
-    ASSERT_TRUE (waitFor ([&] { return ! connection.isConnected(); }));
+    ASSERT_TRUE (waitFor (
+        [&] { return log.contains ("No audio block from the server for 100 ms; closing the audio connection"); }));
     EXPECT_TRUE (connection.endedInStall());
-    EXPECT_TRUE (log.contains ("No audio block from the server for 100 ms; closing the audio connection"));
+    EXPECT_FALSE (connection.isConnected());
 }
 
 // Values the engine writes are checked before they index anything: such a block is
