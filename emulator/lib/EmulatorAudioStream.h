@@ -124,6 +124,7 @@ public:
     const std::string& getName() const { return name; }
 
     void setPaused (bool paused) { this->paused = paused; }
+    bool isPaused() const { return paused.load(); }
     void setBlockSize (int samples) { blockSize = samples; }
     void setStreamValue2 (std::uint16_t value) { streamValue2 = value; }
     void setHostChannelCount (int channels) { hostChannels = channels; }

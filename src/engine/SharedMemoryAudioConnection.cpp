@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
@@ -115,15 +114,6 @@ bool SharedMemoryAudioConnection::isAudioThreadRunning()
     return audioThread.joinable() && block.load() != nullptr;
 }
 
-namespace
-{
-std::int64_t monotonicMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
-}
-}   // namespace
-
 void SharedMemoryAudioConnection::logTimeOut (int timeOutsInARow, std::int64_t now, std::int64_t& lastLineAt)
 {
     constexpr std::int64_t countInterval = 1000;
@@ -186,15 +176,18 @@ void SharedMemoryAudioConnection::audioThreadLoop()
     if (end == LoopEnd::stopped && ! MappedAccessGuard::run (data, mappedBytes, [data] { data->clientAttached = 1; }))
         end = LoopEnd::shrunk;
 
+    // Reading the clock neither blocks nor allocates.
+    const Clock& clock = *stallClock.load();
+    const auto nowMs = [&clock] { return static_cast<std::int64_t> (clock.nowMs()); };
     int timeOutsInARow = 0;
-    std::int64_t lastBlockAt = monotonicMs(), lastTimeOutLineAt = 0, firstBlockAt = -1;
+    std::int64_t lastBlockAt = nowMs(), lastTimeOutLineAt = 0, firstBlockAt = -1;
 
     while (end == LoopEnd::stopped && ! stopFlag.load())
     {
         if (! user->waitForInput (inputTimeoutMs))
         {
             // No block in flight: nothing real-time is going on while this is logged.
-            const auto now = monotonicMs();
+            const auto now = nowMs();
             logTimeOut (++timeOutsInARow, now, lastTimeOutLineAt);
             user->waitForOutputSignal (0);
             if (now - lastBlockAt >= stallLimitMs.load())
@@ -205,7 +198,7 @@ void SharedMemoryAudioConnection::audioThreadLoop()
         if (timeOutsInARow > 1)
             FH_LOG (spdlog::level::info, "Input from the server again after {} time-outs", timeOutsInARow);
         timeOutsInARow = 0;
-        lastBlockAt = monotonicMs();
+        lastBlockAt = nowMs();
         if (firstBlockAt < 0)
             firstBlockAt = lastBlockAt;
         streamedMs.store (lastBlockAt - firstBlockAt, std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 #include "engine/EngineLimits.h"
 #include "engine/IpcConnection.h"
 #include "engine/SharedMemoryUser.h"
+#include "platform/Clock.h"
 #include "platform/SchedulerBackend.h"
 #include "engine/SharedMemoryAudioData.h"
 
@@ -54,6 +55,11 @@ public:
     // How long the engine may post nothing before the connection is closed as
     // stalled (set before the audio thread starts).
     void setStallLimit (int milliseconds) { stallLimitMs = milliseconds; }
+    // The clock on which the audio loop times the stall limit and the streamed time
+    // (set before the audio thread starts; it must outlive the connection). By default
+    // the system's monotonic clock; a test's driven clock declares a stall only once
+    // the test moves it past the limit.
+    void setStallClock (const Clock& clock) { stallClock = &clock; }
 
     bool isConnected() const override { return block.load() != nullptr; }
     bool getConnectResult() const override { return true; }
@@ -79,7 +85,7 @@ public:
     // Any thread: whether the last audio loop ended because the engine posted no
     // block for the stall limit, and for how long the engine has posted blocks
     // since the last connect, from the first block to the latest, in milliseconds
-    // (both start afresh with each connect).
+    // (both start afresh with each connect; the time is the stall clock's).
     bool endedInStall() const noexcept { return stalledEnd.load(); }
     std::int64_t getStreamedMs() const noexcept { return streamedMs.load(); }
 
@@ -116,6 +122,7 @@ private:
     std::atomic<bool> stopFlag { false };
     std::atomic<bool> loopRunning { false };
     std::atomic<int> stallLimitMs { EngineLimits::audioStallLimitMs };
+    std::atomic<const Clock*> stallClock { &Clock::system() };
     std::recursive_mutex threadMutex;
     std::atomic<std::uint64_t> droppedBlocks { 0 };
     std::atomic<bool> stalledEnd { false };

@@ -24,6 +24,8 @@ std::unique_ptr<RemoteDeviceClient> makeRemoteDeviceClient (const std::set<int>&
     auto audio = std::make_unique<SharedMemoryAudioConnection> (std::move (user), options.audioInputTimeoutMs,
                                                                 scheduler);
     audio->setStallLimit (options.audioStallLimitMs);
+    if (options.audioStallClock != nullptr)
+        audio->setStallClock (*options.audioStallClock);
 
     auto asyncData = std::make_unique<IpcConnectionAsyncData> (std::make_unique<IpcSocket>());
     auto signalling = std::make_unique<IpcAudioConnectionSignalling> (std::make_unique<IpcSocket>());

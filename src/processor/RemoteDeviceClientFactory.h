@@ -24,6 +24,8 @@ struct EngineClientOptions
     SchedulerBackend* scheduler = nullptr;   // null: the system's
     // The clock of the message channel's response time-out (null: the monotonic one).
     const Clock* messageResponseClock = nullptr;
+    // The clock of the audio connection's stall limit (null: the monotonic one).
+    const Clock* audioStallClock = nullptr;
 };
 
 // Builds the engine-client stack: the message channel on its transport, the shared

@@ -2,6 +2,7 @@
 
 #include "engine/RemoteIpcMessageConnection.h"
 #include "engine/CorvanelInterProcessConnection.h"
+#include "engine/IpcSocketConnectionIfc.h"
 #include "platform/Clock.h"
 
 #include "EmulatorSession.h"
@@ -59,17 +60,41 @@ inline fhemu::EmulatorSession::Settings emulatorOnFreePort()
     return settings;
 }
 
-// responseClock: where the response time-out runs (null: the monotonic clock).
+// The program's transport of the message channel, counting the channel's attempts to connect.
+class CountingTransport final : public IpcSocketConnectionIfc
+{
+public:
+    int attempts() const { return connectAttempts.load(); }
+
+    void setClient (Client* client) override { transport.setClient (client); }
+    bool sendMessage (const juce::MemoryBlock& message) override { return transport.sendMessage (message); }
+    bool connectToSocket (const std::string& host, int port, int timeoutMs) override
+    {
+        ++connectAttempts;
+        return transport.connectToSocket (host, port, timeoutMs);
+    }
+    void disconnect() override { transport.disconnect(); }
+    void closeFromReaderThread() override { transport.closeFromReaderThread(); }
+
+private:
+    CorvanelInterProcessConnection transport;
+    std::atomic<int> connectAttempts { 0 };
+};
+
+// responseClock: where the response time-out runs (null: the monotonic clock);
+// transport: the channel's (null: the program's).
 inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (
     int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
-    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000), const Clock* responseClock = nullptr)
+    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000), const Clock* responseClock = nullptr,
+    std::unique_ptr<IpcSocketConnectionIfc> transport = nullptr)
 {
     RemoteIpcMessageConnection::Settings settings;
     settings.port = port;
     settings.responseTimeout = responseTimeout;
     settings.handshakeTimeout = handshakeTimeout;
     settings.responseClock = responseClock;
-    return std::make_shared<RemoteIpcMessageConnection> (std::make_unique<CorvanelInterProcessConnection>(),
-                                                         "127.0.0.1", 0, settings);
+    if (transport == nullptr)
+        transport = std::make_unique<CorvanelInterProcessConnection>();
+    return std::make_shared<RemoteIpcMessageConnection> (std::move (transport), "127.0.0.1", 0, settings);
 }
 }   // namespace fhtest

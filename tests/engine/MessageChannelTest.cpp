@@ -28,7 +28,10 @@ protected:
     MessageChannelTest()
     {
         EXPECT_TRUE (engine.start());
-        channel = fhtest::makeChannel (engine.getMessagePort(), kResponseTimeout, 5000ms, &responseClock);
+        auto counting = std::make_unique<fhtest::CountingTransport>();
+        transport = counting.get();
+        channel = fhtest::makeChannel (engine.getMessagePort(), kResponseTimeout, 5000ms, &responseClock,
+                                       std::move (counting));
         channel->addListener (&listener);
     }
 
@@ -69,6 +72,7 @@ protected:
     DrivenClock responseClock;
     fhemu::EmulatorSession engine { fhtest::emulatorOnFreePort() };
     fhtest::RecordingChannelListener listener;
+    fhtest::CountingTransport* transport = nullptr;   // the channel's
     std::shared_ptr<RemoteIpcMessageConnection> channel;
 };
 
@@ -132,6 +136,9 @@ TEST_F (MessageChannelTest, ReportsDevicesAndValuesOnceReady)
     EXPECT_EQ (events, expected);
 }
 
+// The channel tries its engine again at every tick of its retry timer, whose period
+// is the retry interval (a second): attempts against an absent engine fail quietly,
+// and a restarted engine is found at the first attempt after it listens again.
 TEST_F (MessageChannelTest, ReconnectsEverySecondAfterTheEngineGoesAway)
 {
     connectAndWaitReady();
@@ -141,15 +148,20 @@ TEST_F (MessageChannelTest, ReconnectsEverySecondAfterTheEngineGoesAway)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("disconnected") >= 1; }, 5s));
     EXPECT_EQ (channel->getProtocolVersion(), 0u);
 
-    // Attempts against the absent engine fail quietly; a restarted engine is found again.
-    fhtest::pumpFor (1500ms);
+    const int attemptsBefore = transport->attempts();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return transport->attempts() >= attemptsBefore + 2; }, 10s));
+    EXPECT_EQ (listener.count ("disconnected"), 1);
+    EXPECT_EQ (listener.count ("protocol ok"), 1);
+    EXPECT_EQ (channel->getProtocolVersion(), 0u);
+
     fhemu::EmulatorSession::Settings settings;
     settings.messagePort = port;
     fhemu::EmulatorSession restarted (settings);
     ASSERT_TRUE (restarted.start());
-    const auto restartedAt = std::chrono::steady_clock::now();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 2; }, 5s));
-    EXPECT_LT (std::chrono::steady_clock::now() - restartedAt, 2500ms);
+    const int attemptsAtRestart = transport->attempts();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 2; }, 10s));
+    // An attempt that began before the restart may have found the engine already.
+    EXPECT_LE (transport->attempts(), attemptsAtRestart + 1);
     EXPECT_EQ (channel->getProtocolVersion(), 5u);
 
     // The engine dropping the client (still listening) is a lost connection too.

@@ -101,7 +101,8 @@ protected:
         return d;
     }
 
-    DrivenClock messageClock;   // outlives the client: the destructor stops it
+    DrivenClock messageClock;      // outlives the client: the destructor stops it
+    DrivenClock audioStallClock;   // the stall clock of a test that gives its client one
     std::unique_ptr<fhemu::EmulatorSession> engine;
     std::shared_ptr<PluginState> state = std::make_shared<PluginState>();
     std::unique_ptr<RemoteDeviceClient> clientOwner;

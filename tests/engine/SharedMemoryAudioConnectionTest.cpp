@@ -1,4 +1,5 @@
 #include "engine/SharedMemoryAudioConnection.h"
+#include "platform/Clock.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorAudioStream.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -66,6 +68,7 @@ protected:
     fhtest::ScopedTempHome home;
     std::unique_ptr<fhemu::EmulatorAudioStream> engine;
     CountingClient client;
+    DrivenClock stallClock;   // outlives the connection
     SharedMemoryAudioConnection connection { std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA") };
 };
 
@@ -127,6 +130,38 @@ TEST_F (SharedMemoryAudioConnectionTest, LogsTheTimeOutWhenTheEngineStopsPosting
     connection.startAudioThread();
     ASSERT_TRUE (waitFor ([&] { return log.count ("Timed out waiting for input from the server") >= 2; }));
     connection.stopAudioThread();
+}
+
+// The stall limit and the streamed time run on the connection's stall clock: an
+// engine that posts nothing for several limits of the wall clock ends the loop in a
+// stall only once that clock passed the limit after the last block.
+TEST_F (SharedMemoryAudioConnectionTest, TheStallLimitAndTheStreamedTimeRunOnTheStallClock)
+{
+    fhtest::ScopedLogCapture log;
+    connection.setStallLimit (100);
+    connection.setStallClock (stallClock);
+    ASSERT_TRUE (connection.connect (engine->getName()));
+    connection.startAudioThread();
+    engine->start();
+    ASSERT_TRUE (waitFor ([&] { return client.blocks >= 20; }));
+    EXPECT_EQ (connection.getStreamedMs(), 0);
+    stallClock.advanceMs (50);
+    const int blocks = client.blocks;
+    ASSERT_TRUE (waitFor ([&] { return client.blocks >= blocks + 2; }));
+    EXPECT_EQ (connection.getStreamedMs(), 50);
+
+    engine->setPaused (true);
+    ASSERT_TRUE (waitFor ([&] { return log.contains ("Timed out waiting for input from the server"); }));
+    std::this_thread::sleep_for (400ms);
+    EXPECT_TRUE (connection.isConnected()) << "a stall on the wall clock";
+    EXPECT_FALSE (connection.endedInStall());
+
+    // The loop's last word is the line that says why it ended.
+    stallClock.advanceMs (100);
+    ASSERT_TRUE (waitFor (
+        [&] { return log.contains ("No audio block from the server for 100 ms; closing the audio connection"); }));
+    EXPECT_TRUE (connection.endedInStall());
+    EXPECT_FALSE (connection.isConnected());
 }
 
 // Values the engine writes are checked before they index anything: such a block is

@@ -748,7 +748,13 @@ TEST_F (EngineFault, SemaphoresNobodyPostsEndInAStallAndOnlyTheClientsOwnAreRemo
                     bip::named_semaphore (bip::create_only, (open.audio->getName() + suffix).c_str(), 0);
         });
         startProcessor (1500);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 10s));
+        // The stall clock goes on in steps short of the limit until the silent open ends.
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                audioStallClock.advanceMs (500);
+                return log.contains ("Closing device");
+            },
+            10s));
         EXPECT_EQ (log.count ("No audio block from the server for 1500 ms; closing the audio connection"), 1);
         auto* silentOpen = openDevice();
         ASSERT_NE (silentOpen, nullptr);

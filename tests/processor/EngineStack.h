@@ -7,6 +7,7 @@
 #include "ProcessorFixture.h"
 
 #include "engine/EngineLimits.h"
+#include "platform/Clock.h"
 
 #include <chrono>
 #include <functional>
@@ -50,6 +51,10 @@ protected:
         options.responseTimeout = kMessageTimeout;
         options.messageResponseClock = &messageClock;
         options.audioStallLimitMs = audioStallLimitMs;
+        // The stall limit runs on a clock that stands still unless a test moves it on: an
+        // engine's stream that a loaded machine keeps off the processor for a while never
+        // ends an open in a stall.
+        options.audioStallClock = &audioStallClock;
         owner = createPluginProcessor (options, juce::PluginHostType::UnknownHost);
         processor = dynamic_cast<VantuAudioProcessor*> (owner.get());
         ASSERT_NE (processor, nullptr);
@@ -115,6 +120,7 @@ protected:
 
     static constexpr auto kMessageTimeout = 2000ms;
 
+    DrivenClock audioStallClock;   // outlives the processor: the destructor stops it
     int port = 0;
 };
 }   // namespace processortest

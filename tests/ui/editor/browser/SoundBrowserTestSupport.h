@@ -7,6 +7,7 @@
 
 #include "ui/editor/browser/SoundBrowser.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace browsertest
@@ -83,13 +84,34 @@ protected:
     }
 
     // The storage commands received after the first `since`, once `count` of them
-    // arrived (or what arrived within the time-out).
+    // arrived (or what arrived within the time-out, a guard against a hang).
     std::vector<StorageCommand> commandsAfter (std::size_t since, std::size_t count,
-                                               std::chrono::milliseconds timeout = 3000ms) const
+                                               std::chrono::milliseconds timeout = 10s) const
     {
         fhtest::pumpUntil ([&] { return storageCommands().size() >= since + count; }, timeout);
         auto all = storageCommands();
         return { all.begin() + (std::ptrdiff_t) std::min (since, all.size()), all.end() };
+    }
+
+    // The storage commands received after the first `since`, once `sentinel` came
+    // among them (and at least `count` in all): a command the test sent after those
+    // it looks at. The device receives the commands in the order they were sent, so
+    // none sent before the sentinel is still to come, however long a loaded machine
+    // took.
+    std::vector<StorageCommand> commandsThrough (std::size_t since, const StorageCommand& sentinel,
+                                                 std::size_t count = 1) const
+    {
+        const auto after = [&] {
+            auto all = storageCommands();
+            return std::vector<StorageCommand> (all.begin() + (std::ptrdiff_t) std::min (since, all.size()), all.end());
+        };
+        fhtest::pumpUntil (
+            [&] {
+                const auto sent = after();
+                return sent.size() >= count && std::find (sent.begin(), sent.end(), sentinel) != sent.end();
+            },
+            10s);
+        return after();
     }
 
     // Bank listing reads received so far, per bank.

@@ -98,7 +98,8 @@ TEST_F (SoundBrowserTest, LoadToPoolWithAFullPoolSendsNothing)
     const auto before = storageCommands().size();
     table().applyLoadMenuChoice (0, 100);
     table().applyLoadMenuChoice (0, 1);   // a sentinel that is sent
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { { 0x43, library, 0, { 0, 0 } } }));
+    EXPECT_EQ (commandsThrough (before, { 0x43, library, 0, { 0, 0 } }),
+               (std::vector<StorageCommand> { { 0x43, library, 0, { 0, 0 } } }));
 }
 
 struct ActiveTrackCase
@@ -137,7 +138,7 @@ TEST_P (SoundExplorerActiveTrack, DoubleClickAndReturnLoadIntoTheActiveEditTrack
         expected = { { 0x43, library, 0, { 4, (std::uint32_t) c.activeEditTrack } },
                      { 0x43, library, 0, { 5, (std::uint32_t) c.activeEditTrack } } };
     expected.push_back ({ 0x43, library, 0, { 9, 0 } });
-    EXPECT_EQ (commandsAfter (before, expected.size(), 1500ms), expected);
+    EXPECT_EQ (commandsThrough (before, expected.back(), expected.size()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, SoundExplorerActiveTrack, ::testing::ValuesIn (activeTrackCases),
@@ -203,7 +204,8 @@ TEST_F (SoundExplorerDelete, NoSendsNothingAndProtectedSoundsAskNothing)
     const auto before = storageCommands().size();
     answer (*q, Notification::No);
     table().applyLoadMenuChoice (9, 1);   // sentinel
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
+    EXPECT_EQ (commandsThrough (before, { 0x43, library, 0, { 9, 0 } }),
+               (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
 }
 
 TEST_F (SoundExplorerDelete, SelectedSoundsSkipTheProtectedOnes)
@@ -290,7 +292,7 @@ TEST_F (SoundExplorerDrop, AnOccupiedRowStopsThePoolItems)
     EXPECT_EQ (table().getRows()[6].name, "DEEP KICK 1");
     EXPECT_EQ (table().getRows()[7].name, "MINOR STAB");
     table().applyLoadMenuChoice (9, 1);   // sentinel
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms),
+    EXPECT_EQ (commandsThrough (before, { 0x43, library, 0, { 9, 0 } }, 2),
                (std::vector<StorageCommand> { { 0x45, pool, 0, { 0, 6 } }, { 0x43, library, 0, { 9, 0 } } }));
 }
 
@@ -319,7 +321,8 @@ TEST_F (SoundExplorerDrop, NoRowUnderThePointerWritesNothing)
     click (*panel().tagButtons.buttons[31]);   // bank G has no favourites: no rows at all
     drop (SoundDragItem::trackDescription (1), overRow (0));
     table().applyLoadMenuChoice (9, 1);   // sentinel
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
+    EXPECT_EQ (commandsThrough (before, { 0x43, library, 0, { 9, 0 } }),
+               (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
 }
 
 TEST_F (SoundExplorerDrop, LibraryRowsAreRefusedAndMalformedDropsSendNothing)
@@ -338,7 +341,8 @@ TEST_F (SoundExplorerDrop, LibraryRowsAreRefusedAndMalformedDropsSendNothing)
                            juce::var (Array { juce::var (Array { "SoundPool", "pos", 0, "NAME", true, 0 }) }) })
         drop (d, overRow (6));
     table().applyLoadMenuChoice (9, 1);   // sentinel
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
+    EXPECT_EQ (commandsThrough (before, { 0x43, library, 0, { 9, 0 } }),
+               (std::vector<StorageCommand> { { 0x43, library, 0, { 9, 0 } } }));
 }
 
 TEST_F (SoundExplorerDrop, LeavingTheTableClearsTheHighlight)

@@ -131,7 +131,7 @@ TEST_F (SoundSlotsTest, DeleteKeyAndClearDoNothing)
     browser->poolPanel.clearButton.triggerClick();
     fhtest::pumpFor (60ms);
     sentinel();
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { sentinelCommand() }));
+    EXPECT_EQ (commandsThrough (before, sentinelCommand()), (std::vector<StorageCommand> { sentinelCommand() }));
 }
 
 struct SlotsActiveTrackCase
@@ -172,7 +172,7 @@ TEST_P (SoundSlotsActiveTrack, DoubleClickAndReturnLoadUsedPositionsIntoTheActiv
     if (c.loads)
         expected = { { 0x43, pool, 0, { 3, track } }, { 0x43, pool, 0, { 0, track } } };
     expected.push_back (sentinelCommand());
-    EXPECT_EQ (commandsAfter (before, expected.size(), 1500ms), expected);
+    EXPECT_EQ (commandsThrough (before, expected.back(), expected.size()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, SoundSlotsActiveTrack, ::testing::ValuesIn (slotsActiveTrackCases),
@@ -199,7 +199,7 @@ TEST_F (SoundSlotsTest, MenuLoadsTheLowestSelectedPositionEvenWhenEmpty)
     slots().deselectAllRows();
     slots().applyLoadMenuChoice (2);   // nothing selected
     sentinel();
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms),
+    EXPECT_EQ (commandsThrough (before, sentinelCommand(), 2),
                (std::vector<StorageCommand> { { 0x43, pool, 0, { 4, 4 } }, sentinelCommand() }));
 }
 
@@ -265,7 +265,7 @@ TEST_F (SoundSlotsTest, NoRowUnderThePointerAndMalformedDropsWriteNothing)
                            juce::var (Array { juce::var (Array { "PlusTrunx", "slot", 0 }) }) })
         drop (d, overRow (1));
     sentinel();
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { sentinelCommand() }));
+    EXPECT_EQ (commandsThrough (before, sentinelCommand()), (std::vector<StorageCommand> { sentinelCommand() }));
 }
 
 TEST_F (SoundSlotsTest, ASlotBeyondTheListingShowsNoName)
@@ -276,7 +276,7 @@ TEST_F (SoundSlotsTest, ASlotBeyondTheListingShowsNoName)
     EXPECT_EQ (slots().getRows()[1].name, "");
     // The device interface refuses a slot outside the library with a log line.
     sentinel();
-    EXPECT_EQ (commandsAfter (before, 2, 1500ms), (std::vector<StorageCommand> { sentinelCommand() }));
+    EXPECT_EQ (commandsThrough (before, sentinelCommand()), (std::vector<StorageCommand> { sentinelCommand() }));
 }
 
 TEST_F (SoundSlotsTest, LeavingTheTableClearsTheHighlight)
