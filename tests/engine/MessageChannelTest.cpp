@@ -186,13 +186,16 @@ TEST_F (MessageChannelTest, AnEngineThatNeverSendsItsHandshakeIsLeftAndTriedAgai
     silent->connect();
 
     const std::string line = "The engine sent no handshake within 800 ms of the connection; connecting again";
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (line) == 2; }, 8s));
+    // The handshake's time-out runs on the wall clock: guards long enough that a loaded
+    // machine's slow tries still come round to a greeting.
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count (line) >= 2; }, fhtest::stretchedForSanitizer (20s)));
     EXPECT_GE (engineChannel.numConnectionsAccepted(), 2);
     EXPECT_EQ (silentListener.count ("protocol ok"), 0);
     EXPECT_EQ (silent->getProtocolVersion(), 0u);
 
     engineChannel.setSendHandshake (true);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return silentListener.count ("protocol ok") == 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return silentListener.count ("protocol ok") == 1; },
+                                    fhtest::stretchedForSanitizer (20s)));
     const int timeOuts = log.count (line);
     fhtest::pumpFor (1500ms);   // a greeted connection is kept
     EXPECT_EQ (log.count (line), timeOuts);

@@ -6,6 +6,7 @@
 #include "foundation/SettingsFileContents.h"
 #include "platform/FileLock.h"
 #include "support/GlobalSettingsValues.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -492,8 +493,9 @@ TEST_F (GlobalPreferencesTest,
     fhtest::ScopedLogCapture log;
     auto prefs = make (true, true, 200);
 
-    // Holds the lock for 10 s, then saves a change of its own under it.
-    fhtest::ChildHelper holder ("global_preferences_lock_holder", { "10000", "LogLevel", "debug" });
+    // Holds the lock until the test makes `letGo`, then saves a change of its own under it.
+    const auto letGo = juce::File::createTempFile ("let-go");
+    fhtest::ChildHelper holder ("global_preferences_lock_holder", { letGo.getFullPathName(), "LogLevel", "debug" });
     ASSERT_TRUE (holder.isStarted());
     ASSERT_EQ (holder.readLine(), "locked");
     std::atomic<bool> released { false };
@@ -506,31 +508,33 @@ TEST_F (GlobalPreferencesTest,
 
         void timerCallback() override   // message thread
         {
-            const auto now = steady_clock::now();
-            if (ticks++ > 0)
-                longestGap = std::max (longestGap, duration_cast<milliseconds> (now - last));
-            last = now;
-
+            ++ticks;
             prefs.getUiScaleFactor();
             if (ticks == 3)
             {
                 prefs.setTooltipsEnabled (true);
                 setInMemory = prefs.getTooltipsEnabled();
             }
-            if (ticks == 50)   // 5 s into the hold
+            if (ticks == 50)   // the other process still holds the lock: only the test lets it go
                 savedDuringHold = readSettings (fileOnDisk)["TooltipsEnabled"] == "1";
         }
 
         GlobalPreferences& prefs;
         juce::File fileOnDisk;
         int ticks = 0;
-        steady_clock::time_point last;
-        milliseconds longestGap { 0 };
         bool setInMemory = false;
         bool savedDuringHold = true;
     } ticker (*prefs);
     ticker.fileOnDisk = userFile();
     ticker.startTimer (100);
+
+    // A message thread that waited for the lock would tick again only once the other
+    // process let go, which it does when told (or after two minutes, should this
+    // wait end first): the ticks after the change must all come while it holds on.
+    const bool ticked = fhtest::pumpUntil ([&] { return ticker.ticks >= 50; },
+                                           fhtest::stretchedForSanitizer (seconds (60)));
+    const bool heldThroughout = ! released.load();
+    ASSERT_TRUE (letGo.create());
 
     const auto landed = [&] {
         auto stored = readSettings (userFile());
@@ -542,8 +546,8 @@ TEST_F (GlobalPreferencesTest,
     waiter.join();
 
     ASSERT_TRUE (releasedInTime);
-    EXPECT_GE (ticker.ticks, 50);
-    EXPECT_LT (ticker.longestGap, milliseconds (1000)) << "the message thread waited for the other process";
+    EXPECT_TRUE (ticked);
+    EXPECT_TRUE (heldThroughout) << "the message thread waited for the other process";
     EXPECT_TRUE (ticker.setInMemory);
     EXPECT_FALSE (ticker.savedDuringHold) << "saved without the lock";
     EXPECT_TRUE (landedAfterwards) << "the change made during the hold, with the other process's change kept";

@@ -1,17 +1,20 @@
 // Test helper: another process holding the global preferences' lock, as one
 // that reads or writes a large "Global.settings" would.
 //
-//     global_preferences_lock_holder <milliseconds> [<key> <value> ...]
+//     global_preferences_lock_holder <file> [<key> <value> ...]
 //
-// Takes the lock (waiting for it), prints "locked", holds it for the given
-// time, then sets the given keys in the file (a change of its own, saved under
-// the lock), releases the lock and prints "released". Exits 0 on success.
+// Takes the lock (waiting for it), prints "locked", holds it until the given
+// file exists (the test makes it when it has seen what it waits for; two
+// minutes at most, should the test never make it), then sets the given keys in
+// the file (a change of its own, saved under the lock), releases the lock and
+// prints "released". Exits 0 on success.
 #include "foundation/GlobalPreferenceKeys.h"
 #include "foundation/SettingsFileContents.h"
 #include "platform/AppDataPaths.h"
 #include "platform/FileLock.h"
 #include "platform/WriteFailureSignals.h"
 
+#include <chrono>
 #include <iostream>
 #include <thread>
 
@@ -21,7 +24,7 @@ int main (int argc, char** argv)
 
     if (argc < 2 || argc % 2 != 0)
     {
-        std::cerr << "usage: global_preferences_lock_holder <milliseconds> [<key> <value> ...]" << std::endl;
+        std::cerr << "usage: global_preferences_lock_holder <file> [<key> <value> ...]" << std::endl;
         return 2;
     }
 
@@ -33,7 +36,10 @@ int main (int argc, char** argv)
     }
 
     std::cout << "locked" << std::endl;
-    std::this_thread::sleep_for (std::chrono::milliseconds (juce::String (argv[1]).getIntValue()));
+    const juce::File releaseWhenMade { juce::String (juce::CharPointer_UTF8 (argv[1])) };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes (2);
+    while (! releaseWhenMade.exists() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
     const auto file = AppDataPaths::globalSettingsFile();
     auto contents = SettingsFileContents::read (file, GlobalPreferenceKeys::fileLimits());

@@ -5,8 +5,10 @@
 
 #include "foundation/GlobalPreferences.h"
 #include "platform/AppDataPaths.h"
+#include "support/SanitizerBuild.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace editortest
@@ -22,33 +24,26 @@ namespace
         return {};
     }
 
-    // The longest time between two ticks of a 100 ms timer on the message thread.
-    struct TickGaps : public juce::Timer
+    // Ticks of a 100 ms timer on the message thread.
+    struct Ticks : public juce::Timer
     {
-        TickGaps() { startTimer (100); }
-        ~TickGaps() override { stopTimer(); }
+        Ticks() { startTimer (100); }
+        ~Ticks() override { stopTimer(); }
 
-        void timerCallback() override   // message thread
-        {
-            const auto now = std::chrono::steady_clock::now();
-            if (ticks++ > 0)
-                longest = std::max (longest, std::chrono::duration_cast<std::chrono::milliseconds> (now - last));
-            last = now;
-        }
+        void timerCallback() override { ++count; }   // message thread
 
-        int ticks = 0;
-        std::chrono::steady_clock::time_point last;
-        std::chrono::milliseconds longest { 0 };
+        int count = 0;
     };
 
-    // Another process holding the lock for a while (it prints "locked", then "released").
+    // Another process holding the lock until the test makes `letGo` (it prints
+    // "locked", then "released").
     struct LockHolder
     {
-        bool start (const juce::String& milliseconds)
+        bool start()
         {
             if (! process.start (
                     juce::StringArray { fhtest::helperProgram ("global_preferences_lock_holder").getFullPathName(),
-                                        milliseconds },
+                                        letGo.getFullPathName() },
                     juce::ChildProcess::wantStdOut))
                 return false;
 
@@ -72,6 +67,7 @@ namespace
                 reader.join();
         }
 
+        const juce::File letGo = juce::File::createTempFile ("let-go");
         juce::ChildProcess process;
         std::thread reader;
         std::atomic<bool> locked { false }, released { false };
@@ -88,29 +84,30 @@ namespace
         auto& preferences = *h.processor().getGlobalPreferences();
         ASSERT_EQ (storedValue ("ShowWelcomeScreen"), "1");
 
-        // The other process holds the lock ten times as long as the longest gap allowed;
-        // a sanitizer's slowness stretches both alike.
         LockHolder holder;
-        ASSERT_TRUE (holder.start (juce::String (fhtest::stretchedForSanitizer (10000ms).count())));
+        ASSERT_TRUE (holder.start());
         ASSERT_TRUE (h.pumpUntil ([&] { return holder.locked.load(); }, 30s));
 
-        TickGaps gaps;
-        h.pumpUntil ([&] { return gaps.ticks >= 3; }, 5s);
+        Ticks ticks;
+        h.pumpUntil ([&] { return ticks.count >= 3; }, 10s);
         h.click (screen->getReadToggle());   // sets "ShowWelcomeScreen" off
         EXPECT_FALSE (preferences.getShowWelcomeScreen()) << "at once in memory";
-        h.pumpFor (2s);
+
+        // A message thread that waited for the lock would tick again only once the
+        // other process let go, which it does when told (or after two minutes, should
+        // this wait end first): the ticks after the click must all come while it holds on.
+        const bool ticked = h.pumpUntil ([&] { return ticks.count >= 50; }, fhtest::stretchedForSanitizer (60s));
+        const bool heldThroughout = ! holder.released.load();
         EXPECT_EQ (storedValue ("ShowWelcomeScreen"), "1") << "not saved without the lock";
+        ASSERT_TRUE (holder.letGo.create());
 
         const bool releasedInTime = h.pumpUntil ([&] { return holder.released.load(); }, 30s);
         const bool savedAfterwards = h.pumpUntil ([] { return storedValue ("ShowWelcomeScreen") == "0"; }, 15s);
-        const auto longest = gaps.longest;
-        const auto ticks = gaps.ticks;
 
         ASSERT_TRUE (releasedInTime);
         EXPECT_TRUE (savedAfterwards);
-        EXPECT_GE (ticks, 50);
-        EXPECT_LT (longest, fhtest::stretchedForSanitizer (1000ms))
-            << "the message thread waited for the other process";
+        EXPECT_TRUE (ticked);
+        EXPECT_TRUE (heldThroughout) << "the message thread waited for the other process";
     }
 }   // namespace
 }   // namespace editortest
