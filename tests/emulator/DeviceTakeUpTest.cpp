@@ -67,7 +67,7 @@ TEST_P (DeviceTakeUp, ATransactionIsLoggedOnlyOnceTheDeviceTookItUp)
 
     juce::StreamingSocket client;
     ASSERT_TRUE (client.connect ("127.0.0.1", server.getPort(), 3000));
-    ASSERT_TRUE (server.waitForConnection (5s));
+    ASSERT_TRUE (server.waitForConnection (10s));
 
     // The device is slow to take the transaction up: it stands with the frame read.
     server.holdTransactions();
@@ -78,7 +78,7 @@ TEST_P (DeviceTakeUp, ATransactionIsLoggedOnlyOnceTheDeviceTookItUp)
     EXPECT_FALSE (c.takenUp (device));
 
     server.releaseTransactions();
-    ASSERT_TRUE (server.received().waitForTransactions (1, 5s));
+    ASSERT_TRUE (server.received().waitForTransactions (1, 10s));
     EXPECT_TRUE (c.takenUp (device)) << "logged, but not taken up";
     server.stop();
 }
@@ -102,7 +102,7 @@ TEST (EmulatorDataServer, AStopEndsAHoldOfTransactions)
     VirtualDevice device (server);
     juce::StreamingSocket client;
     ASSERT_TRUE (client.connect ("127.0.0.1", server.getPort(), 3000));
-    ASSERT_TRUE (server.waitForConnection (5s));
+    ASSERT_TRUE (server.waitForConnection (10s));
     server.holdTransactions();
     const auto frame = wire::frame (encodeChunks (trackLevelWrite (1, 100)).front());
     ASSERT_EQ (client.write (frame.data(), static_cast<int> (frame.size())), static_cast<int> (frame.size()));

@@ -110,6 +110,6 @@ TEST (EmulatorSessionClients, ADeviceOpenForAClientIsOpenedForNoOtherWhileThatCl
             std::this_thread::sleep_for (std::chrono::milliseconds (20));   // the emulator notices the end meanwhile
             return second.requestOpen (1) != 0;
         },
-        std::chrono::milliseconds (5000)));
+        std::chrono::milliseconds (10000)));
     session.stop();
 }

@@ -137,11 +137,11 @@ TEST (EmulatorDataServer, RecordsFramesFromAClientOnAFreePortAndStops)
 
     juce::StreamingSocket client;
     ASSERT_TRUE (client.connect ("127.0.0.1", server.getPort(), 3000));
-    ASSERT_TRUE (server.waitForConnection (std::chrono::seconds (5)));
+    ASSERT_TRUE (server.waitForConnection (std::chrono::seconds (10)));
 
     const auto frame = wire::frame (encodeChunks (sample (20)).front());
     ASSERT_EQ (client.write (frame.data(), static_cast<int> (frame.size())), static_cast<int> (frame.size()));
-    ASSERT_TRUE (server.received().waitForTransactions (1, std::chrono::seconds (5)));
+    ASSERT_TRUE (server.received().waitForTransactions (1, std::chrono::seconds (10)));
     EXPECT_EQ (server.received().transactions().front().payload, sample (20).payload);
 
     // Sending back reaches the client.

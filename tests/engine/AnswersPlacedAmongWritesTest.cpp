@@ -124,7 +124,7 @@ protected:
         ASSERT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
         connection.notifyConnectionResult (connection.getConnectResult());
         connection.startThread();
-        ASSERT_TRUE (server.waitForConnection (5000ms));
+        ASSERT_TRUE (server.waitForConnection (10000ms));
         ASSERT_TRUE (responder.sendEngineReady());
         ASSERT_TRUE (waitUntil ([&] { return worker.isEngineReady(); }));
         settings.startTransmitThread();

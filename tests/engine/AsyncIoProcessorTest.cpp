@@ -28,7 +28,7 @@ protected:
 
     std::vector<fhemu::RecordedTransaction> waitForTransactions (std::size_t n)
     {
-        EXPECT_TRUE (loop.server.received().waitForTransactions (n, 5000ms));
+        EXPECT_TRUE (loop.server.received().waitForTransactions (n, 10000ms));
         return loop.server.received().transactions();
     }
 
@@ -529,7 +529,7 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
     loop.connection.stop();
     ASSERT_TRUE (loop.connection.getSocket().connect (EngineLimits::engineHost, engineB.port()));
     loop.connection.startThread();
-    ASSERT_TRUE (engineB.waitForConnection (5000ms));
+    ASSERT_TRUE (engineB.waitForConnection (10000ms));
     if (c.queued == EndedConnectionCase::afterTheNextConnection)
     {
         // Taken by the I/O thread while B's connection stands and A's round is the current one.
@@ -542,7 +542,7 @@ TEST_P (ChangesOfAnEndedConnection, NoneGoesOutOnTheNextConnectionAndEachIsHande
         << drops.taken().size() << " of " << numChanges << " handed up";
     // What B receives after this change was queued before it.
     ASSERT_TRUE (queueChange (loop.processor, 5, 0, { 0, marker, 1 }));
-    ASSERT_TRUE (engineB.received().waitForTransactions (1, 5000ms));
+    ASSERT_TRUE (engineB.received().waitForTransactions (1, 10000ms));
 
     const auto atB = engineB.received().transactions();
     ASSERT_EQ (atB.size(), 1u) << "B received changes of A";

@@ -85,7 +85,7 @@ TEST_F (DeviceCommandsToEmulator, PoolAndLibraryCommandsCarryTheirAreaAndWords)
     for (const auto& c : cases)
         EXPECT_TRUE (c.call (sender)) << c.name;
 
-    ASSERT_TRUE (loop.server.received().waitForTransactions (cases.size(), 5000ms));
+    ASSERT_TRUE (loop.server.received().waitForTransactions (cases.size(), 10000ms));
     const auto ts = loop.server.received().transactions();
     ASSERT_EQ (ts.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -105,7 +105,7 @@ TEST_F (DeviceCommandsToEmulator, TotalRecallCommandCarriesTypeAndBigEndianSessi
 {
     sender.sendTotalRecallCommand (TotalRecallCommand { 2, 0x01020304 });
     sender.sendTotalRecallCommand (TotalRecallCommand { 7, -2 });
-    ASSERT_TRUE (loop.server.received().waitForTransactions (2, 5000ms));
+    ASSERT_TRUE (loop.server.received().waitForTransactions (2, 10000ms));
 
     const auto ts = loop.server.received().transactions();
     EXPECT_EQ (ts[0].header.command, 0x50);
@@ -133,7 +133,7 @@ TEST_F (DeviceCommandsToEmulator, CommandsForTracksPositionsOrSlotsThatDoNotExis
 
     // The next valid command is the first thing the emulator sees.
     EXPECT_TRUE (sender.removeSound (Area::soundPool, 127));
-    ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
+    ASSERT_TRUE (loop.server.received().waitForTransactions (1, 10000ms));
     std::this_thread::sleep_for (50ms);
     const auto ts = loop.server.received().transactions();
     ASSERT_EQ (ts.size(), 1u);

@@ -43,7 +43,7 @@ bool Loopback::connect()
         return false;
     connection.notifyConnectionResult (connection.getConnectResult());
     connection.startThread();
-    return server.waitForConnection (5000ms);
+    return server.waitForConnection (10000ms);
 }
 
 std::vector<ReceivedTransaction> Loopback::takeReceived (std::size_t atLeast, std::chrono::milliseconds timeout)

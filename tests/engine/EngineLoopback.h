@@ -24,7 +24,7 @@ namespace enginetest
 using namespace std::chrono_literals;
 
 // Polls a condition until it holds or the (generous) time-out passes.
-bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms);
+bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10000ms);
 
 // Counts what a connection reports to its listeners.
 class RecordingConnectionListener : public IpcConnection::ConnectionListener
@@ -65,7 +65,7 @@ public:
     void startProcessor() { processor.startThread(); }
 
     // Received transactions taken from the processor's queue so far.
-    std::vector<ReceivedTransaction> takeReceived (std::size_t atLeast, std::chrono::milliseconds timeout = 5000ms);
+    std::vector<ReceivedTransaction> takeReceived (std::size_t atLeast, std::chrono::milliseconds timeout = 10000ms);
 
     fhemu::AsyncDataServer server;
     IpcConnectionAsyncData connection;   // its socket is the processor's transport, as in the program

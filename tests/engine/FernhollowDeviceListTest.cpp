@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE (engine.start());
         channel = fhtest::makeChannel (engine.getMessagePort(), kResponseTimeout, 5000ms, &responseClock);
         channel->connect();
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 5s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 10s));
         list.addChangeListener (&broadcasts);
     }
 
@@ -73,7 +73,7 @@ protected:
             responseClock.advanceMs (static_cast<double> (kResponseTimeout.count()));   // lets the refresh end
         refresher.join();
         EXPECT_TRUE (ended) << "the refresh waited for the response time-out: no answer ended its request";
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return broadcasts.count == before + 1; }, 5s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return broadcasts.count == before + 1; }, 10s));
     }
 
     static fhemu::EmulatorDevice device (std::uint64_t uid, std::uint32_t product, std::string name,

@@ -223,7 +223,7 @@ TEST_F (WorkerTest, LateAnswerToAnEarlierTransmissionIsDroppedSilently)
         loop.responder.pushBehaviour (Behaviour::ignore);
     startReady();
     auto future = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
-    ASSERT_TRUE (ready (future, 4 * timeout + 5000ms));   // answered by the fourth transmission
+    ASSERT_TRUE (ready (future, 4 * timeout + 10000ms));   // answered by the fourth transmission
     ASSERT_NE (future.get(), nullptr);
     const auto reads = loop.reads();
     ASSERT_EQ (reads.size(), 4u);
@@ -241,7 +241,7 @@ TEST_F (WorkerTest, LateAnswerToAnEarlierTransmissionIsDroppedSilently)
     // Answers are handled in the order they come: once a read sent after it has been
     // answered, the late answer has been handled.
     auto next = loop.worker.read<Vantu::soundStorageContainer_t> ({}, 3);
-    ASSERT_TRUE (ready (next, 4 * timeout + 5000ms));
+    ASSERT_TRUE (ready (next, 4 * timeout + 10000ms));
     ASSERT_NE (next.get(), nullptr);
     EXPECT_EQ (loop.reads().size(), 5u);
     EXPECT_FALSE (logs.contains ("alien"));

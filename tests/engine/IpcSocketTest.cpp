@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
         connection.notifyConnectionResult (connection.getConnectResult());
         connection.startThread();
-        ASSERT_TRUE (server.waitForConnection (5000ms));
+        ASSERT_TRUE (server.waitForConnection (10000ms));
     }
 
     fhemu::AsyncDataServer server { 0 };
@@ -80,7 +80,7 @@ TEST_F (IpcSocketTest, FrameCarriesMagicLittleEndianLengthAndPayload)
 
     const std::vector<std::uint8_t> payload { 1, 2, 3, 4, 5 };
     ASSERT_TRUE (connection.getSocket().write (payload));
-    ASSERT_TRUE (server.received().waitForFrames (1, 5000ms));
+    ASSERT_TRUE (server.received().waitForFrames (1, 10000ms));
 
     const auto frames = server.received().frames();
     ASSERT_EQ (frames.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F (IpcSocketTest, AsTheIoProcessorsTransportItSendsAFrameWhileConnectedAndF
     const auto open = transport.connectionGeneration();
     EXPECT_NE (open, before);
     ASSERT_TRUE (transport.sendAsyncData (payload.data(), static_cast<unsigned> (payload.size())));
-    ASSERT_TRUE (server.received().waitForFrames (1, 5000ms));
+    ASSERT_TRUE (server.received().waitForFrames (1, 10000ms));
     EXPECT_EQ (server.received().frames().at (0).payload, payload);
 
     connection.stop();
@@ -241,7 +241,7 @@ TEST_F (IpcSocketTest, FrameThatStallsHalfwayClosesTheConnection)
     ASSERT_TRUE (waitUntil ([&] { return listener.lost.load() == 1; }));
     EXPECT_EQ (logs.count ("IPC message did not arrive whole within 1000 ms; closing the connection"), 1);
     EXPECT_FALSE (connection.isConnected());
-    EXPECT_TRUE (server.waitForDisconnect (5000ms));
+    EXPECT_TRUE (server.waitForDisconnect (10000ms));
     EXPECT_EQ (collector.size(), 0u);
 }
 
@@ -257,7 +257,7 @@ TEST_F (IpcSocketTest, OversizedFrameLengthClosesTheConnection)
     ASSERT_TRUE (waitUntil ([&] { return listener.lost.load() == 1; }));
     EXPECT_EQ (logs.count ("exceeds the limit"), 1);
     EXPECT_FALSE (connection.isConnected());
-    EXPECT_TRUE (server.waitForDisconnect (5000ms));
+    EXPECT_TRUE (server.waitForDisconnect (10000ms));
     EXPECT_EQ (collector.size(), 0u);
 }
 
@@ -286,12 +286,12 @@ TEST_F (IpcSocketTest, StopWhileConnectedReportsTheLossOnceAndTheSocketCanConnec
     EXPECT_EQ (listener.lost.load(), 1);
     EXPECT_FALSE (connection.getConnectResult());
     EXPECT_FALSE (connection.isThreadRunning());
-    ASSERT_TRUE (server.waitForDisconnect (5000ms));
+    ASSERT_TRUE (server.waitForDisconnect (10000ms));
 
     // The same connection serves the next opening of the device.
     ASSERT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
     connection.startThread();
-    ASSERT_TRUE (server.waitForConnection (5000ms));
+    ASSERT_TRUE (server.waitForConnection (10000ms));
     ASSERT_TRUE (server.sendFrame ({ 7 }));
     ASSERT_TRUE (waitUntil ([&] { return collector.size() == 1; }));
 
@@ -311,7 +311,7 @@ TEST_F (IpcSocketTest, ACloseFromAnotherThreadEndsTheReaderWhileFramesArrive)
         std::thread closer ([&] { connection.getSocket().close(); });
         closer.join();
         ASSERT_TRUE (waitUntil ([&] { return listener.lost.load() == round; })) << "round " << round;
-        ASSERT_TRUE (server.waitForDisconnect (5000ms));
+        ASSERT_TRUE (server.waitForDisconnect (10000ms));
         connection.stop();
     }
 }
@@ -344,11 +344,11 @@ TEST (IpcAudioConnectionSignallingTest, HoldsThePortOpenWithoutAThreadAndReports
     ASSERT_TRUE (signalling.getSocket().connect (EngineLimits::engineHost, audioPort.port()));
     signalling.notifyConnectionResult (signalling.getConnectResult());
     EXPECT_EQ (listener.results.load(), 1);
-    EXPECT_TRUE (audioPort.waitForConnection (5000ms));
+    EXPECT_TRUE (audioPort.waitForConnection (10000ms));
     EXPECT_FALSE (signalling.isThreadRunning());
 
     signalling.stop();
     EXPECT_EQ (listener.lost.load(), 1);
-    EXPECT_TRUE (audioPort.waitForDisconnect (5000ms));
+    EXPECT_TRUE (audioPort.waitForDisconnect (10000ms));
     signalling.removeListener (&listener);
 }

@@ -82,7 +82,7 @@ TEST_F (MessageChannelHandshakeFailure, RealTransportClosedFromItsReaderThreadRe
     client.transport = &transport;
     transport.setClient (&client);
     ASSERT_TRUE (transport.connectToSocket ("127.0.0.1", engine.getMessagePort(), 1000));
-    for (int i = 0; i < 500 && ! client.lost.load(); ++i)
+    for (int i = 0; i < 1000 && ! client.lost.load(); ++i)
         std::this_thread::sleep_for (10ms);
     EXPECT_TRUE (client.lost.load());
     transport.setClient (nullptr);

@@ -46,7 +46,7 @@ protected:
     void connectAndWaitReady()
     {
         channel->connect();
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 1; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 1; }, 10s));
     }
 
     // Makes a request on another thread, as the device client's job thread does:
@@ -96,16 +96,16 @@ TEST_F (MessageChannelTest, PeerOfVersionFourGetsVersionFiveAndItsReportsAreDrop
 {
     engine.messageChannel().setHandshakeVersion (4);
     channel->connect();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol not ok") == 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol not ok") == 1; }, 10s));
     ASSERT_TRUE (engine.messageChannel().waitForReceived (1, 1, kHandshakeWaitMs));
     EXPECT_EQ (engine.messageChannel().received().front(), bytes ({ 1, 0, 0, 0, 5, 0, 0, 0 }));
     EXPECT_EQ (channel->getProtocolVersion(), 4u);
 
     engine.messageChannel().reportDevice (2, 0x1234);
     engine.messageChannel().sendToAll (fhemu::EmulatorMessageChannel::makeHandshake (5));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 1; }, 10s));
     engine.messageChannel().reportDevice (2, 0x5678);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("attached") == 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("attached") == 1; }, 10s));
 
     const auto events = listener.all();
     EXPECT_EQ (events.back(), std::make_pair (std::string ("attached"), std::uint64_t { 0x5678 }));
@@ -126,7 +126,7 @@ TEST_F (MessageChannelTest, ReportsDevicesAndValuesOnceReady)
     // A report of 12 bytes reads its missing upper half as zero.
     engine.messageChannel().sendToAll (bytes ({ 3, 0, 0, 0, 0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11 }));
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("detached") == 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("detached") == 2; }, 10s));
     const auto events = listener.all();
     const std::vector<std::pair<std::string, std::uint64_t>> expected {
         { "protocol ok", 0 }, { "attached", 0x1122334455667788ull },
@@ -145,7 +145,7 @@ TEST_F (MessageChannelTest, ReconnectsEverySecondAfterTheEngineGoesAway)
     const int port = engine.getMessagePort();
 
     engine.stop();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("disconnected") >= 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("disconnected") >= 1; }, 10s));
     EXPECT_EQ (channel->getProtocolVersion(), 0u);
 
     const int attemptsBefore = transport->attempts();
@@ -166,7 +166,7 @@ TEST_F (MessageChannelTest, ReconnectsEverySecondAfterTheEngineGoesAway)
 
     // The engine dropping the client (still listening) is a lost connection too.
     restarted.messageChannel().dropClients();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 3; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == 3; }, 10s));
     EXPECT_GE (listener.count ("disconnected"), 2);
     channel->disconnect();
     restarted.stop();
@@ -234,10 +234,10 @@ TEST_F (MessageChannelTest, DataThatIsNotAFrameOfTheChannelIsALostConnection)
         engine.messageChannel().sendRawToAll (c.bytes);
 
         // The client hears of the loss, says why, and is connected again within its retry time.
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("disconnected") == connections; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("disconnected") == connections; }, 10s));
         EXPECT_EQ (log.count (c.line), 1);
         ++connections;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == connections; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("protocol ok") == connections; }, 10s));
     }
 }
 

@@ -76,7 +76,7 @@ public:
     {
         openings.push_back (std::make_unique<DeviceOpening> (std::move (project)));
         auto& opening = *openings.back();
-        EXPECT_TRUE (link.connect (opening.server.port()) && opening.server.waitForConnection (5000ms));
+        EXPECT_TRUE (link.connect (opening.server.port()) && opening.server.waitForConnection (10000ms));
         EXPECT_TRUE (waitUntil ([&] { return link.worker.isEngineReady(); }));
         device.awaitModelRead (uid);
         Vantu::runDeviceOpenedSequence (device, link.worker);

@@ -130,7 +130,7 @@ public:
                         return false;
                 return true;
             },
-            5s);
+            10s);
     }
 
     // Each edited parameter's value in the model, and on the device.

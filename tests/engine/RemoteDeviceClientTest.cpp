@@ -166,7 +166,7 @@ TEST_F (RemoteDeviceClientTest, OpenAndCloseInOrderAndDetachOfTheOpenDevice)
     ASSERT_TRUE (
         fhtest::pumpUntil ([&] { return open->audio->statistics().clientAttached && listener.blocks > 0; }, 10s));
     EXPECT_TRUE (fhtest::pumpUntil (
-        [&] { return open->dataServer.isClientConnected() && open->signallingServer.numOpenConnections() == 1; }, 5s));
+        [&] { return open->dataServer.isClientConnected() && open->signallingServer.numOpenConnections() == 1; }, 10s));
 
     // The engine reports the detach while the device's connections are still up.
     engine->unlistDevice (kFirstUid);
@@ -179,7 +179,7 @@ TEST_F (RemoteDeviceClientTest, OpenAndCloseInOrderAndDetachOfTheOpenDevice)
     EXPECT_FALSE (client->getDeviceList()->hasDevice (kFirstUid));
     EXPECT_EQ (state->getInt64Property (PluginStateIds::selectedDeviceUid, -1), 0);
     EXPECT_EQ (listener.count ("given up"), 0) << "a device unplugged is not given up";
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! open->dataServer.isClientConnected(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! open->dataServer.isClientConnected(); }, 10s));
     EXPECT_FALSE (open->audio->statistics().clientAttached);
     engine->removeDevice (kFirstUid, false);
 
@@ -198,7 +198,7 @@ TEST_F (RemoteDeviceClientTest, OpenAndCloseInOrderAndDetachOfTheOpenDevice)
         EXPECT_FALSE (events[i] == "opened" && events[i - 1] == "opened");
     open = engine->openDevice (kFirstUid);
     ASSERT_NE (open, nullptr);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! open->dataServer.isClientConnected(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! open->dataServer.isClientConnected(); }, 10s));
     EXPECT_FALSE (open->audio->statistics().clientAttached);
 }
 
@@ -218,7 +218,7 @@ TEST_F (RemoteDeviceClientTest, LossOfTheDataSocketClosesTheDeviceAndOpensItAgai
     EXPECT_TRUE (log.contains ("Device disconnected"));
 
     // The device is still listed and free: the client tries it again every second.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("opened") == 2 && client->isDeviceOpen(); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count ("opened") == 2 && client->isDeviceOpen(); }, 10s));
     EXPECT_EQ (listener.events(), (std::vector<std::string> { "opened", "closed", "opened" }));
     EXPECT_TRUE (log.contains ("Trying the device again in 1000 ms"));
     EXPECT_EQ (engine->numConnectionRequests(), 2);

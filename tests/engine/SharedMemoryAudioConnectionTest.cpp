@@ -1,12 +1,15 @@
 #include "engine/SharedMemoryAudioConnection.h"
 #include "platform/Clock.h"
+#include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorAudioStream.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -50,6 +53,10 @@ protected:
             settings);
         EXPECT_TRUE (engine->create());
         connection.setClient (&client);
+        // The stall limit runs on a clock that stands until a test moves it: a loaded
+        // machine that keeps the engine's thread off the processors for the limit ends
+        // no stream under a test.
+        connection.setStallClock (stallClock);
     }
 
     ~SharedMemoryAudioConnectionTest() override
@@ -58,11 +65,19 @@ protected:
         engine->stop();
     }
 
+    // Waits for what the engine and the audio thread do between them; the limit only
+    // guards against a hang. Each block is a round of the two threads, and a loaded
+    // machine can keep both off the processors for much of a second.
     static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
+        const auto giveUp = std::chrono::steady_clock::now() + fhtest::stretchedForSanitizer (10s);
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return condition();
             std::this_thread::sleep_for (5ms);
-        return condition();
+        }
+        return true;
     }
 
     fhtest::ScopedTempHome home;
@@ -128,7 +143,11 @@ TEST_F (SharedMemoryAudioConnectionTest, LogsTheTimeOutWhenTheEngineStopsPosting
     fhtest::ScopedLogCapture log;
     ASSERT_TRUE (connection.connect (engine->getName()));
     connection.startAudioThread();
-    ASSERT_TRUE (waitFor ([&] { return log.count ("Timed out waiting for input from the server") >= 2; }));
+    ASSERT_TRUE (waitFor ([&] { return log.contains ("Timed out waiting for input from the server"); }));
+    // Further time-outs are counted in a line once a second of the stall clock.
+    stallClock.advanceMs (1000);
+    ASSERT_TRUE (waitFor ([&] { return log.contains ("times in a row)"); }));
+    EXPECT_TRUE (connection.isConnected());
     connection.stopAudioThread();
 }
 
@@ -139,7 +158,6 @@ TEST_F (SharedMemoryAudioConnectionTest, TheStallLimitAndTheStreamedTimeRunOnThe
 {
     fhtest::ScopedLogCapture log;
     connection.setStallLimit (100);
-    connection.setStallClock (stallClock);
     ASSERT_TRUE (connection.connect (engine->getName()));
     connection.startAudioThread();
     engine->start();

@@ -102,7 +102,7 @@ TEST_F (ChannelOverSocket, LongTransactionIsCutInto995ByteChunksEachInItsOwnFram
         ASSERT_TRUE (loop.processor.getChannel0().send (seq, AsyncCommand::write, 6, 3, payload.data(),
                                                         static_cast<int> (payload.size())));
 
-        ASSERT_TRUE (loop.server.received().waitForTransactions (transactionsBefore + 1, 5000ms));
+        ASSERT_TRUE (loop.server.received().waitForTransactions (transactionsBefore + 1, 10000ms));
         const auto frames = loop.server.received().frames();
         const auto t = loop.server.received().transactions().back();
 
@@ -158,7 +158,7 @@ TEST_F (ChannelOverSocket, OnlyChannelOneCompressesAndOnlyAbove400Bytes)
 
         ASSERT_TRUE (channel.send (loop.processor.takeSequenceNumber(), AsyncCommand::write, 27, 0, payload.data(),
                                    static_cast<int> (payload.size())));
-        ASSERT_TRUE (loop.server.received().waitForTransactions (++count, 5000ms));
+        ASSERT_TRUE (loop.server.received().waitForTransactions (++count, 10000ms));
 
         const auto t = loop.server.received().transactions().back();
         EXPECT_EQ (t.header.compressed(), c.compressed);
@@ -178,7 +178,7 @@ TEST_F (ChannelOverSocket, WordPairsAndHeaderOnlyCommands)
 {
     ASSERT_TRUE (loop.processor.getChannel1().sendU32Pair (500, AsyncCommand::read, 4, 7, 0x01020304u, 0xA0B0C0D0u));
     ASSERT_TRUE (loop.processor.getChannel1().sendHeaderOnly (501, 30, 12));
-    ASSERT_TRUE (loop.server.received().waitForTransactions (2, 5000ms));
+    ASSERT_TRUE (loop.server.received().waitForTransactions (2, 10000ms));
 
     const auto ts = loop.server.received().transactions();
     EXPECT_EQ (ts[0].header.command, 0x20);

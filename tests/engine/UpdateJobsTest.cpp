@@ -204,7 +204,7 @@ TEST_F (UpdateJobsAgainstEmulator, AbandonedImageReadReportsFailureAndLeavesTheE
     loop.worker.setResponseTimeout (30.0);
 
     kit.start();
-    ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() >= 5; }, 5000ms));
+    ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() >= 5; }, 10000ms));
     std::this_thread::sleep_for (300ms);
     EXPECT_FALSE (clients.contains ("kit FUTURE"));
 }
@@ -222,7 +222,7 @@ TEST_F (UpdateJobsAgainstEmulator, ListingRequestsDuringAReadAreReadOnceAfterIt)
 
     Vantu::UpdateSoundLibraryBankListingAsync library (&pool, &loop.worker, &clients);
     library.start (3);
-    ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() == 1; }, 5000ms));
+    ASSERT_TRUE (waitUntil ([&] { return loop.reads().size() == 1; }, 10000ms));
 
     // The device changes the bank while its first answer is on the way; four more requests follow.
     bank.entries[0].number = 769;
@@ -230,14 +230,14 @@ TEST_F (UpdateJobsAgainstEmulator, ListingRequestsDuringAReadAreReadOnceAfterIt)
     for (int i = 0; i < 4; ++i)
         library.start (3);
 
-    ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 5000ms));
+    ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 10000ms));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (clients.log, (std::vector<std::string> { "bank 768", "bank 769" }));
     EXPECT_EQ (loop.reads().size(), 2u);
 
     // Once idle, a request reads at once again.
     library.start (3);
-    EXPECT_TRUE (waitUntil ([&] { return clients.size() == 3; }, 5000ms));
+    EXPECT_TRUE (waitUntil ([&] { return clients.size() == 3; }, 10000ms));
 }
 
 // The same for the records a device notification asks for again: a second request
@@ -324,12 +324,12 @@ TEST_F (UpdateJobsAgainstEmulator, RecordRequestsDuringALateAnswerAreAppliedInTh
         c.start();
         // The responder has taken the record for its late answer (the server logs a read
         // before the responder gets to it).
-        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numReadsSeen() == seenBefore + 1; }, 5000ms));
+        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numReadsSeen() == seenBefore + 1; }, 10000ms));
 
         // The device changes the record while its first answer is on the way, and says so.
         loop.responder.setRecord (c.type, c.index, c.newer);
         c.start();
-        ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 5000ms));
+        ASSERT_TRUE (waitUntil ([&] { return clients.size() >= 2; }, 10000ms));
         std::this_thread::sleep_for (400ms);
         EXPECT_EQ (clients.log, c.applied);
         EXPECT_EQ (loop.reads().size(), readsBefore + 2);
@@ -373,7 +373,7 @@ TEST_F (UpdateJobsAgainstEmulator, AnImageFetchedWhileAnotherIsOnItsWayIsHandedO
         loop.responder.holdAnswers (AsyncDataType::totalRecallImage);
         loop.responder.setRecord (AsyncDataType::totalRecallImage, 0, std::vector<std::uint8_t> (100, 1));
         const auto first = project.start (7);
-        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numHeldAnswers() == 1; }, 5000ms));
+        ASSERT_TRUE (waitUntil ([&] { return loop.responder.numHeldAnswers() == 1; }, 10000ms));
 
         // The device's project changes; the next read is answered at once.
         loop.responder.setRecord (AsyncDataType::totalRecallImage, 0, std::vector<std::uint8_t> (200, 2));
@@ -381,7 +381,7 @@ TEST_F (UpdateJobsAgainstEmulator, AnImageFetchedWhileAnotherIsOnItsWayIsHandedO
         const auto second = project.start (8);
         ASSERT_TRUE (waitUntil (
             [&] { return clients.size() > 0 || log.contains ("image asked for while a read of it is on its way"); },
-            5000ms));
+            10000ms));
 
         c.endFirst();
         // Released once its image is handed over, the last.

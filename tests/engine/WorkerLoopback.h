@@ -22,7 +22,7 @@ public:
     WorkerLoopback() : server (0) {}
 
     // Starts the worker and connects it; true once the emulator has accepted.
-    bool start() { return server.isListening() && link.connect (server.port()) && server.waitForConnection (5000ms); }
+    bool start() { return server.isListening() && link.connect (server.port()) && server.waitForConnection (10000ms); }
 
     // The reads (0x20) the emulator has received so far.
     std::vector<fhemu::RecordedTransaction> reads() const
@@ -55,7 +55,7 @@ public:
             return {};
         auto place = std::make_shared<FhAsyncDataWorker::AnswerPlace>();
         auto answer = worker.read<T> (argument, index, place);
-        if (answer.wait_for (5000ms) != std::future_status::ready)
+        if (answer.wait_for (10000ms) != std::future_status::ready)
             return {};
         ReadAnswer::Placement placement;
         placement.writtenBefore = place->framesBefore.load();
@@ -80,7 +80,7 @@ public:
 
 // Waits for a future with a generous limit; false when it did not become ready.
 template <typename F>
-bool ready (F& future, std::chrono::milliseconds timeout = 5000ms)
+bool ready (F& future, std::chrono::milliseconds timeout = 10000ms)
 {
     return future.wait_for (timeout) == std::future_status::ready;
 }

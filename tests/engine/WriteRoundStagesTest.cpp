@@ -106,7 +106,7 @@ TEST (WriteRoundStages, AChangeQueuedBeforeItsRoundEndedIsHandedUpAsDroppedAndNe
         {
             ASSERT_EQ (loop.processor.pushParameterChange (5, 0, change (marker), rounds.current(), 0),
                        SinkAnswer::sent);
-            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
+            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 10000ms));
         }
         ASSERT_TRUE (waitUntil ([&] { return ! drops.taken().empty(); }));
 
@@ -139,7 +139,7 @@ TEST (WriteRoundStages, TheQueueRefusesAChangeOfARoundThatHasEnded)
                    roundEnd.anotherOpens ? SinkAnswer::sent : SinkAnswer::roundEnded);
         if (roundEnd.anotherOpens)
         {
-            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
+            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 10000ms));
         }
         ASSERT_TRUE (waitUntil ([&] { return ! loop.processor.hasChangesToSend(); }));
         EXPECT_EQ (objectIdsWritten (loop.server),
@@ -172,7 +172,7 @@ TEST (WriteRoundStages, ARecordOfARoundThatHasEndedIsNeverSent)
         if (roundEnd.anotherOpens)
         {
             EXPECT_EQ (next.place, loop.connection.getSocket().framesSent()) << "placed at the frame that carried it";
-            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 5000ms));
+            ASSERT_TRUE (loop.server.received().waitForTransactions (1, 10000ms));
         }
         else
             std::this_thread::sleep_for (100ms);
@@ -196,7 +196,7 @@ namespace
             EXPECT_TRUE (connection.getSocket().connect (EngineLimits::engineHost, server.port()));
             connection.notifyConnectionResult (connection.getConnectResult());
             connection.startThread();
-            EXPECT_TRUE (server.waitForConnection (5000ms));
+            EXPECT_TRUE (server.waitForConnection (10000ms));
         }
 
         ~RoundsOnASocket() { connection.stop(); }

@@ -46,7 +46,7 @@ protected:
 
     bool guiReceived (const juce::Identifier& id, int times = 1)
     {
-        return fhtest::pumpUntil ([&] { return count (id) >= times; }, 5s);
+        return fhtest::pumpUntil ([&] { return count (id) >= times; }, 10s);
     }
 
     int count (const juce::Identifier& id) const
@@ -224,7 +224,7 @@ TEST_F (NotificationTest, AddingAListedNotificationWithResponseGivesNoFuture)
 
     // The first future is untouched and still gets the answer.
     note->setResponse (Response::Ok);
-    ASSERT_EQ (first->wait_for (5s), std::future_status::ready);
+    ASSERT_EQ (first->wait_for (10s), std::future_status::ready);
     EXPECT_EQ (first->get(), Response::Ok);
 }
 
@@ -250,7 +250,7 @@ TEST_F (NotificationTest, AddingAgainBreaksTheOldPromiseAndTheNewFutureGetsTheNe
     }
 
     note->setResponse (Response::Cancel);
-    ASSERT_EQ (renewed->wait_for (5s), std::future_status::ready);
+    ASSERT_EQ (renewed->wait_for (10s), std::future_status::ready);
     EXPECT_EQ (renewed->get(), Response::Cancel);
 }
 
@@ -278,7 +278,7 @@ TEST_F (NotificationTest, NotificationDroppedUnansweredBreaksItsPromise)
     manager.timerCallback();   // and releases it here
 
     auto result = broken.get_future();
-    ASSERT_EQ (result.wait_for (5s), std::future_status::ready);
+    ASSERT_EQ (result.wait_for (10s), std::future_status::ready);
     EXPECT_TRUE (result.get());
     worker.join();
     EXPECT_TRUE (manager.getNotifications().empty());

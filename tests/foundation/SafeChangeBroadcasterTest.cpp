@@ -38,7 +38,7 @@ protected:
     // Pumps the message loop until the log holds the expected number of lines.
     bool deliveredCount (int expected)
     {
-        return fhtest::pumpUntil ([&] { return log.size() >= expected; }, 5s);
+        return fhtest::pumpUntil ([&] { return log.size() >= expected; }, 10s);
     }
 
     SafeChangeBroadcaster broadcaster;

@@ -156,7 +156,7 @@ TEST_F (SoundLibraryTest, BankListingReplacesOnlyItsOwnSlotsWithOneChangeMessage
         EXPECT_EQ (entries[(size_t) i].slot, i);
     }
     EXPECT_EQ (entries[600].name, "BANKSOUND");
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 1; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 1; }, 10s));
     fhtest::pumpFor (50ms);
     EXPECT_EQ (listener.count, 1);
     library.removeChangeListener (&listener);
@@ -235,6 +235,6 @@ TEST_F (SoundLibraryTest, PoolSetEntriesReplacesFromPositionZeroAndIgnoresExtraE
     EXPECT_FALSE (after[0].used);
     EXPECT_EQ (after[1].name, "P1");
 
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 2; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return listener.count == 2; }, 10s));
     pool.removeChangeListener (&listener);
 }

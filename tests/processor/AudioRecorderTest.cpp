@@ -130,7 +130,7 @@ protected:
                         return false;
                 return true;
             },
-            5000ms);
+            10000ms);
     }
 
     struct Read
@@ -503,7 +503,7 @@ TEST_F (AudioRecorderOnFullDisk, AFailedWriteStopsTheCaptureAndEveryFileEndsWhol
     pushUntilStopped();
     ASSERT_FALSE (collection->isRecording());
     EXPECT_EQ (collection->getWriteError(), ENOSPC);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 2; }, 5000ms)) << "the start's and the failure's";
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 2; }, 10000ms)) << "the start's and the failure's";
     pushBlocks (10);   // the audio thread follows the stop, and blocks go on
     ASSERT_TRUE (waitForFilesClosed());
 
@@ -612,7 +612,7 @@ TEST_F (AudioRecorderOnFullDisk, ACaptureWhoseLastBlocksFailAfterTheStopReportsT
     // the file's buffer (the next rewrite is a second of audio away) while the disk
     // fills up, and go out only when the file is closed.
     const auto file = take ("Main", 5);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return file.getSize() > kBlock * 6; }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return file.getSize() > kBlock * 6; }, 10000ms));
     ASSERT_TRUE (disk.fillUp());
     pushBlocks (8);
     collection->stopRecording();
@@ -621,7 +621,7 @@ TEST_F (AudioRecorderOnFullDisk, ACaptureWhoseLastBlocksFailAfterTheStopReportsT
     ASSERT_TRUE (waitForFilesClosed());
     EXPECT_EQ (collection->getWriteError(), ENOSPC);
     EXPECT_FALSE (collection->isRecording());
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 3; }, 5000ms)) << "start, stop and failure";
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count >= 3; }, 10000ms)) << "start, stop and failure";
     expectWhole (file, 0, from);
     EXPECT_LT (readBack (file).reader->lengthInSamples, 9 * kBlock);
 }

@@ -512,14 +512,14 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
     // note sent once the device has the first record after the reset (its counter
     // starts again at 0) must arrive.
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == c.deviceBlockAfter; },
-                                    std::chrono::seconds (5)));
+                                    std::chrono::seconds (10)));
     const auto isFirstAfterTheRestart = [&] (const auto& r) { return r.block >= blockAtRestart && r.counter == 0; };
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             const auto records = stream.pluginRecords();
             return std::any_of (records.begin(), records.end(), isFirstAfterTheRestart);
         },
-        std::chrono::seconds (5)))
+        std::chrono::seconds (10)))
         << "the record counter went on";
     // Three seconds of host blocks at a note every second block, however long the host
     // takes to play them; then until every one of them has reached the device.

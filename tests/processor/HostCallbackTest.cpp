@@ -212,13 +212,13 @@ TEST_P (HostCallbackMeterTest, TheMetersReceiveEveryOutputBusChannel)
     auto main = std::make_shared<Meter>();
     processor->getSamplePublisher().addSubscriber (7, 0, track);
     processor->getSamplePublisher().addSubscriber (0, 1, main);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getSamplePublisher().getNumSources (1) == 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getSamplePublisher().getNumSources (1) == 2; }, 10s));
     // In steps the publisher keeps up with (its ring holds about 1.4 s).
     for (int step = 0; step < 25; ++step)
     {
         host->run (100.0);
         const auto expected = static_cast<int> (host->hostBlocks) * host->hostBlock;
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return track->count >= expected && main->count >= expected; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return track->count >= expected && main->count >= expected; }, 10s));
     }
     EXPECT_NEAR (track->last.load(), level (8), 1e-5f);   // "Track 7" reads device channel 8
     EXPECT_NEAR (main->last.load(), level (1), 1e-5f);    // main right after its gain

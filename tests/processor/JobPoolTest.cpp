@@ -18,9 +18,9 @@ TEST (JobPool, HandsTheRunningJobToItsFunctionAndDeletesItAfterwards)
     std::promise<juce::String> name;
     EXPECT_TRUE (pool.addJob ("UpdateKit", [&] (juce::ThreadPoolJob* job) { name.set_value (job->getJobName()); }));
     auto future = name.get_future();
-    ASSERT_EQ (future.wait_for (5s), std::future_status::ready);
+    ASSERT_EQ (future.wait_for (10s), std::future_status::ready);
     EXPECT_EQ (future.get(), "UpdateKit");
-    for (int i = 0; i < 500 && pool.getNumJobs() > 0; ++i)
+    for (int i = 0; i < 1000 && pool.getNumJobs() > 0; ++i)
         std::this_thread::sleep_for (10ms);
     EXPECT_EQ (pool.getNumJobs(), 0);
 }

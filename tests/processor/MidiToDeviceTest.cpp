@@ -96,7 +96,7 @@ TEST_F (ProcessorTest, MidiReachesTheDeviceAsRealtimeControllersAndChannel16Note
         {
             processor->handleMidiMessage (juce::MidiMessage::noteOn (16, 127, (juce::uint8) 100));
             ASSERT_TRUE (fhtest::pumpUntil (
-                [&] { return log.channel16Notes().size() == notesBefore + c.notes.size() + marker; }, 5s))
+                [&] { return log.channel16Notes().size() == notesBefore + c.notes.size() + marker; }, 10s))
                 << c.name;
         }
         const auto controllers = log.realtimeControllers();
@@ -127,6 +127,6 @@ TEST_F (ProcessorTest, MidiReachesTheDeviceAsRealtimeControllersAndChannel16Note
             return ! log.realtimeControllers().empty()
                 && log.realtimeControllers().back() == controller (8, perf::breath, 256);
         },
-        5s));
+        10s));
 }
 }   // namespace

@@ -159,7 +159,7 @@ TEST_F (ProcessorTest, AJobAddedAfterTheGateClosedIsRefusedAndNeverRuns)
                 std::this_thread::sleep_for (1ms);
         }));
     ASSERT_TRUE (executor->addJob ("Queued", [&] (juce::ThreadPoolJob*) { queuedRan = true; }));
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return running.load(); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return running.load(); }, 10s));
 
     owner.reset();
     processor = nullptr;

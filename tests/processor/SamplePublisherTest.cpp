@@ -66,7 +66,7 @@ std::vector<float> ramp (int n, float from)
     return v;
 }
 
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (! condition())

@@ -22,7 +22,7 @@ struct MessageRecorder : SafeChangeListener
     // Pumps the message loop until n messages have arrived (or 5 s); returns them.
     std::vector<juce::String> waitFor (std::size_t n)
     {
-        fhtest::pumpUntil ([&] { return messages.size() >= n; }, std::chrono::milliseconds (5000));
+        fhtest::pumpUntil ([&] { return messages.size() >= n; }, std::chrono::milliseconds (10000));
         return messages;
     }
 

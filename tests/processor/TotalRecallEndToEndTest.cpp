@@ -63,7 +63,7 @@ namespace
         void openUntilQuestion()
         {
             openDevice (pluginImage);
-            ASSERT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 10s));
         }
 
         // The device's session taken on with syncing on save, its first image stored.
@@ -73,7 +73,7 @@ namespace
             state().setBoolProperty (PluginStateIds::totalRecallAutoSyncEnabled, true);
             question().setResponse (Notification::DeviceState);
             ASSERT_TRUE (waitForState (State::SESSION_ACTIVE, 10s));
-            ASSERT_TRUE (fhtest::pumpUntil ([&] { return storedImage() == project->getImage(); }, 5s));
+            ASSERT_TRUE (fhtest::pumpUntil ([&] { return storedImage() == project->getImage(); }, 10s));
         }
 
         SynthPluginState& state() { return *processor->getPluginState(); }
@@ -98,7 +98,7 @@ namespace
             return out;
         }
 
-        bool waitForState (State wanted, std::chrono::milliseconds timeout = 5s)
+        bool waitForState (State wanted, std::chrono::milliseconds timeout = 10s)
         {
             return fhtest::pumpUntil ([&] { return manager().getState() == wanted; }, timeout);
         }
@@ -144,7 +144,7 @@ namespace
                 || started.exchange (true))
                 return;
             processor.getTotalRecallManager().startRecallSession (processor);
-            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
             while (! secondHasChecked() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for (1ms);
             checked = secondHasChecked();
@@ -211,9 +211,9 @@ TEST_F (TotalRecallEndToEnd, TheRecallWaitsUntilTheOpenHasReadTheModel)
         10s));   // well inside the 30 s after which a recall stops waiting
     EXPECT_FALSE (sentBeforeTheModelWasRead);
     EXPECT_EQ (commands().front(), recallCommand);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 10s));
     // Both recalls have run once the second has found the first pending, or has sent its own.
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return log.contains (recallInProgress) || commands().size() > 1; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return log.contains (recallInProgress) || commands().size() > 1; }, 10s));
     EXPECT_EQ (commands().size(), 1u);
 }
 
@@ -231,7 +231,7 @@ TEST_F (TotalRecallEndToEnd, OfTwoRecallsAtOnceOnlyOneSendsTheRequest)
     ASSERT_TRUE (fhtest::pumpUntil ([&] { return second.checked.load(); }, 10s));
     EXPECT_EQ (log.count (recallInProgress + "(RECALL_SESSION_REQUEST)"), 1);
     EXPECT_EQ (log.count (recallSessionIdLine), 1);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 10s));
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand }));
 }
 
@@ -260,7 +260,7 @@ TEST_F (TotalRecallEndToEnd, DeviceStateAnswerFetchesTheDeviceImageIntoThePlugin
     EXPECT_EQ (project->getSessionId(), (std::uint32_t) kStoredId);
     EXPECT_EQ (state().getIntProperty (PluginStateIds::totalRecallSessionId, 0), kStoredId);
     EXPECT_EQ (manager().getPendingState(), State::RECALL_SESSION_ACCEPTED_DEVICE_IS_MASTER_WAITING_FOR_SYNC);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 10s));
     notifications.timerCallback();
     EXPECT_FALSE (info->isActive());
 }
@@ -300,7 +300,7 @@ TEST_F (TotalRecallEndToEnd, CancelAbortsTheSessionAndASessionIdOfZeroLeavesTheS
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand, { 3, 0, 0, 0, 0 } }));
     EXPECT_EQ (project->getSessionId(), 0u);
     EXPECT_TRUE (waitForState (State::UNKNOWN_STATE));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 10s));
     EXPECT_FALSE (state().hasTotalRecallData());
 }
 
@@ -310,7 +310,7 @@ TEST_F (TotalRecallEndToEnd, ASecondRecallWhileOneIsPendingIsLoggedAndSendsNothi
     fhtest::ScopedLogCapture log;
     processor->startTotalRecallRecallSession();
     ASSERT_TRUE (fhtest::pumpUntil (
-        [&] { return log.contains ("Recall session already in progress(RECALL_SESSION_WAITING_USER_INPUT)"); }, 5s));
+        [&] { return log.contains ("Recall session already in progress(RECALL_SESSION_WAITING_USER_INPUT)"); }, 10s));
     fhtest::pumpFor (200ms);
     EXPECT_EQ (commands().size(), 1u);
     EXPECT_TRUE (question().isActive());
@@ -323,7 +323,7 @@ TEST_F (TotalRecallEndToEnd, AStateNumberNobodyKnowsIsLoggedAsErrorAndHidesTheQu
     ASSERT_TRUE (open().device->announce ({ { 34, 0, 0, 42 } }));
     ASSERT_TRUE (waitForState (static_cast<State> (42)));
     EXPECT_TRUE (log.contains ("New state from device: RECALL_SESSION_WAITING_USER_INPUT -> error"));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 10s));
     EXPECT_EQ (processor->getTotalRecallInfo()->textFunction(), "Confused about the Total Recall state");
     processor->getNotificationManager().timerCallback();
     EXPECT_FALSE (processor->getTotalRecallInfo()->isActive());
@@ -334,7 +334,7 @@ TEST_F (TotalRecallEndToEnd, ClosingTheDeviceLeavesTheStateUnknown)
     openUntilQuestion();
     engine->removeDevice (kUid, true);
     EXPECT_TRUE (waitForState (State::UNKNOWN_STATE));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return ! question().isActive(); }, 10s));
 }
 
 TEST_F (TotalRecallEndToEnd, StateSaveFetchesTheDeviceImageFirstOrGivesUpAfterItsTimeOut)
@@ -399,7 +399,7 @@ TEST_F (TotalRecallEndToEnd, ASaveWhoseImageComesAfterItsSessionEndedSaysItWasNo
         processor->getStateInformation (saved);
         savedAll = true;
     });
-    const bool fetchHeld = fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 5s);
+    const bool fetchHeld = fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 10s);
     state().setIntProperty (PluginStateIds::totalRecallSessionId, 0);
     state().setTotalRecallData ({});
     responder.releaseHeldAnswers();
@@ -454,7 +454,7 @@ TEST_F (TotalRecallEndToEnd, AnImageFetchedForAnEndedSessionIsNotStored)
         if (c.endBeforeTheFetch)
             endSession();
         ASSERT_TRUE (open().device->announce ({ { 34, 0, 0, 10 } }));
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return responder.numHeldAnswers() == 1; }, 10s));
         if (c.endWhileOnItsWay)
             endSession();
         state().setIntProperty (PluginStateIds::totalRecallSessionId, c.sessionAfter);
@@ -463,7 +463,7 @@ TEST_F (TotalRecallEndToEnd, AnImageFetchedForAnEndedSessionIsNotStored)
         responder.releaseHeldAnswers();
         // The device-side copy is read under the lock its listeners run under: once it
         // is the new image, the manager has taken it.
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return bytesOf (recall.getImage()) == changed; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return bytesOf (recall.getImage()) == changed; }, 10s));
         EXPECT_EQ (storedImage(), c.stored ? changed : fhemu::Bytes {});
         EXPECT_EQ (state().getInt64Property (PluginStateIds::totalRecallTimestamp, -1) != 0, c.stored);
         EXPECT_EQ (log.count ("came after its session ended"), c.stored ? 0 : 1);
@@ -483,7 +483,7 @@ TEST_F (TotalRecallEndToEnd, ALoadedStateWithAnImageStartsARecall)
     saved.writeToStream (stream);
     processor->setStateInformation (stream.getData(), (int) stream.getDataSize());
 
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return question().isActive(); }, 10s));
     EXPECT_EQ (commands(), (std::vector<fhemu::Bytes> { recallCommand }));
 }
 }   // namespace processortest

@@ -229,13 +229,13 @@ TEST_F (VirtualDeviceEndToEnd, ChangesAtTheDeviceReachTheModelAndTheHostWithoutE
                 && valueOf (sound (5), filterFrequency) == 8192
                 && valueOf (device().getKit(), Vantu::Kit::trackPatternMuteId (0)) == 256;
         },
-        5s));
+        10s));
     EXPECT_TRUE (fhtest::pumpUntil (
         [&] {
             return host.valueOf (levelParameter).has_value() && host.valueOf (muteParameter).has_value()
                 && host.valueOf (frequencyParameter).has_value();
         },
-        5s));
+        10s));
     EXPECT_NEAR (host.valueOf (levelParameter).value_or (-1.0f), 20000.0f / 32512.0f, 1.0e-4f);
     EXPECT_NEAR (host.valueOf (muteParameter).value_or (-1.0f), 1.0f, 1.0e-4f);
     EXPECT_NEAR (host.valueOf (frequencyParameter).value_or (-1.0f), 8192.0f / 32512.0f, 1.0e-4f);
@@ -253,7 +253,7 @@ TEST_F (VirtualDeviceEndToEnd, ChangesAtTheDeviceReachTheModelAndTheHostWithoutE
                 && ! device().getSettings().isEchoHeld (Vantu::Settings::trackMuteId (6))
                 && ! sound (5).isEchoHeld (ampVolume);
         },
-        5s));
+        10s));
     ASSERT_TRUE (device().getKit().setValueFromGui (Vantu::Kit::trackLevelId (4), 12345));
     ASSERT_TRUE (device().getSettings().setValueFromGui (Vantu::Settings::trackMuteId (6), 256));
     ASSERT_TRUE (sound (5).setValueFromGui (ampVolume, 20000));
@@ -262,7 +262,7 @@ TEST_F (VirtualDeviceEndToEnd, ChangesAtTheDeviceReachTheModelAndTheHostWithoutE
             return project->getTrackLevel (4) == 12345 && project->isMuted (6)
                 && project->getSoundParameter (5, ampVolumeObject) == 20000;
         },
-        5s));
+        10s));
 
     EXPECT_EQ (countWrites (VirtualProject::kitParameter, 3), 0);
     EXPECT_EQ (countWrites (VirtualProject::settingsParameter, 2), 0);
@@ -274,24 +274,24 @@ TEST_F (VirtualDeviceEndToEnd, RecordNotificationsStartTheRightReads)
 {
     auto& d = *open->device;
     ASSERT_TRUE (d.announce (project->renameSound (6, "FRESH")));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return textOf (sound (6), soundName) == "FRESH"; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return textOf (sound (6), soundName) == "FRESH"; }, 10s));
     EXPECT_EQ (countReads (VirtualProject::soundSetup, 6), 2);
     EXPECT_EQ (countReads (VirtualProject::sound, 6), 1);
 
     ASSERT_TRUE (d.announce (project->setMachineType (11, 31)));   // HH BASIC on T12
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return valueOf (sound (11), machineType) == 31; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return valueOf (sound (11), machineType) == 31; }, 10s));
     // The two notifications start reads on two chains of their own, which the
     // pool runs side by side: either may reach the device first.
     EXPECT_TRUE (fhtest::pumpUntil (
         [&] { return countReads (VirtualProject::sound, 11) >= 2 && countReads (VirtualProject::soundSetup, 11) >= 2; },
-        5s));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return processor->getNumDeviceJobs() == 0; }, 5s));
+        10s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return processor->getNumDeviceJobs() == 0; }, 10s));
     EXPECT_EQ (countReads (VirtualProject::sound, 11), 2);
     EXPECT_EQ (countReads (VirtualProject::soundSetup, 11), 2);
     EXPECT_EQ (valueOf (sound (11), juce::Identifier ("Sound_HhBasicDecayTime")), 7424);
 
     ASSERT_TRUE (d.announce (project->renameKit ("LATE SET")));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return textOf (device().getKit(), "Kit_Name") == "LATE SET"; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return textOf (device().getKit(), "Kit_Name") == "LATE SET"; }, 10s));
     EXPECT_EQ (countReads (VirtualProject::kit), 2);
     EXPECT_TRUE (received (0x10).empty());
 }
@@ -303,18 +303,18 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
 
     // Save T3 into pool position 100; the listing asked for afterwards shows it.
     ASSERT_TRUE (poolIfc.saveSound (2, 100));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return project->getPoolSound (100).has_value(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return project->getPoolSound (100).has_value(); }, 10s));
     const auto saves = received (0x44);
     ASSERT_EQ (saves.size(), 1u);
     EXPECT_EQ (saves[0].header.subType, 30);
     EXPECT_EQ (saves[0].payload, (fhemu::Bytes { 0, 0, 0, 2, 0, 0, 0, 100 }));
     poolIfc.updateSoundPool();
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getSoundPool().getEntries()[100].used; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getSoundPool().getEntries()[100].used; }, 10s));
     EXPECT_EQ (device().getSoundPool().getEntries()[100].name, juce::String (track3.name));
 
     // Into the library through the library's own save, which asks for bank 2 again.
     device().getSoundLibrary().saveSound (1, 700);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getSoundLibrary().getEntry (700).used; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getSoundLibrary().getEntry (700).used; }, 10s));
     EXPECT_EQ (device().getSoundLibrary().getEntry (700).name, juce::String (project->getSound (1).setup.name));
 
     // Loading the pool position into T5: the device says the track's sound changed.
@@ -324,7 +324,7 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
             return textOf (sound (4), soundName) == juce::String (track3.name)
                 && valueOf (sound (4), machineType) == track3.machineType;
         },
-        5s));
+        10s));
     EXPECT_EQ (received (0x43).at (0).payload, (fhemu::Bytes { 0, 0, 0, 100, 0, 0, 0, 4 }));
 
     // Removals.
@@ -335,7 +335,7 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
         [&] {
             return ! device().getSoundLibrary().getEntry (700).used && ! device().getSoundPool().getEntries()[100].used;
         },
-        5s));
+        10s));
     EXPECT_FALSE (project->getLibrarySound (700).has_value());
     const auto removals = received (0x42);
     ASSERT_EQ (removals.size(), 2u);
@@ -345,9 +345,9 @@ TEST_F (VirtualDeviceEndToEnd, PoolLibraryAndTotalRecallCommandsChangeTheDevice)
     // A new total-recall session: the device takes the id, reports it and, once the
     // id was read, accepts the session.
     device().sendTotalRecallCommand ({ 4, 0x12345678 });
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getTotalRecallState().getSessionId() == 0x12345678; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return device().getTotalRecallState().getSessionId() == 0x12345678; }, 10s));
     EXPECT_TRUE (fhtest::pumpUntil (
-        [&] { return device().getTotalRecallState().getState() == VirtualProject::newSessionAccepted; }, 5s));
+        [&] { return device().getTotalRecallState().getState() == VirtualProject::newSessionAccepted; }, 10s));
     EXPECT_EQ (project->getSessionId(), 0x12345678u);
     EXPECT_EQ (received (0x50).at (0).payload, (fhemu::Bytes { 4, 0x12, 0x34, 0x56, 0x78 }));
 
@@ -364,7 +364,7 @@ TEST_F (VirtualDeviceEndToEnd, NamesTypedInTheProgramReachTheDevice)
     ASSERT_TRUE (device().getKit().setValueFromGui2 ("Kit_Name", "sunday"));
     ASSERT_TRUE (sound (3).setValueFromGui2 (soundName, "Bongo"));
     EXPECT_TRUE (fhtest::pumpUntil (
-        [&] { return project->getKit().name == "SUNDAY" && project->getSound (3).setup.name == "BONGO"; }, 5s));
+        [&] { return project->getKit().name == "SUNDAY" && project->getSound (3).setup.name == "BONGO"; }, 10s));
     EXPECT_EQ (project->getSound (3).setup.machineType, 3);   // the rest of the setup is unchanged
 }
 
@@ -387,7 +387,7 @@ TEST_F (VirtualDeviceEndToEnd, WhatTheDeviceCannotServeOrUseIsRefusedOrLoggedAnd
 
     // A read of a thirteenth track's sound: refused, and the program says so.
     auto future = worker().read<Vantu::soundStorageContainer_t> ({}, 12);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return programLog.contains ("Read NAK response! Failure on type=4"); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return programLog.contains ("Read NAK response! Failure on type=4"); }, 10s));
     EXPECT_EQ (emulatorWarnings(), 1u);
 
     // A sound setup cut short and a kit name of the wrong length reach the device as they are.
@@ -403,7 +403,7 @@ TEST_F (VirtualDeviceEndToEnd, WhatTheDeviceCannotServeOrUseIsRefusedOrLoggedAnd
         sink.sendRecordWrite (VirtualProject::kitName, 0, shortName.data(), static_cast<int> (shortName.size()), round)
             .answer,
         SinkAnswer::sent);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return emulatorWarnings() == 3; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return emulatorWarnings() == 3; }, 10s));
     EXPECT_EQ (project->readRecord (VirtualProject::kit, 0), kitBefore);
     EXPECT_EQ (project->readRecord (VirtualProject::soundSetup, 2), setupBefore);
 

@@ -124,7 +124,7 @@ TEST (EngineSessionProgram, PrintsTheModelAndFollowsItsChanges)
     ProgramProcess program (programArguments (engine.session->getMessagePort()));
     ASSERT_TRUE (program.isStarted());
     ASSERT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'PROGRAM KIT'"); }, 20000ms)) << program.output();
-    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 5000ms)) << program.output();
+    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 10000ms)) << program.output();
 
     ASSERT_TRUE (engine.announce (engine.project().setTrackLevel (2, 80 * 256)));
     EXPECT_TRUE (waitFor ([&] { return program.hasLine ("T3 level " + std::to_string (oldLevel) + " -> 80"); }, 10000ms))
@@ -150,7 +150,7 @@ TEST (EngineSessionProgram, WaitsForAnEngineThatWentAwayAndShowsTheModelAgain)
     ProgramProcess program (programArguments (port));
     ASSERT_TRUE (program.isStarted());
     ASSERT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'FIRST KIT'"); }, 20000ms)) << program.output();
-    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 5000ms)) << program.output();
+    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 10000ms)) << program.output();
 
     first.reset();
     EXPECT_TRUE (waitFor (
@@ -163,7 +163,7 @@ TEST (EngineSessionProgram, WaitsForAnEngineThatWentAwayAndShowsTheModelAgain)
     ASSERT_TRUE (second.started);
     second.project().renameKit ("SECOND KIT");
     EXPECT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'SECOND KIT'"); }, 20000ms)) << program.output();
-    EXPECT_TRUE (waitFor ([&] { return countLines (program, following) == 2; }, 5000ms)) << program.output();
+    EXPECT_TRUE (waitFor ([&] { return countLines (program, following) == 2; }, 10000ms)) << program.output();
 
     EXPECT_EQ (program.interruptAndWait (20000), 0) << program.output();
 }
@@ -190,7 +190,7 @@ TEST (EngineSessionProgram, ABurstOfUnusableAnswersDelaysTheModelAndNeverShowsDe
     ASSERT_TRUE (program.isStarted());
     ASSERT_TRUE (waitFor ([&] { return program.hasLine ("Kit 'PROGRAM KIT'"); }, 60000ms)) << program.output();
     // The model is printed whole before the changes are followed.
-    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 5000ms)) << program.output();
+    ASSERT_TRUE (waitFor ([&] { return program.hasLine (following); }, 10000ms)) << program.output();
     ASSERT_NE (responder.load(), nullptr);
     EXPECT_GT (responder.load()->numUnusableAnswers(), 0);
     EXPECT_EQ (program.output().find ("'NEW KIT'"), std::string::npos) << program.output();

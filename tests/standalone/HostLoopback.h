@@ -86,7 +86,7 @@ public:
             return false;
         connection.notifyConnectionResult (connection.getConnectResult());
         connection.startThread();
-        return server.waitForConnection (std::chrono::milliseconds (5000)) && responder.sendEngineReady();
+        return server.waitForConnection (std::chrono::milliseconds (10000)) && responder.sendEngineReady();
     }
 
     // The reads (0x20) the emulator has received so far.

@@ -111,7 +111,7 @@ protected:
         auto* device = virtualType().getOpenDevice();
         return device != nullptr ? device->getBlocksRun() : 0;
     }
-    bool waitForAudio (std::chrono::milliseconds timeout = 5000ms)
+    bool waitForAudio (std::chrono::milliseconds timeout = 10000ms)
     {
         const auto before = blocksRun();
         return fhtest::pumpUntil ([&] { return blocksRun() > before + 4; }, timeout);

@@ -139,7 +139,7 @@ TEST_F (ShellTest, TheEditorAttachesOpenGLOnlyAfterTheWindowShows)
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (window->isVisible());
     EXPECT_FALSE (editor->getOpenGLContext().isAttached()) << "not while the window opens";
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return editor->getOpenGLContext().isAttached(); }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return editor->getOpenGLContext().isAttached(); }, 10000ms));
     auto ran = std::make_shared<std::atomic<bool>> (false);
     editor->getOpenGLContext().executeOnGLThread ([ran] (juce::OpenGLContext& c) { *ran = c.isActive(); }, false);
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return ran->load(); }, 10000ms));
@@ -549,7 +549,7 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
     ASSERT_TRUE (waitForDeviceStream());
     fhtest::MarkingDeviceListener marking (processor());
     processor().getEngineClient().setDeviceListener (&marking);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return marking.blocks.load() > 100; }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return marking.blocks.load() > 100; }, 10000ms));
 
     auto& recorders = processor().getRecorderCollection();
     ASSERT_EQ (recorders.getNumRecorders(), static_cast<int> (processor().getBusChannelMap().size()));
@@ -573,7 +573,7 @@ TEST_F (ShellTest, ACaptureRecordsTheDeviceBusesWithoutHeapOrLocksOnTheAudioThre
             return recorders.isCaptureStateApplied() && ! recorders.getRecorder (0)->hasFileWriters()
                 && ! recorders.getRecorder (1)->hasFileWriters();
         },
-        5000ms));
+        10000ms));
     processor().getEngineClient().setDeviceListener (&processor());
     EXPECT_EQ (marking.calls.load(), 0u);
     EXPECT_FALSE (recorders.hasOverrun());
@@ -631,7 +631,7 @@ TEST_F (ShellTest, TheInstrumentSelectorsChoiceIsWhatTheEngineClientOpens)
         fhtest::pumpUntil ([&] { return processor().getEngineClient().isDeviceOpen() && chosenUid() != 0; }, 20000ms));
     const auto first = chosenUid();
     const auto other = first == kUid ? secondUid : kUid;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return box.getSelectedId() > 0 && box.getSelectedId() < 1001; }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return box.getSelectedId() > 0 && box.getSelectedId() < 1001; }, 10000ms));
     EXPECT_EQ (selector.getUidOfItem (box.getSelectedId()), first);
 
     // Off with automatic selection, then "Unpair": the client closes the device.

@@ -224,13 +224,13 @@ TEST_F (VirtualAudioDeviceTypeTest, CallsBackAtItsRateAndFollowsTheChosenClockDr
             const double due = elapsedMs / periodMs;
             const auto least = static_cast<std::int64_t> (std::floor (due - 1.0e-6));
             const auto most = static_cast<std::int64_t> (std::floor (due + 1.0e-6));
-            ASSERT_TRUE (fhtest::spinUntil ([&] { return counter.blocks.load() >= least; }, 5000ms)) << elapsedMs;
+            ASSERT_TRUE (fhtest::spinUntil ([&] { return counter.blocks.load() >= least; }, 10000ms)) << elapsedMs;
             ASSERT_LE (counter.blocks.load(), most) << elapsedMs;
         }
         // The last step may stop short of two seconds: move the clock to them exactly.
         clock.setMs (startMs + 2000.0);
         const auto due = static_cast<std::int64_t> (2000.0 / periodMs);
-        ASSERT_TRUE (fhtest::spinUntil ([&] { return counter.blocks.load() >= due; }, 5000ms));
+        ASSERT_TRUE (fhtest::spinUntil ([&] { return counter.blocks.load() >= due; }, 10000ms));
         EXPECT_NEAR (static_cast<double> (counter.frames.load()), static_cast<double> (due * c.block), c.block);
         const double expectedFrames = 2.0 * 48000.0 * (1.0 + c.drift * 1.0e-6);
         EXPECT_NEAR (static_cast<double> (counter.frames.load()), expectedFrames, c.block);

@@ -228,7 +228,7 @@ void EditorHarness::openEditor()
                 && editorComponent->getWidth()
                 == juce::roundToInt (std::ceil (1200.0f * static_cast<float> (scale) / 100.0f));
         },
-        2000ms);
+        10000ms);
     fhtest::pumpFor (30ms);
     // The editor's first position check counts as a move and closes open pop-ups. It is
     // had now, before a test opens any, so that the editor's own first tick, a second

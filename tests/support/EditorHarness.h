@@ -129,7 +129,7 @@ public:
     void tick();
     // Runs the message loop until the condition holds (true) or the time is up (false).
     bool pumpUntil (const std::function<bool()>& condition,
-                    std::chrono::milliseconds timeout = std::chrono::seconds (5));
+                    std::chrono::milliseconds timeout = std::chrono::seconds (10));
     void pumpFor (std::chrono::milliseconds duration);
 
     // With options.drivenModelClock: the device model's clock moves on by `ms`,

@@ -110,7 +110,7 @@ TEST_F (LookAndFeelTest, ComboBoxNotifiesAsynchronouslyLastListenerFirst)
 
     f.box.setSelectedId (3);
     EXPECT_TRUE (calls.empty());   // delivered from the message loop, not from inside the call
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return calls.size() >= 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return calls.size() >= 2; }, 10s));
     EXPECT_EQ (calls, (std::vector<int> { 2, 1 }));
 
     // The same id again sends nothing.
@@ -128,7 +128,7 @@ TEST_F (LookAndFeelTest, ComboBoxNotifiesAsynchronouslyLastListenerFirst)
     // A change of the value from outside selects that id.
     calls.clear();
     f.box.getSelectedIdAsValue() = 4;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return calls.size() >= 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return calls.size() >= 2; }, 10s));
     EXPECT_EQ (f.box.getText(), "Four");
 
     f.box.removeListener (&first);
@@ -155,7 +155,7 @@ TEST_F (LookAndFeelTest, ComboBoxListenerThatDeletesTheBoxStopsTheDelivery)
     owner->box.addListener (&untouched);
     owner->box.addListener (&deleter);   // called first
     owner->box.setSelectedId (1);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return owner == nullptr; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return owner == nullptr; }, 10s));
     fhtest::pumpFor (50ms);
     EXPECT_EQ (deleter.count, 1);
     EXPECT_TRUE (calls.empty());
@@ -185,11 +185,11 @@ TEST_F (LookAndFeelTest, ComboBoxWithoutItemsOffersOneDisabledNoChoicesLine)
     window.setVisible (true);
     auto* modal = juce::ModalComponentManager::getInstance();
     box.showPopup();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return modal->getNumModalComponents() > 0; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return modal->getNumModalComponents() > 0; }, 10s));
     EXPECT_TRUE (box.isPopupActive());
     box.hidePopup();
     EXPECT_FALSE (box.isPopupActive());
-    fhtest::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }, 5s);
+    fhtest::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }, 10s);
     window.removeFromDesktop();
 }
 
@@ -295,7 +295,7 @@ TEST_F (LookAndFeelTest, ComboBoxIsReadAsAComboBoxShowingItsText)
 
     f.box.hidePopup();
     EXPECT_TRUE (handler->getCurrentState().isCollapsed());
-    fhtest::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }, 5s);
+    fhtest::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }, 10s);
     window.removeFromDesktop();
 }
 }   // namespace

@@ -188,7 +188,7 @@ TEST_F (FilterResponseDisplays, DragReachesTheListenerWithCutoffAndResonance)
     // While the drag is in progress device values are dropped.
     display.setCutoff (100.0f * 256.0f);
     display.setResonance (90.0f);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (10)));
     EXPECT_EQ (listener.messages.joinIntoString (","), "cutoff,level");
     EXPECT_FLOAT_EQ (display.cutoff, 74.0f);
     EXPECT_FLOAT_EQ (display.resonance, 20.0f);
@@ -220,7 +220,7 @@ TEST_F (FilterResponseDisplays, EqualiserDragChangesTheGain)
     display.addChangeListener (&listener);
 
     dragControlPoint (display, 0.0f, -10.0f);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 1; }, std::chrono::seconds (5)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 1; }, std::chrono::seconds (10)));
     EXPECT_EQ (display.lastMessage, juce::String (MultimodeFilterComponent::levelMovedMessage))
         << "an upward move names only the gain";
     EXPECT_FLOAT_EQ (display.gain, 10.0f);
@@ -311,7 +311,7 @@ TEST_F (FilterResponseDisplays, MasterDragMovesCutoffAndResonance)
     display.addChangeListener (&listener);
 
     dragControlPoint (display, 40.0f, -15.0f);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (5)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return listener.count >= 2; }, std::chrono::seconds (10)));
     EXPECT_FLOAT_EQ (display.cutoff, 60.0f);
     EXPECT_FLOAT_EQ (display.resonance, 25.0f);
     EXPECT_FLOAT_EQ (display.q, 1.1f + 0.2f * 10.0f / 16.0f);

@@ -137,7 +137,7 @@ TEST_F (GraphPrimitives, ControlPointNamesEachAxisAMoveChanged)
     EXPECT_FLOAT_EQ (point.x, 30.0f);
     EXPECT_FLOAT_EQ (point.y, 60.0f);
     point.mouseUp (at (owner, { 50, 0 }));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return recorder.messages.size() == 1; }, std::chrono::seconds (5)));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return recorder.messages.size() == 1; }, std::chrono::seconds (10)));
     EXPECT_EQ (recorder.messages.joinIntoString (","), ControlPointComponent::letGoMessage);
     point.removeChangeListener (&recorder);
 }

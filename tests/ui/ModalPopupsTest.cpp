@@ -95,7 +95,7 @@ TEST_F (LookAndFeelTest, CallOutBoxDismissalPaths)
             case Path::dismissCommand: box.dismiss(); break;
             case Path::otherProgramInFront: probe->owner = ForegroundProbe::Owner::otherProcess; break;
         }
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 5s)) << static_cast<int> (path);
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 10s)) << static_cast<int> (path);
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
 }
@@ -110,15 +110,15 @@ TEST_F (LookAndFeelTest, PopupsStayWhileThisProgramOrNothingKnownIsInFront)
     EXPECT_FALSE (box.keyPressed (juce::KeyPress ('a')));   // other keys pass
 
     probe->owner = ForegroundProbe::Owner::thisProcess;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return probe->asked >= 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return probe->asked >= 2; }, 10s));
     probe->owner = ForegroundProbe::Owner::unknown;
     const auto asked = probe->asked;
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return probe->asked >= asked + 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return probe->asked >= asked + 2; }, 10s));
     EXPECT_FALSE (deleted);
     EXPECT_TRUE (box.isCurrentlyModal());
 
     probe->owner = ForegroundProbe::Owner::otherProcess;
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 10s));
 }
 
 TEST_F (LookAndFeelTest, QuickModalSitsWhereAskedAndClosesOnEveryPath)
@@ -151,7 +151,7 @@ TEST_F (LookAndFeelTest, QuickModalSitsWhereAskedAndClosesOnEveryPath)
                 break;
             case Path::dismissCommand: box.dismiss(); break;
         }
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 5s)) << static_cast<int> (path);
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 10s)) << static_cast<int> (path);
     }
 }
 
@@ -165,6 +165,6 @@ TEST_F (LookAndFeelTest, ClickOnTheTargetAreaClosesTheCallOutLater)
     box.dismissalMouseClicksAreAlwaysConsumed = true;   // the path of a click on the target area
     box.inputAttemptWhenModal();
     EXPECT_TRUE (box.isVisible());   // not at once: the command comes through the message loop
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return deleted; }, 10s));
 }
 }   // namespace

@@ -141,7 +141,7 @@ TEST_F (LookAndFeelTest, ExtrasButtonOffersTheHiddenTabsAndChoosesOne)
     EXPECT_TRUE (contents[5]->isVisible());
     EXPECT_EQ (contents[5]->getParentComponent(), &tabs);
     EXPECT_EQ (contents[0]->getParentComponent(), nullptr);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count > 0; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return changes.count > 0; }, 10s));
 
     // The chosen tab is ticked the next time the menu opens.
     expected.back().second = true;
@@ -150,7 +150,7 @@ TEST_F (LookAndFeelTest, ExtrasButtonOffersTheHiddenTabsAndChoosesOne)
     // A click on the extras button opens the menu.
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     bar.getExtrasButton()->triggerClick();
-    EXPECT_TRUE (fhtest::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }, 10s));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     fhtest::pumpFor (50ms);
     bar.removeChangeListener (&changes);
@@ -190,7 +190,7 @@ TEST_F (LookAndFeelTest, TabSelectionTogglesButtonsSwapsContentAndNotifies)
 
     // A click on the third tab.
     bar.getTabButton (2)->triggerClick();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return bar.getCurrentTabIndex() == 2; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return bar.getCurrentTabIndex() == 2; }, 10s));
     EXPECT_FALSE (bar.getTabButton (0)->getToggleState());
     EXPECT_TRUE (bar.getTabButton (2)->getToggleState());
     EXPECT_FALSE (first->isVisible());

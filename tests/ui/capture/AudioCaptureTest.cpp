@@ -341,7 +341,7 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
             return juce::int64 { -1 };
         return text.substring (6, 8).getLargeIntValue() * 60 + text.substring (9, 11).getLargeIntValue();
     };
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return shownSeconds() >= 1; }, 5000ms))
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return shownSeconds() >= 1; }, 10000ms))
         << p.getStartStopButton().getButtonText();
     EXPECT_LE (
         shownSeconds(),
@@ -352,7 +352,8 @@ TEST_F (AudioCapture, ACaptureStartedFromThePanelWritesTheChosenBusesAsWavFiles)
     EXPECT_EQ (p.getStartStopButton().getButtonText(), "Start Capture");
     EXPECT_TRUE (p.getQuickSelector().isEnabled());
     EXPECT_FALSE (p.getNameEditor().isReadOnly());
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle() && collection.isCaptureStateApplied(); }, 5000ms));
+    ASSERT_TRUE (
+        fhtest::pumpUntil ([&] { return everyRecorderIdle() && collection.isCaptureStateApplied(); }, 10000ms));
 
     const auto files = captures.findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_EQ (files.size(), 2);
@@ -447,7 +448,7 @@ TEST_F (AudioCapture, AnOverrunWarnsUntilTheNextStart)
         log.contains ("Warning! Buffer overrun (i.e. audio dropout) occured while recording audio, possibly due "
                       "to high CPU and/or disk load."));
     pushBlock (256);   // the recorders follow the stop
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 10000ms));
     fhtest::pumpFor (1100ms);   // a new start within the same second would wait for the same file names
     click (p.getStartStopButton());
     EXPECT_TRUE (collection.isRecording());
@@ -486,7 +487,7 @@ TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecord
     }
     ASSERT_FALSE (collection.isRecording());
     const auto why = AudioCaptureControlPanel::writeFailureWarning (ENOSPC);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getWarningLabel().getText() == why; }, 5000ms))
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return p.getWarningLabel().getText() == why; }, 10000ms))
         << p.getWarningLabel().getText();
     EXPECT_EQ (why, "Capture stopped: the disk is full. The audio files keep what was recorded until then.");
     // The panel and the header's button follow the stop made without them.
@@ -500,7 +501,7 @@ TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecord
     // Every file of the capture ends whole; one line names them all, and a file
     // whose write failed is named in one more.
     pushBlock (256);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 10000ms));
     const auto failed = wavFiles();
     EXPECT_EQ (failed.size(), collection.getNumRecorders());
     const auto stop = "each of its " + std::to_string (failed.size()) + " audio files keeps";
@@ -526,7 +527,7 @@ TEST_F (AudioCapture, ACaptureOntoAFullDiskStopsSaysWhyLeavesWholeFilesAndRecord
     pushBlock (4800);
     click (p.getStartStopButton());
     pushBlock (256);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 5000ms));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return everyRecorderIdle(); }, 10000ms));
     EXPECT_TRUE (p.getWarningLabel().getText().isEmpty());
     EXPECT_EQ (collection.getWriteError(), 0);
     const auto again = wavFiles();

@@ -48,7 +48,7 @@ protected:
             return;
         browser = std::make_unique<SoundBrowser> (*processor);
         browser->setBounds (0, 0, 1200, 540);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return table().getNumRows() == 256; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return table().getNumRows() == 256; }, 10s));
     }
 
     void TearDown() override

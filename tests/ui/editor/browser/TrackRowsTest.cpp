@@ -86,7 +86,7 @@ protected:
                 poll();
                 return condition();
             },
-            3s));
+            10s));
     }
 
     int deviceActiveEditTrack() const

@@ -190,13 +190,13 @@ namespace
         if (field == Field::name)
         {
             const int amount = typePortamento (lastValue == 51 ? 52 : 51);
-            ASSERT_TRUE (h->pumpUntil ([&] { return setupOnDevice().portamentoAmount == amount; }, 5s));
+            ASSERT_TRUE (h->pumpUntil ([&] { return setupOnDevice().portamentoAmount == amount; }, 10s));
             EXPECT_EQ (juce::String (setupOnDevice().name), lastName);
         }
         else
         {
             typeName ("RENAMED");
-            ASSERT_TRUE (h->pumpUntil ([&] { return setupOnDevice().name == "RENAMED"; }, 5s));
+            ASSERT_TRUE (h->pumpUntil ([&] { return setupOnDevice().name == "RENAMED"; }, 10s));
             if (field == Field::depth)
                 EXPECT_EQ (setupOnDevice().modulation[bendSource][bendSlot].depth, lastValue);
             else

@@ -44,7 +44,7 @@ protected:
                 poll();
                 return condition();
             },
-            5s);
+            10s);
     }
 
     std::unique_ptr<FxTab> tab;

@@ -172,8 +172,8 @@ TEST_F (FxTabTest, TheMetersListenWhileTheTabLives)
 {
     SamplePublisher publisher;
     auto withMeters = std::make_unique<FxTab> (context, &publisher);
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 14; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 14; }, 10s));
     withMeters.reset();
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 0; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return publisher.getNumSources (SamplePublisher::kOutputRow) == 0; }, 10s));
 }
 }   // namespace

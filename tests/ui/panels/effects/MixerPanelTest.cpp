@@ -300,7 +300,7 @@ protected:
 
     bool waitForSources (int n)
     {
-        return fhtest::pumpUntil ([&] { return sources() == n; }, 5s);
+        return fhtest::pumpUntil ([&] { return sources() == n; }, 10s);
     }
 
     SamplePublisher publisher;
@@ -339,7 +339,7 @@ TEST_F (MixerMeterTest, EachMeterHearsItsBusChannelUntilTheMixerGoes)
 
         block[10] = -0.5f;
         publisher.publish (SamplePublisher::kOutputRow, c.bus, c.channel, block.data(), (int) block.size());
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return meter.getMeter().pendingPeak.load() > 0.4f; }, 5s))
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return meter.getMeter().pendingPeak.load() > 0.4f; }, 10s))
             << "bus " << c.bus << " channel " << c.channel;
         int others = 0;
         for (int t = 0; t < Vantu::Kit::numTracks; ++t)

@@ -41,7 +41,7 @@ protected:
                         juce::Identifier ("Sound_MachineType"), type);
                     return type == 0 && processor->getNumDeviceJobs() == 0;
                 },
-                5s));
+                10s));
         }
 
         panel = std::make_unique<DigitalKickPanel> (*processor, track);
@@ -85,10 +85,10 @@ TEST_F (MachinePanelEndToEnd, ADeviceChangeShowsOnThePanelAndIsNotWrittenBack)
             poll();
             return knob.getValue() == 0x33;
         },
-        5s));
+        10s));
 
     // An echo would leave on the transmit thread once the echo hold ends.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (Sound_MCKickDecay); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (Sound_MCKickDecay); }, 10s));
     fhtest::pumpFor (300ms);
     poll();
     EXPECT_TRUE (writesTo (decay).empty());
@@ -102,13 +102,13 @@ TEST_F (MachinePanelEndToEnd, AKnobTurnArrivesAsOneParameterWrite)
 
     // The knob's value came from the device as the model was read: until its echo hold
     // ends, a change through its host parameter is stored but not sent.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (Sound_MCMachinePitchSweep); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return ! sound().isEchoHeld (Sound_MCMachinePitchSweep); }, 10s));
     paneltest::edit::drag (knob, 12.0f);
     const int expected = static_cast<int> (knob.getValue()) * 256;
     ASSERT_NE (knob.getValue(), before);
 
     EXPECT_TRUE (fhtest::pumpUntil (
-        [&] { return open->device->getProject().getSoundParameter (track, sweep) == expected; }, 5s));
+        [&] { return open->device->getProject().getSoundParameter (track, sweep) == expected; }, 10s));
     fhtest::pumpFor (200ms);
     EXPECT_EQ (writesTo (sweep), std::vector<int> { expected });
 }

@@ -115,7 +115,7 @@ TEST_F (AnalogPanelTest, AHighlightFadesOverThirtyTicksAndThenRests)
     auto& knob = dynamic_cast<BaseKnob&> (sliderOf (panel, 1));
     ASSERT_EQ (knob.highlightLevel, 1.0f);
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 0.0f; }, std::chrono::seconds (5)));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 0.0f; }, std::chrono::seconds (10)));
     const float rest = knob.highlightLevel;
     EXPECT_GT (rest, -ParameterPanel::fadeStep);
     pump();

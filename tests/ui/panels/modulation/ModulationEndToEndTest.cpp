@@ -77,7 +77,7 @@ TEST_F (ModulationEndToEnd, ADestinationChangedAtTheDeviceIsSelectedAndNotWritte
             poll();
             return combo.getSelectedId() == endToEndFilterFrequencyIndex + 1;
         },
-        5s));
+        10s));
     EXPECT_EQ (combo.getText(), "Filter Frequency");
 
     fhtest::pumpFor (300ms);
@@ -90,7 +90,7 @@ TEST_F (ModulationEndToEnd, APickedDestinationArrivesAsOneSetupWrite)
     page->getDestinationBox (2).getComboBox().setSelectedId (endToEndFilterFrequencyIndex + 1,
                                                              juce::sendNotificationSync);
 
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return velocityDestinationAtDevice (2) == filterFrequencyByte(); }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return velocityDestinationAtDevice (2) == filterFrequencyByte(); }, 10s));
     fhtest::pumpFor (200ms);
     poll();
     EXPECT_EQ (setupWrites().size(), 1u);

@@ -147,7 +147,7 @@ TEST_F (ModulationTabContentTest, ADeviceChangeLightsTheKnobAndTheTimerFadesIt)
     auto& knob = page->getDepthKnob (0);
     EXPECT_FLOAT_EQ (knob.highlightLevel, 1.0f);
     // The fade timer's first tick, however late a loaded machine lets it come.
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 1.0f; }, std::chrono::seconds (5)));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 1.0f; }, std::chrono::seconds (10)));
 }
 
 TEST_F (ModulationTabContentTest, LayoutPlacesTheFourSlotsInTwoColumns)

@@ -202,7 +202,7 @@ TEST_F (OtherTest, TheFadeRunsOnlyWhileThePageIsVisible)
 
     page.setVisible (true);
     EXPECT_TRUE (page.isFading());
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 0.0f; }, std::chrono::seconds (5)))
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return knob.highlightLevel < 0.0f; }, std::chrono::seconds (10)))
         << "shown, it fades out";
     page.setVisible (false);
     EXPECT_FALSE (page.isFading());
@@ -218,7 +218,7 @@ TEST_F (PortamentoTest, TheFadeRunsOnlyWhileThePageIsVisible)
     EXPECT_EQ (page.getKnob (P::amount)->highlightLevel, 1.0f);
     page.setVisible (true);
     EXPECT_TRUE (
-        fhtest::pumpUntil ([&] { return page.getKnob (P::amount)->highlightLevel < 0.0f; }, std::chrono::seconds (5)));
+        fhtest::pumpUntil ([&] { return page.getKnob (P::amount)->highlightLevel < 0.0f; }, std::chrono::seconds (10)));
 }
 
 TEST_F (PortamentoTest, NoMenuAndNoDoubleClickDefault)

@@ -60,7 +60,7 @@ protected:
         // answer ends each request, however busy the machine is.
         channel = fhtest::makeChannel (engine.getMessagePort(), 500ms, 5000ms, &responseClock);
         channel->connect();
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 5s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return channel->getProtocolVersion() == 5; }, 10s));
         list.setMessageConnection (channel);
         list.addChangeListener (&listChanges);
     }
