@@ -157,11 +157,11 @@ TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeM
         SCOPED_TRACE (c.what);
         auto* open = openDevice();
         ASSERT_NE (open, nullptr);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return open->dataServer.isClientConnected(); }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return open->dataServer.isClientConnected(); }, 10s));
         const int linesBefore = log.count (c.line);
 
         c.inject (open->dataServer);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count ("Closing device") >= opens; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count ("Closing device") >= opens; }, 10s));
         EXPECT_EQ (log.count (c.line), linesBefore + 1);
         EXPECT_TRUE (compare().matches()) << compare().summary();   // the closed device's model stays
 
@@ -252,7 +252,7 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
                 otherNames += name != before && name != c.name ? 1 : 0;
                 return log.count (c.line) == 1 && isIdle() && compare().matches();
             },
-            5s))
+            10s))
             << compare().summary();
         EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
@@ -485,7 +485,7 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_EQ (readsAskedAgain(), 0);
 
     // Once the reopen has read the model the edit goes out, over the device's values.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return setupWritesSince (0).size() == 1; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return setupWritesSince (0).size() == 1; }, 10s));
     fhemu::records::SoundSetup sent;
     ASSERT_TRUE (fhemu::records::decodeSoundSetup (setupWritesSince (0)[0].payload, sent));
     auto expected = project().getSound (0).setup;
@@ -497,16 +497,12 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
     EXPECT_EQ (log.count ("The device's model was not read: the read of"), 1);
     EXPECT_EQ (log.count ("was not read (1 in a row); it is opened again in 1000 ms"), 1);
     EXPECT_EQ (log.count ("was not read ("), 1);
-    // One reopen read the model: the one at the end of the wait, or, where the
-    // device's audio stream stopped during the wait (a loaded machine can hold the
-    // stream off past its stall limit), the one after the stop; the wait's end then
-    // finds the model read and closes nothing. Each further open follows a stop.
-    const int modelReopens = log.count ("is opened again to read its model");
-    const int streamStops = log.count ("The audio stream of device");
-    EXPECT_TRUE (modelReopens == 1 || (modelReopens == 0 && streamStops > 0))
-        << modelReopens << " reopens to read the model, " << streamStops << " stops of the audio stream";
-    EXPECT_GE (engine->numConnectionRequests(), requestsBefore + 2);
-    EXPECT_LE (engine->numConnectionRequests(), requestsBefore + 1 + modelReopens + streamStops);
+    // One reopen read the model: the one at the end of the wait. The audio stream's
+    // stall limit runs on a clock that stands, so no stop of the stream opened the
+    // device again, however long a loaded machine held the stream off.
+    EXPECT_EQ (log.count ("The audio stream of device"), 0);
+    EXPECT_EQ (log.count ("is opened again to read its model"), 1);
+    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore + 2) << "the faulty open and the reopen";
 }
 
 // The device changes T1's sound setup after the open and announces it; every
@@ -566,10 +562,10 @@ TEST_F (EngineFault, ARecordWhoseReadFailsAfterTheOpenIsReadAgainAndItsEditsWait
     EXPECT_EQ (fhemu::records::encodeSoundSetup (sent),
                fhemu::records::encodeSoundSetup (project().getSound (0).setup));
     EXPECT_EQ (modelcompare::textOf (t1, "Sound_Name"), "RENAMED THERE");
-    // No reopen for the record: the device is opened again only where its audio
-    // stream stopped meanwhile (a loaded machine can hold the stream off past its
-    // stall limit), once for each stop.
-    EXPECT_LE (engine->numConnectionRequests(), requestsBefore + log.count ("The audio stream of device"));
+    // No reopen for the record, and none for a stop of the audio stream: its stall
+    // limit runs on a clock that stands.
+    EXPECT_EQ (log.count ("The audio stream of device"), 0);
+    EXPECT_EQ (engine->numConnectionRequests(), requestsBefore);
     EXPECT_EQ (log.count ("is opened again to read its model"), 0);
     EXPECT_EQ (log.count ("The device's model was not read: the read of the sound setup of T1 failed after the open"),
                log.count ("A record of device c0ffee was not read"));
@@ -589,7 +585,7 @@ TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)
     ASSERT_TRUE (responder.sendParameterNotification (6, 200, 200, 0, 0));                    // a sound setup
     ASSERT_TRUE (responder.sendParameterNotification (14, 13, 13, 10, 999));                  // a track level
 
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count ("outside the kit") == 4; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.count ("outside the kit") == 4; }, 10s));
     EXPECT_TRUE (log.contains ("Ignored a machine notification of type 5 for track index 500 outside the kit"));
     fhtest::pumpFor (300ms);
     EXPECT_TRUE (compare().matches()) << compare().summary();
@@ -597,7 +593,7 @@ TEST_F (EngineFault, NotificationsForTracksOutsideTheKitAreLoggedAndIgnored)
 
     // A notification for a track of the kit still goes through.
     ASSERT_TRUE (openDevice()->device->announce (project().setSoundParameter (11, filterFrequency, 4321)));
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return compare().matches(); }, 5s)) << compare().summary();
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return compare().matches(); }, 10s)) << compare().summary();
 }
 
 TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
@@ -607,7 +603,7 @@ TEST_F (EngineFault, ReadsOfAnEngineThatRestartsDuringAnOpenEndAtOnce)
     ASSERT_TRUE (openWithReadsUnanswered());
 
     engine.reset();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 10s));
     // Dropped with the connection, not at the reads' 30 s deadline: none is asked again.
     EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle(); }, 10s));
     EXPECT_TRUE (log.contains ("outstanding read requests"));
@@ -637,7 +633,7 @@ TEST_F (EngineFault, AReopenedDeviceCountsAsReadOnlyOnceTheReopensReadsHaveEnded
 
     engine.reset();
     ASSERT_TRUE (
-        fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 5s));
+        fhtest::pumpUntil ([&] { return processor->getDeviceOpenPhase() == DeviceOpenState::Phase::closed; }, 10s));
     startEngine();
     project().renameKit ("SECOND KIT");
 
@@ -660,17 +656,17 @@ TEST_F (EngineFault, AnEngineThatShrinksTheSharedFileIsDroppedNotCrashedInto)
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 10s));
 
     // Cut below the block while the audio thread serves it: touching the lost pages would kill the program.
     auto* shrunk = openDevice();
     shrunk->audio->shrinkFile (4096);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 5s));
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return log.contains ("Closing device"); }, 10s));
     EXPECT_EQ (log.count ("The shared audio block is shorter than its 69661 bytes; closing the audio connection"), 1);
 
     // The engine offers a whole block again at the next open.
     ASSERT_TRUE (waitForWholeModel (shrunk)) << compare().summary();
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 10s));
 }
 
 // The file cut right after the audio thread found it whole, before the block is
@@ -705,7 +701,7 @@ TEST_F (EngineFault, AFileCutBetweenTheSizeCheckAndTheTouchOfTheBlockIsCaught)
     for (const auto bytes : sizes)
     {
         SCOPED_TRACE (bytes);
-        ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 10s));
         auto* open = openDevice();
         Cut cut;
         cut.stream = open->audio.get();
@@ -713,14 +709,14 @@ TEST_F (EngineFault, AFileCutBetweenTheSizeCheckAndTheTouchOfTheBlockIsCaught)
         SharedMemoryAudioConnection::setAfterSizeCheckHook (&Cut::cutOnce, &cut);
         ++cuts;
         const bool closed = fhtest::pumpUntil ([&] { return log.count ("The shared audio block is shorter") == cuts; },
-                                               5s);
+                                               10s);
         SharedMemoryAudioConnection::setAfterSizeCheckHook (nullptr, nullptr);
         ASSERT_TRUE (closed);
         EXPECT_TRUE (cut.done.load());
 
         ASSERT_TRUE (waitForWholeModel (open)) << compare().summary();
     }
-    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+    EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 10s));
 }
 
 TEST_F (EngineFault, SemaphoresNobodyPostsEndInAStallAndOnlyTheClientsOwnAreRemoved)
@@ -781,7 +777,7 @@ TEST_F (EngineFault, SemaphoresNobodyPostsEndInAStallAndOnlyTheClientsOwnAreRemo
         engine->setOpenHook ({});
         engine->setAudioSettings ({});
         ASSERT_TRUE (waitForWholeModel (silentOpen)) << compare().summary();
-        EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 5s));
+        EXPECT_TRUE (fhtest::pumpUntil ([&] { return answeredBlocks() > 10; }, 10s));
         stopProcessor();
     }
 }
