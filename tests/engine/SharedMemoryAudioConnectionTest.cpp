@@ -1,6 +1,6 @@
 #include "engine/SharedMemoryAudioConnection.h"
 #include "platform/Clock.h"
-#include "support/SanitizerBuild.h"
+#include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 
 #include "EmulatorAudioStream.h"
@@ -68,17 +68,7 @@ protected:
     // Waits for what the engine and the audio thread do between them; the limit only
     // guards against a hang. Each block is a round of the two threads, and a loaded
     // machine can keep both off the processors for much of a second.
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + fhtest::stretchedForSanitizer (10s);
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() >= giveUp)
-                return condition();
-            std::this_thread::sleep_for (5ms);
-        }
-        return true;
-    }
+    static bool waitFor (const std::function<bool()>& condition) { return fhtest::spinUntil (condition, 10s); }
 
     fhtest::ScopedTempHome home;
     std::unique_ptr<fhemu::EmulatorAudioStream> engine;
