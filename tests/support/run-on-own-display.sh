@@ -20,6 +20,9 @@
 # which another CTest run on the same build folder may have going; that run's own
 # cleanup stops it. Where every slot is taken, and without --pool, the test gets a
 # display of its own that ends with this script however the script ends.
+#
+# Every GUI test starts here, so the script starts no process it can do without:
+# each costs some 15 ms of processor time, in over a thousand GUI tests.
 set -u
 slots=16
 
@@ -48,8 +51,10 @@ start_server() {
 slot_server_runs() {
     [ -f "$1" ] || return 1
     read -r server number <"$1" || return 1
-    [ -n "$server" ] && [ -n "$number" ] && [ "$(cat "/proc/$server/comm" 2>/dev/null)" = Xvfb ] \
-        && [ -S "/tmp/.X11-unix/X$number" ]
+    [ -n "$server" ] && [ -n "$number" ] || return 1
+    comm=
+    { read -r comm <"/proc/$server/comm"; } 2>/dev/null
+    [ "$comm" = Xvfb ] && [ -S "/tmp/.X11-unix/X$number" ]
 }
 
 stop_slot_server() {
@@ -103,7 +108,7 @@ done
 # held while its launcher's is free is one that only what a finished test left
 # running holds.
 slot=
-if [ -n "$pool" ] && mkdir -p "$pool" 2>/dev/null; then
+if [ -n "$pool" ] && { [ -d "$pool" ] || mkdir -p "$pool" 2>/dev/null; }; then
     i=0
     while [ "$i" -lt "$slots" ]; do
         if exec 8>"$pool/$i.user" && flock -n 8; then
