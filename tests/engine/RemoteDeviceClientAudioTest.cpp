@@ -15,7 +15,17 @@ using fhtest::kFirstUid;
 class RemoteDeviceClientAudioTest : public fhtest::RemoteDeviceClientTest
 {
 protected:
-    RemoteDeviceClientAudioTest() : RemoteDeviceClientTest (fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered) {}
+    // An engine that waits for every answer meets the audio thread's time-out path: a
+    // wait for a block that runs out takes back an answer the engine has not taken yet
+    // (the protocol's way to clear a count an engine that gave up the block left
+    // behind). The engine's thread, kept off a loaded machine's processor for longer
+    // than the program's 100 ms after an answer, then loses that answer and waits its
+    // minute. These tests count blocks and answers, so the wait runs out only once no
+    // block came for the tests' guard for an event; the time-out path has its own test.
+    RemoteDeviceClientAudioTest() : RemoteDeviceClientTest (fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered)
+    {
+        audioInputTimeoutMs = static_cast<int> (fhtest::stretchedForSanitizer (10s).count());
+    }
 
     fhemu::EmulatorAudioStream& openAndStream()
     {
@@ -148,6 +158,7 @@ TEST_F (RemoteDeviceClientAudioTest, OutputGainScalesTheDeviceChannelsInTheBlock
 
 TEST_F (RemoteDeviceClientAudioTest, TimeOutIsLoggedWhenTheEngineStopsPosting)
 {
+    audioInputTimeoutMs = EngineClientOptions().audioInputTimeoutMs;
     // The capture replaces the program logger, so it must stand before the audio thread starts using it.
     fhtest::ScopedLogCapture log;
     auto& stream = openAndStream();

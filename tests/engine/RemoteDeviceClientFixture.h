@@ -66,6 +66,7 @@ protected:
         options.messagePort = engine->getMessagePort();
         options.responseTimeout = responseTimeout;
         options.messageResponseClock = &messageClock;
+        options.audioInputTimeoutMs = audioInputTimeoutMs;
         clientOwner = makeRemoteDeviceClient ({ 30 }, state, 128, options);
         client = clientOwner.get();
         client->setDeviceListener (&listener);
@@ -101,6 +102,8 @@ protected:
         return d;
     }
 
+    // The audio thread's wait for a block: the program's own unless a test chooses another.
+    int audioInputTimeoutMs = EngineClientOptions().audioInputTimeoutMs;
     DrivenClock messageClock;      // outlives the client: the destructor stops it
     DrivenClock audioStallClock;   // the stall clock of a test that gives its client one
     std::unique_ptr<fhemu::EmulatorSession> engine;
