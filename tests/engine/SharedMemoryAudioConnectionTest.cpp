@@ -1,5 +1,6 @@
 #include "engine/SharedMemoryAudioConnection.h"
 #include "platform/Clock.h"
+#include "support/SanitizerBuild.h"
 #include "support/SpinWait.h"
 #include "support/TestEnvironment.h"
 
@@ -40,7 +41,10 @@ struct CountingClient : IpcConnectionAudioDataCommon::Client
 class SharedMemoryAudioConnectionTest : public ::testing::Test
 {
 protected:
-    SharedMemoryAudioConnectionTest()
+    // inputTimeoutMs: the audio thread's wait for a block, the program's own unless a
+    // test chooses another.
+    explicit SharedMemoryAudioConnectionTest (int inputTimeoutMs = 100)
+        : connection (std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA"), inputTimeoutMs)
     {
         fhemu::EmulatorAudioStream::Settings settings;
         settings.pacing = fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered;
@@ -74,7 +78,22 @@ protected:
     std::unique_ptr<fhemu::EmulatorAudioStream> engine;
     CountingClient client;
     DrivenClock stallClock;   // outlives the connection
-    SharedMemoryAudioConnection connection { std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA") };
+    SharedMemoryAudioConnection connection;
+};
+
+// For tests that count answered blocks. The engine here waits a minute for each
+// answer, and a wait for a block that runs out takes back an answer the engine has not
+// taken yet (the protocol's way to clear a count an engine that gave up the block left
+// behind): an engine's thread kept off a loaded machine's processor for longer than
+// the program's 100 ms after an answer would lose it and wait its minute. Here the
+// wait runs out only once no block came for the tests' guard for an event.
+class SharedMemoryAudioConnectionBlocksTest : public SharedMemoryAudioConnectionTest
+{
+protected:
+    SharedMemoryAudioConnectionBlocksTest()
+        : SharedMemoryAudioConnectionTest (static_cast<int> (fhtest::stretchedForSanitizer (10s).count()))
+    {
+    }
 };
 
 TEST_F (SharedMemoryAudioConnectionTest, ConnectsOnceAndReportsTheResult)
@@ -107,7 +126,7 @@ TEST_F (SharedMemoryAudioConnectionTest, MissingBlockIsLoggedAndRefused)
     EXPECT_TRUE (log.contains ("Execption while trying to connect: "));
 }
 
-TEST_F (SharedMemoryAudioConnectionTest, ServesBlocksReportsChangesAndDetachesOnStop)
+TEST_F (SharedMemoryAudioConnectionBlocksTest, ServesBlocksReportsChangesAndDetachesOnStop)
 {
     ASSERT_TRUE (connection.connect (engine->getName()));
     connection.startAudioThread();
@@ -174,7 +193,7 @@ TEST_F (SharedMemoryAudioConnectionTest, TheStallLimitAndTheStreamedTimeRunOnThe
 
 // Values the engine writes are checked before they index anything: such a block is
 // answered but never handed on.
-TEST_F (SharedMemoryAudioConnectionTest, BlocksWithValuesOutOfRangeAreDroppedAndStillAnswered)
+TEST_F (SharedMemoryAudioConnectionBlocksTest, BlocksWithValuesOutOfRangeAreDroppedAndStillAnswered)
 {
     struct Case
     {
