@@ -22,6 +22,7 @@ packages=(
   python3-scipy              # tools/interpolation_kernel (by hand, never at build time)
   # a display for GUI tests, fonts embedded at build time
   xvfb xauth fonts-inter fonts-font-awesome
+  x11-utils                  # X clients for the test of the display pool (xprop, xdpyinfo)
   clang libclang-rt-14-dev   # libFuzzer for the optional fuzz targets (FH_BUILD_FUZZERS)
   clang-format-14            # the format check (CTest `format`, scripts/format.sh)
 )

@@ -13,8 +13,8 @@
 # server costs a GUI test more than most tests take. A slot has two locks: the
 # launcher's (N.user), held by this script alone while its test runs, and the
 # display's (N.lock), held by the test program and whatever it starts (they
-# inherit it), so a process left running keeps its display to itself. The server
-# resets when the test's last window goes. A test that fails takes its server with
+# inherit it), so a process left running keeps its display to itself. A test that
+# fails takes its server with
 # it (and whatever it left on the display), and CTest's cleanup test stops the
 # servers of the slots no test uses (--stop-pool): never one under a running test,
 # which another CTest run on the same build folder may have going; that run's own
@@ -27,13 +27,24 @@ set -u
 slots=16
 
 # Starts Xvfb; sets number and server. $1: its log; $2: whether it outlives this script.
+# The server never resets (-noreset). One that resets when its last client goes
+# closes, at the reset, every connection it took meanwhile: on a loaded machine it
+# may see the last client of one test go only once the next test (or the next
+# program a test starts) has connected, and that program then loses its display
+# and ends at once, its X library's way, with status 1 and no word.
+# The server starts with SIGUSR1 at its default action whatever this script
+# inherited: an X server that finds SIGUSR1 ignored sends it to the process that
+# started it each time it is ready, at its start and again after every reset (each
+# time a test's last window goes), long after this script ended and its process id
+# went to some other process, which the signal ends.
 start_server() {
     fifo=$(mktemp -d "${TMPDIR:-/tmp}/fh-display.XXXXXX") || return 1
     mkfifo "$fifo/display" || { rm -rf "$fifo"; return 1; }
     if [ "$2" = kept ]; then
-        Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 3>"$fifo/display" >"$1" 2>&1 </dev/null 8>&- 9>&- &
+        env --default-signal=USR1 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1200x24 \
+            3>"$fifo/display" >"$1" 2>&1 </dev/null 8>&- 9>&- &
     else
-        setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 \
+        setpriv --pdeathsig TERM env --default-signal=USR1 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1200x24 \
             3>"$fifo/display" >"$1" 2>&1 </dev/null 8>&- 9>&- &
     fi
     server=$!
@@ -47,24 +58,46 @@ start_server() {
     fi
 }
 
-# Whether the server a slot's file names still runs: $1 the file.
-slot_server_runs() {
-    [ -f "$1" ] || return 1
-    read -r server number <"$1" || return 1
-    [ -n "$server" ] && [ -n "$number" ] || return 1
-    comm=
-    { read -r comm <"/proc/$server/comm"; } 2>/dev/null
-    [ "$comm" = Xvfb ] && [ -S "/tmp/.X11-unix/X$number" ]
+# Sets state and started to a process's state letter and start time (in clock
+# ticks since the boot) from /proc/PID/stat; false when there is no such process.
+# The command name, which may hold spaces, ends at the line's last ")".
+read_process() {
+    stat=
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null
+    [ -n "$stat" ] || return 1
+    set -f
+    # shellcheck disable=SC2086
+    set -- ${stat##*) }
+    set +f
+    [ $# -ge 20 ] || return 1
+    state=$1
+    shift 19
+    started=$1
 }
 
+# Whether the process a slot's file names is still the X server the slot started:
+# its command name and its start time as recorded (a process that merely took the
+# server's process id over started later). Sets server, number and state.
+# $1: the slot's file, which holds "PID DISPLAY-NUMBER START-TIME".
+slot_server_is_ours() {
+    [ -f "$1" ] || return 1
+    server= number= recorded=
+    read -r server number recorded <"$1" || return 1
+    [ -n "$server" ] && [ -n "$number" ] && [ -n "$recorded" ] || return 1
+    comm=
+    { read -r comm <"/proc/$server/comm"; } 2>/dev/null
+    [ "$comm" = Xvfb ] && read_process "$server" && [ "$started" = "$recorded" ]
+}
+
+# Stops the slot's server, whatever became of its socket file, and forgets it. A
+# process that took the server's id over is left alone.
 stop_slot_server() {
-    if slot_server_runs "$1"; then
+    if slot_server_is_ours "$1"; then
         kill "$server" 2>/dev/null
         # Until it has ended (a zombie has: its parent, whoever took it on, may be
         # slow to reap it).
         tries=0
-        while [ -e "/proc/$server" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$server/status" 2>/dev/null \
-            && [ "$tries" -lt 50 ]; do
+        while [ "$tries" -lt 50 ] && slot_server_is_ours "$1" && [ "$state" != Z ]; do
             sleep 0.1
             tries=$((tries + 1))
         done
@@ -80,11 +113,11 @@ stop_slot_server() {
 if [ "${1:-}" = --stop-pool ]; then
     [ $# -eq 2 ] || { echo "usage: run-on-own-display.sh --stop-pool DIR" >&2; exit 2; }
     [ -d "$2" ] || exit 0
-    for state in "$2"/*.server; do
-        [ -e "$state" ] || continue
-        exec 8>"${state%.server}.user"
+    for slot_file in "$2"/*.server; do
+        [ -e "$slot_file" ] || continue
+        exec 8>"${slot_file%.server}.user"
         if flock -w 1 8; then
-            stop_slot_server "$state"
+            stop_slot_server "$slot_file"
         fi
         exec 8>&-
     done
@@ -124,15 +157,18 @@ if [ -n "$pool" ] && { [ -d "$pool" ] || mkdir -p "$pool" 2>/dev/null; }; then
 fi
 
 if [ -n "$slot" ]; then
-    state="$pool/$slot.server"
-    if ! slot_server_runs "$state"; then
+    slot_file="$pool/$slot.server"
+    # A server whose socket file has gone takes no new client: it is replaced.
+    if ! slot_server_is_ours "$slot_file" || ! [ -S "/tmp/.X11-unix/X$number" ]; then
+        stop_slot_server "$slot_file"
         start_server "$pool/$slot.log" kept || exit 125
-        echo "$server $number" >"$state"
+        read_process "$server" || exit 125
+        echo "$server $number $started" >"$slot_file"
     fi
     DISPLAY=":$number" "$@" 8>&-
     status=$?
     if [ "$status" -ne 0 ]; then
-        stop_slot_server "$state"
+        stop_slot_server "$slot_file"
     fi
     exit "$status"
 fi
