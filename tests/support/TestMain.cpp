@@ -1,6 +1,7 @@
 // The main of every test program: SIGPIPE and SIGXFSZ ignored (socket writes to a
 // closed peer and file writes past the file-size limit must fail with an error,
-// not end the process), the environment's defaults
+// not end the process), a line on stderr naming the sender of a signal that ends
+// the program (FatalSignalSenders.h), the environment's defaults
 // defined before any thread starts, and a program logger that
 // writes to stderr at the level given by FH_TEST_LOG ("off" unless set).
 // The process also counts as a standalone JUCE application, so that windows put
@@ -9,6 +10,7 @@
 // that no window manager has registered under Xvfb).
 #include "foundation/Logger.h"
 #include "platform/WriteFailureSignals.h"
+#include "support/FatalSignalSenders.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -22,6 +24,7 @@
 int main (int argc, char** argv)
 {
     WriteFailureSignals::ignore();
+    fhtest::logFatalSignalSenders();
     fhtest::defineEnvironmentDefaults();
 
     // Never called: only its presence matters to JUCE.
