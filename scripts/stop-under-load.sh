@@ -3,7 +3,10 @@
 # and those that destroy processors, device clients and their job pools or end
 # the program by a signal, each RUNS times (default 20), while a busy loop keeps
 # every core busy. Not part of the CI run: it takes a while and loads the whole
-# machine.
+# machine. Each run has an X display of its own (tests/support/run-on-own-display.sh),
+# never xvfb-run's: its server ignores SIGUSR1 and so sends it to xvfb-run's process
+# id at every reset, also after xvfb-run ended and the id went to another process,
+# a test of a run beside this one, which the signal ends.
 # Expects a finished build (BUILD_DIR, default build). Prints one line per test
 # with its passes and failures, then the aborts and forced kills seen; exits
 # non-zero when any run failed, aborted or killed a thread.
@@ -38,7 +41,7 @@ for entry in "${tests[@]}"; do
   failures=0
   for ((run = 1; run <= runs; ++run)); do
     log="$logs/$(echo "$filter" | tr '/.*:' '____')-$run.log"
-    if xvfb-run -a -s "-screen 0 1920x1200x24" "$build_dir/tests/$program" --gtest_filter="$filter" >"$log" 2>&1; then
+    if tests/support/run-on-own-display.sh "$build_dir/tests/$program" --gtest_filter="$filter" >"$log" 2>&1; then
       passes=$((passes + 1))
     else
       failures=$((failures + 1))
