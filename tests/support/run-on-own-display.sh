@@ -28,10 +28,10 @@ slots=16
 
 # Starts Xvfb; sets number and server. $1: its log; $2: whether it outlives this script.
 # The server never resets (-noreset). One that resets when its last client goes
-# closes, at the reset, every connection it took meanwhile: on a loaded machine it
-# may see the last client of one test go only once the next test (or the next
-# program a test starts) has connected, and that program then loses its display
-# and ends at once, its X library's way, with status 1 and no word.
+# closes, at the reset, every connection it took and had not yet answered: on a
+# loaded machine it may see the last client of one test go only once the next test
+# (or the next program a test starts) has asked to connect, and that program's
+# display does not open (the framework tries once more; a plain X client fails).
 # The server starts with SIGUSR1 at its default action whatever this script
 # inherited: an X server that finds SIGUSR1 ignored sends it to the process that
 # started it each time it is ready, at its start and again after every reset (each

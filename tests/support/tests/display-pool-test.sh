@@ -107,8 +107,8 @@ kill "$real" "$impostor" 2>/dev/null
 sh "$launcher" --stop-pool "$work/pool"
 
 # 5 (first, on the server the slot has). A program that connects while the
-# server, held up, has not yet seen the last client before it go keeps its
-# display: a server that resets when its last client goes would close it.
+# server, held up, has not yet seen the last client before it go gets its display:
+# a server that resets when its last client goes closes the connection unanswered.
 on_pool
 slot_server
 DISPLAY=":$number" xprop -root -spy >"$work/holder" 2>&1 &
@@ -145,7 +145,7 @@ while ! connected "$client" && [ "$tries" -lt 200 ]; do
 done
 kill -CONT "$server"
 wait "$client"
-check $? "a program that connects while the server has not yet seen the last one go keeps its display"
+check $? "a program that connects while the server has not yet seen the last one go gets its display"
 sh "$launcher" --stop-pool "$work/pool"
 
 # 4. A server started where SIGUSR1 is ignored does not ignore it: one that does
