@@ -81,7 +81,7 @@ read_process() {
 # $1: the slot's file, which holds "PID DISPLAY-NUMBER START-TIME".
 slot_server_is_ours() {
     [ -f "$1" ] || return 1
-    server= number= recorded=
+    server="" number="" recorded=""
     read -r server number recorded <"$1" || return 1
     [ -n "$server" ] && [ -n "$number" ] && [ -n "$recorded" ] || return 1
     comm=

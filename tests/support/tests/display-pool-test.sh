@@ -31,7 +31,6 @@ check() {
 
 # Whether process $1 runs (a zombie has ended).
 runs() {
-    state=
     { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
     set -- ${line##*) }
     [ "$1" != Z ]
@@ -49,7 +48,7 @@ ended() {
 
 # The server of slot 0 of the pool, as the slot recorded it: sets server, number.
 slot_server() {
-    server= number=
+    server="" number=""
     read -r server number rest <"$work/pool/0.server" 2>/dev/null
     [ -n "$server" ] && [ -n "$number" ]
 }
