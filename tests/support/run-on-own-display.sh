@@ -78,15 +78,23 @@ read_process() {
 # Whether the process a slot's file names is still the X server the slot started:
 # its command name and its start time as recorded (a process that merely took the
 # server's process id over started later). Sets server, number and state.
-# $1: the slot's file, which holds "PID DISPLAY-NUMBER START-TIME".
+# $1: the slot's file, which holds "PID DISPLAY-NUMBER START-TIME" (or, written
+# before start times were recorded, "PID DISPLAY-NUMBER").
 slot_server_is_ours() {
     [ -f "$1" ] || return 1
     server="" number="" recorded=""
     read -r server number recorded <"$1" || return 1
-    [ -n "$server" ] && [ -n "$number" ] && [ -n "$recorded" ] || return 1
+    [ -n "$server" ] && [ -n "$number" ] || return 1
     comm=
     { read -r comm <"/proc/$server/comm"; } 2>/dev/null
-    [ "$comm" = Xvfb ] && read_process "$server" && [ "$started" = "$recorded" ]
+    [ "$comm" = Xvfb ] && read_process "$server" || return 1
+    # A pool's file from before start times were recorded names its server by the
+    # display's socket alone.
+    if [ -z "$recorded" ]; then
+        [ -S "/tmp/.X11-unix/X$number" ]
+        return
+    fi
+    [ "$started" = "$recorded" ]
 }
 
 # Stops the slot's server, whatever became of its socket file, and forgets it. A
