@@ -618,24 +618,42 @@ TEST_F (LoggerFileTest, TheSummaryThreadWakesOnlyForHeldLinesAndAtMostOnceASecon
     ASSERT_TRUE (timer.has_value());
     FH_LOG (spdlog::level::info, "a line said once");
 
+    // Counted from its first sleep: a thread still on its way there would add that switch.
+    ASSERT_TRUE (fhtest::waitUntilAsleep (*timer));
     EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle";
 
     const auto before = fhtest::wakeUpsOf (*timer);
     const auto start = std::chrono::steady_clock::now();
+    int flood = 0;
     while (std::chrono::steady_clock::now() - start < 3s)
     {
         FH_LOG (spdlog::level::warn, "the same line again and again");
+        ++flood;
         std::this_thread::sleep_for (50ms);
     }
     const auto during = fhtest::wakeUpsOf (*timer);
     ASSERT_TRUE (before.has_value() && during.has_value());
     EXPECT_LE (*during - *before, 4) << "while a flood of three seconds was held back";
 
-    // The flood's last summary falls due within a second; then the thread sleeps again.
-    std::this_thread::sleep_for (1500ms);
+    // The flood's last summary falls due within a second: once the file counts every
+    // line of it, nothing is held, and the thread, asleep again, has no more to wake for.
+    const auto file = CorvanelLogger::currentLogFile();
+    const auto counted = [&] {
+        int lines = 0;
+        for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+            if (line.contains ("the same line again and again"))
+                lines += line.contains ("[repeated ")
+                    ? line.fromFirstOccurrenceOf ("[repeated ", false, false).getIntValue()
+                    : 1;
+        return lines;
+    };
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (counted() < flood && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for (10ms);
+    ASSERT_EQ (counted(), flood) << file.loadFileAsString();
+    ASSERT_TRUE (fhtest::waitUntilAsleep (*timer));
     EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle after the flood";
 
-    const auto file = CorvanelLogger::currentLogFile();
     CorvanelLogger::shutdown();
     const auto text = file.loadFileAsString();
     EXPECT_GE (text.indexOf ("the same line again and again [repeated"), 0) << text;
