@@ -29,7 +29,8 @@
 // form other than the framework's own, a long value in a small file, a name with a
 // reference to half a surrogate pair, UTF-16 with pairs, so that a save past them shows, hand-edited
 // files with entries the strict reader refuses (commented out, nested, on one
-// line, a quote left open, a stray </PROPERTIES> inside one), '<' typed into quoted
+// line, a quote left open, a stray </PROPERTIES> inside one, also inside the element
+// of one whose value is an element), '<' typed into quoted
 // values, and files in shapes the framework's reader takes
 // (comments holding "--", declarations and document types, UTF-16, text after
 // the end), with characters above U+FFFF in element values and element names

@@ -602,13 +602,17 @@ private:
 
     // An entry's start tag with a name (`name` VALUE, just read: `marks`) right inside an entry
     // ends it, its '/' forgotten; a <VALUE> without a name is its value, as the
-    // framework writes one. False when the file cannot be read.
+    // framework writes one. So does one right inside an entry written as one whose value
+    // is an element, where an end tag of the outer element typed into it closed more than
+    // the <PROPERTIES> typed there opened: the framework's reader ended the entry at an
+    // end tag before, as it ends the innermost element at any, and reads this one as
+    // an entry of its own. False when the file cannot be read.
     [[gnu::always_inline]] bool endEntryLeftOpenBefore (std::string_view name)
     {
         bool named = false;
         if (isValueName (name) && mayEndAnEntry()
             && (PropertiesEntrySplit::attributeOf (xml, marks, "name", named), named)
-            && ! holdsItsValueAsAnElement (result.parts[open.back().part]))
+            && (outerStartsInTheEntry < 0 || ! holdsItsValueAsAnElement (result.parts[open.back().part])))
             return popNeverClosed();
         return true;
     }

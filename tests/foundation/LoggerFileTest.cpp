@@ -8,6 +8,8 @@
 #include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/async.h>
+#include <spdlog/details/thread_pool.h>
 #include <spdlog/sinks/null_sink.h>
 
 #include <sys/file.h>
@@ -93,8 +95,9 @@ std::vector<LogRefusal> logRefusals (const juce::String& stem)
           [stem] (const juce::File& folder) {
               return fhtest::makeFullFileAt (folder.getChildFile (stem + "_1.log"));
           } },
-        // A line fits; the rotation that the next one needs fails.
-        { "every rotation fails (the name of the rotated file is a folder that is not empty)", 100,
+        // A line fits, any the test writes (about 100 bytes with ids of up to seven
+        // digits); the rotation that the next one needs fails.
+        { "every rotation fails (the name of the rotated file is a folder that is not empty)", 128,
           [stem] (const juce::File& folder) { return folder.getChildFile (stem + "_1.1.log/kept").create().wasOk(); } },
     };
 }
@@ -618,24 +621,42 @@ TEST_F (LoggerFileTest, TheSummaryThreadWakesOnlyForHeldLinesAndAtMostOnceASecon
     ASSERT_TRUE (timer.has_value());
     FH_LOG (spdlog::level::info, "a line said once");
 
+    // Counted from its first sleep: a thread still on its way there would add that switch.
+    ASSERT_TRUE (fhtest::waitUntilAsleep (*timer));
     EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle";
 
     const auto before = fhtest::wakeUpsOf (*timer);
     const auto start = std::chrono::steady_clock::now();
+    int flood = 0;
     while (std::chrono::steady_clock::now() - start < 3s)
     {
         FH_LOG (spdlog::level::warn, "the same line again and again");
+        ++flood;
         std::this_thread::sleep_for (50ms);
     }
     const auto during = fhtest::wakeUpsOf (*timer);
     ASSERT_TRUE (before.has_value() && during.has_value());
     EXPECT_LE (*during - *before, 4) << "while a flood of three seconds was held back";
 
-    // The flood's last summary falls due within a second; then the thread sleeps again.
-    std::this_thread::sleep_for (1500ms);
+    // The flood's last summary falls due within a second: once the file counts every
+    // line of it, nothing is held, and the thread, asleep again, has no more to wake for.
+    const auto file = CorvanelLogger::currentLogFile();
+    const auto counted = [&] {
+        int lines = 0;
+        for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+            if (line.contains ("the same line again and again"))
+                lines += line.contains ("[repeated ")
+                    ? line.fromFirstOccurrenceOf ("[repeated ", false, false).getIntValue()
+                    : 1;
+        return lines;
+    };
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (counted() < flood && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for (10ms);
+    ASSERT_EQ (counted(), flood) << file.loadFileAsString();
+    ASSERT_TRUE (fhtest::waitUntilAsleep (*timer));
     EXPECT_EQ (fhtest::wakeUpsDuring (*timer, 2s), 0) << "idle after the flood";
 
-    const auto file = CorvanelLogger::currentLogFile();
     CorvanelLogger::shutdown();
     const auto text = file.loadFileAsString();
     EXPECT_GE (text.indexOf ("the same line again and again [repeated"), 0) << text;
@@ -669,17 +690,28 @@ TEST_F (LoggerFileTest, ALogThatCannotBeWrittenLosesItsLinesAndNothingElse)
                 FH_LOG (spdlog::level::err, "Failed to send message");
         };
 
-        // The summary thread writes the burst's summary a second later.
+        // The logger's worker has handed every line queued to the summaries, which hold
+        // a burst back (the worker is the pool's one thread, and takes them in turn).
+        const auto handedOn = [] {
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (spdlog::thread_pool()->queue_size() > 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for (1ms);
+            return spdlog::thread_pool()->queue_size() == 0;
+        };
+
+        // The summary thread writes the burst's summary a second later: it wakes from
+        // the sleep it was in, with nobody else writing the log, and sleeps again.
+        ASSERT_TRUE (fhtest::waitUntilAsleep (*timer));
         burst();
+        ASSERT_TRUE (handedOn());
         const auto wakeUps = fhtest::wakeUpsOf (*timer);
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (fhtest::wakeUpsOf (*timer) == wakeUps && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (20ms);
         EXPECT_NE (fhtest::wakeUpsOf (*timer), wakeUps) << "the summary thread never woke";
-        std::this_thread::sleep_for (100ms);
 
         burst();
-        std::this_thread::sleep_for (100ms);   // the logger's worker holds the burst back
+        ASSERT_TRUE (handedOn());
         CorvanelLogger::writePendingSummaries();
         burst();
         FH_LOG (spdlog::level::info, "the last line");

@@ -2,9 +2,9 @@
 // in the program's own log at its default level "off" and past its flood summary;
 // a per-program file read only in part is said once and kept aside at once, so that
 // the next start reads it whole and says nothing; </PROPERTIES> and <PROPERTIES>
-// typed together into an entry of any of the three files cost that entry alone,
-// through a start and a save; and a save that fails at the end of a program is in
-// the log at level "off".
+// typed together into an entry of any of the three files, or </PROPERTIES> alone
+// into its element, cost that entry alone, through a start and a save; and a save
+// that fails at the end of a program is in the log at level "off".
 #include "foundation/SettingsFile.h"
 #include "foundation/SettingsFileKeeper.h"
 #include "helpers/SettingsFileOwner.h"
@@ -106,35 +106,53 @@ class EveryFileLosses : public SettingsFileLosses, public ::testing::WithParamIn
 };
 }   // namespace
 
-// </PROPERTIES> and <PROPERTIES> typed together into an entry (its value held as an
-// element), in each of the three files: the start reads every other entry and names
-// that one, and the file its save writes holds every entry it read; the file as it
-// was is kept aside.
-TEST_P (EveryFileLosses, OuterTagsTypedTogetherIntoAnEntryCostThatEntryAloneThroughAStartAndASave)
+// Outer tags typed into an entry whose value is held as an element, in each of the
+// three files: </PROPERTIES> and <PROPERTIES> typed together, and a </PROPERTIES>
+// alone in its element, which the framework's reader ends there (the entry at the
+// next end tag, so that the entries after it are none of its own). The start reads
+// every other entry and names that one, and the file its save writes holds every
+// entry it read; the file as it was is kept aside.
+TEST_P (EveryFileLosses, OuterTagsTypedIntoAnEntryCostThatEntryAloneThroughAStartAndASave)
 {
-    juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
-    xml << "  <VALUE name=\"Plain\" val=\"kept\"/>\n";
-    xml << "  <VALUE name=\"Odd\">\n    <RECT x=\"1\"/></PROPERTIES><properties>\n  </VALUE>\n";
-    for (int i = 0; i < 6; ++i)
-        xml << "  <VALUE name=\"After" << i << "\" val=\"" << i << "\"/>\n";
-    xml << "</PROPERTIES>\n";
-    const auto file = place (GetParam(), xml);
-    const auto original = file.loadFileAsString();
-
+    const struct
     {
-        fhtest::ScopedLogCapture log;
-        fhtest::SettingsFileOwner owner (GetParam(), file);
-        owner.saveLogLevel ("warn");
-        EXPECT_EQ (log.count ("\"Odd\""), 1);
-        EXPECT_EQ (log.count ("after the file's end"), 0);
+        const char* what;
+        const char* odd;
+        const char* end;
+    } slips[] = {
+        { "typed together", "  <VALUE name=\"Odd\">\n    <RECT x=\"1\"/></PROPERTIES><properties>\n  </VALUE>\n",
+          "</PROPERTIES>\n" },
+        { "an end tag alone in the entry's element", "  <VALUE name=\"Odd\">\n    <RECT></PROPERTIES></RECT>\n",
+          "  </VALUE>\n</PROPERTIES>\n" },
+    };
+    for (const auto& slip : slips)
+    {
+        SCOPED_TRACE (slip.what);
+        juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+        xml << "  <VALUE name=\"Plain\" val=\"kept\"/>\n" << slip.odd;
+        for (int i = 0; i < 6; ++i)
+            xml << "  <VALUE name=\"After" << i << "\" val=\"" << i << "\"/>\n";
+        xml << slip.end;
+        const auto file = place (GetParam(), xml);
+        const auto original = file.loadFileAsString();
+
+        {
+            fhtest::ScopedLogCapture log;
+            fhtest::SettingsFileOwner owner (GetParam(), file);
+            owner.saveLogLevel ("warn");
+            EXPECT_EQ (log.count ("\"Odd\""), 1);
+            EXPECT_EQ (log.count ("after the file's end"), 0);
+        }
+        EXPECT_EQ (SettingsFileKeeper::keptCopyName (file, 0).loadFileAsString(), original);
+        const auto saved = SettingsFileContents::read (file, fhtest::settingsLimitsOf (GetParam()));
+        EXPECT_FALSE (saved.keepBeforeSaving()) << saved.dropped.joinIntoString (", ");
+        EXPECT_EQ (saved.values["Plain"], "kept");
+        EXPECT_EQ (saved.values["LogLevel"], "warn");
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (saved.values["After" + juce::String (i)], juce::String (i));
+        ASSERT_TRUE (SettingsFileKeeper::keptCopyName (file, 0).deleteFile());
+        ASSERT_TRUE (file.deleteFile());
     }
-    EXPECT_EQ (SettingsFileKeeper::keptCopyName (file, 0).loadFileAsString(), original);
-    const auto saved = SettingsFileContents::read (file, fhtest::settingsLimitsOf (GetParam()));
-    EXPECT_FALSE (saved.keepBeforeSaving()) << saved.dropped.joinIntoString (", ");
-    EXPECT_EQ (saved.values["Plain"], "kept");
-    EXPECT_EQ (saved.values["LogLevel"], "warn");
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (saved.values["After" + juce::String (i)], juce::String (i));
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, EveryFileLosses, ::testing::ValuesIn (fhtest::allSettingsFileKinds),

@@ -46,6 +46,11 @@ std::string utf16 (const std::string& utf8, bool bigEndian)
     return bytes;
 }
 
+// The settings fuzzer's seed settings_file/stray-outer-end-in-an-element-value.
+const std::string brokenByHand = "<PROPERTIES>\n  <VALUE name=\"odd\" val=\"0/>\n  <VALUE name=odd2\"><R/></VALUE>\n"
+                                 "  <VALUE name=\"inner\"><R></PROPERTIES></VALUEUE>\n  <VALUE name=\"odd\" val=\"0/>\n"
+                                 "  <VALUE name=odd2\"><R/></VALUE>\n  <VALUE name=\"text\">x</PVOPERTIES></VALUE>\n";
+
 struct FileOfAnotherTool
 {
     const char* what;
@@ -186,6 +191,14 @@ const FileOfAnotherTool handEdited[] = {
     { "a quote in the document type, and quoted values after it",
       "<!DOCTYPE PROPERT'ES>\n<PROPERTIES>\n  <VALUE name='LogLevel' val='warn'/>\n" + scale + "</PROPERTIES>\n",
       both },
+    // Quotes left open, a stray </PROPERTIES> and a misspelt end tag in an entry whose
+    // value is an element, twice the same entries, and the file's end misspelt.
+    { "broken by hand in many places, the outer element's end misspelt",
+      brokenByHand,
+      { { "text", "x" } },
+      { "\"odd\" (lines 2 to 3: not well-formed (invalid token))", "\"inner\" (line 4: its element is never closed)",
+        "<R> (line 4: not a <VALUE> element)", "\"odd\" (lines 5 to 6: not well-formed (invalid token))",
+        "the end tag </VALUE> (line 7: it ends <PROPERTIES> under another name)" } },
 };
 
 // A slip of a hand (or another tool) between ordinary entries: the slip itself,
@@ -325,6 +338,22 @@ const struct
       { "\"Odd\"" } },
     { "an entry holding two elements", "<VALUE name=\"Odd\"><a/><b/></VALUE>", { "\"Odd\"" } },
     { "an entry holding an entry", "<VALUE name=\"Odd\"><VALUE name=\"In\" val=\"1\"/></VALUE>", { "\"Odd\"" } },
+    // A stray </PROPERTIES> in the element of an entry written as one whose value is
+    // an element: the framework's reader ends that element there, and the entry at
+    // the next end tag, so that the entries after it are none of its own, though an
+    // end tag of it follows them.
+    { "a stray </PROPERTIES> in an entry's element, then that element's end tag",
+      "<VALUE name=\"Odd\"><R></PROPERTIES></R>",
+      { "\"Odd\"", "<R>", "an end tag </VALUE>" },
+      "</VALUE></PROPERTIES>" },
+    { "a stray </PROPERTIES> in an entry's element, then an end tag misspelt",
+      "<VALUE name=\"Odd\"><R></PROPERTIES></VALUEUE>",
+      { "\"Odd\"", "<R>", "an end tag </VALUE>" },
+      "</VALUE></PROPERTIES>" },
+    { "a stray </PROPERTIES> in an entry's text",
+      "<VALUE name=\"Odd\">x</PROPERTIES>",
+      { "\"Odd\"", "an end tag </PROPERTIES>", "an end tag </VALUE>" },
+      "</VALUE></PROPERTIES>" },
 };
 
 // Each between two entries that read.

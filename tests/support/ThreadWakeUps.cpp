@@ -60,4 +60,41 @@ std::optional<long long> wakeUpsDuring (int tid, std::chrono::milliseconds durat
         return {};
     return *after - *before;
 }
+
+namespace
+{
+    // What the thread sleeps in ("0" while it runs or waits for a processor).
+    std::string waitChannelOf (int tid)
+    {
+        std::ifstream wchan ("/proc/self/task/" + std::to_string (tid) + "/wchan");
+        std::string channel;
+        std::getline (wchan, channel);
+        return channel;
+    }
+
+    bool isBlocked (int tid)
+    {
+        const auto channel = waitChannelOf (tid);
+        return ! channel.empty() && channel != "0";
+    }
+}   // namespace
+
+bool waitUntilAsleep (int tid)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (;;)
+    {
+        // Blocked at both looks with the same count between them: no wake-up came
+        // meanwhile, and the count read includes the switch into this sleep.
+        if (isBlocked (tid))
+        {
+            const auto first = wakeUpsOf (tid);
+            if (first && isBlocked (tid) && wakeUpsOf (tid) == first)
+                return true;
+        }
+        if (! wakeUpsOf (tid) || std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
 }   // namespace fhtest

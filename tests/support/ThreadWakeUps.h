@@ -24,5 +24,13 @@ std::optional<int> findThreadByName (const std::string& name);
 std::optional<long long> wakeUpsOf (int tid);
 
 // The thread's wake-ups during the given time (nothing when it ended meanwhile).
+// A thread that is still on its way to a wait when the count starts adds the
+// switch of that first sleep: waitUntilAsleep first.
 std::optional<long long> wakeUpsDuring (int tid, std::chrono::milliseconds duration);
+
+// Waits, up to 10 s, until the thread sleeps in a blocking wait: the kernel names
+// what it waits in (it is off the processor and off the run queue, so the switch of
+// this sleep is counted already) and its switches stand still from one look to
+// the next. False when it never sleeps so, or has ended.
+bool waitUntilAsleep (int tid);
 }   // namespace fhtest
