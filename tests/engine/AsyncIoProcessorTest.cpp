@@ -32,8 +32,9 @@ protected:
         return loop.server.received().transactions();
     }
 
-    // Starts the processor and waits until its thread sleeps: no wake-up in 200 ms.
-    // Returns the thread's id.
+    // Starts the processor and waits until its thread sleeps: no wake-up in 200 ms,
+    // and then in its wait (a thread kept off the processor also passes 200 ms without
+    // a wake-up, and the sleep it goes to next would be counted). Returns the thread's id.
     int startAndWaitUntilAsleep()
     {
         loop.startProcessor();
@@ -42,6 +43,7 @@ protected:
         if (! tid)
             return -1;
         EXPECT_TRUE (waitUntil ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10000ms));
+        EXPECT_TRUE (fhtest::waitUntilAsleep (*tid));
         return *tid;
     }
 

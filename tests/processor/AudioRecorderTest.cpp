@@ -401,8 +401,11 @@ TEST_F (AudioRecorderTest, TheWriterThreadSleepsUnlessACaptureOrAListenerNeedsIt
 {
     const auto tid = fhtest::findThreadByName ("AudioRecorderCollection");
     ASSERT_TRUE (tid.has_value());
+    // No wake-up in 200 ms, and then in its wait: a thread kept off the processor
+    // also passes 200 ms without one, and the sleep it goes to next would be counted.
     const auto asleep = [&] {
-        return fhtest::pumpUntil ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10000ms);
+        return fhtest::pumpUntil ([&] { return fhtest::wakeUpsDuring (*tid, 200ms) == 0; }, 10000ms)
+            && fhtest::waitUntilAsleep (*tid);
     };
     ASSERT_TRUE (asleep());
     pushBlocks (20);   // audio flows, nobody records or listens
