@@ -139,6 +139,14 @@ public:
 //   parameter: the newer goes out in the older's place carrying both, and only
 //   its news comes; the rule settles the older writes with it.
 //   ProcessorOverSocket.ASentChangeIsToldWithItsNewestWritesNumberAndTheFrameThatCarriedIt.
+// - DroppedQueuedChanges::valueOf: the news of a change that went out or was
+//   dropped, and its name in the line of dropped edits, carry the value as the
+//   model held it, converted back from the change's word: an LFO's destination
+//   from the device's numbering (LfoDestinations.h), and a parameter whose row's
+//   range goes below zero from its 16-bit two's complement (no data object
+//   writes such a row as a change of its own today).
+//   DroppedQueuedChangesTest.ADestinationsChangeIsNamedWithTheValueTheModelHeld,
+//   EveryValueRoundTrips.WhatTheEditorWritesTheDeviceHoldsAndANewOpenReads.
 // - UpdateJobs (ReadAnswer): a device value applied by a read's job is that read's
 //   answer, placed where its request went out; any other is one the device sent
 //   of itself. DeviceKnobMeetingHostWrites.AHostWriteRightAfterAReadGoesOutAtOnce,

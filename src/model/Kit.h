@@ -52,7 +52,7 @@ public:
     // sound's record values are not the device's until a read of the kit, or of
     // the sound, succeeds. Any thread.
     void kitNotRead();
-    bool isNameRead() const { return isRecordRead (nameRecord); }
+
     // The kit, its effects and its sounds, as the owners of their edits walk them
     // for each event of the device (the device interface, with the settings).
     const EditOwners& editOwners() const { return owners; }

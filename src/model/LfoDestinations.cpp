@@ -1,7 +1,8 @@
 #include "model/LfoDestinations.h"
 
 #include "model/storage/StorageIndexTables.h"
-#include "model/tables/ParameterIds.h"
+
+#include <algorithm>
 
 namespace Vantu::lfoDestinations
 {
@@ -9,11 +10,11 @@ namespace
 {
     bool isSounds (const juce::Identifier& id)
     {
-        return id == Sound_Lfo1Dest || id == Sound_Lfo2Dest;
+        return std::any_of (fields.begin(), fields.end(), [&] (const Field& f) { return id == f.sound; });
     }
     bool isEffects (const juce::Identifier& id)
     {
-        return id == FX_Lfo1Dest || id == FX_Lfo2Dest;
+        return std::any_of (fields.begin(), fields.end(), [&] (const Field& f) { return id == f.effects; });
     }
 }   // namespace
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/tables/ParameterIds.h"
+
 #include <juce_core/juce_core.h>
+
+#include <array>
 
 // The destination an LFO modulates (the two LFOs of a sound and of the effects
 // block), as it crosses between the model and the device. The model holds it as
@@ -14,6 +18,21 @@
 // no heap call.
 namespace Vantu::lfoDestinations
 {
+// Which values are an LFO's destination: by identifier (a sound's, the effects
+// block's), for a parameter write and its news, and by the runtime slot that
+// holds it among a record's parameters (a sound's, the effects block's, a MIDI
+// track's alike), for the storage readers.
+struct Field
+{
+    const juce::Identifier& sound;
+    const juce::Identifier& effects;
+    int slot;
+};
+inline constexpr std::array<Field, 2> fields { {
+    { Sound_Lfo1Dest, FX_Lfo1Dest, 4 },
+    { Sound_Lfo2Dest, FX_Lfo2Dest, 12 },
+} };
+
 // The value a parameter write of `id` carries to the device.
 int toDevice (const juce::Identifier& id, int modelValue);
 // The value of `id` the device gave (a parameter write it took, or a change of its own), as the model holds it.

@@ -3,6 +3,7 @@
 #include "model/DroppedQueuedChanges.h"
 #include "model/Kit.h"
 #include "model/Settings.h"
+#include "model/tables/ParameterIds.h"
 
 #include "engine/ParameterSink.h"
 #include "support/DeviceEvents.h"
@@ -14,7 +15,9 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -123,6 +126,34 @@ TEST_F (DroppedQueuedChangesTest, EachParameterWrittenIsNamedByItself)
         }
     }
     EXPECT_GT (checked, 12 * 30);
+}
+
+// A change of an LFO's destination carries it in the device's numbering; the
+// value it is named with, and its news carries back to the write, is the one
+// the model held: the runtime slot the destination box wrote.
+TEST_F (DroppedQueuedChangesTest, ADestinationsChangeIsNamedWithTheValueTheModelHeld)
+{
+    constexpr int destination = 9 * 256;   // the runtime slot 9, the device's number 2
+    struct Case
+    {
+        MachineDataObject& object;
+        std::string where;
+        const juce::Identifier& id;
+    };
+    std::vector<Case> cases { { kit.getFx(), "", FX_Lfo1Dest }, { kit.getFx(), "", FX_Lfo2Dest } };
+    for (int t = 0; t < Vantu::Kit::numTracks; ++t)
+        for (const auto* id : { &Sound_Lfo1Dest, &Sound_Lfo2Dest })
+            cases.push_back ({ *kit.getSound (t), "T" + std::to_string (t + 1) + " ", *id });
+
+    for (const auto& c : cases)
+    {
+        sink.changes.clear();
+        ASSERT_EQ (c.object.sendParameterChange (c.id, destination, ofC0ffee, 0), SinkAnswer::sent);
+        ASSERT_EQ (sink.changes.size(), 1u);
+        EXPECT_EQ (sink.changes[0].value, 2 * 256) << c.where << c.id.toString();
+        EXPECT_EQ (naming.nameOf (sink.changes[0]),
+                   c.where + c.id.toString().toStdString() + " = " + std::to_string (destination));
+    }
 }
 
 TEST_F (DroppedQueuedChangesTest, ALineNamesTheDroppedChangesOfEachDeviceAndWhy)

@@ -27,6 +27,63 @@ namespace
 // A step that stands still this long is taken for one that never ends.
 constexpr auto still = 60s;
 
+// The fields the round trip leaves out, each with its reason: none of them comes
+// back from the device (NoFieldLeftOutComesBackFromTheDevice), and they are all
+// the plan leaves out (TheFieldsLeftOutAreTheTablesWithTheirReasons). By name:
+// the device's records lack them, which no rule of the plan finds.
+const std::vector<LeftOutByName> leftOutByName = {
+    { "Sound_ChromaticEnabledSynth", "no record of the device holds it" },
+    { "Sound_ChromaticEnabledSample", "no record of the device holds it" },
+    { "Sound_LegacyFxSend", "no record of the device holds it" },
+    { "Sound_Velocity", "a modulation source's own value: no record of the device holds it" },
+    { "Sound_PitchBend", "a modulation source's own value: no record of the device holds it" },
+    { "Sound_ModWheel", "a modulation source's own value: no record of the device holds it" },
+    { "Sound_Breath", "a modulation source's own value: no record of the device holds it" },
+    { "Sound_Aftertouch", "a modulation source's own value: no record of the device holds it" },
+    { "Kit_TrackMuteFromMainMask",
+      "no row of the device's table, and the kit's name record its edits wait for carries none of it: no write "
+      "reaches the device (the editor never writes it)" },
+    { "Kit_TrackMuteFromFxMask",
+      "no row of the device's table, and the kit's name record its edits wait for carries none of it: no write "
+      "reaches the device (the editor never writes it)" },
+    { "Kit_RetrigAlwaysActiveMask", "no record of the device holds it, and no write reaches the device" },
+    { "Settings_ExternalInMonoStereoMode",
+      "no row of the device's table: its write names object 0, which the device refuses (the editor only shows "
+      "it)" },
+};
+
+// By the plan's rules, with the reason each gives.
+constexpr const char* noRange = "a number without a range: the model takes no value of the device's";
+constexpr const char* noSolo = "the settings record carries no solo: the reader leaves its mask 0";
+constexpr const char* noTrackRuns21 = "a parameter of machine 21, which no track runs";
+const std::vector<LeftOutByName> leftOutByRule = {
+    { "FX_ExtInInputLevelMeta", "a row the device does not address (object id 0)" },
+    { "Settings_GlobalSlot", noRange },
+    { "Settings_GridMode", noRange },
+    { "Sound_SampleFileHash", noRange },
+    { "Sound_SampleFileSize", noRange },
+    { "Settings_TrackSolo1", noSolo },
+    { "Settings_TrackSolo2", noSolo },
+    { "Settings_TrackSolo3", noSolo },
+    { "Settings_TrackSolo4", noSolo },
+    { "Settings_TrackSolo5", noSolo },
+    { "Settings_TrackSolo6", noSolo },
+    { "Settings_TrackSolo7", noSolo },
+    { "Settings_TrackSolo8", noSolo },
+    { "Settings_TrackSolo9", noSolo },
+    { "Settings_TrackSolo10", noSolo },
+    { "Settings_TrackSolo11", noSolo },
+    { "Settings_TrackSolo12", noSolo },
+    { "Sound_ClapClassicDecay", noTrackRuns21 },
+    { "Sound_ClapClassicLevel", noTrackRuns21 },
+    { "Sound_ClapClassicNoiseDecay", noTrackRuns21 },
+    { "Sound_ClapClassicNoiseLevel", noTrackRuns21 },
+    { "Sound_ClapClassicNoiseTone", noTrackRuns21 },
+    { "Sound_ClapClassicNumber", noTrackRuns21 },
+    { "Sound_ClapClassicRandom", noTrackRuns21 },
+    { "Sound_ClapClassicRate", noTrackRuns21 },
+};
+
 std::string describe (const PlannedWrite& w)
 {
     return (w.track >= 0 ? "T" + std::to_string (w.track + 1) + " " : std::string()) + w.id.toString().toStdString();
@@ -167,8 +224,10 @@ protected:
     // each step of it, the I/O processor sends what it holds, and a read asked
     // for after all of them is answered (the device takes a connection's
     // transactions up in order), the reads the device's announcements started
-    // with it.
-    ::testing::AssertionResult settle()
+    // with it. With `editsMayWait`, edits still queued after the driven time
+    // (a field whose edits wait for a record no write of theirs reaches) are left
+    // waiting.
+    ::testing::AssertionResult settle (bool editsMayWait = false)
     {
         std::string seen;
         const auto moving = [&] { return seen = progress(); };
@@ -196,7 +255,7 @@ protected:
             }
             if (! fhtest::pumpWhileMoving ([&] { return isIdle(); }, moving, still))
                 return ::testing::AssertionFailure() << "the reads did not end: " << seen;
-            if (! model().hasQueuedEdits())
+            if (! model().hasQueuedEdits() || (editsMayWait && second == mostSeconds))
                 break;
             if (second == mostSeconds)
                 return ::testing::AssertionFailure()
@@ -306,7 +365,7 @@ std::vector<int> slotsOf (const MachineDataObject& object, const std::vector<con
 TEST_F (EveryValueRoundTrips, WhatTheEditorWritesTheDeviceHoldsAndANewOpenReads)
 {
     const auto began = std::chrono::steady_clock::now();
-    RoundTripPlan plan;
+    RoundTripPlan plan (leftOutByName);
     EXPECT_TRUE (plan.unwritten().empty()) << fhtest::joined (plan.unwritten());
     ASSERT_TRUE (engine->start());
 
@@ -349,8 +408,6 @@ TEST_F (EveryValueRoundTrips, WhatTheEditorWritesTheDeviceHoldsAndANewOpenReads)
               << plan.leftOut().size() << " identifiers left out) over " << rounds.size() + 1 << " opens, " << checks
               << " values checked (the editor, the device's records, the new open), " << differences.size()
               << " differ; " << seconds << " s\n";
-    for (const auto& l : plan.leftOut())
-        std::cout << "  left out: " << l.id.toString() << ": " << l.why << "\n";
 
     // The LFO destinations of a sound on T9..T12 (its amp and filter) and of the effects block.
     Vantu::Kit kit { nullptr };
@@ -378,13 +435,116 @@ TEST_F (EveryValueRoundTrips, WhatTheEditorWritesTheDeviceHoldsAndANewOpenReads)
                                       << fhtest::joined (first);
 }
 
+// The fields the plan leaves out are the tables', each for the reason its entry
+// gives: a field the round trip cannot cover that no entry lists fails, and so
+// does an entry whose field the plan covers, or no longer has.
+TEST_F (EveryValueRoundTrips, TheFieldsLeftOutAreTheTablesWithTheirReasons)
+{
+    const RoundTripPlan plan (leftOutByName);
+    std::map<std::string, std::string> listed, found;
+    std::vector<std::string> wrong;
+    for (const auto* table : { &leftOutByName, &leftOutByRule })
+        for (const auto& entry : *table)
+            if (! listed.emplace (entry.id, entry.why).second)
+                wrong.push_back (std::string (entry.id) + ": listed twice");
+    for (const auto& l : plan.leftOut())
+        found.emplace (l.id.toString().toStdString(), l.why);
+    for (const auto& [id, why] : found)
+    {
+        const auto entry = listed.find (id);
+        if (entry == listed.end())
+            wrong.push_back (id + ": left out (" + why + "), and no entry lists it");
+        else if (entry->second != why)
+            wrong.push_back (id + ": left out because " + why + ", listed because " + entry->second);
+    }
+    for (const auto& [id, why] : listed)
+        if (found.count (id) == 0)
+            wrong.push_back (id + ": listed (" + why + "), and the plan does not leave it out");
+    EXPECT_TRUE (wrong.empty()) << fhtest::joined (wrong);
+}
+
+// No field left out comes back from the device, whatever the reason its entry
+// gives: written as the editor writes it (on every track whose sound has it),
+// with a value other than the one the open shows, no record of the device gives
+// it back and a new open does not read it.
+TEST_F (EveryValueRoundTrips, NoFieldLeftOutComesBackFromTheDevice)
+{
+    const RoundTripPlan plan (leftOutByName);
+    ASSERT_TRUE (engine->start());
+    ASSERT_TRUE (openProcessor());
+
+    std::vector<Written> writes;
+    std::map<std::string, std::string> reasons;
+    for (const auto& l : plan.leftOut())
+    {
+        reasons[l.id.toString().toStdString()] = l.why;
+        std::vector<int> tracks { -1 };
+        if (l.kind == DataObjectKind::sound)
+        {
+            tracks.clear();
+            for (int t = 0; t < Vantu::Kit::numTracks; ++t)
+                if (const auto& sound = *model().getKit().getSound (t);
+                    sound.getValues().contains (l.id) || sound.getStringValues().contains (l.id))
+                    tracks.push_back (t);
+        }
+        for (const int track : tracks)
+        {
+            Written w { { l.kind, track, l.id, std::nullopt, std::nullopt }, std::nullopt, std::nullopt };
+            auto& object = objectOf (w.write);
+            if (object.getStringValues().contains (l.id))
+            {
+                juce::String shown;
+                object.getStringValue (l.id, shown);
+                w.text = shown == "LEFT OUT" ? "OUT" : "LEFT OUT";
+                object.setValueFromGui2 (l.id, *w.text);
+            }
+            else
+            {
+                int shown = 0, min = 0, max = 0;
+                object.getValue (l.id, shown);
+                w.number = object.getRange (l.id, min, max) && max > min ? (shown != max ? max : min) : shown + 1;
+                object.setValueFromGui (l.id, *w.number);
+            }
+            writes.push_back (std::move (w));
+        }
+    }
+    // Edits of a field whose record no write reaches wait for it for ever.
+    ASSERT_TRUE (settle (true));
+
+    std::vector<std::string> back;
+    const auto comesBack = [&] (const Written& w, const std::string& how) {
+        back.push_back (describe (w.write) + " = " + valueText (w.number, w.text) + ": " + how + ", though "
+                        + reasons[w.write.id.toString().toStdString()]);
+    };
+    const DeviceRecordValues records (project());
+    for (const auto& w : writes)
+        for (const auto& h : records.valuesOf (w.write.kind, objectOf (w.write), w.write.track, w.write.id))
+            if (h.number == w.number && h.text == w.text)
+                comesBack (w, "the device's " + h.record + " record gives it back");
+    closeProcessor();
+    ASSERT_TRUE (openProcessor());
+    for (const auto& w : writes)
+    {
+        auto& object = objectOf (w.write);
+        int number = 0;
+        juce::String text;
+        if ((w.number && object.getValue (w.write.id, number) && number == *w.number)
+            || (w.text && object.getStringValue (w.write.id, text) && text == *w.text))
+            comesBack (w, "a new open reads it");
+    }
+    std::cout << "left out: " << writes.size() << " writes of " << plan.leftOut().size() << " fields, " << back.size()
+              << " come back\n";
+    EXPECT_FALSE (writes.empty());
+    EXPECT_TRUE (back.empty()) << fhtest::joined (back);
+}
+
 // The device changes an LFO's destination itself, to each destination a box
 // offers: the model shows it as the box writes it (the runtime slot of the
 // parameter modulated × 256), whatever the device numbers it. The device's
 // numbering is its own (the emulator's tables), not the program's.
 TEST_F (EveryValueRoundTrips, ADestinationTheDeviceChangesIsShownAsTheBoxWritesIt)
 {
-    RoundTripPlan plan;
+    RoundTripPlan plan (leftOutByName);
     ASSERT_TRUE (engine->start());
     ASSERT_TRUE (openProcessor());
     auto* open = engine->openDevice (kUid);

@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <utility>
 
 namespace processortest
 {
@@ -27,33 +28,6 @@ namespace
             ++stride;
         return (r * stride + offset) % n;
     }
-
-    // Fields left out by name, and why.
-    struct Reason
-    {
-        const char* id;
-        const char* why;
-    };
-    const Reason leftOutByName[] = {
-        { "Sound_ChromaticEnabledSynth", "no record of the device holds it" },
-        { "Sound_ChromaticEnabledSample", "no record of the device holds it" },
-        { "Sound_LegacyFxSend", "no record of the device holds it" },
-        { "Sound_Velocity", "a modulation source's own value: no record of the device holds it" },
-        { "Sound_PitchBend", "a modulation source's own value: no record of the device holds it" },
-        { "Sound_ModWheel", "a modulation source's own value: no record of the device holds it" },
-        { "Sound_Breath", "a modulation source's own value: no record of the device holds it" },
-        { "Sound_Aftertouch", "a modulation source's own value: no record of the device holds it" },
-        { "Kit_TrackMuteFromMainMask",
-          "no row of the device's table, and the kit's name record its edits wait for carries none of it: no write "
-          "reaches the device (the editor never writes it)" },
-        { "Kit_TrackMuteFromFxMask",
-          "no row of the device's table, and the kit's name record its edits wait for carries none of it: no write "
-          "reaches the device (the editor never writes it)" },
-        { "Kit_RetrigAlwaysActiveMask", "no record of the device holds it, and no write reaches the device" },
-        { "Settings_ExternalInMonoStereoMode",
-          "no row of the device's table: its write names object 0, which the device refuses (the editor only shows "
-          "it)" },
-    };
 
     bool isSoundLfoDestination (const juce::Identifier& id)
     {
@@ -131,7 +105,7 @@ namespace
     }
 }   // namespace
 
-RoundTripPlan::RoundTripPlan()
+RoundTripPlan::RoundTripPlan (std::vector<LeftOutByName> byName) : leftOutByName (std::move (byName))
 {
     // As the processor does before any record is read.
     if (! parameterMapsBuilt())

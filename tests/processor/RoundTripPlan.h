@@ -51,10 +51,19 @@ struct LeftOut
     std::string why;
 };
 
+// A field left out by its name, with the reason (one no rule of the plan finds:
+// the device's records lack it).
+struct LeftOutByName
+{
+    const char* id;
+    const char* why;
+};
+
 class RoundTripPlan
 {
 public:
-    RoundTripPlan();
+    // `byName`: the fields left out by name, besides those the plan's rules leave out.
+    explicit RoundTripPlan (std::vector<LeftOutByName> byName);
 
     const std::vector<PlannedRound>& rounds() const { return planned; }
     const std::vector<LeftOut>& leftOut() const { return left; }
@@ -98,6 +107,7 @@ private:
     std::vector<std::array<std::pair<int, int>, 12>> scheduleMachines (std::size_t least) const;
     bool holdsOnMachine (const Field& field, int track, int machine) const;
 
+    std::vector<LeftOutByName> leftOutByName;
     Vantu::Kit kit { nullptr };
     Vantu::Settings settings { nullptr };
     std::vector<Field> soundFields, fxFields, kitFields, settingsFields;
