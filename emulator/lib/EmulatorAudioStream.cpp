@@ -160,6 +160,7 @@ EmulatorAudioStream::Statistics EmulatorAudioStream::statistics() const
     s.posted = posted.load();
     s.answered = answered.load();
     s.unanswered = unanswered.load();
+    s.readerWaits = answers.readerWaits();
     s.lastAnswerMs = lastAnswerMs.load();
     for (std::size_t ch = 0; ch < lastHostPeak.size(); ++ch)
         s.lastHostPeak[ch] = lastHostPeak[ch].load (std::memory_order_relaxed);

@@ -91,6 +91,9 @@ public:
         std::uint64_t unanswered = 0;
         double lastAnswerMs = 0.0;   // post to answer of the last answered block
         float lastHostPeak[AudioBlockLayout::maxHostChannels] {};
+        // How often the stream thread waited for a reader that held the kept
+        // answers for StreamAnswerLog::kPendingAnswers blocks (or kPendingStalls stalls).
+        std::uint64_t readerWaits = 0;
         bool clientAttached = false;
         bool realtime = false;   // the stream thread runs first-in-first-out
         // On a driven clock: the time the stream waits for to post its next block, set
@@ -130,7 +133,8 @@ public:
     void setHostChannelCount (int channels) { hostChannels = channels; }
     void setBeforePost (BlockHook hook);
 
-    // Any thread; none of these holds up the stream thread.
+    // Any thread; none of these holds up the stream thread unless it keeps the
+    // answers for StreamAnswerLog::kPendingAnswers blocks (Statistics::readerWaits).
     Statistics statistics() const;
     // Post-to-answer times in ms of the answered blocks since the last clearAnswerTimes,
     // oldest first (at most the first 100000). An answer that came while a reader held

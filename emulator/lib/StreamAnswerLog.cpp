@@ -22,11 +22,7 @@ StreamAnswerLog::StreamAnswerLog (std::size_t keptRecords, std::size_t keptInput
 void StreamAnswerLog::addAnswer (const std::uint8_t* block, int samples, int hosts, double answerMs) noexcept
 {
     if (pendingCount == kPendingAnswers)
-    {
-        // A reader held the log for as many blocks: wait for it rather than lose answers.
-        std::lock_guard lock (mutex);
-        flushLocked();
-    }
+        handOverWaiting();   // a reader held the log for as many blocks: rather than lose answers
     auto& answer = pending[static_cast<std::size_t> (pendingCount++)];
     answer.answerMs = answerMs;
     answer.samples = std::clamp (samples, 0, AudioBlockLayout::maxSamples);
@@ -56,10 +52,7 @@ void StreamAnswerLog::addAnswer (const std::uint8_t* block, int samples, int hos
 void StreamAnswerLog::addStall (Stall stall) noexcept
 {
     if (pendingStallCount == kPendingStalls)
-    {
-        std::lock_guard lock (mutex);
-        flushLocked();
-    }
+        handOverWaiting();
     pendingStalls[static_cast<std::size_t> (pendingStallCount++)] = stall;
     handOver();
 }
@@ -74,6 +67,17 @@ void StreamAnswerLog::handOver() noexcept
 {
     if (! mutex.try_lock())
         return;
+    flushLocked();
+    mutex.unlock();
+}
+
+void StreamAnswerLog::handOverWaiting() noexcept
+{
+    if (! mutex.try_lock())
+    {
+        readerWaitCount.fetch_add (1);
+        mutex.lock();
+    }
     flushLocked();
     mutex.unlock();
 }
@@ -117,18 +121,21 @@ void StreamAnswerLog::storeLocked (const PendingAnswer& answer) noexcept
 std::vector<double> StreamAnswerLog::answerTimes() const
 {
     std::lock_guard lock (mutex);
+    readerHolds();
     return { times.get(), times.get() + timeCount };
 }
 
 void StreamAnswerLog::clearAnswerTimes()
 {
     std::lock_guard lock (mutex);
+    readerHolds();
     timeCount = 0;
 }
 
 std::vector<StreamAnswerLog::Stall> StreamAnswerLog::stalls() const
 {
     std::lock_guard lock (mutex);
+    readerHolds();
     const auto kept = std::min<std::uint64_t> (stallTotal, kMaxStalls);
     std::vector<Stall> out;
     out.reserve (kept);
@@ -142,6 +149,7 @@ std::vector<PluginRecord> StreamAnswerLog::pluginRecords() const
     std::vector<RawRecord> raw;
     {
         std::lock_guard lock (mutex);
+        readerHolds();
         const auto kept = std::min<std::uint64_t> (recordTotal, recordCapacity);
         raw.reserve (kept);
         for (auto i = recordTotal - kept; i < recordTotal; ++i)
@@ -161,6 +169,7 @@ std::vector<float> StreamAnswerLog::deviceInput (int channel) const
         return {};
     const auto c = static_cast<std::size_t> (channel);
     std::lock_guard lock (mutex);
+    readerHolds();
     const auto total = inputTotal[c];
     const auto kept = std::min<std::uint64_t> (total, inputCapacity);
     std::vector<float> out (kept);
@@ -178,6 +187,7 @@ std::vector<float> StreamAnswerLog::deviceInput (int channel) const
 void StreamAnswerLog::clearAnswers()
 {
     std::lock_guard lock (mutex);
+    readerHolds();
     recordTotal = 0;
     inputTotal.fill (0);
 }

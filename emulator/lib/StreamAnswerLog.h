@@ -4,6 +4,7 @@
 #include "PluginDataRecords.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,13 @@ namespace fhemu
 // What an emulated audio stream keeps of the program's answers for tests: the
 // post-to-answer times, the plug-in data records, what the program wrote into the
 // device inputs, and the stream's stalls. The stream thread adds to it without
-// allocating or waiting: all storage is allocated with the log, and while a reader
-// holds the log the stream thread queues what it adds (up to kPendingAnswers blocks)
-// and hands it over with a later block. Readers copy out what they ask for.
+// allocating, and without waiting while readers let go of the log in time: all
+// storage is allocated with the log, and while a reader holds the log the stream
+// thread queues what it adds (up to kPendingAnswers blocks, kPendingStalls stalls)
+// and hands it over with a later block. A reader that holds the log for a full
+// queue (one the system took off the processor inside it) is waited for rather
+// than answers lost; readerWaits() counts those waits. Readers copy out what they
+// ask for.
 class StreamAnswerLog
 {
 public:
@@ -37,6 +42,7 @@ public:
     StreamAnswerLog (std::size_t keptRecords, std::size_t keptInputSamples, int pluginDataStride);
     StreamAnswerLog (const StreamAnswerLog&) = delete;
     StreamAnswerLog& operator= (const StreamAnswerLog&) = delete;
+    virtual ~StreamAnswerLog() = default;
 
     // Stream thread: an answered block (its first `samples` frames on `hosts` device
     // inputs, and its plug-in data), answered answerMs after it was posted.
@@ -53,6 +59,13 @@ public:
     std::vector<PluginRecord> pluginRecords() const;
     std::vector<float> deviceInput (int channel) const;
     void clearAnswers();   // the records and device inputs
+    // How often the stream thread found its queue full and the log held by a
+    // reader, and waited for the reader.
+    std::uint64_t readerWaits() const noexcept { return readerWaitCount.load(); }
+
+protected:
+    // Called by every reader while it holds the log: a test holds a reader there.
+    virtual void readerHolds() const noexcept {}
 
 private:
     struct RawRecord
@@ -76,9 +89,10 @@ private:
     // Under mutex: hands the queued answers and stalls to the readers' stores.
     void flushLocked() noexcept;
     void storeLocked (const PendingAnswer& answer) noexcept;
-    // Stream thread: hands the queue over if no reader holds the log (or, when the
-    // queue is full, waits for it).
+    // Stream thread: hands the queue over if no reader holds the log.
     void handOver() noexcept;
+    // Stream thread: hands the queue over, waiting for a reader that holds the log.
+    void handOverWaiting() noexcept;
 
     const int pluginDataStride;
     const std::size_t recordCapacity;
@@ -90,6 +104,7 @@ private:
     std::array<Stall, kPendingStalls> pendingStalls {};
     int pendingStallCount = 0;
     std::uint64_t answeredBlocks = 0;
+    std::atomic<std::uint64_t> readerWaitCount { 0 };
 
     // Under mutex.
     mutable std::mutex mutex;

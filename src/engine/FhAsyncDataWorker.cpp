@@ -70,24 +70,15 @@ void FhAsyncDataWorker::discardRequests()
     {
         const juce::ScopedWriteLock wl (inFlightLock);
         sent.swap (inFlight);
-        runDiscardStep();
+        // The reads asked for next are an open's: their one wait for the ready begins.
+        readyWaitSince = nowMs();
+        readyWaitsCounted = 0;
         republishCount();
     }
 
     if (const auto count = queued.size() + sent.size(); count > 0)
         FH_LOG (spdlog::level::info, "Discarded {} outstanding read requests", count);
     // The requests go here, outside the locks: each waiting future reports a broken promise.
-}
-
-void FhAsyncDataWorker::runDiscardStep()
-{
-    std::function<void()> step;
-    {
-        const std::lock_guard<std::mutex> sl (stepLock);
-        step = discardStep;
-    }
-    if (step)
-        step();
 }
 
 void FhAsyncDataWorker::run()
@@ -148,22 +139,41 @@ void FhAsyncDataWorker::countWaitsForReady()
 {
     std::vector<std::shared_ptr<AbstractReadRequest>> failed;
     int counted = 0;
+    bool waitRanOut = false;
     {
         const juce::ScopedWriteLock wl (inFlightLock);
         const auto now = nowMs();
         const auto timeout = responseTimeoutMs.load();
+        // Without a discard since the engine was last ready, the wait begins with
+        // the first read that waits unsent.
+        if (readyWaitSince == noReadyWait)
+            for (const auto& request : inFlight)
+                if (request->deadline <= now)
+                    readyWaitSince = std::min (readyWaitSince == noReadyWait ? now : readyWaitSince,
+                                               request->waitingSince);
+        if (readyWaitSince != noReadyWait && readyWaitsCounted < defaultMaxTries && now - readyWaitSince >= timeout)
+        {
+            readyWaitSince = now;
+            ++readyWaitsCounted;
+        }
+        waitRanOut = readyWaitsCounted >= defaultMaxTries;
+
         for (auto it = inFlight.begin(); it != inFlight.end();)
         {
             auto& request = **it;
-            // A transmission that still awaits its answer, or a wait shorter than one.
-            if (request.deadline > now || now - request.waitingSince < timeout)
+            // A transmission that still awaits its answer.
+            if (request.deadline > now)
             {
                 ++it;
                 continue;
             }
-            request.waitingSince = now;
-            ++counted;
-            if (++request.tries < request.maxTries)
+            if (now - request.waitingSince >= timeout)
+            {
+                request.waitingSince = now;
+                ++request.tries;
+                ++counted;
+            }
+            if (request.tries < request.maxTries && ! waitRanOut)
             {
                 ++it;
                 continue;
@@ -178,6 +188,10 @@ void FhAsyncDataWorker::countWaitsForReady()
                 "The engine has not said it is ready on the data connection: {} read(s) waited {} ms unsent, each "
                 "counted as a transmission without answer",
                 counted, responseTimeoutMs.load());
+    if (waitRanOut && ! failed.empty())
+        FH_LOG (spdlog::level::err,
+                "No ready from the engine in {} waits of {} ms since the reads began to wait: {} read(s) waiting fail",
+                defaultMaxTries, responseTimeoutMs.load(), failed.size());
     reportFailed (failed);
 }
 
@@ -187,6 +201,9 @@ void FhAsyncDataWorker::sendDueRequests()
     {
         const juce::ScopedWriteLock wl (inFlightLock);
         const auto now = nowMs();
+        // The engine is ready: a later wait for its ready is a wait of its own.
+        readyWaitSince = noReadyWait;
+        readyWaitsCounted = 0;
 
         for (auto it = inFlight.begin(); it != inFlight.end();)
         {

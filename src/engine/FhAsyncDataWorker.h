@@ -16,7 +16,6 @@
 #include <future>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -35,9 +34,14 @@
 // ready transaction); one whose frame did not go out is no transmission and is
 // sent again as soon as a connection can carry it. While the engine has not said
 // so, each response time-out a read waits unsent counts as a transmission
-// without answer: an engine that never says it is ready fails the reads as one
-// that never answers does. Parameter notifications go to the listeners.
-// Deadlines run on a monotonic clock.
+// without answer, and the reads of an open wait for the ready together: one wait
+// from the discard that starts the open (or, without one since the engine was
+// last ready, from the first read that waits), which fails every read waiting
+// unsent, and each read asked for later, once it has lasted as many response
+// time-outs as a read has transmissions. An engine that never says it is ready
+// fails an open's reads as one that never answers does, and all of them within
+// that one wait. Parameter notifications go to the listeners. Deadlines run on
+// a monotonic clock.
 class FhAsyncDataWorker : public juce::Thread, public AsyncIoProcessor::Listener
 {
 public:
@@ -187,7 +191,7 @@ public:
     // Any thread. Drops every read not yet answered, queued or in flight: their
     // futures report a broken promise at once. What the engine said of the
     // connection stands: a ready heard on it before or during the discard still
-    // counts.
+    // counts. The reads asked for next (an open's) wait for the ready from now.
     void discardRequests();
 
     // Listener registration; change listeners only while nothing is delivered
@@ -207,15 +211,6 @@ public:
     // last read in flight ended (answered, failed or discarded). Must not block.
     // Set before the thread starts.
     void setReadsEndedHandler (std::function<void()> handler) { readsEndedHandler = std::move (handler); }
-
-    // Tests: runs on the discarding thread once discardRequests has taken the
-    // outstanding reads out, before it lets them go (a test holds the thread
-    // there while the engine says it is ready). Nothing is set in the program.
-    void setDiscardStep (std::function<void()> step)
-    {
-        const std::lock_guard<std::mutex> sl (stepLock);
-        discardStep = std::move (step);
-    }
 
     // The clock of every deadline: the system's monotonic clock unless a test
     // drives one. Set before the thread starts; the clock must outlive the worker.
@@ -239,7 +234,9 @@ private:
     void takeNewRequests();
     void sendDueRequests();
     // While the engine has not said it is ready: each read that waited a response
-    // time-out unsent counts a transmission without answer (one line says so).
+    // time-out unsent counts a transmission without answer (one line says so), and
+    // once the wait for the ready has lasted defaultMaxTries response time-outs,
+    // every read waiting unsent fails (one line says so).
     void countWaitsForReady();
     // False when its frame did not go out: the request is left as it was, due.
     bool sendRequest (AbstractReadRequest& request);
@@ -251,7 +248,6 @@ private:
     // handler hears of each before its future is broken (when they go).
     void reportFailed (const std::vector<std::shared_ptr<AbstractReadRequest>>& failed) const;
     void republishCount();
-    void runDiscardStep();
 
     AsyncIoProcessor ioProcessor;
     std::atomic<std::int64_t> responseTimeoutMs { 30000 };
@@ -272,9 +268,12 @@ private:
     std::atomic<const Clock*> clock { &Clock::system() };
     FailedReadHandler failedReadHandler;
     std::function<void()> readsEndedHandler;
-    std::mutex stepLock;
-    std::function<void()> discardStep;   // setDiscardStep, under stepLock
-    bool hadPending = false;             // worker thread: reads were in flight at the end of the last pass
+    // The wait for the engine's ready (under inFlightLock): since when it runs
+    // (noReadyWait: none runs) and how many response time-outs it has lasted.
+    static constexpr std::int64_t noReadyWait = std::numeric_limits<std::int64_t>::min();
+    std::int64_t readyWaitSince = noReadyWait;
+    int readyWaitsCounted = 0;
+    bool hadPending = false;   // worker thread: reads were in flight at the end of the last pass
     juce::Array<Listener*> listeners;
     std::array<std::uint32_t, 2> lastSequence { 0, 0 };   // worker thread, per connection
     std::uint32_t sequenceGeneration = 0;

@@ -207,11 +207,10 @@ bool RemoteIpcMessageConnection::request (const juce::MemoryBlock& message, Pars
     responseParser = std::move (parser);
     responseState = ResponseState::waiting;
     const auto answered = [this] { return responseState != ResponseState::waiting; };
-    // A driven clock is read before the request goes out: moved past the time-out once
-    // the engine has the request, it ends the wait.
-    const auto* clock = settings.responseClock;
-    const double deadlineMs = clock != nullptr ? clock->nowMs() + static_cast<double> (settings.responseTimeout.count())
-                                               : 0.0;
+    // The deadline is read before the request goes out: a driven clock moved past
+    // the time-out once the engine has the request ends the wait.
+    const Clock& clock = *settings.responseClock;
+    const double deadlineMs = clock.nowMs() + static_cast<double> (settings.responseTimeout.count());
 
     if (! transport->sendMessage (message))
     {
@@ -222,11 +221,11 @@ bool RemoteIpcMessageConnection::request (const juce::MemoryBlock& message, Pars
         return false;
     }
 
-    if (clock == nullptr)
-        responseCondition.wait_for (lock, settings.responseTimeout, answered);
-    else
-        while (! answered() && clock->nowMs() < deadlineMs)
-            responseCondition.wait_for (lock, std::chrono::milliseconds (1), answered);
+    // The clock says how long to sleep before it is read again: the system's clock
+    // the whole time left, a driven one a millisecond.
+    for (double left = deadlineMs - clock.nowMs(); ! answered() && left > 0.0; left = deadlineMs - clock.nowMs())
+        responseCondition.wait_for (
+            lock, std::chrono::duration<double, std::milli> (clock.sleepBeforeReadingAgainMs (left)), answered);
     responseParser = nullptr;
 
     if (responseState == ResponseState::accepted)

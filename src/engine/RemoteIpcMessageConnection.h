@@ -25,10 +25,10 @@ public:
         int connectTimeoutMs = 100;
         int retryIntervalMs = 1000;
         std::chrono::milliseconds responseTimeout { 5000 };
-        // Where the response time-out runs: null, the monotonic clock; a test's driven
-        // clock ends a wait for an answer only once the test moves it past the time-out
-        // (it must outlive the connection).
-        const Clock* responseClock = nullptr;
+        // Where the response time-out runs: the system's monotonic clock, or a test's
+        // driven clock, which ends a wait for an answer only once the test moves it
+        // past the time-out (it must outlive the connection; never null).
+        const Clock* responseClock = &Clock::system();
         // An engine that accepts the channel but sends no handshake within this
         // time is disconnected and tried again at the usual retry.
         std::chrono::milliseconds handshakeTimeout { 5000 };

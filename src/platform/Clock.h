@@ -16,6 +16,11 @@ public:
 
     // The system's monotonic clock (the engine's stamps), shared by everyone.
     static Clock& system() noexcept;
+
+    // How long a thread that waits for a moment untilMs ahead on this clock (and
+    // for whatever else may wake it) sleeps before it reads the clock again: a
+    // millisecond, as a clock moved by hand wakes nobody when it moves.
+    virtual double sleepBeforeReadingAgainMs (double untilMs) const noexcept { return untilMs < 1.0 ? untilMs : 1.0; }
 };
 
 // The system's monotonic clock.
@@ -23,6 +28,8 @@ class MonotonicClock final : public Clock
 {
 public:
     double nowMs() const noexcept override;
+    // The whole wait: the time passes by itself.
+    double sleepBeforeReadingAgainMs (double untilMs) const noexcept override { return untilMs; }
 };
 
 // A clock that moves only when told: tests set and advance it from any thread.

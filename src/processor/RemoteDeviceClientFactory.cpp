@@ -15,7 +15,8 @@ std::unique_ptr<RemoteDeviceClient> makeRemoteDeviceClient (const std::set<int>&
     RemoteIpcMessageConnection::Settings channelSettings;
     channelSettings.port = options.messagePort;
     channelSettings.responseTimeout = options.responseTimeout;
-    channelSettings.responseClock = options.messageResponseClock;
+    if (options.messageResponseClock != nullptr)
+        channelSettings.responseClock = options.messageResponseClock;
     auto channel = std::make_shared<RemoteIpcMessageConnection> (std::make_unique<CorvanelInterProcessConnection>(),
                                                                  "127.0.0.1", 0, channelSettings);
 

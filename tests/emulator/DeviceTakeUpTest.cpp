@@ -1,6 +1,8 @@
 // The tests judge the program by what an emulated device logged, and read the
 // device's state once the log shows a transaction: a transaction is logged only
 // once the device has taken it up (a write applied, a read's answer made).
+#include "support/SanitizerBuild.h"
+
 #include "AsyncDataServer.h"
 #include "DeviceParameterTable.h"
 #include "EmuWire.h"
@@ -9,6 +11,7 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,6 +21,10 @@ using namespace std::chrono_literals;
 
 namespace
 {
+// Every wait for what the server's threads do gives up only after the tests' guard
+// against a hang: a loaded machine may keep them off the processor for seconds.
+const auto kGuard = fhtest::stretchedForSanitizer (10s);
+
 struct TakeUpCase
 {
     std::string name;
@@ -67,18 +74,18 @@ TEST_P (DeviceTakeUp, ATransactionIsLoggedOnlyOnceTheDeviceTookItUp)
 
     juce::StreamingSocket client;
     ASSERT_TRUE (client.connect ("127.0.0.1", server.getPort(), 3000));
-    ASSERT_TRUE (server.waitForConnection (10s));
+    ASSERT_TRUE (server.waitForConnection (kGuard));
 
     // The device is slow to take the transaction up: it stands with the frame read.
     server.holdTransactions();
     const auto frame = wire::frame (encodeChunks (c.transaction).front());
     ASSERT_EQ (client.write (frame.data(), static_cast<int> (frame.size())), static_cast<int> (frame.size()));
-    ASSERT_TRUE (server.waitUntilHeld (5s));
+    ASSERT_TRUE (server.waitUntilHeld (kGuard));
     EXPECT_EQ (server.received().numTransactions(), 0u) << "logged before the device took it up";
     EXPECT_FALSE (c.takenUp (device));
 
     server.releaseTransactions();
-    ASSERT_TRUE (server.received().waitForTransactions (1, 10s));
+    ASSERT_TRUE (server.received().waitForTransactions (1, kGuard));
     EXPECT_TRUE (c.takenUp (device)) << "logged, but not taken up";
     server.stop();
 }
@@ -102,11 +109,11 @@ TEST (EmulatorDataServer, AStopEndsAHoldOfTransactions)
     VirtualDevice device (server);
     juce::StreamingSocket client;
     ASSERT_TRUE (client.connect ("127.0.0.1", server.getPort(), 3000));
-    ASSERT_TRUE (server.waitForConnection (10s));
+    ASSERT_TRUE (server.waitForConnection (kGuard));
     server.holdTransactions();
     const auto frame = wire::frame (encodeChunks (trackLevelWrite (1, 100)).front());
     ASSERT_EQ (client.write (frame.data(), static_cast<int> (frame.size())), static_cast<int> (frame.size()));
-    ASSERT_TRUE (server.waitUntilHeld (5s));
+    ASSERT_TRUE (server.waitUntilHeld (kGuard));
     server.stop();   // returns: the reader thread left the hold
     EXPECT_FALSE (server.isListening());
 }

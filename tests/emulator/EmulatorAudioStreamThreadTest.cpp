@@ -83,7 +83,8 @@ private:
 
 // For a second the stream stalls now and then and another thread keeps reading all it
 // keeps: the stream thread allocated nothing and waited for no lock (it waited only on
-// the semaphore its answers come on), and what the readers got is whole and in order.
+// the semaphore its answers come on, and for the reader only where the reader held
+// the log for a full queue of blocks), and what the readers got is whole and in order.
 TEST (EmulatorAudioStreamThread, ThePerBlockPathNeitherAllocatesNorWaitsForItsReaders)
 {
     ASSERT_TRUE (fhtest::audioThreadCountersInstalled());
@@ -121,12 +122,17 @@ TEST (EmulatorAudioStreamThread, ThePerBlockPathNeitherAllocatesNorWaitsForItsRe
     reading = false;
     reader.join();
     const auto calls = watch.calls();
+    // Counted before its wait: read after the calls, it covers every wait they hold.
+    const auto readerWaits = stream.statistics().readerWaits;
     stream.stop();
     client.reset();
 
     EXPECT_GT (calls.semaphoreWaits, 50u) << "the stream thread was watched";
     EXPECT_EQ (calls.heap, 0u) << calls;
-    EXPECT_EQ (calls.mutexWaits + calls.readWriteLockWaits + calls.conditionWaits, 0u) << calls;
+    // The one wait the log has: for a reader that the system took off the processor
+    // while it held the log, for a full queue of blocks (StreamAnswerLogTest).
+    EXPECT_LE (calls.mutexWaits, readerWaits) << calls;
+    EXPECT_EQ (calls.readWriteLockWaits + calls.conditionWaits, 0u) << calls;
     EXPECT_GT (reads, 0u);
 
     const auto answered = stream.statistics().answered;

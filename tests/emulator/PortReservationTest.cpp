@@ -2,7 +2,7 @@
 // process's emulator while this process lives: a client here may still try it,
 // and it would open that emulator's device. The other process below has a network
 // of its own whose only free port is the one looked at, so the system would hand
-// it exactly that port.
+// it exactly that port; and a port no emulator reserved it takes.
 #include "support/TestEnvironment.h"
 
 #include "AsyncDataServer.h"
@@ -17,8 +17,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,14 +28,20 @@ namespace
 {
 // What another process's emulator takes when `port` is the only free one ("none":
 // nothing); empty when that process could not run. mayRun is false where this
-// system gives no process a network of its own that it can set up.
-juce::String takenElsewhere (int port, bool& mayRun)
+// system gives no process a network of its own that it can set up. With
+// runtimeFolder that process reserves ports in the lock file of that folder, not
+// in the user's.
+juce::String takenElsewhere (int port, bool& mayRun, const std::string& runtimeFolder = {})
 {
     juce::ChildProcess other;
     const auto number = juce::String (port);
-    if (! other.start (
-            juce::StringArray { fhtest::helperProgram ("emulator_port_taker").getFullPathName(), number, number },
-            juce::ChildProcess::wantStdOut))
+    juce::StringArray command { fhtest::helperProgram ("emulator_port_taker").getFullPathName(), number, number };
+    if (! runtimeFolder.empty())
+    {
+        command.insert (0, juce::String ("XDG_RUNTIME_DIR=") + runtimeFolder);
+        command.insert (0, "env");
+    }
+    if (! other.start (command, juce::ChildProcess::wantStdOut))
         return {};
     const auto out = other.readAllProcessOutput().trim();
     other.waitForProcessToFinish (10000);
@@ -55,10 +63,30 @@ int plainPort()
         ::close (s);
     return bound ? ntohs (address.sin_port) : 0;
 }
+
+// A folder of the test's own that only the user may write, as the lock file's
+// folder must be; removed with what it holds.
+struct OwnRuntimeFolder
+{
+    std::string path = [] {
+        auto pattern = (std::filesystem::temp_directory_path() / "port-locks-XXXXXX").string();
+        return ::mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
+    }();
+    ~OwnRuntimeFolder()
+    {
+        if (! path.empty())
+            std::filesystem::remove_all (path);
+    }
+};
 }   // namespace
 
 TEST (PortReservation, APortAnEmulatorHereUsedIsNotTakenByAnotherProcess)
 {
+    // A port of no emulator is looked at by a process with a lock file of its own:
+    // in the user's, another test's emulator may have reserved the port the system
+    // hands out here.
+    const OwnRuntimeFolder ownFolder;
+    ASSERT_FALSE (ownFolder.path.empty());
     struct Case
     {
         const char* what;
@@ -88,7 +116,7 @@ TEST (PortReservation, APortAnEmulatorHereUsedIsNotTakenByAnotherProcess)
         const int port = c.usePort();
         ASSERT_GT (port, 0);
         bool mayRun = true;
-        const auto taken = takenElsewhere (port, mayRun);
+        const auto taken = takenElsewhere (port, mayRun, c.reserved ? std::string() : ownFolder.path);
         if (! mayRun)
             GTEST_SKIP() << "a process may not have a network of its own here (not root, or /proc/sys read-only)";
         EXPECT_EQ (taken, c.reserved ? juce::String ("none") : juce::String (port));

@@ -81,12 +81,12 @@ private:
     std::atomic<int> connectAttempts { 0 };
 };
 
-// responseClock: where the response time-out runs (null: the monotonic clock);
+// responseClock: where the response time-out runs (the program's: the system's monotonic clock);
 // transport: the channel's (null: the program's).
 inline std::shared_ptr<RemoteIpcMessageConnection> makeChannel (
     int port, std::chrono::milliseconds responseTimeout = std::chrono::milliseconds (5000),
-    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000), const Clock* responseClock = nullptr,
-    std::unique_ptr<IpcSocketConnectionIfc> transport = nullptr)
+    std::chrono::milliseconds handshakeTimeout = std::chrono::milliseconds (5000),
+    const Clock* responseClock = &Clock::system(), std::unique_ptr<IpcSocketConnectionIfc> transport = nullptr)
 {
     RemoteIpcMessageConnection::Settings settings;
     settings.port = port;

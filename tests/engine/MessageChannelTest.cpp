@@ -4,11 +4,14 @@
 #include "platform/Clock.h"
 #include "support/SanitizerBuild.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -329,6 +332,52 @@ TEST_F (MessageChannelTest, WrongResponseTypeKeepsWaitingAndALateAnswerFindsNoHa
     engine.messageChannel().sendToAll (engine.makeDeviceList());
     EXPECT_TRUE (fhtest::pumpUntil (
         [&] { return log.contains ("No response handler function is set! Response arriving after timeout?"); }, 10s));
+}
+
+// The program's own wait for an answer: the channel's time-out on the system's
+// clock, run out by an engine that does not answer. The request fails with the
+// time-out, not before it has passed, and its thread sleeps through the wait
+// instead of looking at the clock again and again.
+TEST_F (MessageChannelTest, ARequestTheEngineDoesNotAnswerFailsAtItsTimeOutOnTheSystemsClock)
+{
+    fhtest::ScopedLogCapture log;
+    engine.messageChannel().setAnswerRequests (false);
+    constexpr auto timeout = 500ms;
+    auto programs = fhtest::makeChannel (engine.getMessagePort(), timeout);
+    fhtest::RecordingChannelListener programsListener;
+    programs->addListener (&programsListener);
+    programs->connect();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return programsListener.count ("protocol ok") == 1; }, 10s));
+
+    std::vector<DeviceDescription> devices { DeviceDescription {} };
+    bool ok = true;
+    std::chrono::steady_clock::duration waited {};
+    std::optional<long long> wakeUpsBefore, wakeUpsAfter;
+    std::atomic<bool> done { false };
+    std::thread requester ([&] {
+        const int tid = static_cast<int> (::gettid());
+        wakeUpsBefore = fhtest::wakeUpsOf (tid);
+        const auto start = std::chrono::steady_clock::now();
+        ok = programs->requestDeviceList (devices);
+        waited = std::chrono::steady_clock::now() - start;
+        wakeUpsAfter = fhtest::wakeUpsOf (tid);
+        done = true;
+    });
+    const bool ended = fhtest::pumpUntil ([&] { return done.load(); }, fhtest::stretchedForSanitizer (10s));
+    requester.join();
+
+    ASSERT_TRUE (ended);
+    EXPECT_FALSE (ok);
+    EXPECT_EQ (devices.size(), 1u);
+    EXPECT_EQ (log.count ("Timed out waiting for message response!"), 1);
+    EXPECT_GE (waited, timeout);
+    ASSERT_TRUE (wakeUpsBefore && wakeUpsAfter);
+    // A look at the clock every millisecond would wake it some 500 times.
+    EXPECT_LE (*wakeUpsAfter - *wakeUpsBefore, 10);
+    EXPECT_TRUE (engine.messageChannel().waitForReceived (4, 1, kHandshakeWaitMs)) << "the request went out";
+
+    programs->disconnect();
+    programs->removeListener (&programsListener);
 }
 
 // Device-list answers whose counts or lengths do not fit their bytes are refused at once.

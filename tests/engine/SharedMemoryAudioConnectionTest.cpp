@@ -41,16 +41,20 @@ struct CountingClient : IpcConnectionAudioDataCommon::Client
 class SharedMemoryAudioConnectionTest : public ::testing::Test
 {
 protected:
-    // inputTimeoutMs: the audio thread's wait for a block, the program's own unless a
-    // test chooses another.
-    explicit SharedMemoryAudioConnectionTest (int inputTimeoutMs = 100)
+    // inputTimeoutMs: the audio thread's wait for a block; answerTimeoutMs: the
+    // engine's wait for an answer. Both are the program's and the engine's own unless
+    // a test chooses others. A wait for a block that runs out takes back an answer the
+    // engine has not taken yet (the protocol's way to clear a count an engine that
+    // gave up the block left behind): the engine gives that block up after its own
+    // wait and posts the next, so a loaded machine that keeps its thread off the
+    // processor after an answer costs the stream that wait, never more.
+    explicit SharedMemoryAudioConnectionTest (
+        int inputTimeoutMs = 100, int answerTimeoutMs = fhemu::EmulatorAudioStream::Settings().answerTimeoutMs)
         : connection (std::make_unique<SharedMemoryUser<SharedMemoryAudioData>> ("_IA", "_OA"), inputTimeoutMs)
     {
         fhemu::EmulatorAudioStream::Settings settings;
         settings.pacing = fhemu::EmulatorAudioStream::Pacing::asFastAsAnswered;
-        // A block the client answers late still counts as answered: a client thread
-        // kept off the processor for seconds on a loaded machine is no fault of its own.
-        settings.answerTimeoutMs = 60000;
+        settings.answerTimeoutMs = answerTimeoutMs;
         engine = std::make_unique<fhemu::EmulatorAudioStream> (
             "FhTest_" + std::to_string (::getpid()) + "_"
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
@@ -81,17 +85,18 @@ protected:
     SharedMemoryAudioConnection connection;
 };
 
-// For tests that count answered blocks. The engine here waits a minute for each
-// answer, and a wait for a block that runs out takes back an answer the engine has not
-// taken yet (the protocol's way to clear a count an engine that gave up the block left
-// behind): an engine's thread kept off a loaded machine's processor for longer than
-// the program's 100 ms after an answer would lose it and wait its minute. Here the
-// wait runs out only once no block came for the tests' guard for an event.
+// For tests that count answered blocks: a block the client answers late still
+// counts as answered (a client thread kept off the processor for seconds on a loaded
+// machine is no fault of its own), so the engine waits a minute for each answer, and
+// the client's wait for a block runs out only once no block came for the tests' guard
+// for an event: a wait of the program's 100 ms that ran out while the engine's thread
+// was kept off the processor after an answer would take the answer back and leave
+// the engine waiting its minute.
 class SharedMemoryAudioConnectionBlocksTest : public SharedMemoryAudioConnectionTest
 {
 protected:
     SharedMemoryAudioConnectionBlocksTest()
-        : SharedMemoryAudioConnectionTest (static_cast<int> (fhtest::stretchedForSanitizer (10s).count()))
+        : SharedMemoryAudioConnectionTest (static_cast<int> (fhtest::stretchedForSanitizer (10s).count()), 60000)
     {
     }
 };

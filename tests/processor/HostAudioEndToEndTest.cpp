@@ -1,9 +1,9 @@
 // The whole audio path against the emulated engine: its stream thread delivers the
 // device's blocks over shared memory while a test host thread calls processBlock at
 // 44.1 kHz, with sidechain audio, a play head and the player's callback lock around
-// each call. Tests of what the audio carries run on a driven clock that the test
-// moves once both sides have done what fell due, so that neither a busy machine nor
-// a sanitizer's slowness leaves blocks out; the notes' timing runs on the real clock.
+// each call. The tests run on a driven clock that the test moves once both sides
+// have done what fell due, so that neither a busy machine nor a sanitizer's slowness
+// leaves blocks out or makes a note late.
 #include "SyncModeProcessor.h"
 #include "ProcessorFixture.h"
 
@@ -480,30 +480,19 @@ class HostNotesAcrossAReaderRestart : public HostAudioEndToEnd, public ::testing
 TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTheRecordCounterStartsAgain)
 {
     const auto& c = GetParam();
-    // A loaded machine answers late, never not at all: the notes and records of every
-    // block reach the device, and lateness counts in the device's blocks. The stream
-    // waits for an answer well within the time after which the program gives up a
-    // stream without blocks.
-    fhemu::EmulatorAudioStream::Settings audio;
-    audio.streamValue2 = kStreamLatency;
-    audio.answerTimeoutMs = static_cast<int> (fhtest::stretchedForSanitizer (std::chrono::milliseconds (1000)).count());
-    engine->setAudioSettings (audio);
+    // The engine's stream, the processor and the host follow the driven clock: a note's
+    // lateness in the device's blocks is the program's alone, however busy the machine.
+    useDrivenClock();
     startAll();
+    ASSERT_NO_FATAL_FAILURE (waitForDeviceOpen());
     // Three seconds of stream: a note stranded on that time line would wait as long.
-    auto* open = static_cast<fhemu::EmulatorSession::OpenDevice*> (nullptr);
-    ASSERT_TRUE (fhtest::pumpUntil (
-        [&] {
-            open = engine->openDevice (kUid);
-            return open != nullptr && open->audio != nullptr && open->audio->statistics().answered > 1200
-                && host->blocks > 100;
-        },
-        std::chrono::seconds (20)));
-    auto& stream = *open->audio;
+    auto& stream = *engine->openDevice (kUid)->audio;
     const auto deviceBlocks = [&stream] { return stream.statistics().answered; };
+    ASSERT_TRUE (advanceUntil ([&] { return deviceBlocks() > 1200 && host->blocks > 100; }, 20000));
 
     // A note every second host block (23 ms) is always queued, the rings' latency being longer.
     host->sendNotes (2, deviceBlocks);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host->sentNotes().size() >= 10; }, std::chrono::seconds (20)));
+    ASSERT_TRUE (advanceUntil ([&] { return host->sentNotes().size() >= 10; }, 20000));
     const auto blockAtRestart = deviceBlocks();
     c.restart (*processor, stream);
     // A characteristics change reaches the processor from the engine's next block. The
@@ -511,22 +500,21 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
     // were stamped on the old time line), however long the request takes to come: every
     // note sent once the device has the first record after the reset (its counter
     // starts again at 0) must arrive.
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return processor->getEngineClient().getBlockSize() == c.deviceBlockAfter; },
-                                    std::chrono::seconds (10)));
+    ASSERT_TRUE (
+        advanceUntil ([&] { return processor->getEngineClient().getBlockSize() == c.deviceBlockAfter; }, 10000));
     const auto isFirstAfterTheRestart = [&] (const auto& r) { return r.block >= blockAtRestart && r.counter == 0; };
-    ASSERT_TRUE (fhtest::pumpUntil (
+    ASSERT_TRUE (advanceUntil (
         [&] {
             const auto records = stream.pluginRecords();
             return std::any_of (records.begin(), records.end(), isFirstAfterTheRestart);
         },
-        std::chrono::seconds (10)))
+        10000))
         << "the record counter went on";
-    // Three seconds of host blocks at a note every second block, however long the host
-    // takes to play them; then until every one of them has reached the device.
+    // Three seconds of host blocks at a note every second block; then until every one
+    // of them has reached the device.
     const auto firstLater = host->sentNotes().size();
     constexpr std::size_t kLaterNotes = 3 * 44100 / (2 * 512);
-    ASSERT_TRUE (fhtest::pumpUntil ([&] { return host->sentNotes().size() >= firstLater + kLaterNotes; },
-                                    std::chrono::seconds (60)));
+    ASSERT_TRUE (advanceUntil ([&] { return host->sentNotes().size() >= firstLater + kLaterNotes; }, 10000));
     host->sendNotes (0);
     const auto sent = host->sentNotes();
     // The device block in which each note first arrived.
@@ -545,7 +533,7 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
                             });
     };
     // A note that never arrives is named below.
-    fhtest::pumpUntil (allArrived, std::chrono::seconds (20));
+    advanceUntil (allArrived, 5000);
 
     const auto records = stream.pluginRecords();
     const auto arrivedInBlock = arrivedIn (records);
@@ -555,11 +543,11 @@ TEST_P (HostNotesAcrossAReaderRestart, EveryLaterNoteReachesTheDeviceInTimeAndTh
         SCOPED_TRACE (testing::Message() << "note " << i << " of " << sent.size());
         const auto arrived = arrivedInBlock.find ({ note.channel, note.note });
         ASSERT_NE (arrived, arrivedInBlock.end()) << "never reached the device";
-        // The rings' latency (some 30 ms to 90 ms here) and a host block, with room for a
-        // loaded machine; the bound is the normal build's to check (a sanitizer's is stretched).
+        // The rings' latency (some 30 ms to 90 ms here) and a host block, on the driven
+        // clock: far below the three seconds a note stranded on the old time line waits.
         const auto lateSamples = (static_cast<double> (arrived->second) - static_cast<double> (note.deviceBlock))
             * c.deviceBlockAfter;
-        EXPECT_LE (lateSamples, 0.25 * 48000.0 * fhtest::kSanitizerSlowdown) << "more than 250 ms after it was sent";
+        EXPECT_LE (lateSamples, 0.25 * 48000.0) << "more than 250 ms after it was sent";
     }
 
     // The counter starts again at 0 after the restart and counts on from there (the

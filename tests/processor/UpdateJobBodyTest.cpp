@@ -10,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -19,6 +18,7 @@ namespace
 {
 struct Outcome
 {
+    std::promise<void> started;   // the job runs: it is no longer one the pool would drop unstarted
     std::promise<void> finished;
     std::atomic<int> handled { -1 };
     std::atomic<int> failures { 0 };
@@ -30,6 +30,7 @@ bool postJob (ProcessorJobPool& pool, std::future<std::shared_ptr<int>> future, 
 {
     auto shared = std::make_shared<std::future<std::shared_ptr<int>>> (std::move (future));
     return pool.addJob ("UpdateKit", [shared, &outcome, throwInHandler] (juce::ThreadPoolJob* job) {
+        outcome.started.set_value();
         Vantu::runUpdateJob (
             job, std::move (*shared),
             [&] (std::shared_ptr<int>& result) {
@@ -108,7 +109,8 @@ TEST (UpdateJobBody, StoppingThePoolEndsAWaitingJobWithoutApplyingOrLogging)
     {
         ProcessorJobPool pool (1);
         ASSERT_TRUE (postJob (pool, never.get_future(), waiting));
-        std::this_thread::sleep_for (50ms);
+        // A job still queued would be dropped unstarted: the stop meets it waiting.
+        ASSERT_EQ (waiting.started.get_future().wait_for (10s), std::future_status::ready);
         pool.shutdown (5000);
     }
     EXPECT_EQ (waiting.finished.get_future().wait_for (0s), std::future_status::ready);
