@@ -586,6 +586,7 @@ void World::leaveNewsInHand()
         if (reading != Reader::none && object.hasNewsLeft() && leftFields.size() >= inboxSize)
         {
             newsStep = NewsStep::inboxFull;
+            inboxFoundFull = true;
             return;
         }
         const bool reached = ! word.reached.empty();
@@ -598,6 +599,8 @@ void World::leaveNewsInHand()
             leftFields.clear();
         if (object.leaveNews ({ reached, c.tag, c.value, c.round, reached ? word.place : 0 }))
             leftFields.push_back (c.field);
+        else
+            inboxFoundFull = true;
     }
     newsStep = NewsStep::left;
 }

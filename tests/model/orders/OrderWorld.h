@@ -340,6 +340,7 @@ struct WorldState
     bool waitLookStale = true;
     std::optional<CheckedObject::QueuedPoll> poll;
     Code code;
+    bool inboxFoundFull = false;         // a news found the decider's inbox full
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
     std::vector<Answer> jobs;
     std::uint64_t ownValues = 0;
@@ -422,6 +423,7 @@ public:
     void settle();
     // Empty when the world ended right; else what went wrong.
     std::string wrong() const;
+    bool newsFoundTheInboxFull() const { return inboxFoundFull; }
     // Where it ended: what each device holds, what the model shows, and what
     // became of each write (orders that end alike give the same text).
     std::string outcome() const;

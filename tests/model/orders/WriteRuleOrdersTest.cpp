@@ -203,18 +203,6 @@ std::vector<Set> sets()
           .parties = { { write (depth, 20, Origin::gui), tick (400), write (depth, 30, Origin::gui) },
                        { just (Act::end) } },
           .clockMoves = 0 },
-        // The end's wait reads the queue, the pass's flag, the inbox and the
-        // decider one step at a time, between the transmit pass's steps.
-        { .name = "a write and the end, the end's wait reading between the pass's steps",
-          .parties = { { write (level, 200) }, { just (Act::end) } },
-          .clockMoves = 0,
-          .newsMeetTheLock = true },
-        // Three news meet a reader: the third finds the inbox (two news) full.
-        { .name = "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
-          .parties = { { write (level, 300), write (level, 400), just (Act::ioDrop), write (level, 200),
-                         write (level, 200) } },
-          .clockMoves = 0,
-          .newsMeetTheLock = true },
     };
 }
 
@@ -271,6 +259,18 @@ std::vector<Set> faultSets()
           .parties = { { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui), write (level, 200),
                          write (level, 300) } },
           .clockMoves = 0 },
+        // The end's wait reads the queue, the pass's flag, the inbox and the
+        // decider one step at a time, between the transmit pass's steps.
+        { .name = "a write and the end, the end's wait reading between the pass's steps",
+          .parties = { { write (level, 200) }, { just (Act::end) } },
+          .clockMoves = 0,
+          .newsMeetTheLock = true },
+        // Three news meet a reader: the third finds the inbox (two news) full.
+        { .name = "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
+          .parties = { { write (level, 300), write (level, 400), just (Act::ioDrop), write (level, 200),
+                         write (level, 200) } },
+          .clockMoves = 0,
+          .newsMeetTheLock = true },
     };
 }
 
@@ -278,6 +278,7 @@ struct Tally
 {
     std::size_t orders = 0;
     std::size_t wrong = 0;
+    std::size_t inboxFull = 0;   // orders in which a news found the decider's inbox full
     std::string firstWrong;
     std::vector<int> firstWrongOrder;   // its steps
 };
@@ -300,6 +301,7 @@ struct Search
     bool reduce = true;
     bool systemFirst = false;                    // the system's steps before the parties' (else after)
     std::set<std::string>* outcomes = nullptr;   // each order's outcome, when given
+    std::size_t most = 0;                        // the orders run at most (0: every one)
 };
 
 // The world is the caller's to spend: the last step taken from it runs on it
@@ -313,6 +315,8 @@ void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
     {
         world.settle();
         ++search.tally.orders;
+        if (world.newsFoundTheInboxFull())
+            ++search.tally.inboxFull;
         if (search.outcomes != nullptr)
             search.outcomes->insert (world.outcome());
         if (const auto why = world.wrong(); ! why.empty())
@@ -358,7 +362,8 @@ void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
         search.path.pop_back();
         search.order.pop_back();
         done.push_back ({ step, access });
-        if (search.stopAtFirstWrong && search.tally.wrong > 0)
+        if ((search.stopAtFirstWrong && search.tally.wrong > 0)
+            || (search.most > 0 && search.tally.orders >= search.most))
             return;
     }
 }
@@ -596,4 +601,48 @@ INSTANTIATE_TEST_SUITE_P (
         ofCode ("marksKeepNewest", &Code::marksKeepNewest,
                 "the ring full, and two writes of a parameter that find it so"),
         ofCode ("foreignNotStored", &Code::foreignNotStored, "a writer held over a change of device")),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// Sets too large to run whole, each for a step of the code around the rule that
+// its orders run through: their first orders (the parties' steps first) run it,
+// and end right.
+struct FirstOrdersCase
+{
+    const char* name;
+    const char* set;
+    std::size_t orders;
+    bool inboxFills = false;   // a news finds the decider's inbox full in some of them
+};
+
+class WriteRuleFirstOrders : public ::testing::TestWithParam<FirstOrdersCase>
+{
+};
+
+TEST_P (WriteRuleFirstOrders, EndRight)
+{
+    Search search;
+    search.most = GetParam().orders;
+    World world (setNamed (GetParam().set), {}, {});
+    explore (world, {}, search);
+    std::printf ("%s: %zu orders, %zu with the inbox full\n", GetParam().set, search.tally.orders,
+                 search.tally.inboxFull);
+    EXPECT_EQ (search.tally.orders, GetParam().orders);
+    EXPECT_EQ (search.tally.wrong, 0u) << search.tally.firstWrong;
+    if (GetParam().inboxFills)
+    {
+        EXPECT_GT (search.tally.inboxFull, 0u) << "no news found the decider's inbox full";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    StepsOfTheCode, WriteRuleFirstOrders,
+    ::testing::Values (
+        // The quit's poll reads between the transmit pass's steps: between a write
+        // taken from the queue and taken up, say.
+        FirstOrdersCase { "thePollReadsBetweenThePassSteps",
+                          "a write and the end, the end's wait reading between the pass's steps", 200000 },
+        // A news that finds the inbox full waits for the lock, and is decided then.
+        FirstOrdersCase { "aNewsFindsTheInboxFull",
+                          "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
+                          200000, true }),
     [] (const auto& info) { return std::string (info.param.name); });
