@@ -18,13 +18,10 @@ constexpr WriteStamp openRound { std::uint64_t { 1 } << WriteStamp::numberShift 
 struct OpenObject
 {
     explicit OpenObject (int fields)
-        : words (static_cast<std::size_t> (fields)),
-          decider (
-              [this] (const WriteRule::Store& s) {
-                  words[static_cast<std::size_t> (s.field)].store (s.value.asInt(), std::memory_order_relaxed);
-                  return true;
-              },
-              [] (WriteDecider::Decided) {})
+        : words (static_cast<std::size_t> (fields)), decider ([this] (const WriteRule::Store& s) {
+              words[static_cast<std::size_t> (s.field)].store (s.value.asInt(), std::memory_order_relaxed);
+              return true;
+          })
     {
         for (int f = 0; f < fields; ++f)
             decider.addField (-1, FieldValue::of (0));

@@ -94,10 +94,10 @@ public:
 //   hold the stop up): the decider hears that its round ended, and the write
 //   waits for the thread's next start.
 //   ATransmitThreadAskedToStop.HandsOnNoMoreOfItsPassAndTheRestGoesOutAtItsNextStart.
-// - MachineDataObject::send: a record order is not handed to the sink when the
-//   device named a change of its record, or a read of it failed for good, after
+// - MachineDataObject::sendRecord: a record order is not written to the sink when
+//   the device named a change of its record, or a read of it failed for good, after
 //   the order was decided (WriteDecider::isRecordAsDecided, asked as the transmit
-//   thread takes the order to send): the decider hears that it was not read, and
+//   thread writes the record): the decider hears that it was not read, and
 //   the record's writes wait for its read. A change that reaches the program after
 //   that look, while the record is on its way to the connection, is not caught:
 //   the record goes out, and what it carries unedited is written over the change.

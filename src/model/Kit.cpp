@@ -112,7 +112,7 @@ MachineDataObject::RecordAnswer Kit::sendRecordOrder (const WriteRule::Order& or
         {
             char bytes[16];
             writeDeviceName (c.value.asText(), bytes);
-            return sendRecord (AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16), order.round);
+            return sendRecord (order, AsyncDataType::kitName, 0, std::vector<std::uint8_t> (bytes, bytes + 16));
         }
     return {};
 }

@@ -50,13 +50,12 @@ MachineDataObject::MachineDataObject() : MachineDataObject (nullptr, ParameterAd
 }
 
 MachineDataObject::MachineDataObject (ParameterSink* sinkToUse, ParameterAddress addressToUse, TransmitBy by,
-                                      std::size_t queueSize)
+                                      std::size_t queueSize, std::size_t inboxSize)
     : sink (sinkToUse),
       address (addressToUse),
       rounds (sinkToUse != nullptr ? sinkToUse->writeRound() : noSinkRound()),
       transmitBy (by),
-      decider ([this] (const WriteRule::Store& store) { return storeDecided (store); },
-               [this] (WriteDecider::Decided decided) { carryOut (std::move (decided)); }),
+      decider ([this] (const WriteRule::Store& store) { return storeDecided (store); }, inboxSize),
       clock (&Clock::system()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       updates (queueSize)
@@ -78,10 +77,7 @@ MachineDataObject::MachineDataObject (const MachineDataObject& other, ParameterS
       fields (other.fields),
       fieldIds (other.fieldIds),
       fieldRecords (other.fieldRecords),
-      decider (
-          other.decider, [this] (const WriteRule::Store& store) { return storeDecided (store); },
-          [this] (WriteDecider::Decided decided) { carryOut (std::move (decided)); }),
-      clauses (other.clauses),
+      decider (other.decider, [this] (const WriteRule::Store& store) { return storeDecided (store); }),
       clock (other.clock.load()),
       transmitThread (std::make_unique<InternalThread> ("MachineDataObject", [this] { runTransmitLoop(); })),
       runningByHand (other.runningByHand.load()),
@@ -135,13 +131,16 @@ void MachineDataObject::useDataType (const juce::Identifier& id, std::uint8_t da
     dataTypes[id] = dataType;
 }
 
-MachineDataObject::RecordAnswer MachineDataObject::sendRecord (std::uint8_t dataType, int argument,
-                                                               const std::vector<std::uint8_t>& body, WriteStamp round)
+MachineDataObject::RecordAnswer MachineDataObject::sendRecord (const WriteRule::Order& order, std::uint8_t dataType,
+                                                               int argument, const std::vector<std::uint8_t>& body)
 {
     if (sink == nullptr)
         return {};
-    const auto written = sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()), round);
-    return { written.answer, written.place };
+    if (! decider.isRecordAsDecided (order))
+        return { SinkAnswer::failed, 0, true };
+    const auto written = sink->sendRecordWrite (dataType, argument, body.data(), static_cast<int> (body.size()),
+                                                order.round);
+    return { written.answer, written.place, false };
 }
 
 void MachineDataObject::stringValueChanged (const juce::Identifier&, const juce::String&)
@@ -372,7 +371,7 @@ void MachineDataObject::storeWrite (const IntegerWrite& write)
     const auto edit = write.update.edit;
     for (auto before = write.seen;;)
     {
-        if (cell.numberOf (before) >= edit || (clauses.foreignNotStored && isForeign (write.update.round)))
+        if (cell.numberOf (before) >= edit || isForeign (write.update.round))
             return;
         if (cell.word.compare_exchange_weak (before, ValueWord::make (write.update.value, edit)))
             return;
@@ -619,23 +618,24 @@ void MachineDataObject::changeGivenUp (std::uint64_t tag, int value, WriteStamp 
 
 void MachineDataObject::takeNews (const WriteDecider::News& news)
 {
-    const auto now = nowMs();
-    if (auto decided = decider.tryNews (news, now))
+    if (auto decided = decider.tryNews (news, nowMs()))
         carryOut (std::move (*decided));
     else if (leaveNews (news))
         decideLeftNews();
-    else
-        carryOut (decider.applyNews (news, now));   // the inbox is full: the news waits its turn
 }
 
 bool MachineDataObject::leaveNews (const WriteDecider::News& news)
 {
     if (! decider.leaveNews (news))
+    {
+        // The inbox is full: the news waits its turn for the lock.
+        carryOut (decider.applyNews (news, nowMs()));
         return false;
-    // Its holder decides it as it lets go; the transmit thread, which does not
-    // sleep while news wait, looks too.
-    if (clauses.sleepSeesNews)
-        wakeTransmitThread();
+    }
+    // A holder that decides decides it as it lets go; one that only reads does
+    // not, and the transmit thread, told of it, does not sleep before its pass
+    // has decided it.
+    lookAtTheDecisions();
     return true;
 }
 
@@ -843,14 +843,31 @@ bool MachineDataObject::isTransmitThreadRunning() const
 
 bool MachineDataObject::hasUpdatesQueued() const
 {
-    return isTransmitThreadRunning() && (isTakingUp() || decider.hasWritesToSend (nowMs()));
+    if (! isTransmitThreadRunning())
+        return false;
+    QueuedPoll poll;
+    while (pollStep (poll))
+    {
+    }
+    return poll.queued;
+}
+
+bool MachineDataObject::pollStep (QueuedPoll& poll) const
+{
+    switch (poll.reads++)
+    {
+        case 0: poll.queued = updates.hasWork(); break;
+        case 1: poll.queued = draining.load(); break;
+        case 2: poll.queued = decider.hasNewsLeft(); break;
+        case 3: poll.queued = decider.hasWritesToSend(); break;
+        default: return false;
+    }
+    return ! poll.queued && poll.reads < 4;
 }
 
 void MachineDataObject::setRuleClauses (const WriteRule::Clauses& ruleClauses)
 {
-    clauses = ruleClauses;
     decider.setClauses (ruleClauses);
-    updates.keepNewestMarks (ruleClauses.marksKeepNewest);
 }
 
 void MachineDataObject::sendRateLimitedNow()
@@ -879,7 +896,7 @@ void MachineDataObject::lookAtTheDecisions()
 bool MachineDataObject::hasTransmitWork() const
 {
     return (transmitBy == TransmitBy::ownThread && transmitThread->threadShouldExit()) || updates.hasWork()
-        || decisionMade.load() || (clauses.sleepSeesNews && decider.hasNewsLeft());
+        || decisionMade.load();
 }
 
 bool MachineDataObject::shouldStopSending() const
@@ -918,10 +935,7 @@ std::optional<WriteRule::Wrote> MachineDataObject::writeOfMark (const Queue::Mar
     update.sendAsParameterChange = marked.sendAsParameterChange;
     update.round = WriteStamp { roundNumber << WriteStamp::numberShift | marked.deviceIndex };
     update.value = marked.value;
-    update.edit = clauses.marksWholeNumbers ? ValueWord::widen (marked.edit, 32, valueWord (marked.id).taken.load())
-                                            : marked.edit;
-    if (marked.foreign && ! clauses.marksKeepNumbers)
-        update.edit = 0;
+    update.edit = ValueWord::widen (marked.edit, 32, valueWord (marked.id).taken.load());
     return writeOf (update);
 }
 
@@ -988,6 +1002,7 @@ void MachineDataObject::beginPass()
     pass.phase = Pass::Phase::queued;
     pass.now = nowMs();
     pass.taken = 0;
+    pass.popped.reset();
     pass.orders.clear();
     pass.nextOrder = 0;
     pass.heard.reset();
@@ -1027,15 +1042,22 @@ bool MachineDataObject::passStep()
             // One queued write taken up, in the order queued; at most a queue's worth
             // a pass, so that writers that never pause leave the rest to the next pass
             // and the thread still looks up to stop.
-            ParameterUpdate update;
-            while (pass.taken < updates.capacity() && ! shouldStopSending() && updates.pop (update))
+            // Taken from the queue in one step, taken up in the next: the quit's poll
+            // may look between the two (pollStep).
+            if (pass.popped)
+            {
+                const auto update = std::move (*pass.popped);
+                pass.popped.reset();
+                if (const auto wrote = update.id.isNull() ? std::nullopt : writeOf (update))
+                    takeUp (*wrote);
+                return true;
+            }
+            if (ParameterUpdate update;
+                pass.taken < updates.capacity() && ! shouldStopSending() && updates.pop (update))
             {
                 ++pass.taken;
-                if (const auto wrote = update.id.isNull() ? std::nullopt : writeOf (update))
-                {
-                    takeUp (*wrote);
-                    return true;
-                }
+                pass.popped = std::move (update);
+                return true;
             }
             // The queue is empty (or the pass took its share): the marks, then what
             // waited for time (a hold, a record's turn, room in the sink) and is due.
@@ -1076,15 +1098,14 @@ WriteRule::HandedOn MachineDataObject::send (const WriteRule::Order& order)
     handedOn.order = order;
     if (order.record >= 0)
     {
-        // The device named a change of the record after the order was decided:
-        // what it carries unedited is the device's no more. It goes out once the
-        // record was read again.
-        if (clauses.readAtSend && ! decider.isRecordAsDecided (order, nowMs()))
+        // Not sent where the device named a change of the record after the order
+        // was decided (sendRecord): it goes out once the record was read again.
+        const auto answer = sendRecordOrder (order);
+        if (answer.changedSince)
         {
             handedOn.outcome = WriteRule::Outcome::notRead;
             return handedOn;
         }
-        const auto answer = sendRecordOrder (order);
         handedOn.outcome = outcomeOf (answer.answer, true);
         handedOn.place = answer.place;
     }

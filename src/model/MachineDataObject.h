@@ -55,9 +55,10 @@ class ParameterSink;
 // held only around table accesses; the decider's lock is held for one decision
 // and the model's stores it makes: never while sending, calling a hook, calling
 // into a host parameter or asking for a read. A query of the decider
-// (hasUpdatesQueued, isEchoHeld, isRecordRead) decides the news of the I/O
-// processor that wait in its inbox, and carries them out as an event's decision
-// is: the hooks they call for run on the querying thread, with the lock released.
+// (hasUpdatesQueued, isEchoHeld, isRecordRead) only reads: the news of the I/O
+// processor left in its inbox meanwhile are decided by the transmit thread, which
+// is told of them and sleeps only with the inbox empty, or, with the thread
+// stopped, by the next event.
 class MachineDataObject
 {
 public:
@@ -165,8 +166,10 @@ public:
     MachineDataObject();
     // sink: the way to the device; null sends nothing. queueSize: how many writes
     // the update queue holds before it marks (a power of two up to 8192).
+    // inboxSize: how many news of the I/O processor the decider's inbox holds
+    // before a news waits for its lock (a power of two from 2 to 256).
     MachineDataObject (ParameterSink* sink, ParameterAddress address, TransmitBy transmitBy = TransmitBy::ownThread,
-                       std::size_t queueSize = 8192);
+                       std::size_t queueSize = 8192, std::size_t inboxSize = WriteDecider::inboxCapacity);
 
     // The transmit thread must have been stopped by the derived class's
     // destructor: the thread calls the derived class's send operations.
@@ -202,6 +205,7 @@ public:
     {
         SinkAnswer answer = SinkAnswer::failed;
         std::uint64_t place = 0;
+        bool changedSince = false;   // not sent: the device named a change of it after it was decided
     };
     // Transmit thread: sends the record `order.record` of the values it carries,
     // in its round. None but the derived classes that register records have any.
@@ -362,9 +366,9 @@ public:
     bool isTransmitThreadRunning() const;
 
     // Any thread: whether writes wait to be taken up, or to go out in this round
-    // (held, waiting for their record's turn or for room, or riding on one whose
-    // news waits in the decider's inbox: the query decides it), while the
-    // transmit thread runs.
+    // (held, waiting for their record's turn or for room), or news wait in the
+    // decider's inbox (a write may ride on one whose news is among them), while
+    // the transmit thread runs.
     bool hasUpdatesQueued() const;
 
     // Any thread, as the program ends: the echo holds and the records' intervals
@@ -378,7 +382,7 @@ public:
     std::uint64_t transmitPasses() const { return passesEnded.load(); }
 
     // Tests, before any other thread uses the object: the clauses of the rule the
-    // decider holds, and of the code around it.
+    // decider holds.
     void setRuleClauses (const WriteRule::Clauses& clauses);
 
 protected:
@@ -429,18 +433,32 @@ protected:
     bool passStep();
     std::optional<int> endPass();
     // Whether the transmit loop has work that keeps it from sleeping (or wakes it):
-    // writes queued, a decision to look at, news waiting in the decider's inbox.
+    // writes queued, a decision to look at (news left in the decider's inbox among them).
     bool hasTransmitWork() const;
-    // Whether writes wait to be taken up, or a pass takes them up (hasUpdatesQueued
-    // asks the decider only where neither).
-    bool isTakingUp() const { return draining.load() || updates.hasWork(); }
+
+    // The quit's poll (hasUpdatesQueued), one read at a time, as the checker of
+    // orders takes it between the transmit pass's steps: the update queue, the
+    // pass flag, the decider's inbox, the decider (under its lock). A write is
+    // found in one of them: one popped after the queue was read was popped by a
+    // pass that had set the flag before; one taken up after the flag was read
+    // (the pass ended) is in the decider; a news decided after the inbox was read
+    // was decided under the lock the last read waits for.
+    struct QueuedPoll
+    {
+        int reads = 0;
+        bool queued = false;
+        bool readsTheDecider() const { return reads == 3; }
+    };
+    // One read; false once the poll has its answer.
+    bool pollStep (QueuedPoll& poll) const;
 
     // The news of a write (changeReachedDevice, changeGivenUp), on the I/O
     // processor's thread: decided where the decider's lock is free; else left in
-    // its inbox for the holder, and the transmit thread woken (leaveNews: no lock,
+    // its inbox for the holder, and the transmit thread told (leaveNews: no lock,
     // no heap call); then decided by this thread where the lock is free by now
-    // (decideLeftNews). The checker of orders takes the last two as steps of
-    // their own; with the inbox full, the news waits for the lock.
+    // (decideLeftNews). With the inbox full, leaveNews waits for the lock and
+    // decides the news (false). The checker of orders takes the last two as steps
+    // of their own.
     void takeNews (const WriteDecider::News& news);
     bool leaveNews (const WriteDecider::News& news);
     void decideLeftNews() { carryOut (decider.decideLeftNews (nowMs())); }
@@ -460,12 +478,15 @@ protected:
     int addRecord (std::uint64_t intervalMs);
     void putInRecord (const juce::Identifier& id, int record);
     // Whether the record's values are the device's (its writes may go out).
-    bool isRecordRead (int record) const { return decider.isRecordRead (record, nowMs()); }
+    bool isRecordRead (int record) const { return decider.isRecordRead (record); }
 
-    // Sends a whole record in `round` (nothing once that round has ended), and
-    // places it among the writes a read's request is placed against.
-    RecordAnswer sendRecord (std::uint8_t dataType, int argument, const std::vector<std::uint8_t>& body,
-                             WriteStamp round);
+    // Sends the record of `order` whole in the order's round (nothing once that
+    // round has ended), and places it among the writes a read's request is placed
+    // against; not where the device named a change of it after the order was
+    // decided (what it carries unedited is the device's no more: it goes out once
+    // the record was read again).
+    RecordAnswer sendRecord (const WriteRule::Order& order, std::uint8_t dataType, int argument,
+                             const std::vector<std::uint8_t>& body);
 
     // Any thread: the named writes as the derived class names them (by default a
     // warning line each).
@@ -492,9 +513,18 @@ protected:
     // The field of an identifier; -1 for one never registered.
     int fieldOf (const juce::Identifier& id) const;
 
-private:
     using Queue = UpdateQueue<ParameterUpdate, 8192>;
+    // The transmit thread: a mark of the full queue as the write it keeps (none
+    // where its identifier has no field). A seam of the checker of orders, which
+    // switches in faults of its own; called only for marks.
+    virtual std::optional<WriteRule::Wrote> writeOfMark (const Queue::Marked& marked) const;
 
+    // Tests: the update queue and the decider, whose steps the checker of orders
+    // takes in faulty variants of its own.
+    const Queue& updateQueue() const { return updates; }
+    WriteDecider& writeDecider() { return decider; }
+
+private:
     void runTransmitLoop();
     // Any thread: the decider made a decision (a write owed, a hold ended) that the
     // transmit thread is to look at; it is woken, or does not go to sleep.
@@ -513,7 +543,6 @@ private:
     // the events that decide it, or none when nothing of it is to be taken up.
     // Any thread that takes the queue's records (one at a time).
     std::optional<WriteRule::Wrote> writeOf (const ParameterUpdate& update) const;
-    std::optional<WriteRule::Wrote> writeOfMark (const Queue::Marked& marked) const;
     template <typename Each>
     void forEachQueued (std::size_t most, Each&& each);
     // Any thread: per field, the numbers its writes have taken (0 for a text).
@@ -564,10 +593,7 @@ private:
     std::unordered_map<juce::Identifier, int, IdentifierHash> fields;
     std::vector<juce::Identifier> fieldIds;
     std::vector<int> fieldRecords;   // the record that carries each field (-1: none)
-    // Mutable: its queries, which the object's const ones make, decide the news
-    // waiting in its inbox (and carry them out) as they let its lock go.
-    mutable WriteDecider decider;
-    WriteRule::Clauses clauses;   // the data object's own (setRuleClauses), read with no lock
+    WriteDecider decider;
     std::atomic<const Clock*> clock;
     std::unique_ptr<InternalThread> transmitThread;   // "MachineDataObject"
     std::atomic<bool> runningByHand { false };        // TransmitBy::hand: started and not stopped
@@ -594,6 +620,7 @@ private:
         Phase phase = Phase::over;
         WriteRule::TimeMs now = 0;
         std::size_t taken = 0;
+        std::optional<ParameterUpdate> popped;   // taken from the queue, to be taken up next
         std::vector<WriteRule::Order> orders;
         std::size_t nextOrder = 0;
         std::optional<WriteRule::HandedOn> heard;

@@ -544,7 +544,7 @@ MachineDataObject::RecordAnswer Sound::sendRecordOrder (const WriteRule::Order& 
     });
     if (! filled)
         return {};
-    return sendRecord (AsyncDataType::soundSetup, track, writeSoundSetup (record), order.round);
+    return sendRecord (order, AsyncDataType::soundSetup, track, writeSoundSetup (record));
 }
 
 bool Sound::fillSoundSetup (FhAsyncSoundSetupData& out) const

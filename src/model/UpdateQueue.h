@@ -55,8 +55,7 @@ public:
     // `size`: how many records the ring holds, a power of two from 2 to Capacity.
     explicit UpdateQueue (std::size_t size = Capacity) : records (size) {}
     // A copy of a queue no thread uses meanwhile (the checker of orders).
-    UpdateQueue (const UpdateQueue& other)
-        : records (other.records), keepNewest (other.keepNewest), refusedOnes (other.refusedOnes.load())
+    UpdateQueue (const UpdateQueue& other) : records (other.records), refusedOnes (other.refusedOnes.load())
     {
         for (const auto& [id, words] : other.marks)
             marks[id].copyFrom (words);
@@ -73,10 +72,6 @@ public:
         marks.try_emplace (id);
         foreignMarks.try_emplace (id);
     }
-
-    // Tests, before any writer: false marks keep the oldest write instead (a fault
-    // the checker of orders switches in).
-    void keepNewestMarks (bool newest) { keepNewest = newest; }
 
     // Any writer. False when the ring was full: the record's identifier is then
     // marked (a record of an identifier never registered is only counted).
@@ -131,6 +126,16 @@ public:
     bool hasWork() const { return records.size() > 0 || anyMarked.load(); }
 
     std::size_t capacity() const { return records.capacity(); }
+
+    // Tests, with no writer and no consumer at work: whether a write now finds the
+    // ring full, and whether its identifier holds a mark not yet taken.
+    bool isFull() const { return records.size() >= records.capacity(); }
+    bool isMarked (const juce::Identifier& id, bool foreign) const
+    {
+        const auto& all = foreign ? foreignMarks : marks;
+        const auto found = all.find (id);
+        return found != all.end() && (found->second.mark.load() & markedBit) != 0;
+    }
 
 private:
     // A mark, one word: the write's number (low 32 bits) above, then the marked
@@ -194,14 +199,13 @@ private:
         {
             const auto ahead = static_cast<std::int32_t> (static_cast<std::uint32_t> (mine >> 32)
                                                           - static_cast<std::uint32_t> (seen >> 32));
-            const bool newer = seen == 0 || (keepNewest ? ahead > 0 : ahead < 0);
+            const bool newer = seen == 0 || ahead > 0;
             if (! newer || word.compare_exchange_weak (seen, mine))
                 return;
         }
     }
 
     BoundedQueue<Update, Capacity> records;
-    bool keepNewest = true;
     // Fixed after registration.
     Marks marks, foreignMarks;
     std::atomic<bool> anyMarked { false };

@@ -16,23 +16,16 @@ bool WriteDecider::Decided::isEmpty() const
         && actions.unsettled.empty() && ! actions.wake;
 }
 
-WriteDecider::WriteDecider (ModelStore store, CarryOut carry)
-    : modelStore (std::move (store)), carryOut (std::move (carry))
+WriteDecider::WriteDecider (ModelStore store, std::size_t inboxSize) : modelStore (std::move (store)), inbox (inboxSize)
 {
 }
 
-WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store, CarryOut carry)
-    : modelStore (std::move (store)),
-      carryOut (std::move (carry)),
-      inbox (other.inbox),
-      inboxed (other.inboxed.load()),
-      leftNewsTriedAgain (other.leftNewsTriedAgain.load()),
-      wholeInbox (other.wholeInbox.load()),
-      queriesDecideNews (other.queriesDecideNews.load())
+WriteDecider::WriteDecider (const WriteDecider& other, ModelStore store)
+    : modelStore (std::move (store)), inbox (other.inbox), inboxed (other.inboxed.load())
 {
     const std::lock_guard<std::mutex> sl (other.lock);
     state = other.state;
-    tagBits.store (other.tagBits.load());
+    faults = other.faults;
 }
 
 int WriteDecider::addField (int record, const FieldValue& initial)
@@ -71,7 +64,7 @@ void WriteDecider::applyLocked (const WriteRule::Event& event, WriteRule::TimeMs
     all.named.insert (all.named.end(), actions.named.begin(), actions.named.end());
     all.unsettled.insert (all.unsettled.end(), actions.unsettled.begin(), actions.unsettled.end());
     // A batch wakes the transmit thread when any of its events does.
-    all.wake = (all.wake && state.clauses.everyEventWakes) || actions.wake;
+    all.wake = (all.wake && ! faults.lastEventWakes) || actions.wake;
 }
 
 WriteDecider::Decided WriteDecider::apply (const WriteRule::Event& event, WriteRule::TimeMs now)
@@ -121,8 +114,6 @@ bool WriteDecider::leaveNews (const News& news)
 WriteDecider::Decided WriteDecider::decideLeftNews (WriteRule::TimeMs now)
 {
     Decided decided;
-    if (! leftNewsTriedAgain.load (std::memory_order_relaxed))
-        return decided;
     std::unique_lock<std::mutex> held (lock, std::try_to_lock);
     if (held.owns_lock())
         release (held, now, decided);
@@ -147,7 +138,7 @@ void WriteDecider::decideNewsLocked (const News& news, WriteRule::TimeMs now, De
     const auto number = numberOfTagLocked (news.tag);
     const auto value = FieldValue::of (news.value);
     // News decide no order and name nothing (the rule sends only what TakeSends
-    // takes): a query carries them out with no pass to hand an order to.
+    // takes): the I/O thread that decides them has no pass to hand an order to.
     if (news.reached)
         applyLocked (WriteRule::Reached { field, number, value, news.round, news.place }, now, into);
     else
@@ -166,8 +157,8 @@ bool WriteDecider::decideInbox (WriteRule::TimeMs now, Decided& into)
     {
         --counted;
         decideNewsLocked (news, now, into);
-        if (! wholeInbox.load (std::memory_order_relaxed))
-            return true;   // a fault a test switches in: the rest of the count is lost
+        if (faults.oneNewsALook)
+            return true;
     }
     if (counted == 0)
         return true;
@@ -190,47 +181,36 @@ void WriteDecider::release (std::unique_lock<std::mutex>& held, WriteRule::TimeM
 }
 
 template <typename Read>
-auto WriteDecider::query (WriteRule::TimeMs now, Read&& read)
+auto WriteDecider::query (Read&& read) const
 {
-    Decided decided;
-    std::unique_lock<std::mutex> held (lock);
-    const bool decides = queriesDecideNews.load (std::memory_order_relaxed);
-    if (decides)
-        decideInbox (now, decided);
-    auto answer = read();
-    if (decides)
-        release (held, now, decided);
-    else
-        held.unlock();   // a fault a test switches in: the news wait for another holder
-    if (! decided.isEmpty())
-        carryOut (std::move (decided));
-    return answer;
+    const std::lock_guard<std::mutex> held (lock);
+    return read();
 }
 
-std::optional<WriteRule::TimeMs> WriteDecider::nextDue (WriteRule::TimeMs now)
+std::optional<WriteRule::TimeMs> WriteDecider::nextDue (WriteRule::TimeMs now) const
 {
-    return query (now, [&] { return WriteRule::nextDue (state, now); });
+    return query ([&] { return WriteRule::nextDue (state, now); });
 }
 
-bool WriteDecider::hasWritesToSend (WriteRule::TimeMs now)
+bool WriteDecider::hasWritesToSend() const
 {
-    return query (now, [&] { return WriteRule::hasWritesToSend (state); });
+    return query ([&] { return WriteRule::hasWritesToSend (state); });
 }
 
-bool WriteDecider::isHeld (int field, WriteRule::TimeMs now)
+bool WriteDecider::isHeld (int field, WriteRule::TimeMs now) const
 {
-    return query (now, [&] { return WriteRule::isHeld (state, field, now); });
+    return query ([&] { return WriteRule::isHeld (state, field, now); });
 }
 
-bool WriteDecider::isRecordRead (int record, WriteRule::TimeMs now)
+bool WriteDecider::isRecordRead (int record) const
 {
     return query (
-        now, [&] { return state.records[static_cast<std::size_t> (record)].state == WriteRule::RecordState::read; });
+        [&] { return state.records[static_cast<std::size_t> (record)].state == WriteRule::RecordState::read; });
 }
 
-bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order, WriteRule::TimeMs now)
+bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order) const
 {
-    return query (now, [&] {
+    return query ([&] {
         const auto& r = state.records[static_cast<std::size_t> (order.record)];
         return r.state == WriteRule::RecordState::read && r.reloads == order.reloads;
     });
@@ -238,8 +218,7 @@ bool WriteDecider::isRecordAsDecided (const WriteRule::Order& order, WriteRule::
 
 std::uint64_t WriteDecider::tagOf (int field, WriteRule::Number number) const
 {
-    const auto bits = tagBits.load (std::memory_order_relaxed);
-    return static_cast<std::uint64_t> (field) << tagShift | (number & ((std::uint64_t { 1 } << bits) - 1));
+    return static_cast<std::uint64_t> (field) << tagShift | (number & numberMask);
 }
 
 WriteRule::Number WriteDecider::numberOfTagLocked (std::uint64_t tag) const
@@ -254,8 +233,10 @@ void WriteDecider::setClauses (const WriteRule::Clauses& clauses)
 {
     const std::lock_guard<std::mutex> sl (lock);
     state.clauses = clauses;
-    tagBits.store (clauses.wholeTags ? tagShift : 16);
-    leftNewsTriedAgain.store (clauses.leftNewsTriedAgain);
-    wholeInbox.store (clauses.wholeInbox);
-    queriesDecideNews.store (clauses.queriesDecideNews);
+}
+
+void WriteDecider::switchIn (const Faults& switched)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    faults = switched;
 }

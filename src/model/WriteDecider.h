@@ -4,6 +4,7 @@
 #include "realtime/BoundedQueue.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -33,17 +34,17 @@
 // may starve it).
 //
 // The I/O processor's news of a change written or dropped (News) waits for the
-// lock only with the inbox full (256 news): it is decided at once where the lock is
-// free (the I/O thread is then its holder, and others may wait behind it), else
-// left in the inbox, and the I/O thread then tries the lock once more. Whoever
-// holds the lock, for a decision or a query, decides every news left there before
-// anything else and again before it lets go, and after letting go looks once more
-// and decides what came meanwhile, while the lock is free: no news waits for a
-// holder that will not come. A query carries out what it decided of them on its
-// own thread once the lock is released (CarryOut): stores taken, reads, a wake;
-// news decide no order and name no write (the rule sends only what TakeSends
-// takes). The data object also wakes its transmit thread as news are left, and
-// that thread sleeps only with the inbox empty.
+// lock only with the inbox full (the inbox's size, 256 news in the program): it
+// is decided at once where the lock is free (the I/O thread is then its holder,
+// and others may wait behind it), else left in the inbox, and the I/O thread then
+// tries the lock once more. Whoever holds the lock for a decision decides every
+// news left there before anything else and again before it lets go, and after
+// letting go looks once more and decides what came meanwhile, while the lock is
+// free. A query only reads: the news left while it holds the lock wait for the
+// next decision. The data object wakes its transmit thread as news are left, and
+// that thread sleeps only with the inbox empty: its pass decides them
+// (MachineDataObject::leaveNews). With the transmit thread stopped (the device
+// closed), the next event decides them before itself (an open, a close, the end).
 //
 // Why no news is left with nobody to decide it: the I/O thread counts its news
 // after pushing it, then a full fence, then tries the lock; a holder lets the lock
@@ -54,6 +55,8 @@
 // that another thread holds the lock (the C library's is a strong compare-and-swap,
 // never a spurious failure). The checker of orders (tests/model/orders/) runs the
 // news against threads that hold the lock to read, in every order of their steps.
+// A query that holds the lock as the I/O thread tries it is no such holder: it
+// lets go without a look, and the transmit thread decides what it left.
 //
 // Measured on a busy machine (fh_bench's decider lock benchmark): the news wait
 // for no lock; a rename or a read's answer waited up to some 160 ms behind a
@@ -74,15 +77,16 @@ public:
         bool isEmpty() const;
     };
 
-    // Carries out, on a query's thread after the lock is released, what the query
-    // decided of the news it found in the inbox (stores taken, reads, a wake).
-    using CarryOut = std::function<void (Decided)>;
+    // How many news the inbox holds (a power of two from 2 up).
+    static constexpr std::size_t inboxCapacity = 256;
 
-    WriteDecider (ModelStore store, CarryOut carryOut);
+    // inboxSize: how many news the inbox holds before a news waits for the lock
+    // (the program's: inboxCapacity; the checker of orders makes it fill).
+    explicit WriteDecider (ModelStore store, std::size_t inboxSize = inboxCapacity);
     // A decider in the state of `other`, the news left in its inbox included,
     // storing through `store` (the checker of orders copies a data object while no
     // thread uses it).
-    WriteDecider (const WriteDecider& other, ModelStore store, CarryOut carryOut);
+    WriteDecider (const WriteDecider& other, ModelStore store);
     WriteDecider (const WriteDecider&) = delete;
     WriteDecider& operator= (const WriteDecider&) = delete;
 
@@ -122,14 +126,15 @@ public:
     // Any thread, no lock: whether news wait in the inbox.
     bool hasNewsLeft() const { return inboxed.load() > 0; }
 
-    // The queries: each decides the news in the inbox, at `now`, as a holder does.
-    std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now);
-    bool hasWritesToSend (WriteRule::TimeMs now);
-    bool isHeld (int field, WriteRule::TimeMs now);
-    bool isRecordRead (int record, WriteRule::TimeMs now);
+    // The queries: each reads the rule's state under the lock, and decides
+    // nothing (news left in the inbox wait for the next decision).
+    std::optional<WriteRule::TimeMs> nextDue (WriteRule::TimeMs now) const;
+    bool hasWritesToSend() const;
+    bool isHeld (int field, WriteRule::TimeMs now) const;
+    bool isRecordRead (int record) const;
     // Whether a record order's unedited values are still the device's: its
     // record is read, and the device named no change of it since it was decided.
-    bool isRecordAsDecided (const WriteRule::Order& order, WriteRule::TimeMs now);
+    bool isRecordAsDecided (const WriteRule::Order& order) const;
 
     // A write's number as the connection carries it beside its field: the field's
     // index in the top 16 bits, the low 48 bits of the number below. A write on its
@@ -138,8 +143,18 @@ public:
     std::uint64_t tagOf (int field, WriteRule::Number number) const;
     static int fieldOfTag (std::uint64_t tag) { return static_cast<int> (tag >> 48); }
 
-    // Tests: the clauses the rule and this decider hold (all, unless a test switches one off).
+    // Tests: the clauses the rule holds (all, unless a test switches one off).
     void setClauses (const WriteRule::Clauses& clauses);
+
+    // Tests, before any other thread uses the decider: two faults of its own that
+    // the checker of orders switches in, each to find an order that goes wrong
+    // with it. Read under the lock, beside the rule's step and the model's stores.
+    struct Faults
+    {
+        bool lastEventWakes = false;   // a batch wakes the transmit thread only where its last event does
+        bool oneNewsALook = false;     // a look at the inbox decides one news and loses the rest of the count
+    };
+    void switchIn (const Faults& faults);
 
 private:
     void applyLocked (const WriteRule::Event& event, WriteRule::TimeMs now, Decided& into);
@@ -151,18 +166,15 @@ private:
     // Decides the inbox and lets the lock go; then, while news came meanwhile and
     // the lock is free, decides them too.
     void release (std::unique_lock<std::mutex>& held, WriteRule::TimeMs now, Decided& into);
-    // A query: `read` under the lock, between the inbox's decisions, which are carried out after.
+    // A query: `read` under the lock.
     template <typename Read>
-    auto query (WriteRule::TimeMs now, Read&& read);
+    auto query (Read&& read) const;
     WriteRule::Number numberOfTagLocked (std::uint64_t tag) const;
 
     mutable std::mutex lock;
     WriteRule::State state;
     ModelStore modelStore;
-    CarryOut carryOut;
-    std::atomic<int> tagBits { 48 };   // of a write's number in its tag (the clauses' wholeTags)
-    BoundedQueue<News, 256> inbox;
+    BoundedQueue<News, inboxCapacity> inbox;
     std::atomic<std::int64_t> inboxed { 0 };   // news pushed into the inbox and not yet taken to decide
-    // The decider's clauses, read without the lock.
-    std::atomic<bool> leftNewsTriedAgain { true }, wholeInbox { true }, queriesDecideNews { true };
+    Faults faults;                             // switchIn; read under the lock
 };

@@ -65,9 +65,10 @@ enum class Origin : std::uint8_t
     host   // through a host parameter (a host's automation, or the editor's knob through it)
 };
 
-// The clauses of the rule, and of the decider around it. All hold in the
-// program; a test switches one off to find an order of events that goes wrong
-// without it (the checker of orders, tests/model/orders/).
+// The clauses of the rule. All hold in the program; a test switches one off to
+// find an order of events that goes wrong without it (the checker of orders,
+// tests/model/orders/, which switches in the faults of the code around the rule
+// by seams of its own).
 struct Clauses
 {
     bool newerWriteWins = true;       // a write older than one taken up is never sent
@@ -90,17 +91,6 @@ struct Clauses
     bool handedIsNotHeld = true;      // a write being handed on is not yet what the device holds
     bool newsSettlesOlder = true;     // the news of a write settles the older ones merged into it on the connection
     bool failedReadSettles = true;    // a crossing whose read failed for good is read again
-    bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
-    bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
-    bool leftNewsTriedAgain = true;   // (the decider) news left in the inbox, the I/O thread tries the lock once more
-    bool wholeInbox = true;           // (the decider) a look at the inbox decides every news counted in it
-    bool queriesDecideNews = true;    // (the decider) a query decides the news in the inbox before it lets go
-    bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
-    bool marksWholeNumbers = true;    // (the data object) a mark's 32 bits of a number are made whole again
-    bool marksKeepNewest = true;      // (the data object) a mark keeps the newest of the writes that set it
-    bool foreignNotStored = true;     // (the data object) a write of a device another's round took stores nothing
-    bool sleepSeesNews = true;        // (the data object) the transmit thread sleeps only with the inbox empty
-    bool readAtSend = true;           // (the data object) a record goes out unless the device changed it since
 };
 
 struct Write

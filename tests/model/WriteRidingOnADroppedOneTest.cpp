@@ -4,7 +4,8 @@
 // pass, while another thread keeps asking the object whether writes wait to go
 // out, as the end's wait does (each look holds the decider's lock to read). The
 // news of the drop may find the lock held by either, and be left in the decider's
-// inbox: whoever lets the lock go decides it, and the riding write goes out.
+// inbox: the transmit thread, told of it, decides it in a pass of its own, and the
+// riding write goes out.
 // The program's own data object, decider and transmit thread, a thousand times;
 // the sink and the I/O thread are stand-ins.
 #include "RecordingDataObject.h"

@@ -10,7 +10,9 @@
 #include "model/MachineDataObject.h"
 #include "platform/Clock.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace orders
@@ -24,6 +26,28 @@ constexpr int depth = 1;   // of the record
 constexpr int name = 2;    // of the record: a text
 constexpr int numFields = 3;
 constexpr int recordIntervalMs = 1000;
+
+// How many news the decider's inbox holds: few, so that news left while a thread
+// holds the lock to read fill it.
+constexpr std::size_t inboxSize = 2;
+
+// The steps of the code around the rule the checker runs. Each holds in the
+// program; switched off, the checker runs its own faulty variant of that step
+// (the object's, its sink's or the world's), to find an order of events that
+// goes wrong with it.
+struct Code
+{
+    bool wholeTags = true;            // (the decider) a change's tag carries 48 bits of its write's number
+    bool everyEventWakes = true;      // (the decider) a batch of events wakes the transmit thread if any of them does
+    bool leftNewsTriedAgain = true;   // (the decider) news left in the inbox, the I/O thread tries the lock once more
+    bool wholeInbox = true;           // (the decider) a look at the inbox decides every news counted in it
+    bool marksKeepNumbers = true;     // (the data object) a write the full queue marked keeps its own number
+    bool marksWholeNumbers = true;    // (the data object) a mark's 32 bits of a number are made whole again
+    bool marksKeepNewest = true;      // (the data object) a mark keeps the newest of the writes that set it
+    bool foreignNotStored = true;     // (the data object) a write of a device another's round took stores nothing
+    bool sleepSeesNews = true;        // (the data object) the transmit thread sleeps only with the inbox empty
+    bool readAtSend = true;           // (the data object) a record goes out unless the device changed it since
+};
 
 // What the object tells the world.
 class Observer
@@ -55,7 +79,7 @@ class WorldSink final : public ParameterSink
 {
 public:
     WorldSink() = default;
-    WorldSink (const WorldSink& other) : ParameterSink (other) {}
+    WorldSink (const WorldSink& other) : ParameterSink (other), wholeTags (other.wholeTags) {}
 
     SinkAnswer pushParameterChange (std::uint8_t, int, const FhAsyncParamData& data, WriteStamp round,
                                     std::uint64_t tag) override;
@@ -63,6 +87,7 @@ public:
 
     Observer* observer = nullptr;
     const WriteRule::Order* recordOrder = nullptr;   // the record being sent
+    bool wholeTags = true;                           // Code::wholeTags: else a tag carries 16 bits of the number
 };
 
 class CheckedObject final : public MachineDataObject
@@ -76,6 +101,8 @@ public:
     ~CheckedObject() override = default;
 
     void observeBy (Observer& o) { observer = &o; }
+    // Before any step: the code it runs (Code), the decider's faults included.
+    void runWith (const Code& code);
 
     // The writers' steps and the transmit pass, as the world takes them.
     using MachineDataObject::beginPass;
@@ -84,17 +111,19 @@ public:
     using MachineDataObject::decideLeftNews;
     using MachineDataObject::hasNewsLeft;
     using MachineDataObject::hasTransmitWork;
-    using MachineDataObject::isTakingUp;
-    using MachineDataObject::leaveNews;
     using MachineDataObject::IntegerWrite;
     using MachineDataObject::numberWrite;
     using MachineDataObject::passStep;
-    using MachineDataObject::queueWrite;
+    using MachineDataObject::pollStep;
+    using MachineDataObject::QueuedPoll;
     using MachineDataObject::stampText;
     using MachineDataObject::stampWrite;
-    using MachineDataObject::storeWrite;
     using MachineDataObject::TextWrite;
     using MachineDataObject::fieldOf;
+    // The program's steps, or the faulty variants the code switched off asks for.
+    void storeWrite (const IntegerWrite& write);
+    bool queueWrite (const IntegerWrite& write);
+    bool leaveNews (const WriteDecider::News& news);
     // A write in a writer's hand, copied with the world: it goes on to this
     // object's model word, not to the one of the object it was stamped by.
     void adopt (IntegerWrite& write) const;
@@ -108,6 +137,7 @@ public:
     RecordAnswer sendRecordOrder (const WriteRule::Order& order) override;
 
 protected:
+    std::optional<WriteRule::Wrote> writeOfMark (const Queue::Marked& marked) const override;
     void editsNamed (const std::vector<WriteRule::Named>& named) override;
     void writesFailed (const std::vector<WriteRule::Named>& failed) override;
     void crossingsUnsettled (const std::vector<WriteRule::Unsettled>& unsettled) override;
@@ -128,6 +158,7 @@ private:
 
     WorldSink& sink;
     Observer* observer = nullptr;
+    Code code;
     HostView hostLevel, hostDepth;
     int record = -1;
 };

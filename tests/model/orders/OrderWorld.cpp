@@ -58,9 +58,11 @@ bool Access::conflictsWith (const Access& other) const
 }
 
 //==============================================================================
-World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& worldOptions)
+World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& worldOptions,
+              const Code& codeToRun)
 {
     options = worldOptions;
+    code = codeToRun;
     scripts = set.parties;
     next.assign (scripts.size(), 0);
     lastMadeBy.assign (scripts.size(), -1);
@@ -68,6 +70,7 @@ World::World (const Set& set, const WriteRule::Clauses& clauses, const WorldOpti
     newsMeetTheLock = set.newsMeetTheLock;
     bind();
     object.setRuleClauses (clauses);
+    object.runWith (code);
     if (set.numbersTaken > 0)
         for (const int f : { level, depth })
             object.numbersTakenSoFar (f, set.numbersTaken);
@@ -572,6 +575,47 @@ void World::endPass()
     sleepUntil = sleep ? std::optional<TimeMs> (clock.now + *sleep) : std::nullopt;
 }
 
+void World::leaveNewsInHand()
+{
+    // Each news left in the decider's inbox while it has room (leaveNews, the
+    // program's step); one that finds it full, with the lock held, waits for it.
+    // Where the lock is free, leaveNews decides it (the inbox is full) or leaves it.
+    auto& word = newsInHand;
+    while (! word.reached.empty() || ! word.dropped.empty())
+    {
+        if (reading != Reader::none && object.hasNewsLeft() && leftFields.size() >= inboxSize)
+        {
+            newsStep = NewsStep::inboxFull;
+            inboxFoundFull = true;
+            return;
+        }
+        const bool reached = ! word.reached.empty();
+        const auto c = reached ? word.reached.front() : word.dropped.front().first;
+        if (reached)
+            word.reached.erase (word.reached.begin());
+        else
+            word.dropped.erase (word.dropped.begin());
+        if (! object.hasNewsLeft())
+            leftFields.clear();
+        if (object.leaveNews ({ reached, c.tag, c.value, c.round, reached ? word.place : 0 }))
+            leftFields.push_back (c.field);
+        else
+            inboxFoundFull = true;
+    }
+    newsStep = NewsStep::left;
+}
+
+void World::pollOnce()
+{
+    const bool more = object.pollStep (*poll);
+    if (reading == Reader::endsWait)
+        reading = Reader::none;
+    if (more)
+        return;
+    waitFoundNothing = ! poll->queued && ioQueue.empty();
+    poll.reset();
+}
+
 bool World::canSend() const
 {
     const auto round = sink.writeRound().current();
@@ -861,11 +905,12 @@ bool World::isEnabled (int step) const
         case newsArrive: return ! news.empty() && newsStep == NewsStep::none && reading == Reader::none;
         case newsFindTheLockHeld: return ! news.empty() && newsStep == NewsStep::none && reading != Reader::none;
         case newsLeft: return newsStep == NewsStep::foundHeld;
+        case newsWaitForTheLock: return newsStep == NewsStep::inboxFull;
         case newsTriedAgain: return newsStep == NewsStep::left;
         case endsWaitLooks:
-            return newsMeetTheLock && ending == EndPhase::waiting && reading == Reader::none && ! waitFoundNothing
-                && waitLookStale;
-        case endsWaitLetsGo: return reading == Reader::endsWait;
+            return newsMeetTheLock && ending == EndPhase::waiting && reading == Reader::none && ! poll
+                && ! waitFoundNothing && waitLookStale;
+        case endsWaitReads: return poll.has_value() && (reading == Reader::none || reading == Reader::endsWait);
         case deviceTakes: return ! wire.empty();
         case workerSends: return ! requests.empty() && connected && ! stalled;
         case workerReceives: return ! up.empty();
@@ -908,6 +953,7 @@ bool World::takesTheDecider (int step) const
     {
         case transmitStep:
         case newsArrive:
+        case newsWaitForTheLock:
         case jobApplies:
         case modelRead:
         case endWaitOver:
@@ -935,7 +981,7 @@ void World::run (int step)
 {
     ++steps;
     // The end's wait looks at the queues again only once something else happened.
-    if (step != endsWaitLooks && step != endsWaitLetsGo)
+    if (step != endsWaitLooks && step != endsWaitReads)
         waitLookStale = true;
     runStep (step);
 }
@@ -1054,43 +1100,36 @@ void World::runStep (int step)
             news.erase (news.begin());
             newsStep = NewsStep::foundHeld;
             break;
-        case newsLeft:
-        {
-            if (! object.hasNewsLeft())
-                leftFields.clear();
-            const auto& word = newsInHand;
-            const auto leave = [&] (const Change& c, bool reached) {
-                leftFields.push_back (c.field);
-                if (! object.leaveNews ({ reached, c.tag, c.value, c.round, reached ? word.place : 0 }))
-                    faults.push_back ("the decider's inbox had no room for a news");
-            };
-            for (const auto& c : word.reached)
-                leave (c, true);
-            for (const auto& [c, fate] : word.dropped)
-                leave (c, false);
-            newsStep = NewsStep::left;
+        case newsLeft: leaveNewsInHand(); break;
+        case newsWaitForTheLock:
+            // The reader let go: the news that found the inbox full take the lock.
+            leaveNewsInHand();
             break;
-        }
         case newsTriedAgain:
             // Its second try: where the reader still holds the lock it fails, and the
-            // reader decides the news as it lets go.
+            // news wait for the next decision.
             newsStep = NewsStep::none;
-            if (reading == Reader::none)
+            if (reading == Reader::none && code.leftNewsTriedAgain)
                 object.decideLeftNews();
             break;
         case endsWaitLooks:
-            // The wait asks each object whether writes wait (hasUpdatesQueued): one
-            // taking up or with writes queued answers without the decider's lock.
-            if (running && ! object.isTakingUp())
+            // The wait asks each object whether writes wait (hasUpdatesQueued), one
+            // read of its poll at a time.
+            waitLookStale = false;
+            if (! running)
+            {
+                waitFoundNothing = ioQueue.empty();
+                break;
+            }
+            poll.emplace();
+            pollOnce();
+            break;
+        case endsWaitReads:
+            // The poll's read of the decider holds its lock over a step of its own.
+            if (poll->readsTheDecider() && reading == Reader::none)
                 reading = Reader::endsWait;
             else
-                waitFoundNothing = false;
-            waitLookStale = false;
-            break;
-        case endsWaitLetsGo:
-            reading = Reader::none;
-            waitFoundNothing = ! (running && object.hasUpdatesQueued()) && ioQueue.empty();
-            waitLookStale = false;
+                pollOnce();
             break;
         case deviceTakes:
         {
@@ -1302,19 +1341,20 @@ Access World::access (int step) const
             a.reads = Access::lock;
             break;
         case newsLeft: a.writes = Access::object | Access::ioHand; break;
+        case newsWaitForTheLock:
+            a.writes = Access::object | Access::ioHand;
+            a.reads = Access::clock | Access::connection | Access::lock | readsAsked;
+            a.appends = Access::requests;
+            break;
         case newsTriedAgain:
             a.writes = Access::object | Access::ioHand;
             a.reads = Access::clock | Access::connection | Access::lock | readsAsked;
             a.appends = Access::requests;
             break;
         case endsWaitLooks:
+        case endsWaitReads:
             a.writes = Access::lock;
-            a.reads = Access::object | Access::ioQueue;
-            break;
-        case endsWaitLetsGo:
-            a.writes = Access::object | Access::lock;
-            a.reads = Access::clock | Access::connection | Access::ioQueue | readsAsked;
-            a.appends = Access::requests;
+            a.reads = Access::object | Access::ioQueue | Access::connection;
             break;
         case deviceTakes:
             a.pops = Access::wire;
@@ -1408,9 +1448,10 @@ std::string World::describe (int step) const
         case newsArrive: return "the I/O thread's news reaches the object";
         case newsFindTheLockHeld: return "the I/O thread's news finds the decider held";
         case newsLeft: return "the I/O thread leaves its news in the decider's inbox";
+        case newsWaitForTheLock: return "the I/O thread's news, the inbox full, take the decider";
         case newsTriedAgain: return "the I/O thread tries the decider once more";
-        case endsWaitLooks: return "the end's wait asks whether writes are queued";
-        case endsWaitLetsGo: return "the end's wait has its answer, and lets the decider go";
+        case endsWaitLooks: return "the end's wait begins to ask whether writes are queued";
+        case endsWaitReads: return "the end's wait reads on (the decider: takes it, or reads and lets it go)";
         case deviceTakes: return "the device takes what came next";
         case workerSends: return "the worker sends a read";
         case workerReceives: return "the worker receives from the device";
@@ -1436,6 +1477,11 @@ void World::settle()
                 // A wait for the queues that nothing ends times out.
                 if (andTheEnd && ending == EndPhase::waiting)
                 {
+                    // Only a connection that takes nothing keeps the wait from its end:
+                    // news in the decider's inbox are decided by the running transmit thread.
+                    if (running && object.hasNewsLeft())
+                        faults.push_back (
+                            "the end's wait ran out with news in the decider's inbox that nobody decides");
                     run (endWaitOver);
                     continue;
                 }

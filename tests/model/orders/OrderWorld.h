@@ -320,21 +320,27 @@ struct WorldState
         endsWait
     };
     Reader reading = Reader::none;
-    // Where the I/O thread's news that found the lock held are: in its hand, or
-    // left in the inbox (it tries the lock once more next).
+    // Where the I/O thread's news that found the lock held are: in its hand, some
+    // in hand with the inbox full (they wait for the lock), or left in the inbox
+    // (it tries the lock once more next).
     enum class NewsStep : std::uint8_t
     {
         none,
         foundHeld,
+        inboxFull,
         left
     };
     NewsStep newsStep = NewsStep::none;
     News newsInHand;
     std::vector<int> leftFields;   // the fields of the news left in the decider's inbox
     // The end's wait: whether its last look found nothing queued, and whether
-    // anything happened since it looked (it looks again only then).
+    // anything happened since it began to look (it looks again only then). Its
+    // look is the object's poll, one read a step (newsMeetTheLock), under way.
     bool waitFoundNothing = false;
     bool waitLookStale = true;
+    std::optional<CheckedObject::QueuedPoll> poll;
+    Code code;
+    bool inboxFoundFull = false;         // a news found the decider's inbox full
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
     std::vector<Answer> jobs;
     std::uint64_t ownValues = 0;
@@ -405,7 +411,7 @@ struct Machine
 class World final : private Observer, private WorldState
 {
 public:
-    World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options = {});
+    World (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options = {}, const Code& code = {});
     World (const World& other);
     World& operator= (const World&) = delete;
 
@@ -417,6 +423,7 @@ public:
     void settle();
     // Empty when the world ended right; else what went wrong.
     std::string wrong() const;
+    bool newsFoundTheInboxFull() const { return inboxFoundFull; }
     // Where it ended: what each device holds, what the model shows, and what
     // became of each write (orders that end alike give the same text).
     std::string outcome() const;
@@ -435,9 +442,10 @@ private:
         newsArrive,
         newsFindTheLockHeld,
         newsLeft,
+        newsWaitForTheLock,
         newsTriedAgain,
         endsWaitLooks,
-        endsWaitLetsGo,
+        endsWaitReads,
         deviceTakes,
         workerSends,
         workerReceives,
@@ -477,6 +485,8 @@ private:
     void giveUpDevice();
     void stopTransmit();
     void runPassToItsEnd();
+    void leaveNewsInHand();
+    void pollOnce();
     void endPass();
     void applyNamed (const std::vector<WriteRule::Named>& named);
     void deviceApplies (int field, Held value, std::uint16_t device);

@@ -259,6 +259,18 @@ std::vector<Set> faultSets()
           .parties = { { write (depth, 20, Origin::gui), write (depth, 30, Origin::gui), write (level, 200),
                          write (level, 300) } },
           .clockMoves = 0 },
+        // The end's wait reads the queue, the pass's flag, the inbox and the
+        // decider one step at a time, between the transmit pass's steps.
+        { .name = "a write and the end, the end's wait reading between the pass's steps",
+          .parties = { { write (level, 200) }, { just (Act::end) } },
+          .clockMoves = 0,
+          .newsMeetTheLock = true },
+        // Three news meet a reader: the third finds the inbox (two news) full.
+        { .name = "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
+          .parties = { { write (level, 300), write (level, 400), just (Act::ioDrop), write (level, 200),
+                         write (level, 200) } },
+          .clockMoves = 0,
+          .newsMeetTheLock = true },
     };
 }
 
@@ -266,6 +278,7 @@ struct Tally
 {
     std::size_t orders = 0;
     std::size_t wrong = 0;
+    std::size_t inboxFull = 0;   // orders in which a news found the decider's inbox full
     std::string firstWrong;
     std::vector<int> firstWrongOrder;   // its steps
 };
@@ -288,6 +301,7 @@ struct Search
     bool reduce = true;
     bool systemFirst = false;                    // the system's steps before the parties' (else after)
     std::set<std::string>* outcomes = nullptr;   // each order's outcome, when given
+    std::size_t most = 0;                        // the orders run at most (0: every one)
 };
 
 // The world is the caller's to spend: the last step taken from it runs on it
@@ -301,6 +315,8 @@ void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
     {
         world.settle();
         ++search.tally.orders;
+        if (world.newsFoundTheInboxFull())
+            ++search.tally.inboxFull;
         if (search.outcomes != nullptr)
             search.outcomes->insert (world.outcome());
         if (const auto why = world.wrong(); ! why.empty())
@@ -346,20 +362,22 @@ void explore (World& world, const std::vector<Asleep>& sleep, Search& search)
         search.path.pop_back();
         search.order.pop_back();
         done.push_back ({ step, access });
-        if (search.stopAtFirstWrong && search.tally.wrong > 0)
+        if ((search.stopAtFirstWrong && search.tally.wrong > 0)
+            || (search.most > 0 && search.tally.orders >= search.most))
             return;
     }
 }
 
 Tally run (const Set& set, const WriteRule::Clauses& clauses, const WorldOptions& options, bool stopAtFirstWrong,
-           bool reduce = true, std::set<std::string>* outcomes = nullptr, bool systemFirst = false)
+           bool reduce = true, std::set<std::string>* outcomes = nullptr, bool systemFirst = false,
+           const Code& code = {})
 {
     Search search;
     search.systemFirst = systemFirst;
     search.stopAtFirstWrong = stopAtFirstWrong;
     search.reduce = reduce;
     search.outcomes = outcomes;
-    World world (set, clauses, options);
+    World world (set, clauses, options, code);
     explore (world, {}, search);
     return search.tally;
 }
@@ -467,19 +485,27 @@ TEST (WriteRuleOrders, TheReducedSearchReachesEveryOutcomeOfTheWholeOne)
 
 // Each clause of the rule, each fault of the code around it, and each mend of an
 // order that once went wrong: switched off or in, some order of the set named for
-// it goes wrong. The search stops at the first. The transmit thread, which sleeps
-// only with the decider's inbox empty, decides news that nobody else did: an I/O
-// thread that never tries the lock again and queries that let it go undecided
-// show only with that defence switched off too.
+// it goes wrong. The search stops at the first. The transmit thread, told of each
+// news left in the decider's inbox, decides news that nobody else did and looks
+// at what they made due: an I/O thread that never tries the lock again, and a
+// batch that loses the wake of the news it decided, show only with that defence
+// switched off too.
 struct FaultCase
 {
     const char* name;
-    bool WriteRule::Clauses::*clause;   // switched off; none: the world's option
+    bool WriteRule::Clauses::*clause;   // switched off; none: the code's step below, or the world's option
     const char* set;
     WorldOptions options = {};
-    bool systemFirst = false;                   // its search lets the system catch up before each act
-    bool WriteRule::Clauses::*also = nullptr;   // switched off too: a second defence that would hide it
+    bool systemFirst = false;     // its search lets the system catch up before each act
+    bool Code::*also = nullptr;   // switched off too: a second defence that would hide it
+    bool Code::*code = nullptr;   // a step of the code around the rule switched off
 };
+
+// A step of the code around the rule switched off (Code): the checker runs its faulty variant.
+FaultCase ofCode (const char* name, bool Code::*code, const char* set, bool Code::*also = nullptr)
+{
+    return { name, nullptr, set, {}, false, also, code };
+}
 
 class WriteRuleFaults : public ::testing::TestWithParam<FaultCase>
 {
@@ -490,10 +516,13 @@ TEST_P (WriteRuleFaults, TheSetNamedForItHasAnOrderThatGoesWrong)
     WriteRule::Clauses clauses;
     if (GetParam().clause != nullptr)
         clauses.*(GetParam().clause) = false;
+    Code code;
+    if (GetParam().code != nullptr)
+        code.*(GetParam().code) = false;
     if (GetParam().also != nullptr)
-        clauses.*(GetParam().also) = false;
+        code.*(GetParam().also) = false;
     const auto& set = setNamed (GetParam().set);
-    const auto tally = run (set, clauses, GetParam().options, true, true, nullptr, GetParam().systemFirst);
+    const auto tally = run (set, clauses, GetParam().options, true, true, nullptr, GetParam().systemFirst, code);
     ASSERT_GT (tally.wrong, 0u) << "no order of '" << GetParam().set << "' goes wrong with " << GetParam().name;
     std::printf ("%s: '%s' goes wrong after %zu orders: %s\n", GetParam().name, GetParam().set, tally.orders,
                  tally.firstWrong.c_str());
@@ -539,10 +568,8 @@ INSTANTIATE_TEST_SUITE_P (
                     "two writes of one writer, merged on the connection" },
         FaultCase { "failedReadSettles", &WriteRule::Clauses::failedReadSettles,
                     "a write crossed by the device's knob, and its read given up" },
-        FaultCase { "wholeTags", &WriteRule::Clauses::wholeTags,
-                    "weeks of writes: a write and the device's own change" },
-        FaultCase { "readAtSend", &WriteRule::Clauses::readAtSend,
-                    "a record field edited as the device reloads the record" },
+        ofCode ("wholeTags", &Code::wholeTags, "weeks of writes: a write and the device's own change"),
+        ofCode ("readAtSend", &Code::readAtSend, "a record field edited as the device reloads the record"),
         FaultCase { "echoForOneHold", &WriteRule::Clauses::echoForOneHold,
                     "a host echo older than a hold while the hold goes on" },
         FaultCase { "handedIsNotHeld", &WriteRule::Clauses::handedIsNotHeld,
@@ -551,40 +578,71 @@ INSTANTIATE_TEST_SUITE_P (
                     "two writes of one writer, merged on the connection and given up" },
         FaultCase { "barrierAtNewDevice", &WriteRule::Clauses::barrierAtNewDevice,
                     "a write of the old device made before the new device's open, queued after it began" },
-        FaultCase { "marksKeepNumbers", &WriteRule::Clauses::marksKeepNumbers,
-                    "a write of the old device stored and queued in the new device's round, the ring full" },
-        FaultCase { "everyEventWakes", &WriteRule::Clauses::everyEventWakes,
-                    "the I/O thread's drop of a write another of its value waits on, news meeting the lock, and a "
-                    "read" },
+        ofCode ("marksKeepNumbers", &Code::marksKeepNumbers,
+                "a write of the old device stored and queued in the new device's round, the ring full"),
+        ofCode ("everyEventWakes", &Code::everyEventWakes,
+                "the I/O thread's drop of a write another of its value waits on, news meeting the lock, and a read",
+                &Code::sleepSeesNews),
         FaultCase { "placeReadsEarly", nullptr, "a read asked as a write goes out, and the device's change after both",
                     WorldOptions { true } },
         FaultCase { "heldOnlyIfSettled", &WriteRule::Clauses::heldOnlyIfSettled,
                     "a write and one back to the device's value, by one writer" },
-        FaultCase { "leftNewsTriedAgain",
-                    &WriteRule::Clauses::leftNewsTriedAgain,
-                    "the I/O thread's drop of a write another of its value waits on, news meeting a pass's end",
-                    {},
-                    false,
-                    &WriteRule::Clauses::sleepSeesNews },
-        FaultCase {
-            "wholeInbox", &WriteRule::Clauses::wholeInbox,
-            "a write written, one dropped and one of its value waiting on it, their news meeting a pass's end" },
-        FaultCase { "queriesDecideNews",
-                    &WriteRule::Clauses::queriesDecideNews,
-                    "the I/O thread's drop of a write another of its value waits on, news meeting a pass's end",
-                    {},
-                    false,
-                    &WriteRule::Clauses::sleepSeesNews },
-        FaultCase { "queriesDecideNewsAtTheEnd",
-                    &WriteRule::Clauses::queriesDecideNews,
-                    "the I/O thread's drop of a write another of its value waits on, news meeting the end's wait",
-                    {},
-                    false,
-                    &WriteRule::Clauses::sleepSeesNews },
-        FaultCase { "marksWholeNumbers", &WriteRule::Clauses::marksWholeNumbers,
-                    "months of writes: the ring full, and a write that finds it so" },
-        FaultCase { "marksKeepNewest", &WriteRule::Clauses::marksKeepNewest,
-                    "the ring full, and two writes of a parameter that find it so" },
-        FaultCase { "foreignNotStored", &WriteRule::Clauses::foreignNotStored,
-                    "a writer held over a change of device" }),
+        ofCode ("leftNewsTriedAgain", &Code::leftNewsTriedAgain,
+                "the I/O thread's drop of a write another of its value waits on, news meeting a pass's end",
+                &Code::sleepSeesNews),
+        ofCode ("wholeInbox", &Code::wholeInbox,
+                "a write written, one dropped and one of its value waiting on it, their news meeting a pass's end"),
+        ofCode ("sleepSeesNews", &Code::sleepSeesNews,
+                "the I/O thread's drop of a write another of its value waits on, news meeting a pass's end"),
+        ofCode ("sleepSeesNewsAtTheEnd", &Code::sleepSeesNews,
+                "the I/O thread's drop of a write another of its value waits on, news meeting the end's wait"),
+        ofCode ("marksWholeNumbers", &Code::marksWholeNumbers,
+                "months of writes: the ring full, and a write that finds it so"),
+        ofCode ("marksKeepNewest", &Code::marksKeepNewest,
+                "the ring full, and two writes of a parameter that find it so"),
+        ofCode ("foreignNotStored", &Code::foreignNotStored, "a writer held over a change of device")),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// Sets too large to run whole, each for a step of the code around the rule that
+// its orders run through: their first orders (the parties' steps first) run it,
+// and end right.
+struct FirstOrdersCase
+{
+    const char* name;
+    const char* set;
+    std::size_t orders;
+    bool inboxFills = false;   // a news finds the decider's inbox full in some of them
+};
+
+class WriteRuleFirstOrders : public ::testing::TestWithParam<FirstOrdersCase>
+{
+};
+
+TEST_P (WriteRuleFirstOrders, EndRight)
+{
+    Search search;
+    search.most = GetParam().orders;
+    World world (setNamed (GetParam().set), {}, {});
+    explore (world, {}, search);
+    std::printf ("%s: %zu orders, %zu with the inbox full\n", GetParam().set, search.tally.orders,
+                 search.tally.inboxFull);
+    EXPECT_EQ (search.tally.orders, GetParam().orders);
+    EXPECT_EQ (search.tally.wrong, 0u) << search.tally.firstWrong;
+    if (GetParam().inboxFills)
+    {
+        EXPECT_GT (search.tally.inboxFull, 0u) << "no news found the decider's inbox full";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    StepsOfTheCode, WriteRuleFirstOrders,
+    ::testing::Values (
+        // The quit's poll reads between the transmit pass's steps: between a write
+        // taken from the queue and taken up, say.
+        FirstOrdersCase { "thePollReadsBetweenThePassSteps",
+                          "a write and the end, the end's wait reading between the pass's steps", 200000 },
+        // A news that finds the inbox full waits for the lock, and is decided then.
+        FirstOrdersCase { "aNewsFindsTheInboxFull",
+                          "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
+                          200000, true }),
     [] (const auto& info) { return std::string (info.param.name); });
