@@ -8,6 +8,7 @@
 #include "engine/IpcSocket.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "model/storage/RecordReadTraits.h"
+#include "platform/Clock.h"
 #include "support/ForwardingDeviceListener.h"
 #include "support/SanitizerBuild.h"
 
@@ -67,6 +68,15 @@ private:
 class EngineFault : public EngineStackTest
 {
 protected:
+    // The processor goes before the clock its worker reads.
+    ~EngineFault() override { stopProcessor(); }
+
+    // From here the worker's deadlines run on readClock: a read sent waits for its
+    // answer until the test passes its deadline, however long a loaded machine
+    // takes to answer it, and a wait for the engine's ready never runs out.
+    void driveReadDeadlines() { worker().setClock (readClock); }
+    void passReadDeadline() { readClock.advanceMs (worker().getResponseTimeout() * 1000.0); }
+
     // The first engine takes every read of the open and answers none; true once
     // every thread of the job pool waits for a read of its own.
     bool openWithReadsUnanswered()
@@ -125,6 +135,10 @@ protected:
                 n += t.header.command == 0x20 && t.header.argument >= index ? 1 : 0;
         return n;
     }
+
+    // Goes on from the system's clock, so that no deadline the worker set before it
+    // drove this one lies far ahead or behind.
+    DrivenClock readClock { Clock::system().nowMs() };
 };
 
 TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeModel)
@@ -376,15 +390,25 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
                                                     AsyncDataType::kit);
     });
     startProcessor();
-    worker().setResponseTimeout (0.3);
+    driveReadDeadlines();
     client().setReopenDelays (60000, 60000);   // the failed open stays as it is here
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
+    // The kit's deadline passes each time the device has answered it unusably and
+    // it is the one read left in flight: no other read is sent again meanwhile.
     using Phase = DeviceOpenState::Phase;
     bool everModelRead = false;
+    int deadlinesPassed = 0;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             everModelRead = everModelRead || processor->isDeviceModelRead();
+            auto* open = openDevice();
+            if (open != nullptr && open->device->getResponder().numUnusableAnswers() > deadlinesPassed
+                && worker().pendingRequestCount() == 1)
+            {
+                ++deadlinesPassed;
+                passReadDeadline();
+            }
             return processor->getDeviceOpenPhase() == Phase::readFailed && isIdle();
         },
         20s));
