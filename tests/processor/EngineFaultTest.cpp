@@ -248,6 +248,7 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    driveReadDeadlines();
     worker().setResponseTimeout (0.5);
 
     for (const auto& c : cases)
@@ -258,16 +259,28 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
         device.getResponder().pushBehaviour (c.behaviour);
         ASSERT_TRUE (device.announce (project().renameKit (c.name)));
 
-        // Asked again at once and answered whole; meanwhile the kit keeps a name it had.
+        // The answer that cannot be decoded is logged, the read's deadline passes, and
+        // it is asked again and answered whole; meanwhile the kit keeps a name it had.
         int otherNames = 0;
+        const auto kitNameSoFar = [&] {
+            const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
+            otherNames += name != before && name != c.name ? 1 : 0;
+        };
         ASSERT_TRUE (fhtest::pumpUntil (
             [&] {
-                const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
-                otherNames += name != before && name != c.name ? 1 : 0;
-                return log.count (c.line) == 1 && isIdle() && compare().matches();
+                kitNameSoFar();
+                return log.count (c.line) == 1;
+            },
+            10s));
+        passReadDeadline();
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                kitNameSoFar();
+                return isIdle() && compare().matches();
             },
             10s))
             << compare().summary();
+        EXPECT_EQ (log.count (c.line), 1);
         EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
     }
@@ -456,21 +469,29 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
                 { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
     });
     startProcessor();
-    // The unusable answers fail their reads quickly; the reopen's reads, answered
-    // well, get the usual time (a loaded machine can take longer than the short one).
-    const auto usualTimeout = worker().getResponseTimeout();
-    worker().setResponseTimeout (0.3);
+    // The reads' deadlines pass only as the device answers them unusably, until a
+    // read has failed; the reopen's reads, answered well, never reach theirs.
+    driveReadDeadlines();
     const int requestsBefore = engine->numConnectionRequests();
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
     bool everModelRead = false;
+    int unusableSeen = 0;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             everModelRead = everModelRead || processor->isDeviceModelRead();
-            return processor->isDeviceModelMissing();
+            if (processor->isDeviceModelMissing())
+                return true;
+            auto* open = openDevice();
+            if (const int unusable = open != nullptr ? open->device->getResponder().numUnusableAnswers() : 0;
+                unusable > unusableSeen)
+            {
+                unusableSeen = unusable;
+                passReadDeadline();
+            }
+            return false;
         },
         20s));
-    worker().setResponseTimeout (usualTimeout);
     EXPECT_FALSE (everModelRead);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
 
