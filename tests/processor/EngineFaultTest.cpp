@@ -77,6 +77,14 @@ protected:
     void driveReadDeadlines() { worker().setClock (readClock); }
     void passReadDeadline() { readClock.advanceMs (worker().getResponseTimeout() * 1000.0); }
 
+    // Unusable answers the worker has taken: each after it set the deadline of the
+    // transmission answered (where the device's count can come before it).
+    static int unusableAnswersTaken (const fhtest::ScopedLogCapture& log)
+    {
+        return log.count ("Wrong data type in read response!") + log.count ("could not be decompressed")
+            + log.count ("Could not handle response data!");
+    }
+
     // The first engine takes every read of the open and answers none; true once
     // every thread of the job pool waits for a read of its own.
     bool openWithReadsUnanswered()
@@ -407,17 +415,15 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
     client().setReopenDelays (60000, 60000);   // the failed open stays as it is here
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
-    // The kit's deadline passes each time the device has answered it unusably and
-    // it is the one read left in flight: no other read is sent again meanwhile.
+    // The kit's deadline passes each time the worker has taken an unusable answer to
+    // it and it is the one read left in flight: no other read is sent again meanwhile.
     using Phase = DeviceOpenState::Phase;
     bool everModelRead = false;
     int deadlinesPassed = 0;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             everModelRead = everModelRead || processor->isDeviceModelRead();
-            auto* open = openDevice();
-            if (open != nullptr && open->device->getResponder().numUnusableAnswers() > deadlinesPassed
-                && worker().pendingRequestCount() == 1)
+            if (unusableAnswersTaken (log) > deadlinesPassed && worker().pendingRequestCount() == 1)
             {
                 ++deadlinesPassed;
                 passReadDeadline();
@@ -469,7 +475,7 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
                 { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
     });
     startProcessor();
-    // The reads' deadlines pass only as the device answers them unusably, until a
+    // The reads' deadlines pass only as the worker takes unusable answers, until a
     // read has failed; the reopen's reads, answered well, never reach theirs.
     driveReadDeadlines();
     const int requestsBefore = engine->numConnectionRequests();
@@ -482,9 +488,7 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
             everModelRead = everModelRead || processor->isDeviceModelRead();
             if (processor->isDeviceModelMissing())
                 return true;
-            auto* open = openDevice();
-            if (const int unusable = open != nullptr ? open->device->getResponder().numUnusableAnswers() : 0;
-                unusable > unusableSeen)
+            if (const int unusable = unusableAnswersTaken (log); unusable > unusableSeen)
             {
                 unusableSeen = unusable;
                 passReadDeadline();
