@@ -8,6 +8,7 @@
 #include "engine/IpcSocket.h"
 #include "engine/SharedMemoryAudioConnection.h"
 #include "model/storage/RecordReadTraits.h"
+#include "platform/Clock.h"
 #include "support/ForwardingDeviceListener.h"
 #include "support/SanitizerBuild.h"
 
@@ -67,6 +68,23 @@ private:
 class EngineFault : public EngineStackTest
 {
 protected:
+    // The processor goes before the clock its worker reads.
+    ~EngineFault() override { stopProcessor(); }
+
+    // From here the worker's deadlines run on readClock: a read sent waits for its
+    // answer until the test passes its deadline, however long a loaded machine
+    // takes to answer it, and a wait for the engine's ready never runs out.
+    void driveReadDeadlines() { worker().setClock (readClock); }
+    void passReadDeadline() { readClock.advanceMs (worker().getResponseTimeout() * 1000.0); }
+
+    // Unusable answers the worker has taken: each after it set the deadline of the
+    // transmission answered (where the device's count can come before it).
+    static int unusableAnswersTaken (const fhtest::ScopedLogCapture& log)
+    {
+        return log.count ("Wrong data type in read response!") + log.count ("could not be decompressed")
+            + log.count ("Could not handle response data!");
+    }
+
     // The first engine takes every read of the open and answers none; true once
     // every thread of the job pool waits for a read of its own.
     bool openWithReadsUnanswered()
@@ -125,6 +143,10 @@ protected:
                 n += t.header.command == 0x20 && t.header.argument >= index ? 1 : 0;
         return n;
     }
+
+    // Goes on from the system's clock, so that no deadline the worker set before it
+    // drove this one lies far ahead or behind.
+    DrivenClock readClock { Clock::system().nowMs() };
 };
 
 TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeModel)
@@ -234,6 +256,7 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
+    driveReadDeadlines();
     worker().setResponseTimeout (0.5);
 
     for (const auto& c : cases)
@@ -244,16 +267,28 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
         device.getResponder().pushBehaviour (c.behaviour);
         ASSERT_TRUE (device.announce (project().renameKit (c.name)));
 
-        // Asked again at once and answered whole; meanwhile the kit keeps a name it had.
+        // The answer that cannot be decoded is logged, the read's deadline passes, and
+        // it is asked again and answered whole; meanwhile the kit keeps a name it had.
         int otherNames = 0;
+        const auto kitNameSoFar = [&] {
+            const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
+            otherNames += name != before && name != c.name ? 1 : 0;
+        };
         ASSERT_TRUE (fhtest::pumpUntil (
             [&] {
-                const auto name = modelcompare::textOf (model().getKit(), "Kit_Name");
-                otherNames += name != before && name != c.name ? 1 : 0;
-                return log.count (c.line) == 1 && isIdle() && compare().matches();
+                kitNameSoFar();
+                return log.count (c.line) == 1;
+            },
+            10s));
+        passReadDeadline();
+        ASSERT_TRUE (fhtest::pumpUntil (
+            [&] {
+                kitNameSoFar();
+                return isIdle() && compare().matches();
             },
             10s))
             << compare().summary();
+        EXPECT_EQ (log.count (c.line), 1);
         EXPECT_EQ (otherNames, 0);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), c.name);
     }
@@ -376,15 +411,23 @@ TEST_F (EngineFault, AReadThatFailsDuringTheOpenLeavesTheModelNotRead)
                                                     AsyncDataType::kit);
     });
     startProcessor();
-    worker().setResponseTimeout (0.3);
+    driveReadDeadlines();
     client().setReopenDelays (60000, 60000);   // the failed open stays as it is here
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
+    // The kit's deadline passes each time the worker has taken an unusable answer to
+    // it and it is the one read left in flight: no other read is sent again meanwhile.
     using Phase = DeviceOpenState::Phase;
     bool everModelRead = false;
+    int deadlinesPassed = 0;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             everModelRead = everModelRead || processor->isDeviceModelRead();
+            if (unusableAnswersTaken (log) > deadlinesPassed && worker().pendingRequestCount() == 1)
+            {
+                ++deadlinesPassed;
+                passReadDeadline();
+            }
             return processor->getDeviceOpenPhase() == Phase::readFailed && isIdle();
         },
         20s));
@@ -432,21 +475,27 @@ TEST_F (EngineFault, AModelThatWasNotReadIsReadByAReopenOnceTheEngineAnswersWell
                 { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed }, 1h);
     });
     startProcessor();
-    // The unusable answers fail their reads quickly; the reopen's reads, answered
-    // well, get the usual time (a loaded machine can take longer than the short one).
-    const auto usualTimeout = worker().getResponseTimeout();
-    worker().setResponseTimeout (0.3);
+    // The reads' deadlines pass only as the worker takes unusable answers, until a
+    // read has failed; the reopen's reads, answered well, never reach theirs.
+    driveReadDeadlines();
     const int requestsBefore = engine->numConnectionRequests();
     engine->addDevice (fhemu::EmulatorSession::virtualKolvane (kUid), true);
 
     bool everModelRead = false;
+    int unusableSeen = 0;
     ASSERT_TRUE (fhtest::pumpUntil (
         [&] {
             everModelRead = everModelRead || processor->isDeviceModelRead();
-            return processor->isDeviceModelMissing();
+            if (processor->isDeviceModelMissing())
+                return true;
+            if (const int unusable = unusableAnswersTaken (log); unusable > unusableSeen)
+            {
+                unusableSeen = unusable;
+                passReadDeadline();
+            }
+            return false;
         },
         20s));
-    worker().setResponseTimeout (usualTimeout);
     EXPECT_FALSE (everModelRead);
     EXPECT_EQ (processor->getDeviceOpenPhase(), DeviceOpenState::Phase::readFailed);
 
