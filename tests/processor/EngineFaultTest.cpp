@@ -144,9 +144,36 @@ protected:
         return n;
     }
 
+    // A driven clock that counts how often it was read: the worker reads it at each
+    // pass (every 10 ms while a read is in flight), so a count gone up by a few after
+    // an event says the worker went on past that event at the unchanged time.
+    class CountingClock final : public Clock
+    {
+    public:
+        explicit CountingClock (double startMs) noexcept : driven (startMs) {}
+        double nowMs() const noexcept override
+        {
+            reads.fetch_add (1);
+            return driven.nowMs();
+        }
+        void advanceMs (double ms) noexcept { driven.advanceMs (ms); }
+        long long readsSoFar() const noexcept { return reads.load(); }
+
+    private:
+        DrivenClock driven;
+        mutable std::atomic<long long> reads { 0 };
+    };
+
+    // True once the worker has read its clock `passes` more times from now.
+    bool workerWentOn (int passes)
+    {
+        const auto from = readClock.readsSoFar();
+        return fhtest::pumpUntil ([&] { return readClock.readsSoFar() >= from + passes; }, 10s);
+    }
+
     // Goes on from the system's clock, so that no deadline the worker set before it
     // drove this one lies far ahead or behind.
-    DrivenClock readClock { Clock::system().nowMs() };
+    CountingClock readClock { Clock::system().nowMs() };
 };
 
 TEST_F (EngineFault, DataChannelFaultsCloseTheDeviceWhichOpensAgainWithTheWholeModel)
@@ -300,16 +327,15 @@ TEST_F (EngineFault, CompressedAnswersThatCannotBeDecodedNeverWipeTheModel)
 TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadline)
 {
     const Behaviour unusable[] { Behaviour::wrongType, Behaviour::corruptCompressed, Behaviour::emptyCompressed };
-    constexpr auto deadline = 1s;
-    // The worker keeps its deadlines in whole milliseconds of its clock: one set
-    // late in a millisecond ends up to a millisecond early by the test's clock.
-    constexpr auto notBefore = deadline - 1ms;
 
     fhtest::ScopedLogCapture log;
     DumpLogOnFailure dump (log);
     startProcessor();
     ASSERT_TRUE (waitForWholeModel()) << compare().summary();
-    worker().setResponseTimeout (std::chrono::duration<double> (deadline).count());
+    worker().setResponseTimeout (1.0);
+    // The deadlines run on the test's clock: a read is asked again only once the
+    // test passes its deadline, however long a loaded machine takes to answer.
+    driveReadDeadlines();
 
     int renames = 0;
     for (const auto behaviour : unusable)
@@ -318,25 +344,35 @@ TEST_F (EngineFault, UnusableAnswersToReadsAfterTheOpenAreAskedAgainAtTheDeadlin
         const auto name = "ASKED AGAIN " + std::to_string (++renames);
         auto& responder = openDevice()->device->getResponder();
         const auto readsBefore = responder.numReadsSeen();
+        const auto takenBefore = unusableAnswersTaken (log);
         responder.pushBehaviour (behaviour);
-        const auto announcedAt = std::chrono::steady_clock::now();
         ASSERT_TRUE (openDevice()->device->announce (project().renameKit (name)));
+        ASSERT_TRUE (fhtest::pumpUntil ([&] { return unusableAnswersTaken (log) == takenBefore + 1; }, 10s));
+        // Not asked again before its deadline, however many passes the worker makes.
+        ASSERT_TRUE (workerWentOn (5));
+        EXPECT_EQ (responder.numReadsSeen() - readsBefore, 1);
+        EXPECT_NE (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
+
+        passReadDeadline();
         EXPECT_TRUE (fhtest::pumpUntil ([&] { return isIdle() && compare().matches(); }, 10s)) << compare().summary();
-        EXPECT_GE (std::chrono::steady_clock::now() - announcedAt, notBefore);
         EXPECT_EQ (modelcompare::textOf (model().getKit(), "Kit_Name"), juce::String (name));
         EXPECT_EQ (responder.numReadsSeen() - readsBefore, 2);
     }
     EXPECT_TRUE (processor->isDeviceModelRead());
     EXPECT_FALSE (log.contains ("no usable answer"));
 
-    openDevice()->device->getResponder().pushBehaviour (Behaviour::refuse);
-    const auto refusedAt = openDevice()->device->getResponder().numReadsSeen();
-    const auto readAt = std::chrono::steady_clock::now();
+    auto& responder = openDevice()->device->getResponder();
+    responder.pushBehaviour (Behaviour::refuse);
+    const auto refusedAt = responder.numReadsSeen();
     auto refused = worker().read<Vantu::kitStorageContainer_t>();
+    ASSERT_TRUE (fhtest::pumpUntil ([&] { return responder.numReadsSeen() - refusedAt == 1; }, 10s));
+    ASSERT_TRUE (workerWentOn (5));
+    EXPECT_EQ (refused.wait_for (0s), std::future_status::timeout);
+    EXPECT_EQ (responder.numReadsSeen() - refusedAt, 1);
+    passReadDeadline();
     ASSERT_EQ (refused.wait_for (10s), std::future_status::ready);
-    EXPECT_GE (std::chrono::steady_clock::now() - readAt, notBefore);
     EXPECT_NE (refused.get(), nullptr);
-    EXPECT_EQ (openDevice()->device->getResponder().numReadsSeen() - refusedAt, 2);
+    EXPECT_EQ (responder.numReadsSeen() - refusedAt, 2);
 }
 
 // The engine answers every read unusably for a while as the device opens (of the
