@@ -409,6 +409,7 @@ void World::queueLast (int party)
 {
     auto& w = writes[static_cast<std::size_t> (lastMadeBy[static_cast<std::size_t> (party)])];
     w.queued = true;
+    w.queuedStep = steps;
     object.queueWrite (w.inHand);
 }
 
@@ -419,6 +420,7 @@ void World::queueOldest (int party)
         if (w.party == party && w.field != name && ! w.queued)
         {
             w.queued = true;
+            w.queuedStep = steps;
             object.queueWrite (w.inHand);
             return;
         }
@@ -613,7 +615,34 @@ void World::pollOnce()
     if (more)
         return;
     waitFoundNothing = ! poll->queued && ioQueue.empty();
+    if (! poll->queued)
+        checkWaitMissedNoWrite (pollBegan);
     poll.reset();
+}
+
+void World::checkWaitMissedNoWrite (std::size_t began)
+{
+    // The poll answered that nothing is queued, with the transmit thread running
+    // from its first read on: every write queued before that read has been taken
+    // up (or a newer write of its field in its place), or the end goes on without it.
+    if (! running || std::any_of (tenureChanges.begin(), tenureChanges.end(), [&] (const auto& change) {
+            return change.first >= began;
+        }))
+        return;
+    for (const auto& w : writes)
+    {
+        if (w.queuedStep == never || w.queuedStep >= began || w.takenUpStep != never)
+            continue;
+        const bool newerTakenUp = std::any_of (writes.begin(), writes.end(), [&] (const Write& o) {
+            return o.field == w.field && o.number > w.number && o.takenUpStep != never
+                && o.round.deviceIndex() == w.round.deviceIndex();
+        });
+        if (newerTakenUp)
+            continue;
+        faults.push_back ("the end's wait found nothing queued, and the write " + std::to_string (w.value)
+                          + " of field " + std::to_string (w.field) + ", queued before it looked, was never taken up");
+        return;
+    }
 }
 
 bool World::canSend() const
@@ -1122,6 +1151,7 @@ void World::runStep (int step)
                 break;
             }
             poll.emplace();
+            pollBegan = steps;
             pollOnce();
             break;
         case endsWaitReads:
@@ -1252,7 +1282,13 @@ void World::runStep (int step)
             clock.now += WriteRule::holdMs;
             --clockMovesLeft;
             break;
-        case endWaitOver: programEnds(); break;
+        case endWaitOver:
+            // Without a stepwise poll, the wait's look is this step's condition (a
+            // wait that runs out, settle's, found something queued).
+            if (! newsMeetTheLock && isEnabled (endWaitOver))
+                checkWaitMissedNoWrite (steps);
+            programEnds();
+            break;
         case programGone: programGoes(); break;
         default: break;
     }

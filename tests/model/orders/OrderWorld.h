@@ -192,6 +192,7 @@ struct Write
     WriteStamp round;
     Number number = 0;   // an integer's; a text's is found by its value
     std::size_t stampStep = never, numberedStep = never, takenUpStep = never;
+    std::size_t queuedStep = never;    // into the update queue (or its marks)
     std::size_t decidedStep = never;   // its last order decided (taken to be sent)
     std::size_t wentOutStep = never;   // the decision of the order the sink took
     TimeMs takenUpAt = -1;
@@ -339,6 +340,7 @@ struct WorldState
     bool waitFoundNothing = false;
     bool waitLookStale = true;
     std::optional<CheckedObject::QueuedPoll> poll;
+    std::size_t pollBegan = never;   // the step the poll under way took its first read at
     Code code;
     bool inboxFoundFull = false;         // a news found the decider's inbox full
     std::vector<ReadRequest> requests;   // asked for, not yet sent by the worker
@@ -495,6 +497,7 @@ private:
     void storeWrite (Write& w);
     void checkNoOldWriteShown();
     void checkNothingOwedWaits();
+    void checkWaitMissedNoWrite (std::size_t began);
     void checkAnswerShown (const Answer& answer);
     void programEnds();
     void programGoes();

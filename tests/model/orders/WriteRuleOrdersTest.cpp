@@ -265,6 +265,11 @@ std::vector<Set> faultSets()
           .parties = { { write (level, 200) }, { just (Act::end) } },
           .clockMoves = 0,
           .newsMeetTheLock = true },
+        // ... with the write queued before the wait begins to look.
+        { .name = "a write, then the end, the end's wait reading between the pass's steps",
+          .parties = { { write (level, 200), just (Act::end) } },
+          .clockMoves = 0,
+          .newsMeetTheLock = true },
         // Three news meet a reader: the third finds the inbox (two news) full.
         { .name = "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
           .parties = { { write (level, 300), write (level, 400), just (Act::ioDrop), write (level, 200),
@@ -646,3 +651,49 @@ INSTANTIATE_TEST_SUITE_P (
                           "two writes written, one dropped and one of its value waiting on it, news filling the inbox",
                           200000, true }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// One order of a set too large to run whole, each step named by the beginning of
+// its description (a step not enabled then is passed over), then settled: it ends right.
+struct OneOrderCase
+{
+    const char* name;
+    const char* set;
+    std::vector<std::string> steps;
+};
+
+class WriteRuleOneOrder : public ::testing::TestWithParam<OneOrderCase>
+{
+};
+
+TEST_P (WriteRuleOneOrder, EndsRight)
+{
+    World world (setNamed (GetParam().set), {}, {});
+    std::size_t ran = 0;
+    for (const auto& wanted : GetParam().steps)
+    {
+        const auto enabled = world.enabledSteps();
+        const auto step = std::find_if (enabled.begin(), enabled.end(),
+                                        [&] (int s) { return world.describe (s).rfind (wanted, 0) == 0; });
+        if (step == enabled.end())
+            continue;
+        world.run (*step);
+        ++ran;
+    }
+    EXPECT_GE (ran, 5u) << "the order's first steps did not run";
+    world.settle();
+    EXPECT_EQ (world.wrong(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (StepsOfTheCode, WriteRuleOneOrder,
+                          ::testing::Values (
+                              // The write queued, the end's wait begins to look before the pass begins,
+                              // and the pass takes the write from the queue before the wait reads on:
+                              // the poll reads the queue first, else it reads the pass's flag before the
+                              // pass sets it and the queue after the pass emptied it.
+                              OneOrderCase { "thePollReadsTheQueueBeforeThePassFlag",
+                                             "a write, then the end, the end's wait reading between the pass's steps",
+                                             { "party 0: write", "party 0: end", "the end's wait begins",
+                                               "the transmit thread begins", "the transmit thread takes a step",
+                                               "the end's wait reads on", "the end's wait reads on",
+                                               "the end's wait reads on", "the end's wait reads on" } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
